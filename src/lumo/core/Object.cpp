@@ -1,0 +1,40 @@
+#include "lumo/core/Object.h"
+
+#include "lumo/core/ClassName.h"
+
+#include <cstdio>
+
+namespace lumo::core {
+
+bool Object::equals(const Object& other) const
+{
+    return this == &other;
+}
+
+std::int32_t Object::hashCode() const
+{
+    // Folding the address keeps the value stable for the object's life; objects are at least 8-aligned.
+    const auto address = reinterpret_cast<std::uintptr_t>(this) >> 3;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(address ^ (address >> 32)));
+}
+
+std::string Object::toString() const
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<std::uint32_t>(hashCode()));
+    return ClassName::full(*this) + "@" + hex;
+}
+
+std::string Object::toString(const Object* object)
+{
+    return object != nullptr ? object->toString() : "null";
+}
+
+bool Object::equals(const Object* a, const Object* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->equals(*b);
+}
+
+} // namespace lumo::core

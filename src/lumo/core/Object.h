@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lumo::core {
+
+// The root of the engine's shared objects: identity, equality, hash and a text form for log lines. Objects
+// that serve as event sources or handlers are owned by std::shared_ptr, so that events can refer to them
+// without keeping them alive (weak_from_this).
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object() = default;
+    Object(const Object&) = default;
+    Object& operator=(const Object&) = default;
+    virtual ~Object() = default;
+
+    // Identity unless a class defines value equality.
+    virtual bool equals(const Object& other) const;
+
+    // An identity hash unless a class defines one matching equals.
+    virtual std::int32_t hashCode() const;
+
+    // Class name, an at sign and the hash in lower-case hexadecimal.
+    virtual std::string toString() const;
+
+    // The text of an object that may be absent: "null" for none.
+    static std::string toString(const Object* object);
+
+    // Equality of two references that may be absent: two absent ones are equal.
+    static bool equals(const Object* a, const Object* b);
+};
+
+} // namespace lumo::core

@@ -1,0 +1,108 @@
+#include "lumo/util/Utf8.h"
+
+namespace lumo::util {
+
+namespace {
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+} // namespace
+
+char32_t Utf8::decode(std::string_view text, std::size_t& pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    int extra;
+    char32_t c;
+    char32_t min;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, min = 0x10000;
+    } else {
+        ++pos;
+        return replacement;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if (pos + i >= text.size() || !isContinuation(static_cast<unsigned char>(text[pos + i]))) {
+            ++pos;
+            return replacement;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last plane are malformed.
+    if (c < min || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++pos;
+        return replacement;
+    }
+    pos += extra + 1;
+    return c;
+}
+
+std::size_t Utf8::length(std::string_view text)
+{
+    std::size_t count = 0;
+    forEachCodePoint(text, [&](char32_t) { ++count; });
+    return count;
+}
+
+std::size_t Utf8::offsetOf(std::string_view text, std::size_t index)
+{
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < index && pos < text.size(); ++i)
+        decode(text, pos);
+    return pos;
+}
+
+void Utf8::append(std::string& out, char32_t c)
+{
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = replacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf8::fromCodePoint(char32_t c)
+{
+    std::string out;
+    append(out, c);
+    return out;
+}
+
+std::int32_t Utf8::hash(std::string_view text)
+{
+    std::uint32_t h = 0; // unsigned: the wrap-around is intended
+    forEachCodePoint(text, [&](char32_t c) {
+        if (c >= 0x10000) { // outside the basic plane: a surrogate pair, two units
+            c -= 0x10000;
+            h = 31 * h + (0xD800 + (c >> 10));
+            h = 31 * h + (0xDC00 + (c & 0x3FF));
+        } else {
+            h = 31 * h + c;
+        }
+    });
+    return static_cast<std::int32_t>(h);
+}
+
+} // namespace lumo::util

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumo::util {
+
+// Text in the engine is UTF-8. Character counts and indexes are code points; the id hash runs over UTF-16 code
+// units so that ids match the ones game data was written against.
+class Utf8 {
+public:
+    // The replacement character that a malformed byte decodes to.
+    static constexpr char32_t replacement = 0xFFFD;
+
+    // Number of code points; a malformed byte counts as one character, as U+FFFD would.
+    static std::size_t length(std::string_view text);
+
+    // Byte offset of the code point at index, or text.size() past the end.
+    static std::size_t offsetOf(std::string_view text, std::size_t index);
+
+    // The code point starting at byte offset pos, advancing pos past it; a malformed sequence gives
+    // U+FFFD and advances by one byte. pos must be below text.size().
+    static char32_t decode(std::string_view text, std::size_t& pos);
+
+    // Appends the UTF-8 form of c (U+FFFD for a surrogate or a value beyond U+10FFFF).
+    static void append(std::string& out, char32_t c);
+
+    // The UTF-8 text of one code point.
+    static std::string fromCodePoint(char32_t c);
+
+    // h = 31 * h + unit over the UTF-16 code units of text, wrapping at 32 bits.
+    static std::int32_t hash(std::string_view text);
+
+    template <class F>
+    static void forEachCodePoint(std::string_view text, F&& f)
+    {
+        std::size_t pos = 0;
+        while (pos < text.size())
+            f(decode(text, pos));
+    }
+};
+
+} // namespace lumo::util

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Object.h"
+#include "lumo/util/Comparable.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lumo::util {
+
+// A thread-safe list of shared references. Every operation runs under the list's own re-entrant lock, so a
+// caller may also hold lock() around several operations to make them one step. Elements may be null except
+// where an ordering operation compares them. Positions are 32-bit and checked: an index outside the list is an
+// IndexOutOfBoundsException and leaves the list unchanged.
+template <class T>
+class Vector {
+public:
+    using Ref = std::shared_ptr<T>;
+
+    Vector() { elements.reserve(initialCapacity); }
+    Vector(const Vector&) = delete;
+    Vector& operator=(const Vector&) = delete;
+    virtual ~Vector() = default;
+
+    // The list's lock, for callers that need several operations to be one step.
+    std::recursive_mutex& lock() const { return mutex; }
+
+    std::int32_t size() const
+    {
+        Guard guard(mutex);
+        return static_cast<std::int32_t>(elements.size());
+    }
+
+    bool isEmpty() const { return size() == 0; }
+
+    // Appends; in a sorted list, inserts in order. Always true.
+    bool add(Ref obj)
+    {
+        addElement(std::move(obj));
+        return true;
+    }
+
+    virtual void addElement(Ref obj)
+    {
+        Guard guard(mutex);
+        elements.push_back(std::move(obj));
+    }
+
+    void clear() { removeAllElements(); }
+
+    void removeAllElements()
+    {
+        Guard guard(mutex);
+        elements.clear();
+    }
+
+    Ref get(std::int32_t index) const { return elementAt(index); }
+
+    Ref elementAt(std::int32_t index) const
+    {
+        Guard guard(mutex);
+        check(index);
+        return elements[static_cast<std::size_t>(index)];
+    }
+
+    // The last element, or null when the list is empty.
+    Ref last() const
+    {
+        Guard guard(mutex);
+        return elements.empty() ? nullptr : elements.back();
+    }
+
+    // The last element; an empty list is a NoSuchElementException.
+    Ref lastElement() const
+    {
+        Guard guard(mutex);
+        if (elements.empty())
+            throw core::NoSuchElementException(std::string("empty list"));
+        return elements.back();
+    }
+
+    // Removes and returns the last element; null and no change when the list is empty.
+    Ref pop()
+    {
+        Guard guard(mutex);
+        if (elements.empty())
+            return nullptr;
+        Ref result = std::move(elements.back());
+        elements.pop_back();
+        return result;
+    }
+
+    void insert(Ref obj, std::int32_t index) { insertElementAt(std::move(obj), index); }
+
+    // index == size() appends.
+    void insertElementAt(Ref obj, std::int32_t index)
+    {
+        Guard guard(mutex);
+        if (index < 0 || static_cast<std::size_t>(index) > elements.size())
+            throw core::IndexOutOfBoundsException(std::to_string(index) + " > " + std::to_string(elements.size()));
+        elements.insert(elements.begin() + index, std::move(obj));
+    }
+
+    // Object first, index second.
+    void set(Ref obj, std::int32_t index) { setElementAt(std::move(obj), index); }
+
+    void setElementAt(Ref obj, std::int32_t index)
+    {
+        Guard guard(mutex);
+        check(index);
+        elements[static_cast<std::size_t>(index)] = std::move(obj);
+    }
+
+    Ref remove(std::int32_t index)
+    {
+        Guard guard(mutex);
+        check(index);
+        Ref result = std::move(elements[static_cast<std::size_t>(index)]);
+        elements.erase(elements.begin() + index);
+        return result;
+    }
+
+    void removeElementAt(std::int32_t index) { remove(index); }
+
+    bool remove(const Ref& obj) { return removeElement(obj); }
+
+    // Removes the first element equal to obj.
+    bool removeElement(const Ref& obj)
+    {
+        Guard guard(mutex);
+        const std::int32_t index = indexOf(obj, 0);
+        if (index < 0)
+            return false;
+        elements.erase(elements.begin() + index);
+        return true;
+    }
+
+    // First position at or after from whose element equals obj (equals for engine objects, identity
+    // otherwise; null matches null), -1 when none.
+    std::int32_t indexOf(const Ref& obj, std::int32_t from = 0) const
+    {
+        Guard guard(mutex);
+        for (std::size_t i = from < 0 ? 0 : static_cast<std::size_t>(from); i < elements.size(); ++i) {
+            if (same(elements[i], obj))
+                return static_cast<std::int32_t>(i);
+        }
+        return -1;
+    }
+
+    bool contains(const Ref& obj) const { return indexOf(obj, 0) >= 0; }
+
+    void swap(std::int32_t i, std::int32_t j)
+    {
+        Guard guard(mutex);
+        check(i);
+        check(j);
+        std::swap(elements[static_cast<std::size_t>(i)], elements[static_cast<std::size_t>(j)]);
+    }
+
+    // A new list of the same class holding the same references in the same order.
+    std::shared_ptr<Vector> copy() const
+    {
+        Guard guard(mutex);
+        std::shared_ptr<Vector> result = newEmpty();
+        result->elements.reserve(elements.size());
+        result->elements = elements;
+        return result;
+    }
+
+    // Stable in-place exchange sort by compareTo: passes of neighbour swaps until a pass swaps nothing.
+    // Every element must be a non-null Comparable; elements moved before a failure stay where they are.
+    void sort()
+    {
+        Guard guard(mutex);
+        const std::size_t n = elements.size();
+        if (n < 2)
+            return;
+        bool swapped = true;
+        while (swapped) {
+            swapped = false;
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                if (compare(elements[i], elements[i + 1]) > 0) {
+                    std::swap(elements[i], elements[i + 1]);
+                    swapped = true;
+                }
+            }
+        }
+    }
+
+    // A snapshot of the references, for walks that must not hold the lock.
+    std::vector<Ref> toVector() const
+    {
+        Guard guard(mutex);
+        return elements;
+    }
+
+    // compareTo of two elements; a null element or one that is not Comparable is a failure.
+    static std::int32_t compare(const Ref& a, const Ref& b) { return comparable(a).compareTo(comparable(b)); }
+
+    static const Comparable& comparable(const Ref& element)
+    {
+        if (!element)
+            throw core::NullPointerException(std::string("null element in an ordered list"));
+        if constexpr (std::is_base_of_v<Comparable, T>) {
+            return *element;
+        } else {
+            const auto* result = dynamic_cast<const Comparable*>(element.get());
+            if (result == nullptr)
+                throw core::ClassCastException(std::string("element is not Comparable"));
+            return *result;
+        }
+    }
+
+protected:
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    static constexpr std::size_t initialCapacity = 10;
+
+    // The storage, for subclasses; touch it only under lock().
+    std::vector<Ref> elements;
+
+    // An empty list of the most derived class, for copy.
+    virtual std::shared_ptr<Vector> newEmpty() const { return std::make_shared<Vector>(); }
+
+    void check(std::int32_t index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= elements.size())
+            throw core::IndexOutOfBoundsException("index " + std::to_string(index) + " outside 0.." +
+                                                  std::to_string(static_cast<std::int64_t>(elements.size()) - 1));
+    }
+
+    static bool same(const Ref& a, const Ref& b)
+    {
+        if constexpr (std::is_base_of_v<core::Object, T>)
+            return core::Object::equals(a.get(), b.get());
+        else
+            return a == b;
+    }
+
+private:
+    mutable std::recursive_mutex mutex;
+};
+
+} // namespace lumo::util
