@@ -18,4 +18,4 @@ ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=thread -DLUMO_BENCH=OFF
 cmake --build build/tsan -j "$jobs"
-ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R 'Threads\.'
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R 'Threads$'

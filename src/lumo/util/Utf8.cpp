@@ -90,6 +90,87 @@ std::string Utf8::fromCodePoint(char32_t c)
     return out;
 }
 
+char32_t Utf8::toUpper(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A pairs upper and lower case on neighbouring code points; the block shifts parity at
+        // U+0139..U+0148 and U+0179..U+017E, and U+0131, U+0138, U+0149 and U+017F have no simple pair.
+        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return c;
+        if (evenLower ? (c % 2 == 0) : (c % 2 == 1))
+            return c - 1;
+        return c;
+    }
+    if (c >= 0x3B1 && c <= 0x3C9)
+        return c == 0x3C2 ? 0x3A3 : c - 0x20;
+    if (c >= 0x430 && c <= 0x44F)
+        return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 0x50;
+    return c;
+}
+
+char32_t Utf8::toLower(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c == 0x178)
+        return 0xFF;
+    if (c >= 0x100 && c <= 0x17F) {
+        const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return c;
+        if (evenLower ? (c % 2 == 1) : (c % 2 == 0))
+            return c + 1;
+        return c;
+    }
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return c;
+}
+
+std::string Utf8::toUpper(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t c) { append(out, toUpper(c)); });
+    return out;
+}
+
+std::string Utf8::toLower(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t c) { append(out, toLower(c)); });
+    return out;
+}
+
+bool Utf8::equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = decode(a, i);
+        const char32_t y = decode(b, j);
+        if (x != y && toUpper(x) != toUpper(y) && toLower(x) != toLower(y))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
 std::int32_t Utf8::hash(std::string_view text)
 {
     std::uint32_t h = 0; // unsigned: the wrap-around is intended

@@ -29,6 +29,16 @@ public:
     // The UTF-8 text of one code point.
     static std::string fromCodePoint(char32_t c);
 
+    // Letter case by the default rules: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters; other
+    // code points are left as they are. Element names, locale ids and reference names are compared this way.
+    static char32_t toUpper(char32_t c);
+    static char32_t toLower(char32_t c);
+    static std::string toUpper(std::string_view text);
+    static std::string toLower(std::string_view text);
+
+    // Equal ignoring letter case, code point by code point (upper-case forms equal, or lower-case forms equal).
+    static bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
     // h = 31 * h + unit over the UTF-16 code units of text, wrapping at 32 bits.
     static std::int32_t hash(std::string_view text);
 

@@ -168,8 +168,8 @@ public:
     {
         Guard guard(mutex);
         std::shared_ptr<Vector> result = newEmpty();
-        result->elements.reserve(elements.size());
-        result->elements = elements;
+        // A fresh std::vector sized to the count: the copy's capacity is its count, not the initial 10.
+        result->elements = std::vector<Ref>(elements.begin(), elements.end());
         return result;
     }
 
@@ -193,6 +193,15 @@ public:
         }
     }
 
+    // Moves every element into out (emptied first) and leaves this list empty, in one step under the lock. The
+    // two buffers trade places, so a list drained every frame reuses its storage instead of allocating.
+    void drainTo(std::vector<Ref>& out)
+    {
+        Guard guard(mutex);
+        out.clear();
+        elements.swap(out);
+    }
+
     // A snapshot of the references, for walks that must not hold the lock.
     std::vector<Ref> toVector() const
     {
@@ -209,11 +218,14 @@ public:
             throw core::NullPointerException(std::string("null element in an ordered list"));
         if constexpr (std::is_base_of_v<Comparable, T>) {
             return *element;
-        } else {
+        } else if constexpr (std::is_polymorphic_v<T>) {
             const auto* result = dynamic_cast<const Comparable*>(element.get());
             if (result == nullptr)
                 throw core::ClassCastException(std::string("element is not Comparable"));
             return *result;
+        } else {
+            // A class without virtual functions cannot be Comparable; the list must still compile for it.
+            throw core::ClassCastException(std::string("element is not Comparable"));
         }
     }
 
@@ -237,10 +249,21 @@ protected:
 
     static bool same(const Ref& a, const Ref& b)
     {
-        if constexpr (std::is_base_of_v<core::Object, T>)
+        if constexpr (std::is_base_of_v<core::Object, T>) {
             return core::Object::equals(a.get(), b.get());
-        else
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            // A list typed by an interface (Comparable, Updatable...) still holds engine objects, whose own
+            // equals decides; anything else is matched by identity.
+            if (a == b)
+                return true;
+            const auto* objectA = dynamic_cast<const core::Object*>(a.get());
+            const auto* objectB = dynamic_cast<const core::Object*>(b.get());
+            if (objectA != nullptr && objectB != nullptr)
+                return objectA->equals(*objectB);
+            return false;
+        } else {
             return a == b;
+        }
     }
 
 private:

@@ -75,4 +75,39 @@ TEST(Utf8, AppendRoundTripsAndReplacesInvalidValues)
     EXPECT_EQ(Utf8::fromCodePoint(0x110000), "\xEF\xBF\xBD");
 }
 
+struct CaseCase {
+    const char* text;
+    const char* upper;
+    const char* lower;
+};
+
+const CaseCase caseCases[] = {
+    {"image", "IMAGE", "image"},
+    {"Rotate.Anchor.X", "ROTATE.ANCHOR.X", "rotate.anchor.x"},
+    {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},      // é
+    {"\xC3\x9F", "\xC3\x9F", "\xC3\x9F"},                                    // ß has no single upper case
+    {"\xC5\x82\xC5\x81", "\xC5\x81\xC5\x81", "\xC5\x82\xC5\x82"},              // ł Ł (odd-lower run)
+    {"\xC4\x85", "\xC4\x84", "\xC4\x85"},                                    // ą
+    {"\xCF\x82\xCE\xB1", "\xCE\xA3\xCE\x91", "\xCF\x82\xCE\xB1"},              // final sigma, alpha
+    {"\xD0\xB4\xD1\x91", "\xD0\x94\xD0\x81", "\xD0\xB4\xD1\x91"},              // д ё
+    {"\xC3\xB7", "\xC3\xB7", "\xC3\xB7"},                                    // ÷ is no letter
+};
+
+TEST(Utf8, LetterCaseFollowsTheDefaultRules)
+{
+    for (const auto& c : caseCases) {
+        EXPECT_EQ(Utf8::toUpper(c.text), c.upper) << c.text;
+        EXPECT_EQ(Utf8::toLower(c.text), c.lower) << c.text;
+    }
+}
+
+TEST(Utf8, EqualsIgnoreCase)
+{
+    EXPECT_TRUE(Utf8::equalsIgnoreCase("Include", "INCLUDE"));
+    EXPECT_TRUE(Utf8::equalsIgnoreCase("\xC3\xA9", "\xC3\x89"));
+    EXPECT_FALSE(Utf8::equalsIgnoreCase("en", "en_US"));
+    EXPECT_FALSE(Utf8::equalsIgnoreCase("a-b", "a_b"));
+    EXPECT_TRUE(Utf8::equalsIgnoreCase("", ""));
+}
+
 } // namespace

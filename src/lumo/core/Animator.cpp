@@ -1,0 +1,80 @@
+#include "lumo/core/Animator.h"
+
+#include "lumo/core/Log.h"
+
+namespace lumo::core {
+
+namespace {
+
+// A target may add targets while it is called, so the size is read anew on every step; the reference taken
+// under the lock keeps the target alive even if it removes itself.
+template <class F>
+void forEachTask(const util::Vector<Animated>& tasks, F&& call)
+{
+    for (std::int32_t i = 0;; ++i) {
+        std::shared_ptr<Animated> task;
+        {
+            std::lock_guard<std::recursive_mutex> guard(tasks.lock());
+            if (i >= tasks.size())
+                return;
+            task = tasks.get(i);
+        }
+        if (task)
+            call(*task);
+    }
+}
+
+} // namespace
+
+void Animator::addTask(std::shared_ptr<Animated> task)
+{
+    if (!task) {
+        Log::error(this, "null task adding");
+        return;
+    }
+    tasks.add(std::move(task));
+}
+
+void Animator::loop(std::int32_t repeatMode, std::int32_t count)
+{
+    repeat = repeatMode;
+    repCount = count;
+}
+
+void Animator::start()
+{
+    startedFlag = true;
+    finishedFlag = false;
+}
+
+void Animator::stop()
+{
+    startedFlag = false;
+}
+
+void Animator::updateTasks(float rate)
+{
+    forEachTask(tasks, [rate](Animated& task) { task.animate(rate); });
+}
+
+void Animator::finishTasks()
+{
+    forEachTask(tasks, [](Animated& task) { task.finish(); });
+}
+
+bool Animator::fireEvent()
+{
+    if (!event)
+        return false;
+    const std::shared_ptr<EventProxy> receiver = parent.lock();
+    return receiver ? receiver->dispatch(event) : false;
+}
+
+bool Animator::finish()
+{
+    stop();
+    finishedFlag = true;
+    return fireEvent();
+}
+
+} // namespace lumo::core

@@ -1,0 +1,86 @@
+#include "lumo/core/UpdateList.h"
+
+#include "lumo/core/Timed.h"
+
+namespace lumo::core {
+
+namespace {
+
+// Gives the walk buffer back empty (dropping its references, keeping its capacity) however the walk ends.
+struct WalkEnd {
+    std::vector<std::shared_ptr<Object>>& items;
+    std::atomic<bool>* busy;
+    ~WalkEnd()
+    {
+        items.clear();
+        if (busy != nullptr)
+            busy->store(false);
+    }
+};
+
+} // namespace
+
+bool UpdateList::update(std::int64_t dt)
+{
+    // The walk runs over a copy of the references taken at its start, so an item that adds, removes or moves
+    // items while it is updated can neither make the walk visit an item twice nor skip one. The buffer is kept
+    // between frames so that a steady frame allocates nothing; a walk started from inside a walk (or on a second
+    // thread) uses a buffer of its own.
+    std::vector<std::shared_ptr<Object>> own;
+    const bool outer = !walking.exchange(true);
+    std::vector<std::shared_ptr<Object>>& items = outer ? walkBuffer : own;
+    const WalkEnd end{items, outer ? &walking : nullptr};
+    {
+        Guard guard(lock());
+        items.assign(elements.begin(), elements.end());
+    }
+
+    std::int32_t expected = static_cast<std::int32_t>(items.size()) - 1;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const std::shared_ptr<Object>& item = *it;
+        if (!item) {
+            --expected;
+            continue;
+        }
+        std::int32_t at;
+        {
+            Guard guard(lock());
+            if (elements.empty())
+                break;
+            at = positionOf(item.get(), expected);
+        }
+        if (at < 0) // removed by an item updated before it
+            continue;
+        expected = at - 1;
+        if (auto* updatable = dynamic_cast<Updatable*>(item.get()))
+            updatable->update(dt);
+        const auto* timed = dynamic_cast<const Timed*>(item.get());
+        if (timed != nullptr && timed->finished() && timed->autokill()) {
+            Guard guard(lock());
+            if (const std::int32_t now = positionOf(item.get(), at); now >= 0) {
+                elements.erase(elements.begin() + now);
+                expected = now - 1;
+            }
+        }
+    }
+    return false;
+}
+
+bool UpdateList::dispatch(const std::shared_ptr<event::Event>& event)
+{
+    return parent != nullptr && parent->dispatch(event);
+}
+
+std::int32_t UpdateList::positionOf(const Object* item, std::int32_t guess) const
+{
+    if (guess >= 0 && static_cast<std::size_t>(guess) < elements.size() &&
+        elements[static_cast<std::size_t>(guess)].get() == item)
+        return guess;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].get() == item)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace lumo::core

@@ -1,0 +1,37 @@
+#include "lumo/event/LUMOEvent.h"
+
+#include "lumo/core/Exceptions.h"
+
+namespace lumo::event {
+
+namespace {
+
+std::int32_t hashOf(const std::shared_ptr<core::Object>& source)
+{
+    if (!source)
+        throw core::NullPointerException(std::string("an engine event without an id needs a source"));
+    return source->hashCode();
+}
+
+} // namespace
+
+LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source) : LUMOEvent(source, hashOf(source), -1) {}
+
+LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t id) : LUMOEvent(source, id, -1) {}
+
+LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t voID)
+    : Event(source, id), voID(voID)
+{
+}
+
+std::string LUMOEvent::voString() const
+{
+    return voID < 0 ? std::string() : " VO=" + std::to_string(voID);
+}
+
+std::string LUMOEvent::paramString() const
+{
+    return "LUMO id=" + std::to_string(id) + voString();
+}
+
+} // namespace lumo::event

@@ -1,0 +1,325 @@
+#pragma once
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/util/Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumo::util {
+
+// A Vector kept in ascending compareTo order by its ordered insertion (add, addElement, addAll), walked by
+// cursors (Item) that keep their place while elements come and go under them. The positional Vector operations
+// (insert, set, swap) do not keep the order; sort or qsort restore it.
+template <class T>
+class SortedVector : public Vector<T> {
+public:
+    using Ref = typename Vector<T>::Ref;
+
+    // A cursor over one SortedVector. It knows its place by both index and element, so the vector's stepping
+    // operations find the element again when others moved or removed it. A cursor has no lock of its own: use
+    // each cursor from one thread.
+    class Item {
+    public:
+        Ref obj;                 // the element stood on, null when none
+        std::int32_t index = -1; // the element's position, -1 when not positioned
+        std::int32_t dir = 1;    // the walk direction the owner chose; the stepping operations ignore it
+
+        explicit Item(SortedVector& vector) : vector(&vector) {}
+        Item(SortedVector& vector, std::int32_t index) : vector(&vector) { vector.getItem(*this, index); }
+        Item(SortedVector& vector, std::int32_t index, std::int32_t dir) : dir(dir), vector(&vector)
+        {
+            vector.getItem(*this, index);
+        }
+        // Positioned as given, without looking at the vector.
+        Item(SortedVector& vector, Ref obj, std::int32_t index) : obj(std::move(obj)), index(index), vector(&vector)
+        {
+        }
+
+        bool first() { return vector->getItem(*this, 0); }
+        bool last() { return vector->getItem(*this, vector->size() - 1); }
+        bool next() { return vector->getNext(*this); }
+        bool prev() { return vector->getPrev(*this); }
+        bool hasNext(std::int32_t step) const { return vector->isValidIndex(Numeric::wrapAdd(index, step)); }
+        bool hasNext() const { return hasNext(1); }
+        bool hasPrev() const { return hasNext(-1); }
+        bool valid() const { return vector->isValid(*this); }
+
+        void reset() { set(nullptr, -1); }
+        void set(std::int32_t newIndex) { set(nullptr, newIndex); }
+        void set(Ref newObj, std::int32_t newIndex)
+        {
+            obj = std::move(newObj);
+            index = newIndex;
+        }
+        void setDir(std::int32_t newDir) { dir = newDir; }
+
+    private:
+        SortedVector* vector; // the owner, fixed at creation; it outlives its cursors
+    };
+
+    SortedVector() = default;
+
+    using Vector<T>::remove;
+    using Vector<T>::sort;
+
+    // An empty list appends; otherwise obj goes to the place findLess gives over the whole list, in front of
+    // an equal element the bisection meets. Comparing needs obj and the elements to be non-null Comparables.
+    void addElement(Ref obj) override
+    {
+        Guard guard(this->lock());
+        if (this->elements.empty()) {
+            this->elements.push_back(std::move(obj));
+            return;
+        }
+        const std::int32_t at = findLess(obj, 0, count() - 1);
+        this->elements.insert(this->elements.begin() + at, std::move(obj));
+    }
+
+    // Adds each element of collection in its order through addElement; true when there was any.
+    bool addAll(const std::vector<Ref>& collection)
+    {
+        Guard guard(this->lock());
+        for (const Ref& element : collection)
+            addElement(element);
+        return !collection.empty();
+    }
+
+    bool addAll(const Vector<T>& collection)
+    {
+        // A snapshot, so that two lists adding each other never hold both locks.
+        return addAll(collection.toVector());
+    }
+
+    // The insertion place of obj within from..to by bisection: the first element that orders after obj, or an
+    // equal element that the probes reach first. An empty range gives from.
+    virtual std::int32_t findLess(const Ref& obj, std::int32_t from, std::int32_t to) const
+    {
+        return bisect(from, to, [&](const Ref& element) { return Vector<T>::compare(element, obj); });
+    }
+
+    Item begin() { return item(0, 1); }
+
+    Item end()
+    {
+        Guard guard(this->lock());
+        return item(count() - 1, -1);
+    }
+
+    Item item(std::int32_t index, std::int32_t dir) { return Item(*this, index, dir); }
+
+    // Positions cursor at index; outside the list it becomes (null, -1) and the result is false.
+    bool getItem(Item& cursor, std::int32_t index) const
+    {
+        Guard guard(this->lock());
+        if (!inList(index)) {
+            cursor.set(nullptr, -1);
+            return false;
+        }
+        cursor.set(at(index), index);
+        return true;
+    }
+
+    bool getBegin(Item& cursor) const { return getItem(cursor, 0); }
+
+    // Reads the element at the cursor's index into it; off the list obj stays null and index is kept.
+    bool fetch(Item& cursor) const
+    {
+        Guard guard(this->lock());
+        return fetchHeld(cursor);
+    }
+
+    // Moves cursor step places from its element, wherever that element is now; when it has left the list, from
+    // the place where it would be inserted. A cursor without a valid index or element does not move.
+    bool getNext(Item& cursor, std::int32_t step) const
+    {
+        Guard guard(this->lock());
+        if (!inList(cursor.index) || !cursor.obj)
+            return false;
+        std::int32_t p = cursor.index;
+        if (at(p) != cursor.obj) {
+            p = this->indexOf(cursor.obj, 0);
+            if (p < 0)
+                p = findLess(cursor.obj, 0, count() - 1);
+        }
+        cursor.index = Numeric::wrapAdd(p, step);
+        return fetchHeld(cursor); // replaces obj, as clearing it first would
+    }
+
+    bool getNext(Item& cursor) const { return getNext(cursor, 1); }
+    bool getPrev(Item& cursor) const { return getNext(cursor, -1); }
+
+    bool isValidIndex(std::int32_t index) const { return index >= 0 && index < this->size(); }
+    bool isValid(const Item& cursor) const { return isValidIndex(cursor.index); }
+
+    // Removes the cursor's element and leaves the cursor on the element that followed it (step >= 0) or
+    // -step places further on (step < 0). When the element is no longer in the list nothing is removed, the
+    // cursor is re-located where it stands and the result is false.
+    bool remove(Item& cursor, std::int32_t step)
+    {
+        Guard guard(this->lock());
+        std::int32_t p = cursor.index;
+        if (!inList(p) || at(p) != cursor.obj) {
+            p = this->indexOf(cursor.obj, 0);
+            if (p < 0) {
+                getNext(cursor, 0);
+                return false;
+            }
+            cursor.set(nullptr, p);
+        }
+        this->removeElementAt(p);
+        if (step < 0)
+            cursor.index = Numeric::wrapSub(cursor.index, step);
+        fetchHeld(cursor);
+        return true;
+    }
+
+    // Clears target and adds this list's elements to it in order: a sorted target receives them ordered.
+    void sort(Vector<T>& target) const
+    {
+        // The snapshot comes first, so that sorting a list into itself keeps its elements.
+        const std::vector<Ref> snapshot = this->toVector();
+        target.clear();
+        for (const Ref& element : snapshot)
+            target.addElement(element);
+    }
+
+    // Quicksort of the whole list in place; not stable.
+    void qsort() { qsort(*this); }
+
+    static void qsort(Vector<T>& vector)
+    {
+        Guard guard(vector.lock());
+        qsort(vector, 0, vector.size() - 1);
+    }
+
+    // Quicksort of the positions lo..hi inclusive; a position outside the list is an IndexOutOfBoundsException
+    // raised before anything moves.
+    static void qsort(Vector<T>& vector, std::int32_t lo, std::int32_t hi)
+    {
+        // One step under the lock: a list that changed between the steps of a sort would be left scrambled.
+        Guard guard(vector.lock());
+        if (lo >= hi)
+            return;
+        vector.elementAt(lo);
+        vector.elementAt(hi);
+        // The sort runs on a snapshot of the references; a comparison failure still leaves the list as far as
+        // the sort got, as an in-place sort would.
+        std::vector<Ref> all = vector.toVector();
+        const auto writeBack = [&] {
+            for (std::int32_t i = lo; i <= hi; ++i)
+                vector.setElementAt(all[static_cast<std::size_t>(i)], i);
+        };
+        try {
+            quicksort(all, lo, hi);
+        } catch (...) {
+            writeBack();
+            throw;
+        }
+        writeBack();
+    }
+
+    static void qsort(std::vector<Ref>& array)
+    {
+        qsort(array, 0, static_cast<std::int32_t>(array.size()) - 1);
+    }
+
+    static void qsort(std::vector<Ref>& array, std::int32_t lo, std::int32_t hi)
+    {
+        if (lo >= hi)
+            return;
+        if (lo < 0 || static_cast<std::size_t>(hi) >= array.size())
+            throw core::IndexOutOfBoundsException("range " + std::to_string(lo) + ".." + std::to_string(hi) +
+                                                  " outside 0.." + std::to_string(array.size()) + "-1");
+        quicksort(array, lo, hi);
+    }
+
+protected:
+    using Guard = typename Vector<T>::Guard;
+
+    std::shared_ptr<Vector<T>> newEmpty() const override { return std::make_shared<SortedVector>(); }
+
+    // The helpers below run under the lock that their caller holds; the per-frame cursor steps take the lock
+    // once instead of once per query.
+    std::int32_t count() const { return static_cast<std::int32_t>(this->elements.size()); }
+    bool inList(std::int32_t index) const { return index >= 0 && index < count(); }
+    const Ref& at(std::int32_t index) const { return this->elements[static_cast<std::size_t>(index)]; }
+
+    bool fetchHeld(Item& cursor) const
+    {
+        if (!inList(cursor.index)) {
+            cursor.obj = nullptr;
+            return false;
+        }
+        cursor.obj = at(cursor.index);
+        return true;
+    }
+
+    // Bisection on the open interval (from - 1, to + 1): order(element) is the element's order relative to the
+    // sought one. Equal gives its position; otherwise the position of the first element ordering after.
+    template <class Order>
+    std::int32_t bisect(std::int32_t from, std::int32_t to, Order order) const
+    {
+        Guard guard(this->lock());
+        if (to < from)
+            return from;
+        std::int64_t low = std::int64_t{from} - 1;
+        std::int64_t high = std::int64_t{to} + 1;
+        while (high != low + 1) {
+            const std::int64_t m = (low + high) >> 1;
+            this->check(static_cast<std::int32_t>(m));
+            const std::int32_t c = order(at(static_cast<std::int32_t>(m)));
+            if (c == 0)
+                return static_cast<std::int32_t>(m);
+            if (c > 0) {
+                high = m;
+            } else {
+                if (m + 1 == high)
+                    return static_cast<std::int32_t>(high);
+                low = m;
+            }
+        }
+        return static_cast<std::int32_t>(high);
+    }
+
+private:
+    // Partition around the first element: i scans up for an element not less than the pivot (never looking at
+    // hi), j scans down for one not greater; the pivot lands where j stops.
+    static void quicksort(std::vector<Ref>& a, std::int32_t lo, std::int32_t hi)
+    {
+        while (lo < hi) {
+            const Ref pivot = a[static_cast<std::size_t>(lo)];
+            std::int32_t i = lo;
+            std::int32_t j = hi + 1;
+            for (;;) {
+                while (i + 1 < hi && Vector<T>::compare(a[static_cast<std::size_t>(i + 1)], pivot) < 0)
+                    ++i;
+                while (j - 1 > lo && Vector<T>::compare(a[static_cast<std::size_t>(j - 1)], pivot) > 0)
+                    --j;
+                if (i + 1 >= j - 1)
+                    break;
+                ++i;
+                --j;
+                std::swap(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+            }
+            const std::int32_t split = j - 1;
+            a[static_cast<std::size_t>(lo)] = a[static_cast<std::size_t>(split)];
+            a[static_cast<std::size_t>(split)] = pivot;
+            // The parts are disjoint, so their order does not change the result; recursing into the smaller one
+            // keeps the stack logarithmic on sorted or reversed input.
+            if (split - lo < hi - split) {
+                quicksort(a, lo, split - 1);
+                lo = split + 1;
+            } else {
+                quicksort(a, split + 1, hi);
+                hi = split - 1;
+            }
+        }
+    }
+};
+
+} // namespace lumo::util

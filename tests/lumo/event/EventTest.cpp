@@ -1,0 +1,124 @@
+#include "lumo/core/Exceptions.h"
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/GameEvent.h"
+#include "lumo/event/LUMOEvent.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lumo;
+using event::Event;
+using event::FocusEvent;
+using event::GameEvent;
+using event::LUMOEvent;
+
+// A source with a fixed hash and text, so ids and texts can be stated exactly.
+class Named : public core::Object {
+public:
+    explicit Named(std::int32_t hash) : hash(hash) {}
+    std::int32_t hashCode() const override { return hash; }
+    std::string toString() const override { return "named#" + std::to_string(hash); }
+
+private:
+    std::int32_t hash;
+};
+
+TEST(LUMOEvent, IdsAndVoIDsFromEachConstructor)
+{
+    const auto source = std::make_shared<Named>(-123456);
+    const LUMOEvent fromSource(source);
+    EXPECT_EQ(fromSource.getID(), -123456);
+    EXPECT_EQ(fromSource.getVoID(), -1);
+    EXPECT_EQ(fromSource.paramString(), "LUMO id=-123456");
+
+    const LUMOEvent withId(source, 0);
+    EXPECT_EQ(withId.getID(), 0);
+    EXPECT_EQ(withId.getVoID(), -1);
+
+    const LUMOEvent withVo(source, 7, 0);
+    EXPECT_EQ(withVo.getVoID(), 0);
+    EXPECT_EQ(withVo.paramString(), "LUMO id=7 VO=0"); // voID 0 is a real object
+}
+
+TEST(LUMOEvent, IdFromAbsentSourceFails)
+{
+    EXPECT_THROW(LUMOEvent(nullptr), core::NullPointerException);
+    EXPECT_NO_THROW(LUMOEvent(nullptr, -1)); // a given id needs no source
+}
+
+struct TextCase {
+    std::shared_ptr<Event> event;
+    const char* paramString;
+    const char* text;
+};
+
+TEST(Event, ParamStringAndToString)
+{
+    const auto source = std::make_shared<Named>(5);
+    const TextCase cases[] = {
+        {std::make_shared<Event>(source, 3), "", "lumo::event::Event[] on named#5"},
+        {std::make_shared<LUMOEvent>(nullptr, -1, 12), "LUMO id=-1 VO=12",
+         "lumo::event::LUMOEvent[LUMO id=-1 VO=12] on null"},
+        {std::make_shared<GameEvent>(source, 42), "GAME_EVENT 42", "lumo::event::GameEvent[GAME_EVENT 42] on named#5"},
+        {std::make_shared<GameEvent>(source, 42, 3), "GAME_EVENT 42 VO=3", nullptr},
+        {std::make_shared<FocusEvent>(source, FocusEvent::LOST), "LOST", nullptr},
+        {std::make_shared<FocusEvent>(source, FocusEvent::GET), "GET", nullptr},
+        {std::make_shared<FocusEvent>(source, FocusEvent::CHECK), "CHECK", nullptr},
+        {std::make_shared<FocusEvent>(source, FocusEvent::CHANGED), "CHANGED", nullptr},
+        {std::make_shared<FocusEvent>(source, 4), "unknown", nullptr},
+        {std::make_shared<FocusEvent>(source, -1), "unknown", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.event->paramString(), c.paramString);
+        if (c.text != nullptr) {
+            EXPECT_EQ(c.event->toString(), c.text);
+        }
+    }
+}
+
+TEST(Event, EventObjectToStringNamesTheSource)
+{
+    const event::EventObject object(std::make_shared<Named>(9));
+    EXPECT_EQ(object.toString(), "lumo::event::EventObject[source=null]"); // the temporary source is gone
+    const auto source = std::make_shared<Named>(9);
+    EXPECT_EQ(event::EventObject(source).toString(), "lumo::event::EventObject[source=named#9]");
+}
+
+TEST(Event, SourceIsNotKeptAlive)
+{
+    auto source = std::make_shared<Named>(1);
+    const std::weak_ptr<Named> watch = source;
+    const auto ev = std::make_shared<GameEvent>(source, 1, std::make_shared<Named>(2));
+    EXPECT_EQ(ev->getSource(), source);
+    source.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ev->getSource(), nullptr);
+    ASSERT_NE(ev->getData(), nullptr); // the payload, unlike the source, is owned
+    EXPECT_EQ(ev->getData()->hashCode(), 2);
+}
+
+TEST(Event, FreshStateAndSetters)
+{
+    const auto source = std::make_shared<Named>(1);
+    Event ev(source, 10, 1234);
+    EXPECT_FALSE(ev.isConsumed());
+    EXPECT_EQ(ev.getWhen(), 1234);
+    EXPECT_EQ(Event(source, 10).getWhen(), 0);
+    ev.consume();
+    EXPECT_TRUE(ev.isConsumed());
+    ev.setConsumed(false);
+    EXPECT_FALSE(ev.isConsumed());
+    ev.setID(11);
+    EXPECT_EQ(ev.getID(), 11);
+    ev.setSource(nullptr);
+    EXPECT_EQ(ev.getSource(), nullptr);
+}
+
+TEST(Event, PostingAnEventNotOwnedBySharedPtrFails)
+{
+    Event ev(nullptr, 1);
+    EXPECT_THROW(ev.post(nullptr), core::IllegalStateException);
+}
+
+} // namespace
