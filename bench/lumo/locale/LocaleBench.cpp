@@ -1,0 +1,78 @@
+#include "lumo/core/Log.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/engine/LocaleManager.h"
+#include "lumo/locale/LocaleParser.h"
+#include "lumo/xml/SAXHandler.h"
+#include "lumo/xml/SAXParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using lumo::engine::DataManager;
+using lumo::engine::LocaleManager;
+using lumo::locale::LocaleParser;
+
+constexpr int stringCount = 5000;
+
+// A locale file as the game ships them: a font default, then strings, most with the value as an attribute and
+// every fifth with its text as content.
+const std::string& localeFile()
+{
+    static const std::string text = [] {
+        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<locale id=\"en\" name=\"English\" font=\"main\" path=\"en\">\n<set font=\"text big\"/>\n";
+        for (int i = 0; i < stringCount; ++i) {
+            const std::string id = "scene" + std::to_string(i / 50) + ".item" + std::to_string(i);
+            if (i % 5 == 0)
+                out += "  <string id=\"" + id + "\">A longer hint text &amp; number " + std::to_string(i) +
+                       " for the player to read</string>\n";
+            else
+                out += "  <string id=\"" + id + "\" value=\"Item name " + std::to_string(i) + "\"/>\n";
+        }
+        out += "</locale>\n";
+        return out;
+    }();
+    return text;
+}
+
+std::shared_ptr<DataManager::Resource> resource()
+{
+    const auto& text = localeFile();
+    return std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(text),
+                                                   static_cast<std::int64_t>(text.size()), "en.xml");
+}
+
+void BM_LocaleFile5000(benchmark::State& state)
+{
+    lumo::core::Log::setOptions("EW");
+    for (auto _ : state) {
+        LocaleManager::Clear();
+        benchmark::DoNotOptimize(LocaleParser::load(resource()));
+    }
+    if (LocaleManager::size() != 1 || LocaleManager::getLocale(0)->size() != stringCount + 1)
+        state.SkipWithError("the locale file was not read whole");
+    LocaleManager::Clear();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(localeFile().size()));
+}
+BENCHMARK(BM_LocaleFile5000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same document through the reader with a handler that does nothing.
+void BM_LocaleFile5000ReaderOnly(benchmark::State& state)
+{
+    lumo::xml::SAXHandler handler;
+    for (auto _ : state) {
+        lumo::xml::SAXParser parser;
+        benchmark::DoNotOptimize(parser.parse(handler, resource()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(localeFile().size()));
+}
+BENCHMARK(BM_LocaleFile5000ReaderOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

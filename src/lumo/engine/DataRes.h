@@ -1,0 +1,85 @@
+#pragma once
+
+#include "lumo/core/Image.h"
+#include "lumo/core/Object.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/xml/Attributes.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lumo::engine {
+
+// A resource context: the search paths, the images already found and the reference definitions of one screen
+// (or of one registry). A name is looked up along each search path, then bare, each candidate first inside the
+// current locale's folder; every candidate goes to the installed DataManager, which must be there. Names are
+// always relative to the source's roots: one that would escape them is refused with a warning and is absent.
+// Shared as std::shared_ptr<DataRes>; every single operation is thread-safe, a lookup as a whole is not atomic.
+class DataRes : public core::Object {
+public:
+    using Refs = std::unordered_map<std::string, std::shared_ptr<xml::Attributes>>;
+
+    DataRes() = default;
+    // The other's search paths; the cache and the definitions start empty.
+    DataRes(const DataRes& other);
+    explicit DataRes(const std::string& path);
+    DataRes& operator=(const DataRes&) = delete;
+
+    // A new context as the copying constructor makes it.
+    std::shared_ptr<DataRes> clone() const;
+
+    // Puts path at the front unless it is already listed; an empty path is ignored.
+    void addPath(const std::string& path);
+    void removePath(const std::string& path);
+    // The search paths, most recently added first.
+    std::vector<std::string> getPaths() const;
+
+    void clear() { clear(true, true); }
+    void clear(bool images, bool refs);
+    // Also empties the search list.
+    void reset();
+
+    std::shared_ptr<core::Image> getImage(const std::string& name) { return getImage(name, true); }
+    // An image found along a search path is always cached; one found under the bare name only when cache is
+    // true. A missing image is logged and not remembered, so a later call looks again.
+    std::shared_ptr<core::Image> getImage(const std::string& name, bool cache);
+    // One candidate: inside the current locale's folder, then unchanged.
+    std::shared_ptr<core::Image> tryGetImage(const std::string& name);
+
+    // A new stream on every call; never cached.
+    std::shared_ptr<DataManager::Resource> getResource(const std::string& name);
+    std::shared_ptr<DataManager::Resource> tryGetResource(const std::string& name);
+
+    // Definitions are keyed by the name in upper case, so any letter case finds them.
+    std::shared_ptr<xml::Attributes> getRefData(const std::string& name) const;
+    void setRefData(const std::string& name, std::shared_ptr<xml::Attributes> attributes);
+    // A snapshot of the definitions, keyed by the upper-cased names.
+    Refs refs() const;
+
+    // folder + "/" + name, or name alone when folder is empty (no leading "/").
+    static std::string join(std::string_view folder, std::string_view name);
+
+    // Whether name stays under the source's roots: not empty, not absolute ("/x", "\x", "C:..."), and without a
+    // ".." segment (either separator counts). Every candidate passes this check before it reaches the source.
+    static bool isSafeName(std::string_view name);
+
+private:
+    // Logs the refusal of an escaping name; true when the name may be asked for.
+    bool admit(const std::string& name) const;
+    std::string pathText() const;
+
+    mutable std::mutex pathMutex;
+    std::vector<std::string> list;
+
+    mutable std::mutex imageMutex;
+    std::unordered_map<std::string, std::shared_ptr<core::Image>> map;
+
+    mutable std::mutex refMutex;
+    Refs refTable;
+};
+
+} // namespace lumo::engine

@@ -1,0 +1,215 @@
+#include "lumo/engine/Storage.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/util/FloatFormat.h"
+#include "lumo/util/StringUtil.h"
+#include "lumo/util/Utf8.h"
+
+#include <limits>
+#include <mutex>
+#include <string_view>
+
+namespace lumo::engine {
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<Storage> installed;
+
+// Stored numbers are the engine's own decimal output, so only that form is accepted: an optional "-" and
+// digits, within [min, max].
+std::int64_t parseDecimal(std::string_view text, std::int64_t min, std::int64_t max)
+{
+    const auto fail = [&]() -> std::int64_t {
+        throw core::NumberFormatException("For input string: \"" + std::string(text) + "\"");
+    };
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        pos = 1;
+    if (pos == text.size())
+        return fail();
+    // Accumulated as a magnitude so that the minimum, whose magnitude exceeds the maximum, fits.
+    const std::uint64_t limit = negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
+    std::uint64_t magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c < '0' || c > '9')
+            return fail();
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (magnitude > (limit - digit) / 10)
+            return fail();
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative)
+        return static_cast<std::int64_t>(magnitude);
+    // -(magnitude) through unsigned: magnitude may be 2^63.
+    return static_cast<std::int64_t>(0 - magnitude);
+}
+
+} // namespace
+
+// --- the contract's defaults ---
+
+std::optional<std::string> Storage::read(const std::string& section, const std::string& key)
+{
+    const auto bytes = readBytes(section, key);
+    if (!bytes)
+        return std::nullopt;
+    const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string text;
+    text.reserve(raw.size());
+    util::Utf8::forEachCodePoint(raw, [&](char32_t c) { util::Utf8::append(text, c); });
+    return text;
+}
+
+void Storage::write(const std::string& section, const std::string& key, const std::optional<std::string>& text)
+{
+    if (!text) {
+        writeBytes(section, key, std::nullopt);
+        return;
+    }
+    writeBytes(section, key, Bytes(text->begin(), text->end()));
+}
+
+// --- the installed storage ---
+
+void Storage::Init(std::shared_ptr<Storage> storage)
+{
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    installed = std::move(storage);
+}
+
+void Storage::Reset()
+{
+    std::shared_ptr<Storage> old;
+    {
+        std::lock_guard<std::mutex> guard(instanceMutex);
+        old = std::move(installed);
+    }
+    // old is released here, outside the lock, in case its destructor uses the storage's statics.
+}
+
+std::shared_ptr<Storage> Storage::getInstance()
+{
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    return installed;
+}
+
+bool Storage::initialized()
+{
+    return getInstance() != nullptr;
+}
+
+std::shared_ptr<Storage> Storage::required()
+{
+    auto storage = getInstance();
+    if (!storage)
+        throw core::NullPointerException(std::string("Storage not initialized"));
+    return storage;
+}
+
+// --- typed accessors ---
+
+std::optional<std::string> Storage::get(const std::string& section, const std::string& key)
+{
+    return required()->read(section, key);
+}
+
+std::string Storage::get(const std::string& section, const std::string& key, const std::string& defaultValue)
+{
+    auto value = get(section, key);
+    return value ? std::move(*value) : defaultValue;
+}
+
+std::string Storage::get(const std::string& section, const std::string& key, const char* defaultValue)
+{
+    if (defaultValue == nullptr)
+        throw core::NullPointerException(std::string("default text is null"));
+    auto value = get(section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+bool Storage::get(const std::string& section, const std::string& key, bool defaultValue)
+{
+    const auto value = get(section, key);
+    return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
+}
+
+std::int32_t Storage::get(const std::string& section, const std::string& key, std::int32_t defaultValue)
+{
+    const auto value = get(section, key);
+    if (!value)
+        return defaultValue;
+    return static_cast<std::int32_t>(parseDecimal(*value, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t Storage::get(const std::string& section, const std::string& key, std::int64_t defaultValue)
+{
+    const auto value = get(section, key);
+    if (!value)
+        return defaultValue;
+    return parseDecimal(*value, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+}
+
+float Storage::get(const std::string& section, const std::string& key, float defaultValue)
+{
+    const auto value = get(section, key);
+    return value ? util::StringUtil::parseFloat(*value) : defaultValue;
+}
+
+std::optional<Storage::Bytes> Storage::getBytes(const std::string& section, const std::string& key)
+{
+    return required()->readBytes(section, key);
+}
+
+void Storage::set(const std::string& section, const std::string& key, const std::optional<std::string>& text)
+{
+    required()->write(section, key, text);
+}
+
+void Storage::set(const std::string& section, const std::string& key, const std::string& text)
+{
+    required()->write(section, key, text);
+}
+
+void Storage::set(const std::string& section, const std::string& key, const char* text)
+{
+    if (text == nullptr)
+        required()->write(section, key, std::nullopt);
+    else
+        required()->write(section, key, std::string(text));
+}
+
+void Storage::set(const std::string& section, const std::string& key, bool value)
+{
+    required()->write(section, key, std::string(value ? "true" : "false"));
+}
+
+void Storage::set(const std::string& section, const std::string& key, std::int32_t value)
+{
+    required()->write(section, key, std::to_string(value));
+}
+
+void Storage::set(const std::string& section, const std::string& key, std::int64_t value)
+{
+    required()->write(section, key, std::to_string(value));
+}
+
+void Storage::set(const std::string& section, const std::string& key, float value)
+{
+    required()->write(section, key, util::FloatFormat::toString(value));
+}
+
+void Storage::setBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes)
+{
+    required()->writeBytes(section, key, bytes);
+}
+
+void Storage::remove(const std::string& section, const std::string& key)
+{
+    required()->deleteValue(section, key);
+}
+
+} // namespace lumo::engine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "lumo/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace lumo::engine {
+
+// The profile storage: text values under a section and a key, belonging to the current player profile. The host
+// implements the contract on disk and installs it once at start-up with Init; the engine and the game go through
+// the static typed accessors, which fail with a NullPointerException while no storage is installed (callers that
+// can run earlier check initialized first). A present value that is malformed makes a typed getter fail; the
+// default is returned only for an absent value.
+class Storage : public core::Object {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // --- the contract ---
+
+    // Saves the current profile and closes it.
+    virtual void close() = 0;
+    // Removes the value under section and key ("delete" in the contract; the word is taken in C++).
+    virtual void deleteValue(const std::string& section, const std::string& key) = 0;
+    virtual std::optional<std::string> getProfile() = 0;
+    virtual std::vector<std::string> getProfiles() = 0;
+    // (Re)loads the values of the current profile.
+    virtual void load() = 0;
+    // Default: readBytes decoded as UTF-8, a malformed byte becoming U+FFFD.
+    virtual std::optional<std::string> read(const std::string& section, const std::string& key);
+    virtual std::optional<Bytes> readBytes(const std::string& section, const std::string& key) = 0;
+    virtual void removeProfile(const std::string& name) = 0;
+    virtual void save() = 0;
+    virtual void setProfile(const std::string& name) = 0;
+    // Default: writeBytes with the UTF-8 bytes of text; an absent text asks for the value to be removed.
+    virtual void write(const std::string& section, const std::string& key, const std::optional<std::string>& text);
+    virtual void writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes) = 0;
+
+    // --- the installed storage ---
+
+    static void Init(std::shared_ptr<Storage> storage);
+    static void Reset();
+    // Absent until Init.
+    static std::shared_ptr<Storage> getInstance();
+    static bool initialized();
+
+    // --- typed accessors over the installed storage ---
+
+    static std::optional<std::string> get(const std::string& section, const std::string& key);
+    static std::string get(const std::string& section, const std::string& key, const std::string& defaultValue);
+    // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException.
+    static std::string get(const std::string& section, const std::string& key, const char* defaultValue);
+    // True exactly when the value is "true" in any letter case.
+    static bool get(const std::string& section, const std::string& key, bool defaultValue);
+    // Plain decimal: an optional "-" and digits, nothing else; out of range is a NumberFormatException.
+    static std::int32_t get(const std::string& section, const std::string& key, std::int32_t defaultValue);
+    static std::int64_t get(const std::string& section, const std::string& key, std::int64_t defaultValue);
+    // A floating-point literal (see util::StringUtil::parseFloat).
+    static float get(const std::string& section, const std::string& key, float defaultValue);
+
+    // Any other number type would pick an overload by accident: cast to one of the types above.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static void get(const std::string&, const std::string&, T) = delete;
+
+    static std::optional<Bytes> getBytes(const std::string& section, const std::string& key);
+
+    // An absent text (or a null pointer) asks the storage to remove the value.
+    static void set(const std::string& section, const std::string& key, const std::optional<std::string>& text);
+    static void set(const std::string& section, const std::string& key, const std::string& text);
+    static void set(const std::string& section, const std::string& key, const char* text);
+    static void set(const std::string& section, const std::string& key, bool value);
+    static void set(const std::string& section, const std::string& key, std::int32_t value);
+    static void set(const std::string& section, const std::string& key, std::int64_t value);
+    // The fewest digits that read back as the same float (see util::FloatFormat).
+    static void set(const std::string& section, const std::string& key, float value);
+
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static void set(const std::string&, const std::string&, T) = delete;
+
+    static void setBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes);
+    static void remove(const std::string& section, const std::string& key);
+
+private:
+    static std::shared_ptr<Storage> required();
+};
+
+} // namespace lumo::engine

@@ -1,0 +1,112 @@
+#include "lumo/locale/Locale.h"
+
+#include "lumo/core/Log.h"
+
+namespace lumo::locale {
+
+Locale::Locale(std::optional<std::string> id, std::optional<std::string> name, std::optional<std::string> font,
+               std::optional<std::string> path)
+    : id(std::move(id)), name(std::move(name)), font(std::move(font)), path(std::move(path))
+{
+    set(std::string("locale.name"), this->name, this->font);
+}
+
+std::shared_ptr<LocaleString> Locale::get(const std::string& entryName) const
+{
+    {
+        std::lock_guard guard(mutex);
+        const auto it = map.find(entryName);
+        if (it != map.end())
+            return it->second;
+    }
+    core::Log::warning(this, "value for name '" + entryName + "' not found : " + toString());
+    return nullptr;
+}
+
+void Locale::set(std::shared_ptr<LocaleString> entry)
+{
+    if (!entry || !entry->getName()) {
+        core::Log::error(this, "invalid value : name is null");
+        return;
+    }
+    const std::string key = *entry->getName();
+    if (!entry->getFonts())
+        entry->setFonts(font);
+    std::shared_ptr<LocaleString> previous;
+    {
+        std::lock_guard guard(mutex);
+        auto& slot = map[key];
+        previous = slot;
+        slot = std::move(entry);
+    }
+    if (previous)
+        core::Log::warning(this, "duplicate entry '" + key + "' override '" + previous->getName().value_or("null") + "'");
+}
+
+void Locale::set(std::optional<std::string> entryName, std::optional<std::string> value,
+                 std::optional<std::string> fontList)
+{
+    set(std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::move(fontList)));
+}
+
+void Locale::addFile(std::shared_ptr<LocaleFile> file)
+{
+    if (!file)
+        return;
+    std::lock_guard guard(mutex);
+    files[file->getName()] = std::move(file);
+}
+
+std::shared_ptr<LocaleFile> Locale::getFile(const std::string& fileName) const
+{
+    std::lock_guard guard(mutex);
+    const auto it = files.find(fileName);
+    return it != files.end() ? it->second : nullptr;
+}
+
+std::optional<std::string> Locale::getFileName(const std::string& fileName)
+{
+    const auto dot = fileName.find('.');
+    if (dot == std::string::npos || dot == 0)
+        return std::nullopt;
+    return fileName.substr(0, dot - 1);
+}
+
+void Locale::clear()
+{
+    std::lock_guard guard(mutex);
+    map.clear();
+}
+
+std::int32_t Locale::size() const
+{
+    std::lock_guard guard(mutex);
+    return static_cast<std::int32_t>(map.size());
+}
+
+Locale::Map Locale::entries() const
+{
+    std::lock_guard guard(mutex);
+    return map;
+}
+
+void Locale::dumpCVSdata() const
+{
+    for (const auto& [key, entry] : entries()) {
+        if (!entry->getValue())
+            continue;
+        std::string value = *entry->getValue();
+        for (auto& c : value) {
+            if (c == '\n')
+                c = ' ';
+        }
+        core::Log::note(key + ";" + value);
+    }
+}
+
+std::string Locale::toString() const
+{
+    return "Locale(" + id.value_or("null") + ") size:" + std::to_string(size());
+}
+
+} // namespace lumo::locale

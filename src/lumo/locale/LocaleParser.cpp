@@ -1,0 +1,154 @@
+#include "lumo/locale/LocaleParser.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/engine/LocaleManager.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/SAXParser.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lumo::locale {
+
+namespace {
+
+using util::Utf8;
+
+// The locale files being read on this thread, outermost first; files are read on the thread that asks.
+thread_local std::vector<std::string> reading;
+thread_local int depth = 0;
+
+// Marks a file as being read for as long as it lives; a repeat or too deep a nesting is refused.
+class ReadingGuard {
+public:
+    explicit ReadingGuard(const std::optional<std::string>& path)
+    {
+        if (depth >= LocaleParser::maxLoadDepth) {
+            core::Log::error("locale file " + path.value_or("null") + " nested too deeply, skipped");
+            return;
+        }
+        if (path) {
+            if (std::find(reading.begin(), reading.end(), *path) != reading.end()) {
+                core::Log::error("locale file " + *path + " is already being read, skipped");
+                return;
+            }
+            reading.push_back(*path);
+            pushed = true;
+        }
+        ++depth;
+        admitted = true;
+    }
+
+    ReadingGuard(const ReadingGuard&) = delete;
+    ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+    ~ReadingGuard()
+    {
+        if (pushed)
+            reading.pop_back();
+        if (admitted)
+            --depth;
+    }
+
+    bool admitted = false;
+
+private:
+    bool pushed = false;
+};
+
+} // namespace
+
+LocaleParser::LocaleParser(std::shared_ptr<ILocaleContainer> container) : container(std::move(container))
+{
+}
+
+bool LocaleParser::load(const std::shared_ptr<engine::DataManager::Resource>& resource)
+{
+    return load(resource, nullptr);
+}
+
+bool LocaleParser::load(const std::shared_ptr<engine::DataManager::Resource>& resource,
+                        std::shared_ptr<ILocaleContainer> container)
+{
+    if (!resource)
+        return false;
+    try {
+        LocaleParser handler(std::move(container));
+        return parseFile(resource, handler);
+    } catch (const core::RuntimeException& failure) {
+        core::Log::error(failure);
+        return false;
+    }
+}
+
+bool LocaleParser::read(const std::shared_ptr<engine::DataManager::Resource>& resource,
+                        std::shared_ptr<ILocaleContainer> container)
+{
+    if (!resource)
+        return false;
+    LocaleParser handler(std::move(container));
+    return parseFile(resource, handler) && handler.hasLocale();
+}
+
+bool LocaleParser::parseFile(const std::shared_ptr<engine::DataManager::Resource>& resource, LocaleParser& handler)
+{
+    ReadingGuard guard(resource->getPath());
+    if (!guard.admitted)
+        return false;
+    xml::SAXParser parser;
+    return parser.parse(handler, resource);
+}
+
+void LocaleParser::Text(const std::string& text)
+{
+    if (ls)
+        ls->setValue(text);
+}
+
+void LocaleParser::endDocument()
+{
+}
+
+void LocaleParser::endElement(const std::string& name)
+{
+    if (!Utf8::equalsIgnoreCase(name, "string"))
+        return;
+    if (!ls)
+        throw core::IllegalStateException(std::string("end of string without an open entry"));
+    if (!locale)
+        throw core::IllegalStateException("string " + ls->getName().value_or("null") + " outside of a locale");
+    locale->set(std::move(ls));
+    ls = nullptr;
+}
+
+void LocaleParser::startElement(const std::string& name, xml::Attributes& attributes)
+{
+    if (Utf8::equalsIgnoreCase(name, "locale")) {
+        const auto id = attributes.get("id");
+        localeMet = true;
+        if (id && engine::LocaleManager::exists(*id)) {
+            locale = engine::LocaleManager::get(*id);
+            return;
+        }
+        locale = std::make_shared<Locale>(id, attributes.get("name"), attributes.get("font"), attributes.get("path"));
+        engine::LocaleManager::add(locale);
+    } else if (Utf8::equalsIgnoreCase(name, "set")) {
+        if (auto font = attributes.get("font"))
+            defFont = std::move(font);
+    } else if (Utf8::equalsIgnoreCase(name, "string")) {
+        auto id = attributes.get("id");
+        if (ls)
+            core::Log::warning("rec found :" + id.value_or("null") + " inside of " + ls->getName().value_or("null"));
+        auto font = attributes.get("font");
+        ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), font ? std::move(font) : defFont);
+    } else if (Utf8::equalsIgnoreCase(name, "file")) {
+        engine::LocaleManager::addFile(attributes.get("name").value_or("null"), attributes.get("path").value_or("null"));
+    } else if (Utf8::equalsIgnoreCase(name, "load")) {
+        if (const auto path = attributes.get("path"))
+            load(engine::LocaleManager::getFile(*path));
+    }
+}
+
+} // namespace lumo::locale

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "lumo/core/Object.h"
+#include "lumo/util/Vector.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace lumo::xml {
+
+// The attribute set of one XML element, and the string-keyed settings table of the whole system: one value per
+// exact (case-sensitive) name, read through typed getters, plus an ordered list of child sets. A value is a
+// text or a nested set; the typed getters read texts only and fail with a ClassCastException on a nested set.
+// Every operation on the entries runs under the set's own re-entrant lock. Names are enumerated in byte order of
+// the name, so the text form and getItems are reproducible.
+class Attributes : public core::Object {
+public:
+    using Value = std::variant<std::string, std::shared_ptr<Attributes>>;
+    using Childs = util::Vector<Attributes>;
+
+    Attributes() = default;
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    // --- typed getters; a default is returned only when the name is absent, never for a malformed value ---
+
+    // The text under name, or absent.
+    std::optional<std::string> get(std::string_view name) const;
+    std::string get(std::string_view name, const std::string& defaultValue) const;
+    // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException
+    // (use get(name) for an absent default).
+    std::string get(std::string_view name, const char* defaultValue) const;
+    // True exactly when the text is "true" in any letter case.
+    bool get(std::string_view name, bool defaultValue) const;
+    // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
+    std::int32_t get(std::string_view name, std::int32_t defaultValue) const;
+    // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
+    std::int64_t get(std::string_view name, std::int64_t defaultValue) const;
+    // A floating-point literal (see StringUtil::parseFloat).
+    float get(std::string_view name, float defaultValue) const;
+
+    // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
+    // the default to one of the types above.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void get(std::string_view, T) const = delete;
+
+    std::optional<std::string> getValue(std::string_view name) const { return get(name); }
+
+    // Whether name is present, whatever the kind of its value.
+    bool hasValue(std::string_view name) const;
+
+    // The value under name of either kind, or absent.
+    std::optional<Value> getObject(std::string_view name) const;
+
+    // --- setters: each replaces any earlier value under name ---
+
+    void set(std::string_view name, std::string value);
+    // A null pointer is a NullPointerException.
+    void set(std::string_view name, const char* value);
+    void set(std::string_view name, bool value);
+    void set(std::string_view name, std::int32_t value);
+    void set(std::string_view name, std::int64_t value);
+    // The fewest digits that read back as the same float (see util::FloatFormat).
+    void set(std::string_view name, float value);
+    // A nested set, shared; a null pointer is a NullPointerException.
+    void set(std::string_view name, std::shared_ptr<Attributes> value);
+
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void set(std::string_view, T) = delete;
+
+    // The generic store of either kind of value; a null nested set is a NullPointerException.
+    void put(std::string_view name, Value value);
+
+    // Removes name; whether it was present.
+    bool remove(std::string_view name);
+
+    std::int32_t size() const;
+    bool isEmpty() const { return size() == 0; }
+
+    // The names in enumeration order.
+    std::vector<std::string> names() const;
+
+    // --- children and copies ---
+
+    // Appends child (not null), creating the child list on first use.
+    void addChild(std::shared_ptr<Attributes> child);
+    // The child list, or null when no child was ever added (or since clear).
+    std::shared_ptr<Childs> getChilds() const;
+    bool hasChilds() const;
+
+    // Removes every entry and drops the child list.
+    void clear();
+
+    // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
+    // child sets in the same order.
+    std::shared_ptr<Attributes> clone() const;
+
+    // Stores every entry of table here. When table has children, the children here that equal one of them (by
+    // entries) are removed first, then table's children are appended in their order.
+    void putAll(const Attributes& table);
+
+    // The remainders after prefix of the names that start with it, joined with single spaces and split again at
+    // single spaces: a remainder holding spaces gives several items, trailing empty items are dropped, and when
+    // nothing matches the result is one empty item.
+    std::vector<std::string> getItems(std::string_view prefix) const;
+
+    // For every name that starts with prefix, stores its value (of either kind) in dest under the name, or under
+    // the remainder after prefix when strip is true.
+    void getItems(std::string_view prefix, Attributes& dest, bool strip) const;
+
+    // --- Object ---
+
+    using core::Object::equals;
+    using core::Object::toString;
+
+    // Equal entries (nested sets compared by their own equals); children are not compared.
+    bool equals(const core::Object& other) const override;
+    std::int32_t hashCode() const override;
+    // "{name=value, name=value}" in enumeration order, then " +[i]" and the text of child i for each child.
+    std::string toString() const override;
+
+private:
+    using Table = std::map<std::string, Value, std::less<>>;
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    Table entries;
+    std::shared_ptr<Childs> childs;
+    mutable std::recursive_mutex mutex;
+
+    // The text under name; a nested set is a ClassCastException.
+    std::optional<std::string> text(std::string_view name) const;
+    Table snapshot() const;
+    std::shared_ptr<Childs> childList();
+};
+
+} // namespace lumo::xml

@@ -1,0 +1,618 @@
+#include "lumo/xml/SAXParser.h"
+
+#include "lumo/core/ClassName.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/util/StringUtil.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/SAXHandler.h"
+#include "lumo/xml/UTFReader.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+namespace lumo::xml {
+
+using core::Log;
+using util::Utf8;
+
+namespace {
+
+constexpr std::int32_t chunkUnits = 4096;
+
+const char* chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+// The platform's plain integer reading: an optional "-", one or more digits of the base, nothing else, the
+// value within 32 bits.
+std::int32_t parsePlainInt(const std::string& digits, int base)
+{
+    std::size_t at = 0;
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (negative)
+        at = 1;
+    if (at == digits.size())
+        throw core::NumberFormatException("For input string: \"" + digits + "\"");
+    std::int64_t value = 0;
+    for (; at < digits.size(); ++at) {
+        const char c = digits[at];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'z')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'Z')
+            d = c - 'A' + 10;
+        else
+            d = base;
+        if (d >= base)
+            throw core::NumberFormatException("For input string: \"" + digits + "\"");
+        value = value * base + d;
+        if (value > std::int64_t{0x80000000})
+            throw core::NumberFormatException("For input string: \"" + digits + "\"");
+    }
+    if (negative)
+        value = -value;
+    if (value > 0x7FFFFFFF)
+        throw core::NumberFormatException("For input string: \"" + digits + "\"");
+    return static_cast<std::int32_t>(value);
+}
+
+// A to item: "#0x" + hexadecimal or "#" + decimal code, narrowed to one UTF-16 unit, or the item itself.
+std::string convertItem(const std::string& item)
+{
+    if (item.empty())
+        throw core::IllegalArgumentException(std::string("empty replacement text"));
+    if (item[0] != '#')
+        return item;
+    const bool hex = item.compare(0, 3, "#0x") == 0;
+    const std::int32_t code = parsePlainInt(item.substr(hex ? 3 : 1), hex ? 16 : 10);
+    const auto unit = static_cast<char32_t>(static_cast<std::uint32_t>(code) & 0xFFFF);
+    // A lone surrogate unit is no character of its own in UTF-8: it reads as the replacement character.
+    return Utf8::fromCodePoint(unit >= 0xD800 && unit <= 0xDFFF ? Utf8::replacement : unit);
+}
+
+std::vector<std::string> convert(const std::vector<std::string>& items)
+{
+    std::vector<std::string> result;
+    result.reserve(items.size());
+    for (const std::string& item : items)
+        result.push_back(convertItem(item));
+    return result;
+}
+
+const std::string& requireTo(const std::optional<std::string>& to)
+{
+    if (!to)
+        throw core::NullPointerException(std::string("replacement without \"to\""));
+    return *to;
+}
+
+core::RuntimeException sizeError(std::size_t from, std::size_t to)
+{
+    return core::RuntimeException("invalid replacement size from:" + std::to_string(from) +
+                                  " to:" + std::to_string(to));
+}
+
+void silent(void*, const char*, ...) {}
+
+void initLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// Writes the UTF-8 form of c at out, returning the end.
+char* putUtf8(char* out, char32_t c)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+std::int32_t SAXParser::Replacement::compareTo(const util::Comparable& other) const
+{
+    const auto* that = dynamic_cast<const Replacement*>(&other);
+    if (that == nullptr)
+        throw core::ClassCastException(core::ClassName::full(typeid(other)) + " is no Replacement");
+    return static_cast<std::int32_t>(Utf8::length(that->from)) - static_cast<std::int32_t>(Utf8::length(from));
+}
+
+std::string SAXParser::Replacement::toString() const
+{
+    return core::Object::toString() + "[from=" + from + " to=" + to + "]";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+// One document on its way through libxml2's push parser. libxml2 calls back into C++ from C frames, so no
+// failure may cross them: a callback catches it, stops the parser, and the failure is raised again once
+// libxml2 has returned.
+struct SAXParser::Document {
+    SAXParser& parser;
+    SAXHandler& handler;
+    xmlParserCtxtPtr ctxt = nullptr;
+    std::vector<std::string> open; // names of the elements passed to the handler and not yet ended
+    std::string text;              // the run of text since the last tag
+    bool stopped = false;
+    std::exception_ptr failure;
+    std::optional<std::string> syntaxError;
+    xmlEntity entity{}; // handed to libxml2 for one reference at a time
+
+    Document(SAXParser& parser, SAXHandler& handler) : parser(parser), handler(handler) {}
+    ~Document()
+    {
+        if (ctxt == nullptr)
+            return;
+        // libxml2 makes a document of its own to hold the declarations of a document type declaration.
+        if (ctxt->myDoc != nullptr)
+            xmlFreeDoc(ctxt->myDoc);
+        xmlFreeParserCtxt(ctxt);
+    }
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    static Document& of(void* data) { return *static_cast<Document*>(data); }
+
+    void create()
+    {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.getEntity = &onGetEntity;
+        sax.characters = &onCharacters;
+        sax.ignorableWhitespace = &onCharacters;
+        sax.cdataBlock = &onCharacters;
+        sax.warning = &silent;
+        sax.error = &silent;
+        sax.fatalError = &silent;
+        sax.initialized = 1;
+        ctxt = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        if (ctxt == nullptr)
+            throw core::RuntimeException(std::string("cannot create the XML parser"));
+        // SAX1 keeps namespaces off; it replaces the element callbacks with libxml2's own, so ours go in after.
+        // No XML_PARSE_NOENT and no external subset callback: nothing outside the document is ever loaded.
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_SAX1);
+        ctxt->sax->startElement = &onStartElement;
+        ctxt->sax->endElement = &onEndElement;
+        ctxt->sax->externalSubset = nullptr;
+        ctxt->sax->internalSubset = nullptr;
+        ctxt->sax->resolveEntity = nullptr;
+        ctxt->sax->entityDecl = nullptr;
+        ctxt->sax->getParameterEntity = nullptr;
+        ctxt->sax->reference = nullptr;
+        ctxt->sax->processingInstruction = nullptr;
+        ctxt->sax->comment = nullptr;
+        ctxt->sax->startDocument = nullptr;
+        ctxt->sax->endDocument = nullptr;
+        ctxt->sax->setDocumentLocator = nullptr;
+        ctxt->replaceEntities = 0;
+        xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+    }
+
+    void stop()
+    {
+        stopped = true;
+        xmlStopParser(ctxt);
+    }
+
+    void syntax(const std::string& message)
+    {
+        if (!syntaxError)
+            syntaxError = message + " at line " + std::to_string(xmlSAX2GetLineNumber(ctxt)) + ", column " +
+                          std::to_string(xmlSAX2GetColumnNumber(ctxt));
+        stop();
+    }
+
+    // Takes libxml2's own verdict after a chunk.
+    void check()
+    {
+        if (failure || syntaxError || ctxt->wellFormed)
+            return;
+        const xmlError* error = xmlCtxtGetLastError(ctxt);
+        std::string message = error != nullptr && error->message != nullptr ? error->message : "malformed XML";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        const int line = error != nullptr ? error->line : xmlSAX2GetLineNumber(ctxt);
+        const int column = error != nullptr ? error->int2 : xmlSAX2GetColumnNumber(ctxt);
+        syntaxError = message + " at line " + std::to_string(line) + ", column " + std::to_string(column);
+        stopped = true;
+    }
+
+    template <class F>
+    void guard(F&& f)
+    {
+        if (stopped)
+            return;
+        try {
+            f();
+        } catch (...) {
+            failure = std::current_exception();
+            stop();
+        }
+    }
+
+    void feed(const char* bytes, std::size_t size, bool last)
+    {
+        xmlParseChunk(ctxt, bytes, static_cast<int>(size), last ? 1 : 0);
+        check();
+    }
+
+    void flushText()
+    {
+        if (text.empty())
+            return;
+        std::string run;
+        run.swap(text);
+        if (parser.replaceText)
+            run = parser.replace(std::move(run));
+        handler.Text(run);
+    }
+
+    // libxml2 writes an ampersand as "&#38;" and a reference to one of our entities as "&name;" in the value
+    // (it cannot hold their texts as plain characters), so both are resolved here.
+    std::string attributeValue(const char* raw)
+    {
+        std::string value;
+        for (const char* p = raw; *p != 0;) {
+            if (*p != '&') {
+                const char* q = std::strchr(p, '&');
+                const std::size_t n = q != nullptr ? static_cast<std::size_t>(q - p) : std::strlen(p);
+                value.append(p, n);
+                p += n;
+            } else if (std::strncmp(p, "&#38;", 5) == 0) {
+                value += '&';
+                p += 5;
+            } else {
+                const char* semicolon = std::strchr(p, ';');
+                const std::string name(p + 1, semicolon != nullptr ? semicolon : p + std::strlen(p));
+                const auto found = parser.entities.find(name);
+                if (semicolon == nullptr || found == parser.entities.end()) {
+                    syntax("Entity '" + name + "' not defined");
+                    return value;
+                }
+                value += found->second;
+                p = semicolon + 1;
+            }
+            if (value.size() > maxTextLength) {
+                syntax("attribute value too long");
+                return value;
+            }
+        }
+        return value;
+    }
+
+    void startTag(const std::string& name, const xmlChar** atts)
+    {
+        flushText();
+        Attributes& attr = *parser.attr;
+        attr.clear();
+        for (const xmlChar** a = atts; a != nullptr && *a != nullptr; a += 2) {
+            std::string attrName = chars(a[0]);
+            std::string value = attributeValue(a[1] != nullptr ? chars(a[1]) : "");
+            if (stopped)
+                return;
+            if (parser.needReplace(attrName))
+                value = parser.replace(std::move(value));
+            attr.set(attrName, std::move(value));
+        }
+        if (Utf8::equalsIgnoreCase(name, "include")) {
+            const std::optional<std::string> path = attr.get("path");
+            attr.clear();
+            include(path);
+        } else if (Utf8::equalsIgnoreCase(name, "replacement")) {
+            const std::optional<std::string> chars = attr.get("chars");
+            const std::optional<std::string> to = attr.get("to");
+            const std::optional<std::string> attrs = attr.get("attrs");
+            const std::optional<std::string> entityNames = attr.get("entity");
+            attr.clear();
+            if (chars)
+                setReplacement(parser, chars, to, attrs);
+            if (entityNames)
+                setEntityReplacement(parser, *entityNames, to);
+        } else {
+            open.push_back(name);
+            handler.startElement(name, attr);
+            attr.clear();
+        }
+    }
+
+    void include(const std::optional<std::string>& path)
+    {
+        if (!path) {
+            Log::warning(&parser, "failed to resolve file name: null");
+            return;
+        }
+        std::shared_ptr<engine::DataManager::Resource> resource = handler.getResource(*path);
+        if (!resource) {
+            const std::shared_ptr<engine::DataManager> source = engine::DataManager::getInstance();
+            if (!source)
+                throw core::NullPointerException(std::string("no resource source installed"));
+            resource = source->getResource(*path);
+        }
+        if (!resource) {
+            Log::warning(&parser, "failed to resolve file name: " + *path);
+            return;
+        }
+        const std::string key = resource->getPath().value_or(*path);
+        if (parser.reading->contains(key)) {
+            Log::error(&parser, "include of " + key + " skipped: the file is already being read");
+            return;
+        }
+        if (parser.depth >= maxIncludeDepth) {
+            Log::error(&parser, "include of " + key + " skipped: includes nested too deep");
+            return;
+        }
+        SAXParser nested(parser.reading, parser.depth + 1);
+        nested.read(handler, resource, key);
+    }
+
+    void endTag(const std::string& name)
+    {
+        flushText();
+        if (!open.empty() && Utf8::equalsIgnoreCase(open.back(), name)) {
+            open.pop_back();
+            handler.endElement(name);
+        }
+    }
+
+    static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
+    {
+        Document& doc = of(data);
+        doc.guard([&] { doc.startTag(chars(name), atts); });
+    }
+
+    static void onEndElement(void* data, const xmlChar* name)
+    {
+        Document& doc = of(data);
+        doc.guard([&] { doc.endTag(chars(name)); });
+    }
+
+    static void onCharacters(void* data, const xmlChar* characters, int len)
+    {
+        Document& doc = of(data);
+        if (doc.stopped || len <= 0)
+            return;
+        if (doc.text.size() + static_cast<std::size_t>(len) > maxTextLength) {
+            doc.syntax("text too long");
+            return;
+        }
+        doc.text.append(chars(characters), static_cast<std::size_t>(len));
+    }
+
+    // Only the five predefined entities (resolved by libxml2 before it asks) and the texts defined by
+    // replacement elements exist; anything else is an error, whatever a document type declaration says.
+    static xmlEntityPtr onGetEntity(void* data, const xmlChar* name)
+    {
+        Document& doc = of(data);
+        // libxml2 also looks names up while it reads a document type declaration; those are none of ours.
+        const xmlParserInputState state = doc.ctxt->instate;
+        if (doc.stopped || (state != XML_PARSER_CONTENT && state != XML_PARSER_ATTRIBUTE_VALUE))
+            return nullptr;
+        const auto found = doc.parser.entities.find(std::string_view(chars(name)));
+        if (found == doc.parser.entities.end()) {
+            doc.syntax("Entity '" + std::string(chars(name)) + "' not defined");
+            return nullptr;
+        }
+        xmlEntity& e = doc.entity;
+        std::memset(&e, 0, sizeof e);
+        e.type = XML_ENTITY_DECL;
+        e.name = reinterpret_cast<const xmlChar*>(found->first.c_str());
+        e.content = reinterpret_cast<xmlChar*>(const_cast<char*>(""));
+        if (state == XML_PARSER_ATTRIBUTE_VALUE) {
+            // Kept as a reference in the value (see attributeValue); marked checked and free of "<".
+            e.etype = XML_INTERNAL_GENERAL_ENTITY;
+            e.checked = 2;
+        } else {
+            // An empty "predefined" entity makes libxml2 inline nothing; the text goes in here as plain
+            // characters, so no markup in it is ever recognised.
+            e.etype = XML_INTERNAL_PREDEFINED_ENTITY;
+            const std::string& value = found->second;
+            onCharacters(data, reinterpret_cast<const xmlChar*>(value.data()), static_cast<int>(value.size()));
+        }
+        return &e;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+SAXParser::SAXParser() : SAXParser(std::make_shared<Reading>(), 0) {}
+
+SAXParser::SAXParser(std::shared_ptr<Reading> reading, int depth)
+    : attr(std::make_shared<Attributes>()), reading(std::move(reading)), depth(depth)
+{
+    initLibrary();
+}
+
+SAXParser::~SAXParser() = default;
+
+bool SAXParser::parse(SAXHandler& handler, const std::shared_ptr<engine::DataManager::Resource>& resource)
+{
+    return read(handler, resource, resource ? resource->getPath() : std::nullopt);
+}
+
+bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataManager::Resource>& resource,
+                     const std::optional<std::string>& key)
+{
+    if (!resource || resource->getStream() == nullptr)
+        return false;
+
+    // The file stays in the set while it is read, so that an include along the chain can see it.
+    struct Mark {
+        Reading& reading;
+        std::optional<std::string> key;
+        ~Mark()
+        {
+            if (key)
+                reading.erase(*key);
+        }
+    } mark{*reading, key && reading->insert(*key).second ? key : std::nullopt};
+
+    Document doc(*this, handler);
+    try {
+        reader = std::make_shared<UTFReader>(*resource->getStream(), resource->getSize());
+        entities.clear();
+        doc.create();
+        handler.startDocument();
+    } catch (const core::RuntimeException& failure) {
+        Log::error(failure);
+        return false;
+    }
+
+    std::array<char16_t, chunkUnits> units;
+    // At most three bytes per unit (a pair of units makes four), plus a replacement character left over.
+    std::array<char, chunkUnits * 3 + 3> bytes;
+    char16_t high = 0; // a high surrogate waiting for its low unit in the next chunk
+    while (!doc.stopped) {
+        const std::int32_t n = reader->read(units, 0, chunkUnits);
+        if (n == 0)
+            break;
+        char* out = bytes.data();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const char16_t u = units[static_cast<std::size_t>(i)];
+            if (u < 0x80 && high == 0) {
+                *out++ = static_cast<char>(u);
+                continue;
+            }
+            if (high != 0) {
+                const char16_t h = high;
+                high = 0;
+                if (u >= 0xDC00 && u <= 0xDFFF) {
+                    out = putUtf8(out, 0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{u} - 0xDC00));
+                    continue;
+                }
+                out = putUtf8(out, Utf8::replacement);
+            }
+            if (u >= 0xD800 && u <= 0xDBFF)
+                high = u;
+            else if (u >= 0xDC00 && u <= 0xDFFF)
+                out = putUtf8(out, Utf8::replacement);
+            else
+                out = putUtf8(out, u);
+        }
+        doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), false);
+    }
+    if (!doc.stopped) {
+        char* out = bytes.data();
+        if (high != 0)
+            out = putUtf8(out, Utf8::replacement);
+        doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), true);
+    }
+    if (doc.failure)
+        std::rethrow_exception(doc.failure);
+    if (doc.syntaxError) {
+        Log::error(this, core::RuntimeException(doc.syntaxError));
+        return false;
+    }
+    doc.guard([&] { doc.flushText(); });
+    if (doc.failure)
+        std::rethrow_exception(doc.failure);
+    handler.endDocument();
+    return true;
+}
+
+float SAXParser::getProgress() const { return reader ? reader->getProgress() : 0.0f; }
+
+bool SAXParser::needReplace(std::string_view name) const
+{
+    if (!replaceAttr)
+        return false;
+    std::string needle = ";";
+    needle += name;
+    return replaceAttr->find(needle) != std::string::npos;
+}
+
+std::string SAXParser::replace(std::string text) const
+{
+    if (!replaces)
+        return text;
+    for (const auto& r : replaces->toVector()) {
+        if (r->from.empty())
+            continue; // the empty text occurs nowhere
+        std::size_t count = 0;
+        for (std::size_t p = text.find(r->from); p != std::string::npos; p = text.find(r->from, p + r->from.size()))
+            ++count;
+        if (count == 0)
+            continue;
+        // The length is known before anything is built, so a short text cannot grow without bound.
+        const std::size_t grow = r->to.size() > r->from.size() ? r->to.size() - r->from.size() : 0;
+        if (grow != 0 && count > (maxTextLength - std::min(text.size(), maxTextLength)) / grow)
+            throw core::RuntimeException(std::string("replaced text longer than ") +
+                                         std::to_string(maxTextLength) + " bytes");
+        std::string result;
+        result.reserve(text.size() - count * r->from.size() + count * r->to.size());
+        std::size_t from = 0;
+        for (std::size_t p = text.find(r->from); p != std::string::npos; p = text.find(r->from, from)) {
+            result.append(text, from, p - from);
+            result += r->to;
+            from = p + r->from.size();
+        }
+        result.append(text, from, std::string::npos);
+        text = std::move(result);
+    }
+    return text;
+}
+
+bool SAXParser::setReplacement(SAXParser& reader, const std::optional<std::string>& chars,
+                               const std::optional<std::string>& to, const std::optional<std::string>& attrs)
+{
+    std::string names = reader.replaceAttr.value_or("");
+    if (attrs)
+        names += ";" + *attrs;
+    reader.replaceAttr = std::move(names);
+    reader.replaceText = reader.replaceAttr->find(";text") != std::string::npos;
+
+    if (!chars)
+        throw core::NullPointerException(std::string("replacement without \"chars\""));
+    const std::vector<std::string> fromItems = util::StringUtil::split(*chars, ";");
+    const std::vector<std::string> toItems = util::StringUtil::split(requireTo(to), ";");
+    if (fromItems.size() != toItems.size()) {
+        Log::error(&reader, sizeError(fromItems.size(), toItems.size()));
+        return false;
+    }
+    const std::vector<std::string> converted = convert(toItems);
+    if (!reader.replaces)
+        reader.replaces = std::make_shared<util::SortedVector<Replacement>>();
+    for (std::size_t i = 0; i < fromItems.size(); ++i)
+        reader.replaces->add(std::make_shared<Replacement>(fromItems[i], converted[i]));
+    return true;
+}
+
+bool SAXParser::setEntityReplacement(SAXParser& reader, const std::string& entity,
+                                     const std::optional<std::string>& to)
+{
+    const std::vector<std::string> names = util::StringUtil::split(entity, ";");
+    const std::vector<std::string> texts = convert(util::StringUtil::split(requireTo(to), ";"));
+    if (names.size() != texts.size()) {
+        Log::error(&reader, sizeError(names.size(), texts.size()));
+        return false;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        reader.entities.insert_or_assign(names[i], texts[i]);
+    return true;
+}
+
+} // namespace lumo::xml

@@ -1,0 +1,390 @@
+#include "lumo/xml/Attributes.h"
+
+#include "lumo/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+using lumo::core::ClassCastException;
+using lumo::core::NullPointerException;
+using lumo::core::NumberFormatException;
+using lumo::xml::Attributes;
+
+namespace {
+
+std::shared_ptr<Attributes> named(const char* name, const char* value)
+{
+    auto set = std::make_shared<Attributes>();
+    set->set(name, value);
+    return set;
+}
+
+struct IntCase {
+    const char* text; // null: the name is absent
+    std::optional<std::int32_t> expected; // absent: a NumberFormatException
+};
+
+const IntCase intCases[] = {
+    {nullptr, 5},
+    {"0x10", 16},
+    {"-7", -7},
+    {"0", 0},
+    {"0xFFFFFFFF", -1},   // an ARGB colour keeps its alpha bits
+    {"4294967295", -1},   // read as 64 bits, narrowed to the low 32
+    {"0xff00ff00", static_cast<std::int32_t>(0xff00ff00u)},
+    {"+7", std::nullopt},
+    {" 7", std::nullopt},
+    {"7 ", std::nullopt},
+    {"0X10", std::nullopt}, // only a lower-case x announces hexadecimal
+    {"", std::nullopt},
+    {"1.5", std::nullopt},
+    {"9223372036854775808", std::nullopt}, // beyond 64 bits
+};
+
+struct LongCase {
+    const char* text;
+    std::optional<std::int64_t> expected;
+};
+
+const LongCase longCases[] = {
+    {nullptr, 5},
+    {"4294967295", 4294967295LL},
+    {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+    {"0x7fffffffffffffff", std::numeric_limits<std::int64_t>::max()},
+    {"9223372036854775808", std::nullopt},
+    {"0x", std::nullopt},
+    {"-", std::nullopt},
+};
+
+struct FloatCase {
+    const char* text;
+    std::optional<float> expected; // absent: a NumberFormatException
+};
+
+const FloatCase floatCases[] = {
+    {nullptr, 0.25f},
+    {"1.5e2", 150.0f},
+    {" 2.5 ", 2.5f},       // white space at either end is ignored
+    {"3f", 3.0f},
+    {"2.5D", 2.5f},
+    {"-.5", -0.5f},
+    {"+1E-1", 0.1f},
+    {"0x1p3", 8.0f},
+    {"Infinity", std::numeric_limits<float>::infinity()},
+    {"-Infinity", -std::numeric_limits<float>::infinity()},
+    {"1,5", std::nullopt},
+    {"", std::nullopt},
+    {"1e", std::nullopt},
+    {"0x1.8", std::nullopt}, // hexadecimal needs its p exponent
+    {"inf", std::nullopt},
+    {"1.5fx", std::nullopt},
+};
+
+struct ItemsCase {
+    std::vector<const char*> names;
+    const char* prefix;
+    std::vector<std::string> expected;
+};
+
+const ItemsCase itemsCases[] = {
+    {{"frame.a", "frame.b c", "other"}, "frame.", {"a", "b", "c"}}, // a remainder with a space gives two items
+    {{"other"}, "frame.", {""}},                                   // nothing matches: one empty item
+    {{}, "", {""}},
+    {{"p.", "p.x"}, "p.", {"x"}},        // an empty remainder met first leaves no trace
+    {{"p.a  b"}, "p.", {"a", "", "b"}},  // empty items between two spaces stay
+    {{"p.a "}, "p.", {"a"}},             // empty items at the end are dropped
+    {{"p. a"}, "p.", {"", "a"}},
+    {{"p. "}, "p.", {}},                 // a joined text of one space splits into nothing
+    {{"P.a", "p.b"}, "p.", {"b"}},       // names are matched exactly
+};
+
+} // namespace
+
+TEST(Attributes, IntGetterReadsDecimalAndHexadecimal)
+{
+    for (const auto& c : intCases) {
+        Attributes set;
+        if (c.text != nullptr)
+            set.set("n", c.text);
+        const std::string label = c.text != nullptr ? c.text : "(absent)";
+        if (c.expected)
+            EXPECT_EQ(set.get("n", 5), *c.expected) << label;
+        else
+            EXPECT_THROW(set.get("n", 5), NumberFormatException) << label;
+    }
+}
+
+TEST(Attributes, LongGetterReadsSixtyFourBits)
+{
+    for (const auto& c : longCases) {
+        Attributes set;
+        if (c.text != nullptr)
+            set.set("n", c.text);
+        const std::string label = c.text != nullptr ? c.text : "(absent)";
+        if (c.expected)
+            EXPECT_EQ(set.get("n", std::int64_t{5}), *c.expected) << label;
+        else
+            EXPECT_THROW(set.get("n", std::int64_t{5}), NumberFormatException) << label;
+    }
+}
+
+TEST(Attributes, FloatGetterReadsFloatingPointLiterals)
+{
+    for (const auto& c : floatCases) {
+        Attributes set;
+        if (c.text != nullptr)
+            set.set("n", c.text);
+        const std::string label = c.text != nullptr ? c.text : "(absent)";
+        if (c.expected)
+            EXPECT_EQ(set.get("n", 0.25f), *c.expected) << label;
+        else
+            EXPECT_THROW(set.get("n", 0.25f), NumberFormatException) << label;
+    }
+    Attributes set;
+    set.set("n", "NaN");
+    EXPECT_TRUE(std::isnan(set.get("n", 0.0f)));
+}
+
+TEST(Attributes, BooleanGetterIsTrueOnlyForTrue)
+{
+    const struct {
+        const char* text;
+        bool expected;
+    } cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true}, {"yes", false}, {"", false}, {"1", false}};
+    for (const auto& c : cases) {
+        Attributes set;
+        set.set("b", c.text);
+        EXPECT_EQ(set.get("b", !c.expected), c.expected) << c.text;
+    }
+    Attributes empty;
+    EXPECT_TRUE(empty.get("b", true));
+    EXPECT_FALSE(empty.get("b", false));
+}
+
+TEST(Attributes, TextGettersAndPresence)
+{
+    Attributes set;
+    set.set("a", "x");
+    EXPECT_EQ(set.get("a"), "x");
+    EXPECT_EQ(set.getValue("a"), "x");
+    EXPECT_EQ(set.get("missing"), std::nullopt);
+    EXPECT_EQ(set.get("missing", "dflt"), "dflt");
+    EXPECT_EQ(set.get("missing", std::string("dflt")), "dflt");
+    EXPECT_EQ(set.get("A", "case"), "case"); // names are case-sensitive
+    EXPECT_TRUE(set.hasValue("a"));
+    EXPECT_FALSE(set.hasValue("A"));
+    EXPECT_THROW(set.get("missing", static_cast<const char*>(nullptr)), NullPointerException);
+
+    set.set("a", "");
+    EXPECT_EQ(set.get("a", "dflt"), ""); // an empty text is present, not absent
+}
+
+TEST(Attributes, NestedSetIsNotATextForAnyTypedGetter)
+{
+    Attributes set;
+    set.set("nested", std::make_shared<Attributes>());
+    const std::vector<std::function<void()>> getters = {
+        [&] { set.get("nested"); },
+        [&] { set.getValue("nested"); },
+        [&] { set.get("nested", "d"); },
+        [&] { set.get("nested", true); },
+        [&] { set.get("nested", 1); },
+        [&] { set.get("nested", std::int64_t{1}); },
+        [&] { set.get("nested", 1.0f); },
+    };
+    for (std::size_t i = 0; i < getters.size(); ++i)
+        EXPECT_THROW(getters[i](), ClassCastException) << "getter " << i;
+    EXPECT_TRUE(set.hasValue("nested"));
+    ASSERT_TRUE(set.getObject("nested"));
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<Attributes>>(*set.getObject("nested")));
+}
+
+TEST(Attributes, SettersStoreTheirTextForm)
+{
+    Attributes set;
+    set.set("f1", 0.1f);
+    set.set("f2", 1.0e7f);
+    set.set("f3", 1.0f);
+    set.set("i", std::int32_t{-42});
+    set.set("l", std::numeric_limits<std::int64_t>::min());
+    set.set("t", true);
+    set.set("f", false);
+    EXPECT_EQ(set.get("f1"), "0.1");
+    EXPECT_EQ(set.get("f2"), "1.0E7");
+    EXPECT_EQ(set.get("f3"), "1.0");
+    EXPECT_EQ(set.get("i"), "-42");
+    EXPECT_EQ(set.get("l"), "-9223372036854775808");
+    EXPECT_EQ(set.get("t"), "true");
+    EXPECT_EQ(set.get("f"), "false");
+    EXPECT_EQ(set.get("f1", 0.0f), 0.1f);
+
+    set.set("i", "replaced");
+    EXPECT_EQ(set.get("i"), "replaced");
+    EXPECT_EQ(set.size(), 7);
+}
+
+TEST(Attributes, AbsentValuesAreRefused)
+{
+    Attributes set;
+    EXPECT_THROW(set.set("a", static_cast<const char*>(nullptr)), NullPointerException);
+    EXPECT_THROW(set.set("a", std::shared_ptr<Attributes>()), NullPointerException);
+    EXPECT_THROW(set.put("a", Attributes::Value(std::shared_ptr<Attributes>())), NullPointerException);
+    EXPECT_THROW(set.addChild(nullptr), NullPointerException);
+    EXPECT_FALSE(set.hasValue("a"));
+    EXPECT_FALSE(set.hasChilds());
+}
+
+TEST(Attributes, GetItemsSplitsTheJoinedRemainders)
+{
+    for (const auto& c : itemsCases) {
+        Attributes set;
+        std::string label;
+        for (const char* name : c.names) {
+            set.set(name, "v");
+            label += std::string("[") + name + "]";
+        }
+        EXPECT_EQ(set.getItems(c.prefix), c.expected) << label << " prefix " << c.prefix;
+    }
+}
+
+TEST(Attributes, GetItemsIntoTableStripsThePrefix)
+{
+    Attributes set;
+    set.set("inc.hint", "inner");
+    set.set("hint", "outer");
+    set.set("inc.sub", std::make_shared<Attributes>());
+
+    Attributes stripped;
+    set.getItems("inc.", stripped, true);
+    EXPECT_EQ(stripped.names(), (std::vector<std::string>{"hint", "sub"}));
+    EXPECT_EQ(stripped.get("hint"), "inner");
+    EXPECT_EQ(std::get<1>(*stripped.getObject("sub")), std::get<1>(*set.getObject("inc.sub"))); // shared
+
+    Attributes kept;
+    set.getItems("inc.", kept, false);
+    EXPECT_EQ(kept.names(), (std::vector<std::string>{"inc.hint", "inc.sub"}));
+
+    // Into itself: the stripped copy replaces the outer value.
+    set.getItems("inc.", set, true);
+    EXPECT_EQ(set.get("hint"), "inner");
+    EXPECT_EQ(set.size(), 4);
+}
+
+TEST(Attributes, CloneHasItsOwnChildListOfTheSameChildren)
+{
+    Attributes set;
+    set.set("a", "1");
+    auto first = named("c", "1");
+    auto second = named("c", "2");
+    set.addChild(first);
+    set.addChild(second);
+
+    const auto copy = set.clone();
+    EXPECT_EQ(copy->get("a"), "1");
+    ASSERT_TRUE(copy->hasChilds());
+    EXPECT_NE(copy->getChilds(), set.getChilds());
+    EXPECT_EQ(copy->getChilds()->toVector(), set.getChilds()->toVector());
+
+    copy->addChild(named("c", "3"));
+    copy->set("a", "2");
+    EXPECT_EQ(set.getChilds()->size(), 2);
+    EXPECT_EQ(set.get("a"), "1");
+
+    EXPECT_FALSE(Attributes().clone()->hasChilds());
+}
+
+TEST(Attributes, PutAllMovesEqualChildrenToTheEnd)
+{
+    Attributes set;
+    set.set("a", "1");
+    set.set("b", "1");
+    auto kept = named("k", "1");
+    auto old = named("x", "1");
+    set.addChild(old);
+    set.addChild(kept);
+
+    Attributes incoming;
+    incoming.set("b", "2");
+    incoming.set("c", "2");
+    auto equalToOld = named("x", "1"); // another object with the same entries
+    incoming.addChild(equalToOld);
+
+    set.putAll(incoming);
+    EXPECT_EQ(set.get("a"), "1");
+    EXPECT_EQ(set.get("b"), "2");
+    EXPECT_EQ(set.get("c"), "2");
+    EXPECT_EQ(set.getChilds()->toVector(), (std::vector<std::shared_ptr<Attributes>>{kept, equalToOld}));
+}
+
+TEST(Attributes, PutAllCreatesTheChildListOnlyForIncomingChildren)
+{
+    Attributes set;
+    Attributes plain;
+    plain.set("a", "1");
+    set.putAll(plain);
+    EXPECT_FALSE(set.hasChilds());
+
+    Attributes parent;
+    auto child = named("c", "1");
+    parent.addChild(child);
+    set.putAll(parent);
+    ASSERT_TRUE(set.hasChilds());
+    EXPECT_EQ(set.getChilds()->toVector(), std::vector<std::shared_ptr<Attributes>>{child});
+
+    set.putAll(set); // merging a set into itself changes nothing
+    EXPECT_EQ(set.getChilds()->toVector(), std::vector<std::shared_ptr<Attributes>>{child});
+    EXPECT_EQ(set.get("a"), "1");
+}
+
+TEST(Attributes, ClearDropsEntriesAndChildList)
+{
+    Attributes set;
+    set.set("a", "1");
+    set.addChild(std::make_shared<Attributes>());
+    set.clear();
+    EXPECT_EQ(set.size(), 0);
+    EXPECT_FALSE(set.hasChilds());
+    EXPECT_EQ(set.getChilds(), nullptr);
+    set.addChild(std::make_shared<Attributes>());
+    EXPECT_EQ(set.getChilds()->size(), 1);
+}
+
+TEST(Attributes, EqualityComparesEntriesOnly)
+{
+    Attributes a;
+    Attributes b;
+    a.set("x", "1");
+    b.set("x", "1");
+    a.set("n", named("k", "v"));
+    b.set("n", named("k", "v"));
+    b.addChild(std::make_shared<Attributes>());
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_EQ(a.hashCode(), b.hashCode());
+
+    b.set("x", "2");
+    EXPECT_FALSE(a.equals(b));
+    b.set("x", "1");
+    b.set("y", "1");
+    EXPECT_FALSE(a.equals(b));
+    b.remove("y");
+    b.set("n", "text"); // same name, other kind of value
+    EXPECT_FALSE(a.equals(b));
+}
+
+TEST(Attributes, TextFormListsEntriesThenChildren)
+{
+    Attributes set;
+    EXPECT_EQ(set.toString(), "{}");
+    set.set("b", "2");
+    set.set("a", "1");
+    set.set("n", named("k", "v"));
+    set.addChild(named("c", "3"));
+    set.addChild(std::make_shared<Attributes>());
+    EXPECT_EQ(set.toString(), "{a=1, b=2, n={k=v}} +[0]{c=3} +[1]{}");
+}
