@@ -1,5 +1,8 @@
 #include "lumo/core/Animator.h"
 
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/xml/Attributes.h"
+
 #include "lumo/core/Log.h"
 
 namespace lumo::core {
@@ -75,6 +78,19 @@ bool Animator::finish()
     stop();
     finishedFlag = true;
     return fireEvent();
+}
+
+void Animator::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
+{
+    if (!attributes)
+        throw NullPointerException(std::string("no attributes"));
+    if (attributes->hasValue("eventid"))
+        event = std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("eventid", std::int32_t{0}), -1);
+    direction = attributes->get("dir", direction);
+    repeat = attributes->get("repeat", repeat);
+    loop(attributes->get("loops", repCount));
+    if (attributes->get("start", false))
+        start();
 }
 
 } // namespace lumo::core

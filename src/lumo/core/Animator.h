@@ -5,6 +5,7 @@
 #include "lumo/core/Object.h"
 #include "lumo/core/Timed.h"
 #include "lumo/util/Vector.h"
+#include "lumo/xml/XMLObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ namespace lumo::core {
 // The base of every animation: drives a list of Animated targets with one progress rate and, on finishing,
 // hands its event straight to the screen or container that created it. Subclasses decide how the rate is
 // computed and when the animation ends.
-class Animator : public Object, public Timed {
+class Animator : public Object, public Timed, public xml::XMLObject {
 public:
     // How the animation repeats.
     struct Repeat {
@@ -53,6 +54,11 @@ public:
     // Loops count times (-1: without end) in CYCLE mode.
     void loop(std::int32_t count) { loop(Repeat::CYCLE, count); }
     void loop(std::int32_t repeatMode, std::int32_t count);
+
+    // "eventid" (a finish event with this animator as source), then "dir", "repeat" and "loops" (through
+    // loop, which also sets CYCLE), then "start".
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override;
 
     virtual void start();
     // Pauses: a stopped animator keeps its state.

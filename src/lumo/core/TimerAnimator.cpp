@@ -1,5 +1,8 @@
 #include "lumo/core/TimerAnimator.h"
 
+#include "lumo/core/Exceptions.h"
+#include "lumo/xml/Attributes.h"
+
 #include "lumo/util/Numeric.h"
 
 #include <cmath>
@@ -118,6 +121,15 @@ bool TimerAnimator::finish()
     updateTasks(1.0f);
     finishTasks();
     return fireEvent();
+}
+
+void TimerAnimator::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
+{
+    if (!attributes)
+        throw NullPointerException(std::string("no attributes"));
+    autokillFlag = attributes->get("autokill", autokillFlag);
+    if (attributes->get("start", false))
+        start();
 }
 
 } // namespace lumo::core

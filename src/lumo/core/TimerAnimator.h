@@ -26,6 +26,10 @@ public:
     // Restarts the clock from -ms.
     void setDelay(std::int64_t ms);
     void reset() override { t = mint; }
+    // Replaces the animator's own reading: only "autokill" and "start".
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override;
+
     void restart();
 
     void setTime(std::int64_t ms) { t = static_cast<float>(ms); }

@@ -1,5 +1,8 @@
 #include "lumo/media/Media.h"
 
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/xml/Attributes.h"
+
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
@@ -220,6 +223,22 @@ std::string Media::toString() const
     }
     text += "]";
     return text;
+}
+
+void Media::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
+{
+    if (!attributes)
+        throw core::NullPointerException(std::string("no attributes"));
+    if (attributes->hasValue("event.id"))
+        setEvent(std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("event.id", std::int32_t{0}), -1));
+    loop(attributes->get("loop", std::int32_t{1}));
+    setGain(attributes->get("gain", 1.0f));
+    setMute(attributes->get("mute", false));
+    setPan(attributes->get("pan", 1.0f));
+    setBalance(attributes->get("balance", 1.0f));
+    setPitch(attributes->get("pitch", 1.0f));
+    if (attributes->get("start", false))
+        start();
 }
 
 } // namespace lumo::media

@@ -4,6 +4,7 @@
 #include "lumo/event/Event.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/util/Vector.h"
+#include "lumo/xml/XMLObject.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace lumo::media {
 // carried out one after the other, in order and each exactly once, when the player calls update on the frame
 // thread. The host supplies the concrete media; a medium must be owned by a std::shared_ptr, because its reports
 // hand the listener a shared reference to it.
-class Media : public core::Object {
+class Media : public core::Object, public xml::XMLObject {
 public:
     // Kind bits of the tag; a medium is of a kind when it has all of the kind's bits.
     class Type {
@@ -142,6 +143,11 @@ public:
 
     // Linear volume, 0 to 1 (host).
     virtual void setVolume(float volume) = 0;
+
+    // Reads "event.id", then sets loop, gain, mute, pan, balance and pitch in that order, so that a medium
+    // started by "start" has all its controls set first.
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override;
 
     virtual bool start();
     virtual bool stop();
