@@ -3,8 +3,8 @@
 #include "lumo/core/Log.h"
 #include "lumo/engine/DataManager.h"
 #include "lumo/engine/LocaleManager.h"
-#include "lumo/engine/MemoryDataManager.h"
 #include "lumo/locale/LocaleParser.h"
+#include "lumo/test/InstalledSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,18 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    auto source = std::make_shared<lumo::test::MemoryDataManager>();
+    const lumo::test::InstalledSource source;
     source->add("self.xml", text);
-    DataManager::Init(source);
-    LocaleManager::Reset();
 
     auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(text),
                                                             static_cast<std::int64_t>(size), "self.xml");
     LocaleParser::load(resource);
     if (const auto locale = LocaleManager::locale())
         locale->get("title");
-
-    LocaleManager::Reset();
-    DataManager::Reset();
     return 0;
 }

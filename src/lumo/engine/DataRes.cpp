@@ -7,6 +7,7 @@
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumo::engine {
 
@@ -87,6 +88,42 @@ void DataRes::reset()
     list.clear();
 }
 
+// Deduced return types: defined before their first use.
+template <class Try>
+auto DataRes::search(const std::string& name, std::string_view kind, Try tryOne)
+{
+    using Found = decltype(tryOne(name, false));
+    if (!admit(name))
+        return Found();
+    const auto paths = getPaths();
+    for (const auto& path : paths) {
+        if (auto found = tryOne(join(path, name), true))
+            return found;
+    }
+    if (auto found = tryOne(name, false))
+        return found;
+    core::Log::warning(this, std::string(kind) + " " + name + " not found on path: " + pathText());
+    return Found();
+}
+
+template <class Fetch>
+auto DataRes::tryCandidate(const std::string& name, Fetch fetch)
+{
+    using Found = decltype(fetch(std::declval<DataManager&>(), name));
+    if (!admit(name))
+        return Found();
+    const auto manager = source();
+    const auto folder = localeFolder();
+    if (!folder.empty()) {
+        const auto localised = join(folder, name);
+        if (admit(localised)) {
+            if (auto found = fetch(*manager, localised))
+                return found;
+        }
+    }
+    return fetch(*manager, name);
+}
+
 std::shared_ptr<core::Image> DataRes::getImage(const std::string& name, bool cache)
 {
     {
@@ -95,74 +132,33 @@ std::shared_ptr<core::Image> DataRes::getImage(const std::string& name, bool cac
         if (it != map.end())
             return it->second;
     }
-    if (!admit(name))
-        return nullptr;
-
-    const auto store = [&](const std::shared_ptr<core::Image>& image) {
-        std::lock_guard guard(imageMutex);
-        map[name] = image;
-    };
-    const auto paths = getPaths();
-    for (const auto& path : paths) {
-        if (auto image = tryGetImage(join(path, name))) {
-            store(image);
-            return image;
+    return search(name, "image", [&](const std::string& candidate, bool onPath) {
+        auto image = tryGetImage(candidate);
+        if (image && (onPath || cache)) {
+            std::lock_guard guard(imageMutex);
+            map[name] = image;
         }
-    }
-    if (auto image = tryGetImage(name)) {
-        if (cache)
-            store(image);
         return image;
-    }
-    core::Log::warning(this, "image " + name + " not found on path: " + pathText());
-    return nullptr;
+    });
 }
 
 std::shared_ptr<core::Image> DataRes::tryGetImage(const std::string& name)
 {
-    if (!admit(name))
-        return nullptr;
-    const auto manager = source();
-    const auto folder = localeFolder();
-    if (!folder.empty()) {
-        const auto localised = join(folder, name);
-        if (admit(localised)) {
-            if (auto image = manager->getImage(localised))
-                return image;
-        }
-    }
-    return manager->getImage(name);
+    return tryCandidate(name, [](DataManager& manager, const std::string& candidate) {
+        return manager.getImage(candidate);
+    });
 }
 
 std::shared_ptr<DataManager::Resource> DataRes::getResource(const std::string& name)
 {
-    if (!admit(name))
-        return nullptr;
-    const auto paths = getPaths();
-    for (const auto& path : paths) {
-        if (auto resource = tryGetResource(join(path, name)))
-            return resource;
-    }
-    if (auto resource = tryGetResource(name))
-        return resource;
-    core::Log::warning(this, "file " + name + " not found on path: " + pathText());
-    return nullptr;
+    return search(name, "file", [&](const std::string& candidate, bool) { return tryGetResource(candidate); });
 }
 
 std::shared_ptr<DataManager::Resource> DataRes::tryGetResource(const std::string& name)
 {
-    if (!admit(name))
-        return nullptr;
-    const auto manager = source();
-    const auto folder = localeFolder();
-    if (!folder.empty()) {
-        const auto localised = join(folder, name);
-        if (admit(localised)) {
-            if (auto resource = manager->getResource(localised))
-                return resource;
-        }
-    }
-    return manager->getResource(name);
+    return tryCandidate(name, [](DataManager& manager, const std::string& candidate) {
+        return manager.getResource(candidate);
+    });
 }
 
 std::shared_ptr<xml::Attributes> DataRes::getRefData(const std::string& name) const

@@ -68,6 +68,15 @@ public:
     static bool isSafeName(std::string_view name);
 
 private:
+    // The walk getImage and getResource share: name along each search path, then bare, stopping at the first
+    // candidate tryOne(candidate, onPath) finds; a name that escapes the roots, or one found nowhere, is logged
+    // and gives null.
+    template <class Try>
+    auto search(const std::string& name, std::string_view kind, Try tryOne);
+    // The one-candidate lookup tryGetImage and tryGetResource share, fetch asking the source for one name.
+    template <class Fetch>
+    auto tryCandidate(const std::string& name, Fetch fetch);
+
     // Logs the refusal of an escaping name; true when the name may be asked for.
     bool admit(const std::string& name) const;
     std::string pathText() const;

@@ -2,9 +2,9 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/geom/Point2D.h"
+#include "lumo/util/Numeric.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 
 namespace lumo::geom {
@@ -22,11 +22,10 @@ void sinCos(double theta, double& sin, double& cos)
         sin = 0.0;
 }
 
+// The shortest form, with ".0" added to a whole number so that every entry reads as a double.
 std::string number(double value)
 {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
+    std::string text = util::Numeric::shortestText(value);
     if (text.find_first_of(".eni") == std::string::npos)
         text += ".0";
     return text;

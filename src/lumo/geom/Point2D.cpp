@@ -1,32 +1,12 @@
 #include "lumo/geom/Point2D.h"
 
-#include <bit>
-#include <charconv>
+#include "lumo/util/Numeric.h"
+
 #include <cmath>
-#include <limits>
 
 namespace lumo::geom {
 
-namespace {
-
-// Shortest text that reads back to the same value; the coordinates only ever reach log lines.
-template <class F>
-std::string numberText(F value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// Equal doubles must give equal bits: -0.0 folds onto +0.0, and every NaN onto the canonical quiet one.
-std::uint64_t hashBits(double value)
-{
-    if (std::isnan(value))
-        return std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
-    return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
-}
-
-} // namespace
+using util::Numeric;
 
 double Point2D::distance(double x1, double y1, double x2, double y2)
 {
@@ -75,18 +55,18 @@ bool Point2D::equals(const core::Object& other) const
 
 std::int32_t Point2D::hashCode() const
 {
-    const std::uint64_t bits = hashBits(getX()) ^ (hashBits(getY()) * 31u);
+    const std::uint64_t bits = Numeric::hashBits(getX()) ^ (Numeric::hashBits(getY()) * 31u);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits ^ (bits >> 32)));
 }
 
 std::string Point2D::Float::toString() const
 {
-    return "Point2D.Float[" + numberText(x) + ", " + numberText(y) + "]";
+    return "Point2D.Float[" + Numeric::shortestText(x) + ", " + Numeric::shortestText(y) + "]";
 }
 
 std::string Point2D::Double::toString() const
 {
-    return "Point2D.Double[" + numberText(x) + ", " + numberText(y) + "]";
+    return "Point2D.Double[" + Numeric::shortestText(x) + ", " + Numeric::shortestText(y) + "]";
 }
 
 } // namespace lumo::geom

@@ -2,33 +2,16 @@
 
 #include "lumo/core/ClassName.h"
 #include "lumo/geom/Point2D.h"
+#include "lumo/util/Numeric.h"
 
-#include <bit>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace lumo::geom {
 
+using util::Numeric;
+
 namespace {
-
-template <class F>
-std::string numberText(F value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// Equal doubles must give equal bits, or equal rectangles would hash apart: -0.0 folds onto +0.0, and every NaN
-// onto the canonical quiet one.
-std::uint64_t hashBits(double value)
-{
-    if (std::isnan(value))
-        return std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
-    return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
-}
 
 // A NaN edge must spread to the result, and -0.0 must win over +0.0 as the smaller, which std::min and std::max
 // do not promise.
@@ -57,8 +40,8 @@ double maxOf(double a, double b)
 template <class R>
 std::string frameText(const Rectangle2D& self, const R& r)
 {
-    return core::ClassName::full(self) + "[x=" + numberText(r.x) + ",y=" + numberText(r.y) +
-           ",w=" + numberText(r.width) + ",h=" + numberText(r.height) + "]";
+    return core::ClassName::full(self) + "[x=" + Numeric::shortestText(r.x) + ",y=" + Numeric::shortestText(r.y) +
+           ",w=" + Numeric::shortestText(r.width) + ",h=" + Numeric::shortestText(r.height) + "]";
 }
 
 } // namespace
@@ -118,8 +101,8 @@ bool Rectangle2D::equals(const core::Object& other) const
 std::int32_t Rectangle2D::hashCode() const
 {
     // Unsigned: the sum wraps at 64 bits by design.
-    const std::uint64_t bits = hashBits(getX()) + 37u * hashBits(getY()) + 43u * hashBits(getWidth()) +
-                               47u * hashBits(getHeight());
+    const std::uint64_t bits = Numeric::hashBits(getX()) + 37u * Numeric::hashBits(getY()) +
+                               43u * Numeric::hashBits(getWidth()) + 47u * Numeric::hashBits(getHeight());
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits ^ (bits >> 32)));
 }
 

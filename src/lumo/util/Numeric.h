@@ -3,14 +3,25 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace lumo::util {
 
 // Number conversions without undefined behaviour: float to integer saturates (NaN gives 0), and integer
-// arithmetic that the engine lets wrap around is done in unsigned form.
+// arithmetic that the engine lets wrap around is done in unsigned form. Also the text and hash forms of floating
+// point values that several classes build theirs from.
 class Numeric {
 public:
+    // The fewest digits that read back as the same value in its own precision (0.1f gives "0.1"), in the
+    // plain or exponent form whichever is shorter; for text that only people read, not for stored data.
+    static std::string shortestText(float value);
+    static std::string shortestText(double value);
+
+    // The bits of value, with -0.0 folded onto +0.0 and every NaN onto the canonical quiet one, so that values a
+    // class treats as equal hash alike.
+    static std::uint64_t hashBits(double value);
+
     // Truncates toward zero; values beyond the range of I give its nearest limit, NaN gives 0.
     template <class I, class F>
     static constexpr I saturate(F value)

@@ -1,22 +1,18 @@
 #include "lumo/engine/DataRes.h"
 
-#include "lumo/core/Log.h"
 #include "lumo/engine/LocaleManager.h"
-#include "lumo/test/MemoryDataManager.h"
 #include "lumo/locale/Locale.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
-using lumo::core::Log;
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::engine::LocaleManager;
 using lumo::locale::Locale;
-using lumo::test::MemoryDataManager;
+using lumo::test::InstalledSource;
+using lumo::test::LogCapture;
 using lumo::test::MemoryImage;
 using Names = std::vector<std::string>;
 
@@ -25,23 +21,9 @@ namespace {
 // A context over an in-memory source, with no locale unless a test makes one, and the log captured.
 class DataResTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
+    InstalledSource source;
     std::shared_ptr<DataRes> res = std::make_shared<DataRes>();
-    std::shared_ptr<std::ostringstream> log = std::make_shared<std::ostringstream>();
-
-    void SetUp() override
-    {
-        DataManager::Init(source);
-        LocaleManager::Reset();
-        Log::setStream(log);
-    }
-
-    void TearDown() override
-    {
-        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
-        LocaleManager::Reset();
-        DataManager::Reset();
-    }
+    LogCapture log;
 
     // Makes a locale with that folder the current one.
     static void useLocaleFolder(std::optional<std::string> folder)
@@ -49,8 +31,6 @@ protected:
         LocaleManager::add(std::make_shared<Locale>("xx", "X", std::nullopt, std::move(folder)));
         ASSERT_NE(LocaleManager::locale(), nullptr);
     }
-
-    std::string logText() const { return log->str(); }
 };
 
 TEST_F(DataResTest, AddPathPutsNewPathsFirstAndIgnoresRepeatsAndEmpty)
@@ -157,7 +137,7 @@ TEST_F(DataResTest, MissingNamesLogTheSearchPaths)
     EXPECT_EQ(res->getImage("y.png"), nullptr);
     EXPECT_EQ(res->getResource("y.xml"), nullptr);
 
-    EXPECT_EQ(logText(), "[W] : DataRes : image x.png not found on path: \n"
+    EXPECT_EQ(log.text(), "[W] : DataRes : image x.png not found on path: \n"
                          "[W] : DataRes : file x.xml not found on path: \n"
                          "[W] : DataRes : image y.png not found on path: b ; a\n"
                          "[W] : DataRes : file y.xml not found on path: b ; a\n");
@@ -216,8 +196,8 @@ TEST_F(DataResTest, EscapingNamesNeverReachTheSource)
     EXPECT_EQ(res->getImage("../secret.png"), nullptr);
     EXPECT_EQ(res->tryGetResource("/etc/passwd"), nullptr);
     EXPECT_TRUE(source->requests().empty());
-    EXPECT_NE(logText().find("[W] : DataRes : refused resource name '../secret.xml'"), std::string::npos);
-    EXPECT_EQ(logText().find("not found"), std::string::npos);
+    EXPECT_NE(log.text().find("[W] : DataRes : refused resource name '../secret.xml'"), std::string::npos);
+    EXPECT_EQ(log.text().find("not found"), std::string::npos);
 }
 
 TEST_F(DataResTest, EscapingSearchPathIsSkippedAndTheOthersStillServe)

@@ -1,12 +1,11 @@
 #include "lumo/engine/FontManager.h"
 
-#include "lumo/engine/DataManager.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/font/ImageFont.h"
 #include "lumo/test/FakeFontManager.h"
 #include "lumo/test/FakeSystemFont.h"
+#include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/xml/Attributes.h"
 
@@ -19,14 +18,13 @@
 #include <thread>
 #include <vector>
 
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::engine::FontManager;
 using lumo::font::ImageFont;
 using lumo::test::FakeFontManager;
 using lumo::test::FakeSystemFont;
+using lumo::test::InstalledSource;
 using lumo::test::LogCapture;
-using lumo::test::MemoryDataManager;
 using lumo::test::MemoryImage;
 using Lines = std::vector<std::string>;
 
@@ -45,13 +43,12 @@ std::shared_ptr<MemoryImage> glyphs(std::int32_t n, const std::string& name)
 // uninstalled.
 class FontManagerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
+    InstalledSource source;
     std::shared_ptr<FakeFontManager> host = std::make_shared<FakeFontManager>();
     LogCapture log;
 
     void SetUp() override
     {
-        DataManager::Init(source);
         FontManager::Init(host);
         FontManager::Init(std::make_shared<DataRes>("fonts"));
         source->addImage("fonts/ab.png", glyphs(2, "ab"));
@@ -63,7 +60,6 @@ protected:
     {
         FontManager::Clear();
         FontManager::Reset();
-        DataManager::Reset();
     }
 
     void file(const std::string& name, const std::string& body)

@@ -1,25 +1,21 @@
 #include "lumo/engine/LocaleManager.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/core/Log.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/test/MemoryDataManager.h"
-#include "lumo/test/MemoryStorage.h"
 #include "lumo/engine/Storage.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/test/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 using lumo::core::IndexOutOfBoundsException;
-using lumo::core::Log;
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::engine::LocaleManager;
 using lumo::engine::Storage;
 using lumo::locale::Locale;
-using lumo::test::MemoryDataManager;
+using lumo::test::InstalledSource;
+using lumo::test::LogCapture;
 using lumo::test::MemoryStorage;
 using Names = std::vector<std::string>;
 using Text = std::optional<std::string>;
@@ -30,25 +26,16 @@ namespace {
 // one, and the log captured.
 class LocaleManagerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
-    std::shared_ptr<std::ostringstream> log = std::make_shared<std::ostringstream>();
+    InstalledSource source;
+    LogCapture log;
 
     void SetUp() override
     {
-        DataManager::Init(source);
         Storage::Reset();
-        LocaleManager::Reset();
         LocaleManager::setSystemLocale("en", "US", "");
-        Log::setStream(log);
     }
 
-    void TearDown() override
-    {
-        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
-        LocaleManager::Reset();
-        Storage::Reset();
-        DataManager::Reset();
-    }
+    void TearDown() override { Storage::Reset(); }
 
     static std::shared_ptr<MemoryStorage> installStorage()
     {
@@ -66,8 +53,6 @@ protected:
         LocaleManager::add(locale);
         return locale;
     }
-
-    std::string logText() const { return log->str(); }
 };
 
 struct InitCase {
@@ -101,13 +86,13 @@ TEST_F(LocaleManagerTest, InitTriesTheCandidatesInOrder)
             installStorage()->write("Locale", "id", c.stored);
         LocaleManager::setSystemLocale(c.system.language, c.system.country, c.system.variant);
         source->clearRequests();
-        log->str("");
+        log.clear();
 
         LocaleManager::Init(c.requested);
 
         EXPECT_EQ(source->requests(), c.tried) << c.what;
-        EXPECT_NE(logText().find("[W] : LocaleManager : failed to load locale files '"), std::string::npos) << c.what;
-        EXPECT_NE(logText().find("[N] : Locale : loaded null\n"), std::string::npos) << c.what;
+        EXPECT_NE(log.text().find("[W] : LocaleManager : failed to load locale files '"), std::string::npos) << c.what;
+        EXPECT_NE(log.text().find("[N] : Locale : loaded null\n"), std::string::npos) << c.what;
     }
 }
 
@@ -115,7 +100,7 @@ TEST_F(LocaleManagerTest, InitLogsWhatItChoseAndKeepsTheList)
 {
     LocaleManager::setSystemLocale("de", "DE", "");
     LocaleManager::Init(std::optional<std::string>("auto"));
-    EXPECT_EQ(logText(), "[N] : Locale : to load auto\n"
+    EXPECT_EQ(log.text(), "[N] : Locale : to load auto\n"
                          "[N] : Locale : system locales : 'de DE de_DE'\n"
                          "[N] : Locale : loading de DE de_DE en\n"
                          "[W] : DataRes : file locale/de.xml not found on path: \n"
@@ -133,7 +118,7 @@ TEST_F(LocaleManagerTest, FirstDeclaredLocaleOfTheReadFileBecomesCurrent)
     source->add("locale/en.xml", R"(<doc><locale id="en"><string id="a" value="A"/></locale>
                                         <locale id="de"><string id="a" value="Ä"/></locale></doc>)");
     LocaleManager::Init(std::optional<std::string>("fr"));
-    EXPECT_NE(logText().find("[N] : Locale : loaded en\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[N] : Locale : loaded en\n"), std::string::npos);
     ASSERT_EQ(LocaleManager::size(), 2);
     EXPECT_EQ(LocaleManager::getLocale()->getId(), Text("en"));
     EXPECT_EQ(LocaleManager::locale(), LocaleManager::getLocale(0));
@@ -144,7 +129,7 @@ TEST_F(LocaleManagerTest, FileWithoutALocaleDoesNotCount)
     source->add("locale/de.xml", R"(<strings><note>no locale here</note></strings>)");
     source->add("locale/en.xml", R"(<locale id="en"><string id="a" value="A"/></locale>)");
     LocaleManager::Init(std::optional<std::string>("de"));
-    EXPECT_NE(logText().find("[N] : Locale : loaded en\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[N] : Locale : loaded en\n"), std::string::npos);
     ASSERT_NE(LocaleManager::locale(), nullptr);
     EXPECT_EQ(LocaleManager::locale()->getId(), Text("en"));
 }
@@ -154,8 +139,8 @@ TEST_F(LocaleManagerTest, BrokenCandidateIsLoggedAndTheNextTried)
     source->add("locale/de.xml", R"(<locale id="de"><string id="x"><string id="y"/></string></locale>)");
     source->add("locale/en.xml", R"(<locale id="en"/>)");
     LocaleManager::Init(std::optional<std::string>("de"));
-    EXPECT_NE(logText().find("[E] : IllegalStateException"), std::string::npos);
-    EXPECT_NE(logText().find("[N] : Locale : loaded en\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[E] : IllegalStateException"), std::string::npos);
+    EXPECT_NE(log.text().find("[N] : Locale : loaded en\n"), std::string::npos);
     EXPECT_EQ(LocaleManager::size(), 2); // what the broken file declared stays
 }
 
@@ -163,8 +148,8 @@ TEST_F(LocaleManagerTest, SelfLoadingLocaleFileIsReadOnce)
 {
     source->add("locale/de.xml", R"(<locale id="de"><string id="a" value="1"/><load path="locale/de"/></locale>)");
     LocaleManager::Init(std::optional<std::string>("de"));
-    EXPECT_NE(logText().find("locale file locale/de.xml is already being read, skipped"), std::string::npos);
-    EXPECT_NE(logText().find("[N] : Locale : loaded de\n"), std::string::npos);
+    EXPECT_NE(log.text().find("locale file locale/de.xml is already being read, skipped"), std::string::npos);
+    EXPECT_NE(log.text().find("[N] : Locale : loaded de\n"), std::string::npos);
     EXPECT_EQ(LocaleManager::size(), 1);
 }
 
@@ -205,12 +190,12 @@ TEST_F(LocaleManagerTest, SwitchIsRefusedWhenTheTablesDiffer)
     const auto en = addLocale("en", {"a", "b"});
     const auto de = addLocale("de", {"a"});
     ASSERT_EQ(LocaleManager::locale(), en);
-    log->str("");
+    log.clear();
 
     LocaleManager::setLocale("de", true);
 
     EXPECT_EQ(LocaleManager::locale(), en);
-    EXPECT_EQ(logText(), "[D] : COMPARE a:Locale(en) size:3 b:Locale(de) size:2\n"
+    EXPECT_EQ(log.text(), "[D] : COMPARE a:Locale(en) size:3 b:Locale(de) size:2\n"
                          "[N] : !k=b v=en:b\n"
                          "[W] : failed compare a:Locale(en) size:3 b:Locale(de) size:2\n");
     EXPECT_FALSE(LocaleManager::isSelected());

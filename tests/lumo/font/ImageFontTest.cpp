@@ -1,11 +1,10 @@
 #include "lumo/font/ImageFont.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/engine/DataManager.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/geom/Rectangle.h"
+#include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
 #include "lumo/xml/Attributes.h"
@@ -18,12 +17,11 @@
 #include <string>
 #include <vector>
 
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::font::ImageFont;
 using lumo::geom::Rectangle;
+using lumo::test::InstalledSource;
 using lumo::test::LogCapture;
-using lumo::test::MemoryDataManager;
 using lumo::test::MemoryImage;
 using lumo::test::RecordingRender;
 using lumo::xml::Attributes;
@@ -296,17 +294,14 @@ TEST_F(ImageFontTest, FirstChunkHoldingTheCharacterWins)
 // Fonts read from attributes find their images through a context over an in-memory source.
 class ImageFontAttributesTest : public ImageFontTest {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
+    InstalledSource source;
     std::shared_ptr<DataRes> res = std::make_shared<DataRes>();
 
     void SetUp() override
     {
-        DataManager::Init(source);
         source->addImage("g.png", glyphImage({"##.###."}, 8, "g"));
         source->addImage("m.png", MemoryImage::filled(7, 8, static_cast<std::int32_t>(0x80FFFFFF), "m"));
     }
-
-    void TearDown() override { DataManager::Reset(); }
 };
 
 TEST_F(ImageFontAttributesTest, FontElementReadsItsOwnChunkOnce)

@@ -1,10 +1,9 @@
 #include "lumo/image/FramedImage.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/engine/DataManager.h"
 #include "lumo/engine/DataRes.h"
+#include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
 #include "lumo/xml/Attributes.h"
@@ -18,11 +17,10 @@
 #include <string>
 #include <vector>
 
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::image::FramedImage;
+using lumo::test::InstalledSource;
 using lumo::test::LogCapture;
-using lumo::test::MemoryDataManager;
 using lumo::test::MemoryImage;
 using lumo::test::RecordingRender;
 using lumo::xml::Attributes;
@@ -60,18 +58,12 @@ std::string at(int dx, int dy, int sx, int sy, int w, int h)
 // Frame sets made from attributes find their images through a context over an in-memory source.
 class FramedImageTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
+    InstalledSource source;
     std::shared_ptr<DataRes> res = std::make_shared<DataRes>();
     RecordingRender render;
     LogCapture log;
 
-    void SetUp() override
-    {
-        DataManager::Init(source);
-        source->addImage("strip.png", MemoryImage::create(256, 64, "img"));
-    }
-
-    void TearDown() override { DataManager::Reset(); }
+    void SetUp() override { source->addImage("strip.png", MemoryImage::create(256, 64, "img")); }
 
     std::shared_ptr<FramedImage> made(const std::map<std::string, std::string>& values)
     {

@@ -1,22 +1,20 @@
 #include "lumo/locale/LocaleParser.h"
 
-#include "lumo/core/Log.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/LocaleManager.h"
-#include "lumo/engine/MemoryDataManager.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 
-using lumo::core::Log;
-using lumo::engine::DataManager;
 using lumo::engine::DataRes;
 using lumo::engine::LocaleManager;
 using lumo::locale::Locale;
 using lumo::locale::LocaleParser;
-using lumo::test::MemoryDataManager;
+using lumo::test::InstalledSource;
+using lumo::test::LogCapture;
 using Resource = lumo::engine::DataManager::Resource;
 using Text = std::optional<std::string>;
 
@@ -25,22 +23,8 @@ namespace {
 // Locale files read into a clean locale manager over an in-memory source, the log captured.
 class LocaleParserTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
-    std::shared_ptr<std::ostringstream> log = std::make_shared<std::ostringstream>();
-
-    void SetUp() override
-    {
-        DataManager::Init(source);
-        LocaleManager::Reset();
-        Log::setStream(log);
-    }
-
-    void TearDown() override
-    {
-        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
-        LocaleManager::Reset();
-        DataManager::Reset();
-    }
+    InstalledSource source;
+    LogCapture log;
 
     static bool read(const std::string& text)
     {
@@ -63,8 +47,6 @@ protected:
         const auto entry = LocaleManager::get(id)->entries().at(name);
         return entry->getFontList();
     }
-
-    std::string logText() const { return log->str(); }
 };
 
 struct ValueCase {
@@ -94,7 +76,7 @@ TEST_F(LocaleParserTest, DuplicateIdsKeepTheLaterEntry)
 {
     EXPECT_TRUE(read(R"(<locale id="en"><string id="s" value="1"/><string id="s" value="2"/></locale>)"));
     EXPECT_EQ(value("en", "s"), Text("2"));
-    EXPECT_EQ(logText(), "[W] : Locale : duplicate entry 's' override 's'\n");
+    EXPECT_EQ(log.text(), "[W] : Locale : duplicate entry 's' override 's'\n");
 }
 
 struct FontCase {
@@ -130,8 +112,8 @@ TEST_F(LocaleParserTest, NestedStringsFailTheFileButKeepWhatWasStored)
     EXPECT_EQ(value("en", "b"), Text("2"));
     EXPECT_EQ(value("en", "a"), Text("(no entry)"));
     EXPECT_EQ(value("en", "c"), Text("(no entry)"));
-    EXPECT_NE(logText().find("[W] : rec found :b inside of a\n"), std::string::npos);
-    EXPECT_NE(logText().find("[E] : IllegalStateException"), std::string::npos);
+    EXPECT_NE(log.text().find("[W] : rec found :b inside of a\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[E] : IllegalStateException"), std::string::npos);
 }
 
 TEST_F(LocaleParserTest, StringOutsideALocaleFailsTheFile)
@@ -185,13 +167,13 @@ TEST_F(LocaleParserTest, FilesThatLoadThemselvesAreReadOnce)
 
     EXPECT_EQ(value("en", "s"), Text("1"));
     EXPECT_EQ(value("en", "q"), Text("1"));
-    EXPECT_NE(logText().find("[E] : RuntimeException : locale file self.xml is already being read, skipped"),
+    EXPECT_NE(log.text().find("[E] : RuntimeException : locale file self.xml is already being read, skipped"),
               std::string::npos);
-    EXPECT_NE(logText().find("locale file ping.xml is already being read"), std::string::npos);
+    EXPECT_NE(log.text().find("locale file ping.xml is already being read"), std::string::npos);
     // The guard is released once the outer reading ends: the file reads again later.
-    log->str("");
+    log.clear();
     EXPECT_TRUE(LocaleParser::load(LocaleManager::getFile("pong")));
-    EXPECT_NE(logText().find("locale file pong.xml is already being read"), std::string::npos);
+    EXPECT_NE(log.text().find("locale file pong.xml is already being read"), std::string::npos);
 }
 
 TEST_F(LocaleParserTest, FileElementsGoToTheManager)
@@ -202,7 +184,7 @@ TEST_F(LocaleParserTest, FileElementsGoToTheManager)
     EXPECT_EQ(files[0]->getName(), "help");
     EXPECT_EQ(files[0]->getFile(), "help/en");
     EXPECT_EQ(LocaleManager::get("en")->getFile("help"), nullptr); // not tied to the locale
-    EXPECT_NE(logText().find("[N] : add file help help/en\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[N] : add file help help/en\n"), std::string::npos);
 }
 
 TEST_F(LocaleParserTest, AbsentResourceIsNotRead)

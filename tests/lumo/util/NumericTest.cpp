@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 using lumo::util::Numeric;
 
@@ -47,6 +48,36 @@ TEST(Numeric, WrappingArithmetic)
     EXPECT_EQ(Numeric::wrapMul(65536, 65536), 0);
     EXPECT_EQ(Numeric::wrapAdd(std::numeric_limits<std::int64_t>::max(), std::int64_t{1}),
               std::numeric_limits<std::int64_t>::min());
+}
+
+struct TextCase {
+    double value;
+    const char* expected;
+};
+
+// Each value in its own precision: the float overload must not show the double nearest 0.1f.
+constexpr TextCase doubleTextCases[] = {
+    {0.0, "0"}, {-0.0, "-0"}, {1.5, "1.5"}, {0.1, "0.1"}, {1e21, "1e+21"}, {-2.5e-7, "-2.5e-07"},
+    {inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}, {static_cast<double>(0.1f), "0.10000000149011612"},
+};
+
+TEST(Numeric, ShortestTextReadsBackInTheValuesOwnPrecision)
+{
+    for (const auto& c : doubleTextCases)
+        EXPECT_EQ(Numeric::shortestText(c.value), c.expected) << c.expected;
+    EXPECT_EQ(Numeric::shortestText(0.1f), "0.1");
+    EXPECT_EQ(Numeric::shortestText(-3.25f), "-3.25");
+    EXPECT_EQ(Numeric::shortestText(-1.7976931348623157e308), "-1.7976931348623157e+308"); // longest kind
+}
+
+TEST(Numeric, HashBitsAgreeForValuesThatCompareEqual)
+{
+    EXPECT_EQ(Numeric::hashBits(-0.0), Numeric::hashBits(0.0));
+    EXPECT_EQ(Numeric::hashBits(0.0), 0u);
+    EXPECT_EQ(Numeric::hashBits(nan), Numeric::hashBits(-nan));
+    EXPECT_EQ(Numeric::hashBits(std::numeric_limits<double>::signaling_NaN()), Numeric::hashBits(nan));
+    EXPECT_EQ(Numeric::hashBits(1.0), 0x3FF0000000000000u);
+    EXPECT_NE(Numeric::hashBits(1.0), Numeric::hashBits(-1.0));
 }
 
 } // namespace

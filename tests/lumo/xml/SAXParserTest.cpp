@@ -1,23 +1,22 @@
 #include "lumo/xml/SAXParser.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/core/Log.h"
-#include "lumo/test/MemoryDataManager.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXHandler.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 
 using lumo::core::IllegalArgumentException;
-using lumo::core::Log;
 using lumo::core::NullPointerException;
 using lumo::core::NumberFormatException;
 using lumo::core::RuntimeException;
 using lumo::engine::DataManager;
-using lumo::test::MemoryDataManager;
+using lumo::test::InstalledSource;
+using lumo::test::LogCapture;
 using lumo::xml::Attributes;
 using lumo::xml::SAXHandler;
 using lumo::xml::SAXParser;
@@ -65,26 +64,14 @@ std::shared_ptr<DataManager::Resource> resourceOf(const std::string& text, std::
 
 class SAXParserTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MemoryDataManager> source = std::make_shared<MemoryDataManager>();
-    std::shared_ptr<std::ostringstream> log = std::make_shared<std::ostringstream>();
+    InstalledSource source;
+    LogCapture log;
     RecordingHandler handler;
     SAXParser parser;
 
-    void SetUp() override
-    {
-        DataManager::Init(source);
-        Log::setStream(log);
-    }
-
-    void TearDown() override
-    {
-        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
-        DataManager::Reset();
-    }
-
     bool parse(const std::string& xml) { return parser.parse(handler, resourceOf(xml)); }
 
-    bool logged(const std::string& text) const { return log->str().find(text) != std::string::npos; }
+    bool logged(const std::string& text) const { return log.text().find(text) != std::string::npos; }
 };
 
 struct EventCase {
@@ -133,25 +120,26 @@ TEST_F(SAXParserTest, DeliversEventsInDocumentOrder)
     for (const auto& c : eventCases) {
         RecordingHandler h;
         SAXParser p;
-        log->str("");
+        log.clear();
         EXPECT_EQ(p.parse(h, resourceOf(c.xml)), c.result) << c.name;
         Lines expected{"startDocument"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         if (c.result)
             expected.push_back("endDocument");
         EXPECT_EQ(h.lines, expected) << c.name;
-        if (!c.result)
-            EXPECT_TRUE(logged("[E] : SAXParser : ")) << c.name << "\n" << log->str();
+        if (!c.result) {
+            EXPECT_TRUE(logged("[E] : SAXParser : ")) << c.name << "\n" << log.text();
+        }
     }
 }
 
 TEST_F(SAXParserTest, SyntaxErrorNamesLineAndColumn)
 {
     EXPECT_FALSE(parse("<a>\n<b>&nope;</b></a>"));
-    EXPECT_TRUE(logged("Entity 'nope' not defined at line 2, column")) << log->str();
-    log->str("");
+    EXPECT_TRUE(logged("Entity 'nope' not defined at line 2, column")) << log.text();
+    log.clear();
     EXPECT_FALSE(parse("<a>\n\n<b></c></a>"));
-    EXPECT_TRUE(logged("at line 3, column")) << log->str();
+    EXPECT_TRUE(logged("at line 3, column")) << log.text();
 }
 
 TEST_F(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
@@ -192,7 +180,7 @@ TEST_F(SAXParserTest, HandlerFailureEndsTheReadingAndReachesTheCaller)
         void startDocument() override { throw RuntimeException(std::string("no start")); }
     } failing;
     EXPECT_FALSE(parser.parse(failing, resourceOf("<a/>")));
-    EXPECT_TRUE(logged("[E] : RuntimeException : no start")) << log->str();
+    EXPECT_TRUE(logged("[E] : RuntimeException : no start")) << log.text();
 }
 
 TEST_F(SAXParserTest, ReplacesChosenAttributesLongestTextFirst)
@@ -277,7 +265,7 @@ TEST_F(SAXParserTest, ConvertsCodesInToItems)
 TEST_F(SAXParserTest, MalformedReplacementLists)
 {
     EXPECT_TRUE(parse("<r><replacement chars=\"a;b\" to=\"x\" attrs=\"v\"/><e v=\"ab\"/></r>"));
-    EXPECT_TRUE(logged("[E] : SAXParser : RuntimeException : invalid replacement size from:2 to:1")) << log->str();
+    EXPECT_TRUE(logged("[E] : SAXParser : RuntimeException : invalid replacement size from:2 to:1")) << log.text();
     EXPECT_TRUE(parser.needReplace("v"));
     EXPECT_EQ(handler.lines[2], "start e {v=ab}");
 
@@ -285,9 +273,9 @@ TEST_F(SAXParserTest, MalformedReplacementLists)
     EXPECT_THROW(parse("<r><replacement chars=\"a\"/></r>"), NullPointerException);
     EXPECT_THROW(parse("<r><replacement entity=\"a\"/></r>"), NullPointerException);
 
-    log->str("");
+    log.clear();
     EXPECT_TRUE(parse("<r><replacement entity=\"a;b\" to=\"x\"/></r>"));
-    EXPECT_TRUE(logged("invalid replacement size from:2 to:1")) << log->str();
+    EXPECT_TRUE(logged("invalid replacement size from:2 to:1")) << log.text();
 }
 
 TEST_F(SAXParserTest, EmptyTextToReplaceMatchesNowhere)
@@ -314,14 +302,14 @@ TEST_F(SAXParserTest, IncludedDocumentReadsInPlace)
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "startDocument", "start c {v=a}", "startDocument", "start d {}", "end d", "endDocument", "start b {}", "end b",
                                     "end a", "endDocument"}));
     // The first included file's syntax error (its undefined entity) ends only its own reading.
-    EXPECT_TRUE(logged("Entity 'e' not defined")) << log->str();
+    EXPECT_TRUE(logged("Entity 'e' not defined")) << log.text();
     EXPECT_EQ(source->requests(), (Lines{"inc.xml"}));
 }
 
 TEST_F(SAXParserTest, MissingIncludeIsWarnedAndSkipped)
 {
     EXPECT_TRUE(parse("<a><include path=\"gone.xml\"/><include/><b/></a>"));
-    EXPECT_TRUE(logged("[W] : SAXParser : failed to resolve file name: gone.xml")) << log->str();
+    EXPECT_TRUE(logged("[W] : SAXParser : failed to resolve file name: gone.xml")) << log.text();
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "start b {}", "end b", "end a", "endDocument"}));
 }
 
@@ -333,14 +321,14 @@ TEST_F(SAXParserTest, IncludeCyclesAreSkipped)
 
     EXPECT_TRUE(parser.parse(handler, source->getResource("self.xml")));
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start s {}", "end s", "endDocument"}));
-    EXPECT_TRUE(logged("[E] : SAXParser : RuntimeException : include of self.xml skipped")) << log->str();
+    EXPECT_TRUE(logged("[E] : SAXParser : RuntimeException : include of self.xml skipped")) << log.text();
 
     handler.lines.clear();
-    log->str("");
+    log.clear();
     EXPECT_TRUE(parser.parse(handler, source->getResource("a.xml")));
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start x {}", "startDocument", "start y {}", "end y",
                                     "endDocument", "end x", "endDocument"}));
-    EXPECT_TRUE(logged("include of a.xml skipped")) << log->str();
+    EXPECT_TRUE(logged("include of a.xml skipped")) << log.text();
 
     // A document without a path is caught one level down.
     handler.lines.clear();

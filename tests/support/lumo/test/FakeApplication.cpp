@@ -1,7 +1,8 @@
 #include "lumo/test/FakeApplication.h"
 
+#include "lumo/util/Numeric.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace lumo::test {
 
@@ -105,13 +106,11 @@ void FakeApplication::setFullScreen(bool on)
 
 void FakeApplication::setLoadProgress(float fraction)
 {
-    char buffer[32];
-    const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, fraction).ptr);
     {
         std::lock_guard guard(lock);
         progress.push_back(fraction);
     }
-    record("setLoadProgress " + text);
+    record("setLoadProgress " + util::Numeric::shortestText(fraction));
 }
 
 void FakeApplication::startLoader()

@@ -4,10 +4,10 @@
 #include "lumo/core/Image.h"
 #include "lumo/geom/Rectangle.h"
 #include "lumo/test/MemoryImage.h"
+#include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,8 +19,7 @@ namespace {
 template <class F>
 std::string number(F value)
 {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    return util::Numeric::shortestText(value);
 }
 
 std::string hex(std::int32_t argb)
