@@ -1,36 +1,12 @@
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/core/UpdateList.h"
 
+#include "../AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// Counts every allocation in this program, so that a benchmark can show that its steady state allocates nothing.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -58,11 +34,11 @@ void BM_UpdateListOfTimerAnimators(benchmark::State& state)
     }
     list.update(16); // the first walk sizes the walk buffer
 
-    const std::size_t before = allocations.load();
+    const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         list.update(16);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
+    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
     state.counters["items"] = static_cast<double>(list.size());
     state.SetItemsProcessed(state.iterations() * count);
 }

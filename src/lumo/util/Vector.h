@@ -173,23 +173,32 @@ public:
         return result;
     }
 
-    // Stable in-place exchange sort by compareTo: passes of neighbour swaps until a pass swaps nothing.
-    // Every element must be a non-null Comparable; elements moved before a failure stay where they are.
+    // Stable in-place sort by compareTo: equal elements keep their relative order. Every element must be a
+    // non-null Comparable; elements moved before a failure stay where they are.
     void sort()
     {
         Guard guard(mutex);
         const std::size_t n = elements.size();
         if (n < 2)
             return;
-        bool swapped = true;
-        while (swapped) {
-            swapped = false;
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                if (compare(elements[i], elements[i + 1]) > 0) {
-                    std::swap(elements[i], elements[i + 1]);
-                    swapped = true;
+        // Insertion sort: stable, in place and linear on a list that is nearly in order, which is what a
+        // container re-sorted after a few depth changes is. Any stable sort gives the same order as the
+        // neighbour-exchange passes; this one needs far fewer comparisons.
+        for (std::size_t i = 1; i < n; ++i) {
+            if (compare(elements[i - 1], elements[i]) <= 0)
+                continue;
+            Ref moving = std::move(elements[i]);
+            std::size_t j = i;
+            try {
+                while (j > 0 && compare(elements[j - 1], moving) > 0) {
+                    elements[j] = std::move(elements[j - 1]);
+                    --j;
                 }
+            } catch (...) {
+                elements[j] = std::move(moving); // fill the hole: a failed comparison loses no element
+                throw;
             }
+            elements[j] = std::move(moving);
         }
     }
 

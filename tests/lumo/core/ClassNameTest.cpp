@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-namespace lumo::vo {
+// Stand-ins shaped like engine classes, in a namespace of their own so they never meet the real ones.
+namespace lumo::naming {
 class VOList : public core::Object {};
-}
 
-namespace lumo::media {
 class Media {
 public:
     class Cmd : public core::Object {};
 };
-} // namespace lumo::media
+} // namespace lumo::naming
 
 namespace {
 
@@ -21,9 +20,9 @@ class LocalThing : public lumo::core::Object {};
 
 TEST(ClassName, ShortNamesDropNamespacesAndJoinNestedClasses)
 {
-    EXPECT_EQ(lumo::core::ClassName::shortName(lumo::vo::VOList{}), "VOList");
-    EXPECT_EQ(lumo::core::ClassName::full(lumo::vo::VOList{}), "lumo::vo::VOList");
-    EXPECT_EQ(lumo::core::ClassName::shortName(lumo::media::Media::Cmd{}), "Media$Cmd");
+    EXPECT_EQ(lumo::core::ClassName::shortName(lumo::naming::VOList{}), "VOList");
+    EXPECT_EQ(lumo::core::ClassName::full(lumo::naming::VOList{}), "lumo::naming::VOList");
+    EXPECT_EQ(lumo::core::ClassName::shortName(lumo::naming::Media::Cmd{}), "Media$Cmd");
     EXPECT_EQ(lumo::core::ClassName::shortName(LocalThing{}), "LocalThing");
 }
 

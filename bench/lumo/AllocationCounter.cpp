@@ -1,0 +1,38 @@
+#include "AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+// Relaxed: benchmarks compare counts taken on their own thread around their own loop.
+std::atomic<std::size_t> count{0};
+} // namespace
+
+namespace lumo::bench {
+
+std::size_t allocations()
+{
+    return count.load(std::memory_order_relaxed);
+}
+
+} // namespace lumo::bench
+
+// The one replacement in the program; the array forms reach it through the library's defaults.
+void* operator new(std::size_t size)
+{
+    count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}

@@ -1,0 +1,109 @@
+#include "lumo/core/Render.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/engine/DataRes.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/screen/ScreenXMLParser.h"
+#include "lumo/screen/XMLScreen.h"
+#include "lumo/test/FakeMediaPlayer.h"
+#include "lumo/test/MemoryDataManager.h"
+#include "lumo/vo/VObject.h"
+#include "lumo/xml/VOFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <libxml/parser.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int elementCount = 2000;
+constexpr int definitionCount = 30;
+
+// The cheapest object the registry can make: the builder's own work is what is measured.
+class Mark : public lumo::vo::VObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+};
+
+// A screen file of elementCount elements: 30 reference definitions, then groups of ten: a list and nine marks
+// that each merge one or two of the definitions.
+std::string screenFile()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list id=\"root\">\n";
+    int made = 1;
+    for (int d = 0; d < definitionCount; ++d, ++made) {
+        xml += "  <ref.k" + std::to_string(d) + " x=\"0." + std::to_string(d % 10) + "\" y=\"0.25\" w=\"0.125\" h=\"0.0625\"" +
+               " alpha=\"0.5\"/>\n";
+    }
+    for (int group = 0; made < elementCount; ++group) {
+        xml += "  <list id=\"group" + std::to_string(group) + "\" x=\"0.1\" y=\"0.2\">\n";
+        ++made;
+        for (int i = 0; i < 9 && made < elementCount; ++i, ++made) {
+            const int k = made % definitionCount;
+            xml += "    <mark.k" + std::to_string(k) + (i % 2 == 0 ? ".k" + std::to_string((k + 7) % definitionCount) : "") +
+                   " id=\"m" + std::to_string(made) + "\" y=\"0.5\"/>\n";
+        }
+        xml += "  </list>\n";
+    }
+    xml += "</list>\n";
+    return xml;
+}
+
+const std::string& document()
+{
+    static const std::string xml = screenFile();
+    return xml;
+}
+
+void ScreenBuilderBuild(benchmark::State& state)
+{
+    const std::string& xml = document();
+    auto source = std::make_shared<lumo::test::MemoryDataManager>();
+    source->add("bench.xml", xml);
+    lumo::engine::DataManager::Init(source);
+    lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeMediaPlayer>());
+    lumo::engine::ScreenManager::setScreenSize(800, 600);
+    lumo::xml::VOFactory::add<Mark>("mark");
+    bool read = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_shared<lumo::screen::XMLScreen>();
+        screen->init(std::make_shared<lumo::engine::DataRes>());
+        state.ResumeTiming();
+        lumo::screen::ScreenXMLParser builder;
+        read = builder.parse(screen, "bench.xml") && read;
+        state.PauseTiming();
+        screen->destroy();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    if (!read)
+        state.SkipWithError("the screen file was not read");
+    lumo::engine::MediaPlayer::Reset();
+    lumo::engine::DataManager::Reset();
+    lumo::engine::ScreenManager::Reset();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
+}
+BENCHMARK(ScreenBuilderBuild)->Unit(benchmark::kMicrosecond);
+
+// The floor: libxml2's own SAX parse of the same bytes with callbacks that do nothing.
+void ScreenBuilderLibxml2Floor(benchmark::State& state)
+{
+    const std::string& xml = document();
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = 1;
+    sax.startElement = [](void*, const xmlChar*, const xmlChar**) {};
+    sax.endElement = [](void*, const xmlChar*) {};
+    sax.characters = [](void*, const xmlChar*, int) {};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xmlSAXUserParseMemory(&sax, nullptr, xml.data(), static_cast<int>(xml.size())));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
+}
+BENCHMARK(ScreenBuilderLibxml2Floor)->Unit(benchmark::kMicrosecond);
+
+} // namespace

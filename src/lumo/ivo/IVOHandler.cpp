@@ -1,0 +1,288 @@
+#include "lumo/ivo/IVOHandler.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyEvent.h"
+#include "lumo/event/KeyHandler.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/IVObject.h"
+#include "lumo/ivo/Stateable.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/vo/VOContainer.h"
+#include "lumo/xml/Attributes.h"
+
+#include <string>
+
+namespace lumo::ivo {
+
+namespace {
+
+constexpr IVOHandler::StateMap identityMap{0, 1, 2, 3};
+
+// Rows for objects that show 1, 2, 3 and 4 visual states.
+constexpr IVOHandler::StateMap defaultMaps[4] = {
+    {0, 0, 0, 0},
+    {0, 0, 1, 1},
+    {0, 1, 1, 2},
+    {0, 1, 2, 3},
+};
+
+} // namespace
+
+void IVOHandler::checkState(std::int32_t s)
+{
+    if (s < 0 || s > 3)
+        throw core::IndexOutOfBoundsException("state " + std::to_string(s) + " outside 0..3");
+}
+
+const IVOHandler::StateMap& IVOHandler::getStateMap() const
+{
+    return stateMap ? *stateMap : identityMap;
+}
+
+std::int32_t IVOHandler::getStateMapping(std::int32_t i) const
+{
+    checkState(i);
+    return getStateMap()[static_cast<std::size_t>(i)];
+}
+
+const IVOHandler::StateMap& IVOHandler::getDefaultMap(std::int32_t n)
+{
+    if (n < 1 || n > 4)
+        throw core::IndexOutOfBoundsException("no default state map for " + std::to_string(n) + " states");
+    return defaultMaps[n - 1];
+}
+
+std::int32_t IVOHandler::getDefaultMapping(std::int32_t n, std::int32_t i)
+{
+    if (n < 1)
+        return -1;
+    checkState(i);
+    return getDefaultMap(n)[static_cast<std::size_t>(i)];
+}
+
+bool IVOHandler::allows(std::int32_t from, std::int32_t to) const
+{
+    checkState(from);
+    checkState(to);
+    return stateChangeMap[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+}
+
+bool IVOHandler::set(std::int32_t s, IVObject* object)
+{
+    if (!allows(state, s))
+        return false;
+    if (stateMap) {
+        s = (*stateMap)[static_cast<std::size_t>(s)];
+        // A map set from code may hold anything; the stored state indexes the transition table next time.
+        checkState(s);
+    }
+    if (state == s)
+        return true;
+    state = s;
+    if (auto* stateable = dynamic_cast<Stateable*>(object))
+        return stateable->setState(s);
+    return true;
+}
+
+void IVOHandler::setStateMap(std::int32_t m0, std::int32_t m1, std::int32_t m2, std::int32_t m3)
+{
+    stateMap = StateMap{m0, m1, m2, m3};
+}
+
+void IVOHandler::setStateMap(const StateMap& map)
+{
+    stateMap = map;
+}
+
+void IVOHandler::setSpot(float x, float y, float w, float h)
+{
+    spot.setRect(x, y, w, h);
+}
+
+void IVOHandler::setSpot(const geom::Rectangle2D& rectangle)
+{
+    spot.setRect(rectangle.getX(), rectangle.getY(), rectangle.getWidth(), rectangle.getHeight());
+}
+
+bool IVOHandler::hitSpot(std::int32_t x, std::int32_t y, IVObject& object) const
+{
+    const std::int32_t w = object.getWidth();
+    const std::int32_t h = object.getHeight();
+    if (w < 1 || h < 1)
+        return false;
+    const geom::Rectangle& r = object.getRect(nullptr);
+    const float fx = static_cast<float>(util::Numeric::wrapSub(x, r.x)) / static_cast<float>(w);
+    const float fy = static_cast<float>(util::Numeric::wrapSub(y, r.y)) / static_cast<float>(h);
+    return spot.contains(fx, fy);
+}
+
+bool IVOHandler::hitSpot(event::MouseEvent& event, IVObject& object) const
+{
+    const geom::Rectangle& r = object.getRect(nullptr);
+    const auto rx = static_cast<float>(r.x);
+    const auto ry = static_cast<float>(r.y);
+    const auto rw = static_cast<float>(r.width);
+    const auto rh = static_cast<float>(r.height);
+    const geom::Rectangle area(util::Numeric::saturate<std::int32_t>(rx + rw * spot.x),
+                               util::Numeric::saturate<std::int32_t>(ry + rh * spot.y),
+                               util::Numeric::saturate<std::int32_t>(rw * spot.width),
+                               util::Numeric::saturate<std::int32_t>(rh * spot.height));
+    // The tests below take the event's spot rectangle (position ± radius) in screen coordinates.
+    const geom::Rectangle eventSpot = event.getSpot();
+    if (!eventSpot.intersects(area))
+        return false;
+    if (hitAlpha >= 0 &&
+        !object.hitAlpha(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height, hitAlpha))
+        return false;
+    if (hitChilds && dynamic_cast<vo::VOContainer*>(&object) != nullptr &&
+        !object.hit(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height))
+        return false;
+    return true;
+}
+
+bool IVOHandler::process(const std::shared_ptr<event::Event>& event, IVObject* object)
+{
+    if (!event)
+        return false;
+    if (auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event))
+        return process(mouse, object);
+    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event))
+        return process(key, object);
+    return false;
+}
+
+bool IVOHandler::process(const std::shared_ptr<event::FocusEvent>& event, IVObject* object)
+{
+    if (!event)
+        return false;
+    const bool isEnabled = state != State::DISABLED;
+    switch (event->getID()) {
+    case event::FocusEvent::LOST:
+        return isEnabled ? set(State::ACTIVE, object) : true;
+    case event::FocusEvent::GET:
+        if (!isEnabled)
+            return false;
+        set(State::SELECTED, object);
+        return true;
+    case event::FocusEvent::CHECK:
+        return isEnabled;
+    default:
+        return false;
+    }
+}
+
+bool IVOHandler::process(const std::shared_ptr<event::KeyEvent>& event, IVObject* object)
+{
+    if (!event)
+        return false;
+    if (auto* keyHandler = dynamic_cast<event::KeyHandler*>(object);
+        keyHandler != nullptr && keyHandler->process(event))
+        return true;
+    if (event->getID() == event::KeyEvent::KEY_RELEASED && event->getKeyCode() == 10) {
+        event->consume();
+        return object != nullptr && object->activate();
+    }
+    return false;
+}
+
+bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObject* object)
+{
+    // Only objects that show their state take the highlight and the press; a plain container lets the
+    // pointer through.
+    if (!event || object == nullptr || dynamic_cast<Stateable*>(object) == nullptr)
+        return false;
+    const std::int32_t id = event->getID();
+    if (!hitSpot(*event, *object)) {
+        if (state == State::HIGLIGHTED && id == event::MouseEvent::MOUSE_MOVED)
+            return set(object->focused() ? State::SELECTED : State::ACTIVE, object);
+        return false;
+    }
+    if (auto* mouseHandler = dynamic_cast<event::MouseHandler*>(object);
+        mouseHandler != nullptr && mouseHandler->process(event))
+        return true;
+
+    switch (id) {
+    case event::MouseEvent::MOUSE_MOVED:
+        switch (state) {
+        case State::ACTIVE:
+            if (event->isConsumed() || !set(State::HIGLIGHTED, object))
+                return false;
+            event->consume();
+            return true;
+        case State::HIGLIGHTED:
+            if (event->isConsumed()) // an object above took the pointer
+                return object->focused() ? false : set(State::ACTIVE, object);
+            event->consume();
+            return false;
+        case State::SELECTED:
+            event->consume();
+            set(State::HIGLIGHTED, object);
+            return false;
+        default:
+            return false;
+        }
+    case event::MouseEvent::MOUSE_PRESSED:
+        if (event->isConsumed())
+            return false;
+        event->consume();
+        return set(State::SELECTED, object);
+    case event::MouseEvent::MOUSE_RELEASED:
+        if (event->isConsumed())
+            return false;
+        event->consume();
+        set(State::SELECTED, object);
+        return object->activate();
+    default:
+        return false;
+    }
+}
+
+void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
+                      const std::shared_ptr<engine::DataRes>& /*resources*/)
+{
+    if (!attributes)
+        throw core::NullPointerException(std::string("no attributes"));
+    const xml::Attributes& a = *attributes;
+
+    if (const std::optional<std::string> states = a.get("states")) {
+        if (states->size() == 1) {
+            const std::int32_t n = a.get("states", std::int32_t{0});
+            if (n < 1 || n > 4)
+                throw core::IllegalArgumentException("\"states\" must be 1..4, not " + *states);
+            stateMap = getDefaultMap(n);
+        } else {
+            StateMap map = identityMap;
+            for (std::size_t i = 0; i < states->size() && i < map.size(); ++i) {
+                const std::int32_t value = static_cast<unsigned char>((*states)[i]) - '0';
+                if (value < 0 || value > 3)
+                    throw core::IllegalArgumentException("\"states\" entries must be 0..3: " + *states);
+                map[i] = value;
+            }
+            stateMap = map;
+        }
+    }
+
+    for (std::size_t from = 0; from < 4; ++from) {
+        const std::optional<std::string> row = a.get("states." + std::to_string(from));
+        if (!row)
+            continue;
+        for (std::size_t to = 0; to < 4; ++to)
+            stateChangeMap[from][to] = row->find(static_cast<char>('0' + to)) != std::string::npos;
+    }
+
+    const bool on = a.get("enabled", state != State::DISABLED);
+    set(on ? State::ACTIVE : State::DISABLED);
+    set(a.get("state", state));
+    followMouse = a.get("followmouse", followMouse);
+    spot.x = a.get("spotx", spot.x);
+    spot.y = a.get("spoty", spot.y);
+    spot.width = a.get("spotw", spot.width);
+    spot.height = a.get("spoth", spot.height);
+    hitAlpha = a.get("hit.alpha", hitAlpha);
+    hitChilds = a.get("hit.childs", hitChilds);
+    cursor = a.get("cursor");
+}
+
+} // namespace lumo::ivo

@@ -1,0 +1,102 @@
+#include "lumo/ivo/VListButton.h"
+
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/ivo/Interactive.h"
+#include "lumo/xml/Attributes.h"
+
+#include <mutex>
+
+namespace lumo::ivo {
+
+bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
+{
+    std::lock_guard guard(containerLock);
+    const bool added = VOList::add(object);
+    if (auto* stateable = dynamic_cast<Stateable*>(object.get()))
+        stateable->setState(getState());
+    return added;
+}
+
+bool VListButton::setState(std::int32_t s)
+{
+    bool changed = false;
+    for (std::int32_t i = 0;; ++i) {
+        std::shared_ptr<vo::VObject> child;
+        {
+            std::lock_guard guard(containerLock);
+            if (i >= size())
+                break;
+            child = get(i);
+        }
+        if (auto* stateable = dynamic_cast<Stateable*>(child.get()))
+            changed = stateable->setState(s) || changed;
+    }
+    if (changed && stateEvent)
+        dispatch(stateEvent);
+    return changed;
+}
+
+bool VListButton::activate()
+{
+    if (handler.set(IVOHandler::State::SELECTED, this))
+        setFocus();
+    bool accepted = false;
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        auto* interactive = dynamic_cast<Interactive*>(cursor.obj.get());
+        if (interactive != nullptr && interactive->enabled())
+            accepted = interactive->activate() || accepted;
+    }
+    if (event) {
+        dispatch(event);
+        return true;
+    }
+    return accepted;
+}
+
+bool VListButton::process(const std::shared_ptr<event::FocusEvent>& focusEvent)
+{
+    if (!focusEvent)
+        return false;
+    handler.process(focusEvent, this);
+    std::shared_ptr<IVObject> current;
+    switch (focusEvent->getID()) {
+    case event::FocusEvent::LOST: {
+        std::lock_guard guard(containerLock);
+        current = focus;
+        break;
+    }
+    case event::FocusEvent::GET:
+        current = getFocus();
+        break;
+    case event::FocusEvent::CHECK:
+        if (canFocus())
+            return true;
+        break;
+    default:
+        break;
+    }
+    if (current && current->process(focusEvent))
+        return true;
+    return enabled();
+}
+
+std::shared_ptr<event::LUMOEvent> VListButton::makeEvent(std::int32_t id)
+{
+    return std::make_shared<event::LUMOEvent>(weak_from_this().lock(), id, -1);
+}
+
+void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
+                       const std::shared_ptr<engine::DataRes>& resources)
+{
+    VOList::init(attributes, resources);
+    xml::Attributes& a = *attributes;
+    if (const std::optional<std::string> id = a.get("eventid"))
+        a.set("event.id", *id);
+    if (a.hasValue("event.id") || !event)
+        event = makeEvent(a.get("event.id", getID()));
+    if (a.hasValue("state.eventid"))
+        stateEvent = makeEvent(a.get("state.eventid", getID()));
+}
+
+} // namespace lumo::ivo

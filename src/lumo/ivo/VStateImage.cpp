@@ -1,0 +1,134 @@
+#include "lumo/ivo/VStateImage.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/core/Render.h"
+#include "lumo/image/FramedImage.h"
+#include "lumo/ivo/IVOHandler.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/xml/Attributes.h"
+
+#include <algorithm>
+#include <string>
+
+namespace lumo::ivo {
+
+using util::Numeric;
+
+namespace {
+
+bool alphaAbove(std::int32_t argb, std::int32_t threshold)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(argb) >> 24) > threshold;
+}
+
+void checkState(std::int32_t s)
+{
+    if (s < 0 || s > 3)
+        throw core::IndexOutOfBoundsException("state " + std::to_string(s) + " outside 0..3");
+}
+
+} // namespace
+
+void VStateImage::setFrames(std::shared_ptr<image::FramedImage> f, bool width, bool height)
+{
+    frames = std::move(f);
+    if (!frames)
+        return;
+    if (width)
+        setWidth(frames->getWidth());
+    if (height)
+        setHeight(frames->getHeight());
+}
+
+bool VStateImage::setState(std::int32_t s)
+{
+    if (s == state)
+        return false;
+    checkState(s);
+    const std::int32_t before = IVOHandler::getDefaultMapping(states, state);
+    const std::int32_t after = IVOHandler::getDefaultMapping(states, s);
+    state = s;
+    return before != after;
+}
+
+std::int32_t VStateImage::firstFrame() const
+{
+    return Numeric::wrapMul(IVOHandler::getDefaultMapping(states, state), stateframes);
+}
+
+void VStateImage::draw(core::Render& render, std::int32_t x, std::int32_t y)
+{
+    if (!frames || !prepare(render, x, y))
+        return;
+    const std::int32_t first = firstFrame();
+    // The render is already scaled by prepare: the unscaled bounds size is the size to cover.
+    const std::int32_t w = getBounds().width;
+    const std::int32_t h = getBounds().height;
+    if (stateframes == 3)
+        frames->tileRow3x1(render, 0, 0, w, h, first);
+    else if (stateframes == 9)
+        frames->tileRect3x3(render, 0, 0, w, h, first, first + 3, first + 6);
+    else
+        frames->draw(render, 0, 0, first);
+    release(render);
+}
+
+bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
+{
+    const geom::Rectangle& r = getRect(nullptr);
+    const bool inside = r.contains(x, y);
+    core::Log::debug(*this, std::string("[") + (inside ? "X" : " ") + "]HIT [" + std::to_string(x) + "," +
+                                std::to_string(y) + "] -> " + r.toString());
+    if (!inside)
+        return false;
+    const geom::Point2D::Float local(static_cast<float>(Numeric::wrapSub(x, r.x)),
+                                     static_cast<float>(Numeric::wrapSub(y, r.y)));
+    btransform(local, tmpPF);
+    core::Log::debug(*this, "RECT : " + r.toString());
+    core::Log::debug(*this, "btrans [" + std::to_string(x) + "," + std::to_string(y) + "] -> " + tmpPF.toString());
+    if (!frames)
+        return false;
+    const std::int32_t u = Numeric::toInt(tmpPF.x + 0.5f);
+    const std::int32_t v = Numeric::toInt(tmpPF.y + 0.5f);
+    if (u < 0 || v < 0 || u >= frames->getWidth() || v >= frames->getHeight())
+        return false;
+    return alphaAbove(frames->getRGB(u, v, firstFrame()), threshold);
+}
+
+bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
+{
+    if (!frames)
+        return false;
+    const geom::Rectangle& r = getRect(nullptr);
+    if (!r.intersects(geom::Rectangle(x, y, w, h)))
+        return false;
+    const std::int32_t first = firstFrame();
+    const std::int32_t cs = std::max(0, Numeric::wrapSub(x, r.x));
+    const std::int32_t rs = std::max(0, Numeric::wrapSub(y, r.y));
+    const std::int32_t ce = std::min(frames->getWidth(), Numeric::wrapAdd(cs, w));
+    const std::int32_t re = std::min(frames->getHeight(), Numeric::wrapAdd(rs, h));
+    for (std::int32_t u = cs; u < ce; ++u) {
+        for (std::int32_t v = rs; v < re; ++v) {
+            if (alphaAbove(frames->getRGB(u, v, first), threshold))
+                return true;
+        }
+    }
+    return false;
+}
+
+void VStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,
+                       const std::shared_ptr<engine::DataRes>& resources)
+{
+    VObject::init(attributes, resources);
+    const xml::Attributes& a = *attributes;
+    if (a.hasValue("src")) {
+        setFrames(std::make_shared<image::FramedImage>(attributes, resources),
+                  !a.hasValue("w") && !a.hasValue("aw"), !a.hasValue("h") && !a.hasValue("ah"));
+    }
+    // More than four groups has no default mapping; no group at all leaves nothing to divide by.
+    states = std::clamp(a.get("states", states), 1, 4);
+    stateframes = frames ? frames->getCount() / states : 0;
+}
+
+} // namespace lumo::ivo

@@ -1,0 +1,757 @@
+#include "lumo/vo/VOList.h"
+
+#include "lumo/core/Animated.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/core/Render.h"
+#include "lumo/core/Timed.h"
+#include "lumo/core/TimerAnimator.h"
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyEvent.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/event/MouseHandler.h"
+#include "lumo/event/UpEvent.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lumo::vo {
+
+using util::Numeric;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// getByName on the holders up the parent chain, starting at start; the walk ends at the first one that is not
+// a container.
+std::shared_ptr<VObject> lookDownFrom(core::Object* start, std::string_view name)
+{
+    core::Object* current = start;
+    while (auto* container = dynamic_cast<VOContainer*>(current)) {
+        if (std::shared_ptr<VObject> found = container->getByName(name))
+            return found;
+        auto* object = dynamic_cast<VObject*>(current);
+        current = object != nullptr ? object->getParent() : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VOList::VOList()
+{
+    construct();
+}
+
+VOList::VOList(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h)
+    : IVObject(x, y, z, w, h)
+{
+    construct();
+}
+
+VOList::VOList(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : IVObject(point, z, w, h)
+{
+    construct();
+}
+
+VOList::VOList(const ZPoint& point) : IVObject(point)
+{
+    construct();
+}
+
+VOList::VOList(const ZPoint& point, std::int32_t w, std::int32_t h) : IVObject(point, w, h)
+{
+    construct();
+}
+
+VOList::VOList(const ZPoint& point, const geom::Dimension& size) : IVObject(point, size)
+{
+    construct();
+}
+
+VOList::VOList(ZRect& r) : IVObject(r)
+{
+    construct();
+}
+
+void VOList::construct()
+{
+    // The focus events are made per container on first use (focusEvent): shared ones would be re-sourced by
+    // every container built, racing when screens are built on worker threads.
+    tasks.setParent(this);
+}
+
+VOList::~VOList()
+{
+    // Children that outlive the container must not keep pointing at it.
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        if (cursor.obj->getParent() == this)
+            cursor.obj->setParent(nullptr);
+        cursor.next();
+    }
+}
+
+// --- membership ---
+
+bool VOList::add(const std::shared_ptr<VObject>& object)
+{
+    if (!object)
+        throw core::NullPointerException(std::string("no object to add"));
+    Guard guard(containerLock);
+    lastVO = object;
+    object->setParent(this);
+    list.add(object);
+    invalidate();
+    return true;
+}
+
+bool VOList::addObject(const std::shared_ptr<core::Object>& object)
+{
+    if (auto visual = std::dynamic_pointer_cast<VObject>(object))
+        return add(visual);
+    if (dynamic_cast<core::Updatable*>(object.get()) != nullptr)
+        return addTask(object);
+    return false;
+}
+
+bool VOList::remove(const std::shared_ptr<VObject>& object)
+{
+    if (!object)
+        return false;
+    Guard guard(containerLock);
+    if (!list.removeElement(object))
+        return false;
+    if (object->getParent() == this)
+        object->setParent(nullptr);
+    return true;
+}
+
+bool VOList::remove(List::Item& cursor, std::int32_t step)
+{
+    Guard guard(containerLock);
+    const std::shared_ptr<VObject> child = cursor.obj;
+    if (!list.remove(cursor, step))
+        return false;
+    if (child && child->getParent() == this)
+        child->setParent(nullptr);
+    return true;
+}
+
+void VOList::clear()
+{
+    Guard guard(containerLock);
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        if (cursor.obj->getParent() == this)
+            cursor.obj->setParent(nullptr);
+        cursor.next();
+    }
+    list.clear();
+    focus = nullptr;
+}
+
+std::shared_ptr<VObject> VOList::last()
+{
+    Guard guard(containerLock);
+    return lastVO;
+}
+
+// --- lookups ---
+
+std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
+{
+    if (getID() == id)
+        return self<VObject>();
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        const std::shared_ptr<VObject> child = cursor.obj;
+        if (child->getID() == id)
+            return child;
+        if (auto* container = dynamic_cast<VOContainer*>(child.get())) {
+            if (std::shared_ptr<VObject> found = container->getByID(id))
+                return found;
+        }
+        cursor.next();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<VObject> VOList::getByName(std::string_view name)
+{
+    return getByID(util::Utf8::hash(name));
+}
+
+std::shared_ptr<VObject> VOList::lookDown(std::string_view name)
+{
+    return lookDownFrom(parent, name);
+}
+
+std::shared_ptr<VObject> VOList::lookDown(std::string_view name, const VObject& object)
+{
+    return lookDownFrom(object.getParent(), name);
+}
+
+std::shared_ptr<VObject> VOList::lookUp(std::string_view name, VObject& object)
+{
+    auto* container = dynamic_cast<VOContainer*>(&object);
+    return container != nullptr ? container->getByName(name) : nullptr;
+}
+
+void VOList::lookUp(VOList& container, std::string_view name, std::vector<std::shared_ptr<VObject>>& result)
+{
+    const std::int32_t id = util::Utf8::hash(name);
+    List::Item cursor(container.list, 0);
+    while (cursor.obj) {
+        const std::shared_ptr<VObject> child = cursor.obj;
+        if (child->getID() == id) {
+            if (std::find(result.begin(), result.end(), child) == result.end())
+                result.push_back(child);
+        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+            lookUp(*sub, name, result);
+        }
+        cursor.next();
+    }
+}
+
+// --- tasks ---
+
+bool VOList::addTask(const std::shared_ptr<core::Object>& task)
+{
+    if (!task)
+        throw core::NullPointerException(std::string("no task to add"));
+    if (auto* animator = dynamic_cast<core::Animator*>(task.get()); animator != nullptr && !animator->getParent()) {
+        if (const std::shared_ptr<VOList> me = self<VOList>())
+            animator->setParent(std::weak_ptr<core::EventProxy>(std::shared_ptr<core::EventProxy>(me)));
+    }
+    Guard guard(tasks.lock());
+    if (!tasks.contains(task))
+        tasks.add(task);
+    return true;
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
+                                                     const std::shared_ptr<event::Event>& event,
+                                                     const Targets& targets)
+{
+    auto animator = std::make_shared<core::TimerAnimator>(time);
+    animator->setDelay(delay);
+    addTask(animator);
+    for (const std::shared_ptr<core::Animated>& target : targets)
+        animator->addTask(target);
+    animator->setEvent(event);
+    animator->start();
+    return animator;
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
+                                                     const std::shared_ptr<event::Event>& event,
+                                                     const std::shared_ptr<core::Animated>& target)
+{
+    return animate(time, delay, event, Targets{target});
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
+                                                     const std::shared_ptr<event::Event>& event,
+                                                     const std::shared_ptr<core::Animated>& target1,
+                                                     const std::shared_ptr<core::Animated>& target2)
+{
+    return animate(time, delay, event, Targets{target1, target2});
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
+                                                     const std::shared_ptr<event::Event>& event,
+                                                     const std::shared_ptr<core::Animated>& target1,
+                                                     const std::shared_ptr<core::Animated>& target2,
+                                                     const std::shared_ptr<core::Animated>& target3)
+{
+    return animate(time, delay, event, Targets{target1, target2, target3});
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
+                                                     const std::shared_ptr<event::Event>& event,
+                                                     const std::shared_ptr<core::Animated>& target1,
+                                                     const std::shared_ptr<core::Animated>& target2,
+                                                     const std::shared_ptr<core::Animated>& target3,
+                                                     const std::shared_ptr<core::Animated>& target4)
+{
+    return animate(time, delay, event, Targets{target1, target2, target3, target4});
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay, const Targets& targets)
+{
+    return animate(time, delay, nullptr, targets);
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, const std::shared_ptr<event::Event>& event,
+                                                     const Targets& targets)
+{
+    return animate(time, 0, event, targets);
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, const Targets& targets)
+{
+    return animate(time, 0, nullptr, targets);
+}
+
+std::shared_ptr<core::TimerAnimator> VOList::schedule(std::int64_t time, const std::shared_ptr<event::Event>& event)
+{
+    auto animator = std::make_shared<core::TimerAnimator>(time);
+    addTask(animator);
+    animator->setEvent(event);
+    animator->start();
+    return animator;
+}
+
+bool VOList::update(std::int64_t dt)
+{
+    std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
+    bool unsorted = false;
+    // The cursor finds its child again when an update adds or removes children under it, so every child is
+    // visited once, those after a dropped one included.
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        VObject& child = *cursor.obj;
+        if (child.getParent() != this) { // deleted, or moved to another container
+            remove(cursor, 1);
+            continue;
+        }
+        if (auto* updatable = dynamic_cast<core::Updatable*>(&child))
+            updatable->update(dt);
+        const auto* timed = dynamic_cast<const core::Timed*>(&child);
+        if (timed != nullptr && timed->finished() && timed->autokill()) {
+            remove(cursor, 1);
+            continue;
+        }
+        const std::int32_t childZ = child.getZ();
+        if (childZ < maxZ)
+            unsorted = true;
+        else
+            maxZ = childZ;
+        cursor.next();
+    }
+    tasks.update(dt);
+    if (unsorted)
+        sort();
+    return false;
+}
+
+// --- geometry and drawing ---
+
+geom::Rectangle& VOList::getBounds()
+{
+    if (!bounds.isEmpty())
+        return bounds;
+    bounds.reshape(0, 0, 0, 0);
+    bool first = true;
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        VObject& child = *cursor.obj;
+        if (child.visible()) {
+            const geom::Rectangle& r = child.getRect();
+            if (first) {
+                bounds.reshape(r.x, r.y, r.width, r.height);
+                first = false;
+            } else {
+                bounds.add(r);
+            }
+        }
+        cursor.next();
+    }
+    return bounds;
+}
+
+void VOList::invalidate()
+{
+    bounds.reshape(0, 0, 0, 0);
+}
+
+std::int32_t VOList::getAlignDX()
+{
+    const auto width = static_cast<float>(getWidth());
+    const auto offset = static_cast<float>(getBounds().x);
+    return Numeric::wrapSub(Numeric::wrapSub(absalign.x, Numeric::toInt(width * alignment.x)),
+                            Numeric::toInt(offset * alignment.x));
+}
+
+std::int32_t VOList::getAlignDY()
+{
+    const auto height = static_cast<float>(getHeight());
+    const auto offset = static_cast<float>(getBounds().y);
+    return Numeric::wrapSub(Numeric::wrapSub(absalign.y, Numeric::toInt(height * alignment.y)),
+                            Numeric::toInt(offset * alignment.y));
+}
+
+void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
+{
+    if (!prepare(render, x, y))
+        return;
+    try {
+        List::Item cursor(list, 0);
+        while (cursor.obj) {
+            VObject& child = *cursor.obj;
+            if (child.getParent() == this && child.visible())
+                child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
+                           Numeric::wrapAdd(child.y, child.getAlignDY()));
+            cursor.next();
+        }
+    } catch (...) {
+        // Leave the render's state stack as prepare found it.
+        release(render);
+        throw;
+    }
+    release(render);
+}
+
+bool VOList::hit(std::int32_t x, std::int32_t y)
+{
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (cursor.obj->visible() && cursor.obj->hit(x, y))
+            return true;
+    }
+    return false;
+}
+
+bool VOList::hit(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (cursor.obj->visible() && cursor.obj->hit(x, y, w, h))
+            return true;
+    }
+    return false;
+}
+
+bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
+{
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (cursor.obj->visible() && cursor.obj->hitAlpha(x, y, threshold))
+            return true;
+    }
+    return false;
+}
+
+bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
+{
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (cursor.obj->visible() && cursor.obj->hitAlpha(x, y, w, h, threshold))
+            return true;
+    }
+    return false;
+}
+
+// --- focus and input ---
+
+const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(std::int32_t type)
+{
+    Guard guard(containerLock);
+    std::shared_ptr<event::FocusEvent>& slot = focusEvents.at(static_cast<std::size_t>(type));
+    if (!slot)
+        slot = std::make_shared<event::FocusEvent>(weak_from_this().lock(), type);
+    return slot;
+}
+
+bool VOList::focusCandidate(const std::shared_ptr<VObject>& child, std::shared_ptr<ivo::IVObject>& out)
+{
+    out = std::dynamic_pointer_cast<ivo::IVObject>(child);
+    return out && out->enabled() && out->visible() && out->process(focusEvent(event::FocusEvent::CHECK));
+}
+
+bool VOList::isFocus(const IVObject* object) const
+{
+    Guard guard(containerLock);
+    return focus.get() == object;
+}
+
+void VOList::setFocus(const std::shared_ptr<ivo::IVObject>& object)
+{
+    std::shared_ptr<ivo::IVObject> old;
+    {
+        Guard guard(containerLock);
+        if (focus == object)
+            return;
+        old = focus;
+    }
+    if (old)
+        old->process(focusEvent(event::FocusEvent::LOST));
+    if (object)
+        object->process(focusEvent(event::FocusEvent::GET));
+    const std::shared_ptr<event::FocusEvent>& changed = focusEvent(event::FocusEvent::CHANGED);
+    auto change = std::make_shared<FocusChange>();
+    change->oldFocus = old;
+    change->newFocus = object;
+    changed->setData(change);
+    dispatch(changed);
+    // The pair is only meaningful while the event travels; holding it longer would keep a dropped focus alive.
+    changed->setData(nullptr);
+    Guard guard(containerLock);
+    focus = object;
+}
+
+std::shared_ptr<ivo::IVObject> VOList::getFocus()
+{
+    std::shared_ptr<ivo::IVObject> current;
+    {
+        Guard guard(containerLock);
+        current = focus;
+    }
+    if (current && (!current->enabled() || !current->visible())) {
+        current->process(focusEvent(event::FocusEvent::LOST));
+        Guard guard(containerLock);
+        if (focus == current)
+            focus = nullptr;
+        current = nullptr;
+    }
+    if (!current) {
+        switchFocusNext();
+        Guard guard(containerLock);
+        current = focus;
+    }
+    return current;
+}
+
+std::shared_ptr<ivo::IVObject> VOList::getTopFocusObject()
+{
+    std::shared_ptr<ivo::IVObject> current = getFocus();
+    if (auto* container = dynamic_cast<VOList*>(current.get()))
+        return container->getTopFocusObject();
+    return current;
+}
+
+bool VOList::canFocus()
+{
+    if (!enabled())
+        return false;
+    std::shared_ptr<ivo::IVObject> candidate;
+    List::Item cursor(list);
+    for (cursor.last(); cursor.obj; cursor.prev()) {
+        if (focusCandidate(cursor.obj, candidate))
+            return true;
+    }
+    return false;
+}
+
+bool VOList::switchFocusNext()
+{
+    std::shared_ptr<ivo::IVObject> current;
+    {
+        Guard guard(containerLock);
+        current = focus;
+    }
+    const std::int32_t at = current ? list.indexOf(current) : -1;
+    std::shared_ptr<ivo::IVObject> candidate;
+    for (List::Item cursor(list, at + 1); cursor.obj; cursor.next()) {
+        if (cursor.obj != current && focusCandidate(cursor.obj, candidate)) {
+            setFocus(candidate);
+            return true;
+        }
+    }
+    for (List::Item cursor(list, at - 1); cursor.obj; cursor.prev()) {
+        if (cursor.obj != current && focusCandidate(cursor.obj, candidate)) {
+            setFocus(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VOList::switchFocusNext(std::int32_t dx, std::int32_t dy)
+{
+    const std::shared_ptr<ivo::IVObject> current = getFocus();
+    if (!current)
+        return false;
+    const geom::Rectangle f = current->getAbsRect();
+    // 64-bit, so that the sums of far-apart rectangles cannot overflow.
+    const std::int64_t fx = f.x;
+    const std::int64_t fy = f.y;
+    const std::int64_t fw = f.width;
+    const std::int64_t fh = f.height;
+
+    std::shared_ptr<ivo::IVObject> best;
+    float bestScore = 0.0f;
+    std::shared_ptr<ivo::IVObject> candidate;
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (cursor.obj == current || !focusCandidate(cursor.obj, candidate))
+            continue;
+        const geom::Rectangle c = candidate->getAbsRect();
+        const std::int64_t cx = c.x;
+        const std::int64_t cy = c.y;
+        const std::int64_t cw = c.width;
+        const std::int64_t ch = c.height;
+        const std::int64_t ux = std::min(cx, fx);
+        const std::int64_t uw = std::max(cx + cw, fx + fw) - ux;
+        const std::int64_t ox = dx * (ux + uw / 2 - fx - fw / 2);
+        const std::int64_t uy = std::min(cy, fy);
+        const std::int64_t uh = std::max(cy + ch, fy + fh) - uy;
+        const std::int64_t oy = dy * (uy + uh / 2 - fy - fh / 2);
+        if (!((ox >= 0 || oy >= 0) && ox + oy > 0))
+            continue;
+        // The gaps between the two rectangles, at least 1; the gap across the move counts squared.
+        const auto gx = static_cast<float>(std::max<std::int64_t>(uw - cw - fw, 1));
+        const auto gy = static_cast<float>(std::max<std::int64_t>(uh - ch - fh, 1));
+        const float score = (dx != 0 ? gx : gx * gx) * (dy != 0 ? gy : gy * gy);
+        if (!best || score < bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        return false;
+    setFocus(best);
+    return true;
+}
+
+bool VOList::process(const std::shared_ptr<event::FocusEvent>& event)
+{
+    if (!event)
+        return false;
+    handler.process(event, this);
+    switch (event->getID()) {
+    case event::FocusEvent::CHECK:
+        return canFocus();
+    case event::FocusEvent::GET: {
+        const std::shared_ptr<ivo::IVObject> current = getFocus();
+        return current && current->process(event);
+    }
+    case event::FocusEvent::LOST: {
+        std::shared_ptr<ivo::IVObject> current;
+        {
+            Guard guard(containerLock);
+            current = focus;
+        }
+        return current && current->process(event);
+    }
+    default:
+        return false;
+    }
+}
+
+bool VOList::process(const std::shared_ptr<event::KeyEvent>& event)
+{
+    const std::shared_ptr<ivo::IVObject> current = getFocus();
+    if (current && current.get() != this)
+        return current->dispatch(event);
+    return handler.process(event, this);
+}
+
+bool VOList::process(const std::shared_ptr<event::Event>& /*event*/)
+{
+    return false;
+}
+
+bool VOList::dispatch(const std::shared_ptr<event::Event>& event)
+{
+    if (!enabled())
+        return false;
+    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event)) {
+        if (process(key))
+            return true;
+        return processFocusKeys(*this, *key);
+    }
+    if (auto* mouseHandler = dynamic_cast<event::MouseHandler*>(this)) {
+        if (auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event); mouse && mouseHandler->process(mouse))
+            return true;
+    }
+    if (dynamic_cast<const event::UpEvent*>(event.get()) != nullptr) {
+        // Front to back: the first child that takes the event ends the offer.
+        List::Item cursor(list);
+        for (cursor.last(); cursor.obj; cursor.prev()) {
+            auto* child = dynamic_cast<ivo::IVObject*>(cursor.obj.get());
+            if (child != nullptr && child->enabled() && child->visible() && child->dispatch(event))
+                return true;
+        }
+    }
+    return IVObject::dispatch(event);
+}
+
+bool VOList::deactivate()
+{
+    bool all = true;
+    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
+        if (auto* interactive = dynamic_cast<ivo::Interactive*>(cursor.obj.get()))
+            all = interactive->deactivate() && all;
+    }
+    return handler.set(ivo::IVOHandler::State::ACTIVE, this) && all;
+}
+
+bool VOList::disable()
+{
+    std::shared_ptr<ivo::IVObject> current;
+    {
+        Guard guard(containerLock);
+        current = focus;
+    }
+    if (current)
+        current->process(focusEvent(event::FocusEvent::LOST));
+    return setEnabled(false);
+}
+
+bool VOList::processFocusKeys(VOList& container, const event::KeyEvent& event)
+{
+    if (event.getID() != event::KeyEvent::KEY_RELEASED)
+        return false;
+    switch (event.getKeyCode()) {
+    case 9: // Tab
+        return container.switchFocusNext();
+    case 37: // left
+        return container.switchFocusNext(-1, 0);
+    case 38: // up
+        return container.switchFocusNext(0, -1);
+    case 39: // right
+        return container.switchFocusNext(1, 0);
+    case 40: // down
+        return container.switchFocusNext(0, 1);
+    default:
+        return false;
+    }
+}
+
+void VOList::dumpTree(const std::string& prefix, VOList& container)
+{
+    for (List::Item cursor(container.list, 0); cursor.obj; cursor.next()) {
+        const std::shared_ptr<VObject> child = cursor.obj;
+        core::Log::note(prefix + " [" + std::to_string(cursor.index) + "] : " + child->toString() +
+                        " ID=" + std::to_string(child->getID()));
+        if (auto* sub = dynamic_cast<VOList*>(child.get()))
+            dumpTree(prefix + " --> ", *sub);
+    }
+}
+
+void VOList::init(const std::shared_ptr<xml::Attributes>& attributes,
+                  const std::shared_ptr<engine::DataRes>& resources)
+{
+    IVObject::init(attributes, resources);
+    if (attributes->get("init.clear", false))
+        clear();
+    if (const std::shared_ptr<xml::Attributes::Childs> childs = attributes->getChilds()) {
+        for (std::int32_t i = 0; i < childs->size(); ++i) {
+            const std::shared_ptr<xml::Attributes> child = childs->get(i);
+            if (!child)
+                continue;
+            // An unnamed definition is known by its whole text, so a second init finds the object it made.
+            const std::optional<std::string> id = child->get("id");
+            const std::string idString = id ? *id : child->toString();
+            const bool removeIt = child->get("init.remove", false);
+            const bool addIt = child->get("init.add", true);
+            if (const std::shared_ptr<VObject> found = getByName(idString)) {
+                if (removeIt)
+                    remove(found);
+                found->init(child, resources);
+                if (removeIt && addIt)
+                    add(found);
+            } else if (addIt) {
+                // Initialised twice, as the element registry does for objects named by "class".
+                const std::shared_ptr<VObject> made = xml::VOFactory::Create(child, resources);
+                made->setID(idString);
+                add(made);
+            }
+        }
+    }
+    invalidate();
+}
+
+} // namespace lumo::vo

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "lumo/core/UpdateList.h"
+#include "lumo/core/Updatable.h"
+#include "lumo/ivo/IVObject.h"
+#include "lumo/util/SortedVector.h"
+#include "lumo/vo/VOContainer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo::core {
+class Animated;
+class Object;
+class TimerAnimator;
+} // namespace lumo::core
+
+namespace lumo::event {
+class KeyEvent;
+}
+
+namespace lumo::vo {
+
+// The container of the scene graph: holds child visual objects in ascending z, draws them back to front,
+// offers input to its interactive children front to back (the first taker wins), updates them once per frame
+// and drops those that left, were deleted or finished, runs a task list of its own, and keeps a keyboard focus
+// among its children (Tab and the arrow keys move it). Containers are owned by std::shared_ptr: the focus, the
+// tasks' parent links and the ids of lookups are made from shared_from_this.
+//
+// A child's parent link is a plain back link: the container clears it whenever it drops the child (remove,
+// the update that finds it finished, clear, its own destruction).
+class VOList : public ivo::IVObject, public VOContainer, public core::Updatable {
+public:
+    using List = util::SortedVector<VObject>;
+
+    VOList();
+    VOList(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h);
+    VOList(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h);
+    explicit VOList(const ZPoint& point);
+    VOList(const ZPoint& point, std::int32_t w, std::int32_t h);
+    VOList(const ZPoint& point, const geom::Dimension& size);
+    explicit VOList(ZRect& r);
+    ~VOList() override;
+
+    // --- membership ---
+
+    // Inserts at the child's depth, in front of an equal-depth child the bisection meets; the child's parent
+    // becomes this container. A null child is a NullPointerException.
+    bool add(const std::shared_ptr<VObject>& object) override;
+    // A visual object goes to add, an Updatable to addTask; anything else is refused (false). Named apart from
+    // add so that a pointer to a derived class never makes the call ambiguous.
+    virtual bool addObject(const std::shared_ptr<core::Object>& object);
+
+    // Drops the child at once, clearing its parent link when it points here; whether it was there.
+    bool remove(const std::shared_ptr<VObject>& object) override;
+    // Drops the cursor's child, moving the cursor as List::remove does.
+    virtual bool remove(List::Item& cursor, std::int32_t step);
+    virtual bool remove(List::Item& cursor) { return remove(cursor, 1); }
+
+    // Drops every child (clearing their parent links) and the focus.
+    virtual void clear();
+
+    // Child i; outside 0..size-1 an IndexOutOfBoundsException.
+    virtual std::shared_ptr<VObject> get(std::int32_t i) const { return list.get(i); }
+    virtual std::int32_t size() const { return list.size(); }
+    // Index of the child, -1 when it is not one.
+    virtual std::int32_t getIndex(const std::shared_ptr<VObject>& object) const { return list.indexOf(object); }
+    std::shared_ptr<VObject> last() override;
+    // Restores the depth order (stable).
+    virtual void sort() { list.sort(); }
+
+    // --- lookups ---
+
+    // This container when its own id matches, else the first match of a depth-first walk in index order.
+    std::shared_ptr<VObject> getByID(std::int32_t id) override;
+    std::shared_ptr<VObject> getByName(std::string_view name) override;
+    // getByName.
+    virtual std::shared_ptr<VObject> lookUp(std::string_view name) { return getByName(name); }
+    // getByName on the containers up the parent chain, nearest first.
+    virtual std::shared_ptr<VObject> lookDown(std::string_view name);
+
+    // lookDown from the object's parent.
+    static std::shared_ptr<VObject> lookDown(std::string_view name, const VObject& object);
+    // The object's getByName when it is a container, else null.
+    static std::shared_ptr<VObject> lookUp(std::string_view name, VObject& object);
+    // Appends to result every object of the container's tree (depth first, index order) whose id is the name's
+    // hash and that is not yet in result; a match is not searched further.
+    static void lookUp(VOList& container, std::string_view name, std::vector<std::shared_ptr<VObject>>& result);
+    // The same for the objects of class T.
+    template <class T>
+    static void lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result);
+
+    // --- tasks ---
+
+    // An animator without a parent gets this container as its parent; the task joins the task list unless it
+    // is there already. True.
+    virtual bool addTask(const std::shared_ptr<core::Object>& task);
+
+    // A started TimerAnimator of time ms driving the targets after delay ms, whose finish event goes to this
+    // container; it is in the task list already.
+    using Targets = std::vector<std::shared_ptr<core::Animated>>;
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const std::shared_ptr<event::Event>& event,
+                                                         const std::shared_ptr<core::Animated>& target);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const std::shared_ptr<event::Event>& event,
+                                                         const std::shared_ptr<core::Animated>& target1,
+                                                         const std::shared_ptr<core::Animated>& target2);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const std::shared_ptr<event::Event>& event,
+                                                         const std::shared_ptr<core::Animated>& target1,
+                                                         const std::shared_ptr<core::Animated>& target2,
+                                                         const std::shared_ptr<core::Animated>& target3);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const std::shared_ptr<event::Event>& event,
+                                                         const std::shared_ptr<core::Animated>& target1,
+                                                         const std::shared_ptr<core::Animated>& target2,
+                                                         const std::shared_ptr<core::Animated>& target3,
+                                                         const std::shared_ptr<core::Animated>& target4);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const std::shared_ptr<event::Event>& event,
+                                                         const Targets& targets);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
+                                                         const Targets& targets);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, const std::shared_ptr<event::Event>& event,
+                                                         const Targets& targets);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, const Targets& targets);
+    // A target-less animator that delivers the event to this container after time ms.
+    virtual std::shared_ptr<core::TimerAnimator> schedule(std::int64_t time,
+                                                          const std::shared_ptr<event::Event>& event);
+
+    core::UpdateList& getTasks() { return tasks; }
+
+    // Updates the children back to front (dropping those whose parent is no longer this container and the
+    // finished ones set to autokill), then the tasks; re-sorts when a child's z fell below an earlier one's.
+    // The result is false.
+    bool update(std::int64_t dt) override;
+
+    // --- geometry and drawing ---
+
+    // The union of the visible children's content rectangles, cached until invalidate; an empty union is
+    // rebuilt on every call.
+    using IVObject::getBounds;
+    geom::Rectangle& getBounds() override;
+    void invalidate() override;
+    // The alignment fractions scale the content offset too.
+    std::int32_t getAlignDX() override;
+    std::int32_t getAlignDY() override;
+
+    // The visible children that are still this container's, back to front.
+    void draw(core::Render& render, std::int32_t x, std::int32_t y) override;
+
+    // Whether a visible child is hit; the container's own box does not count.
+    bool hit(std::int32_t x, std::int32_t y) override;
+    bool hit(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+    bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold) override;
+    bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold) override;
+
+    // --- focus and input ---
+
+    using IVObject::setFocus;
+    virtual bool isFocus(const IVObject* object) const;
+    // The old focus is told it lost the focus, the new one that it gained it, and a changed event with the
+    // pair (old, new) climbs to the screen; only then does the focus change.
+    void setFocus(const std::shared_ptr<ivo::IVObject>& object) override;
+    // Drops a focus that is no longer enabled and visible, and looks for a new one when there is none.
+    std::shared_ptr<ivo::IVObject> getFocus() override;
+    // The focus of the innermost focused container.
+    virtual std::shared_ptr<ivo::IVObject> getTopFocusObject();
+    // Whether any child can take the focus.
+    virtual bool canFocus();
+    // The next focusable child after the focus in index order, else the nearest one before it.
+    virtual bool switchFocusNext();
+    // The nearest focusable child in the direction (dx, dy).
+    virtual bool switchFocusNext(std::int32_t dx, std::int32_t dy);
+
+    using IVObject::process;
+    // The handler's focus form, then: check answers canFocus; gained and lost go on to the focused child.
+    bool process(const std::shared_ptr<event::FocusEvent>& event) override;
+    // To the focus's dispatch, or the container's own handler when there is no focus.
+    virtual bool process(const std::shared_ptr<event::KeyEvent>& event);
+    // False: a container never consumes its children's engine events; they travel on to its parent.
+    bool process(const std::shared_ptr<event::Event>& event) override;
+
+    // Key events to the focus, then Tab and the arrows move the focus; input events to the enabled, visible
+    // interactive children from the top down; then as IVObject::dispatch.
+    bool dispatch(const std::shared_ptr<event::Event>& event) override;
+
+    // Every interactive child, then the container's handler, back to ACTIVE; true only when all succeeded.
+    bool deactivate() override;
+    // The focused child is told it lost the focus (the focus stays), then the container is disabled.
+    bool disable() override;
+
+    // Tab and the arrow keys on release move the container's focus; anything else is false.
+    static bool processFocusKeys(VOList& container, const event::KeyEvent& event);
+
+    // One note line per child: prefix + " [" + i + "] : " + its text + " ID=" + its id; a child container
+    // follows at once with prefix + " --> ".
+    static void dumpTree(const std::string& prefix, VOList& container);
+
+    // The object settings, then "init.clear"; then each child attribute set re-initialises the child of its
+    // "id" (or of the set's text when it has none) or, when there is none and "init.add" holds, makes one of
+    // its "class" through the element registry, initialised twice. "init.remove" and "init.add" are read from
+    // the child set.
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override;
+
+    // The data of the changed focus event (id 3) while it is dispatched: the old focus and the new one.
+    class FocusChange : public core::Object {
+    public:
+        std::shared_ptr<ivo::IVObject> oldFocus;
+        std::shared_ptr<ivo::IVObject> newFocus;
+    };
+
+protected:
+    // The focus event of that type (0..3) that this container sends, made on first use with the container as
+    // its source.
+    const std::shared_ptr<event::FocusEvent>& focusEvent(std::int32_t type);
+
+    // Whether the child can take this container's focus: interactive, enabled, visible and saying so.
+    bool focusCandidate(const std::shared_ptr<VObject>& child, std::shared_ptr<ivo::IVObject>& out);
+
+    // This container as a shared reference, null when it is not owned by one.
+    template <class T>
+    std::shared_ptr<T> self()
+    {
+        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
+    }
+
+    // Guards changes of the children and the focus; the list has its own lock for each access.
+    mutable std::recursive_mutex containerLock;
+    List list;
+    std::shared_ptr<VObject> lastVO;
+    core::UpdateList tasks;
+    std::shared_ptr<ivo::IVObject> focus;
+    // Owned, not read by the container.
+    geom::Rectangle clip;
+
+private:
+    std::array<std::shared_ptr<event::FocusEvent>, 4> focusEvents;
+
+    void construct();
+};
+
+template <class T>
+void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
+{
+    List::Item cursor(container.list, 0);
+    while (cursor.obj) {
+        const std::shared_ptr<VObject> child = cursor.obj;
+        if (std::shared_ptr<T> match = std::dynamic_pointer_cast<T>(child)) {
+            if (std::find(result.begin(), result.end(), match) == result.end())
+                result.push_back(std::move(match));
+        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+            lookUp<T>(*sub, result);
+        }
+        cursor.next();
+    }
+}
+
+} // namespace lumo::vo

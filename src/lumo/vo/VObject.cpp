@@ -1,0 +1,430 @@
+#include "lumo/vo/VObject.h"
+
+#include "lumo/core/EventHandler.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/core/Render.h"
+#include "lumo/event/Event.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/xml/Attributes.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace lumo::vo {
+
+using util::Numeric;
+
+std::int32_t VObject::nextID()
+{
+    // Objects are built on the loader and worker threads too. Unsigned, so that the count wraps around
+    // instead of overflowing; the offset makes the automatic ids run upward from the lowest 32-bit value.
+    static std::atomic<std::uint32_t> cntID{0};
+    return static_cast<std::int32_t>(cntID.fetch_add(1, std::memory_order_relaxed) + 0x80000000u);
+}
+
+VObject::VObject() = default;
+
+VObject::VObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h)
+    : ZRect(x, y, z, w, h)
+{
+}
+
+VObject::VObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : ZRect(point, z, w, h)
+{
+}
+
+VObject::VObject(const ZPoint& point) : ZRect(point, 0, 0) {}
+
+VObject::VObject(const ZPoint& point, std::int32_t w, std::int32_t h) : ZRect(point, w, h) {}
+
+VObject::VObject(const ZPoint& point, const geom::Dimension& size) : ZRect(point, size) {}
+
+VObject::VObject(ZRect& r) : ZRect(r) {}
+
+// --- mapping through the inverse transform ---
+
+void VObject::transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
+                               geom::Rectangle& out)
+{
+    tmpPFa.move(x1, y1);
+    tmpPFb.move(x2, y2);
+    matrix.transform(tmpPFa, tmpPFa);
+    matrix.transform(tmpPFb, tmpPFb);
+    const std::int32_t left = screenRound(std::min(tmpPFa.x, tmpPFb.x));
+    const std::int32_t top = screenRound(std::min(tmpPFa.y, tmpPFb.y));
+    out.reshape(left, top, Numeric::wrapSub(screenRound(std::max(tmpPFa.x, tmpPFb.x)), left),
+                Numeric::wrapSub(screenRound(std::max(tmpPFa.y, tmpPFb.y)), top));
+}
+
+geom::Rectangle& VObject::btransform(const geom::Rectangle& r)
+{
+    return btransform(r, tmpRa);
+}
+
+geom::Rectangle& VObject::btransform(const geom::Rectangle& r, geom::Rectangle& out)
+{
+    const auto x = static_cast<float>(r.x);
+    const auto y = static_cast<float>(r.y);
+    transformCorners(getBTransform(), x, y, x + static_cast<float>(r.width), y + static_cast<float>(r.height), out);
+    return out;
+}
+
+geom::Point2D::Float VObject::btransform(const geom::Point2D& point)
+{
+    geom::Point2D::Float out;
+    btransform(point, out);
+    return out;
+}
+
+geom::Point2D& VObject::btransform(const geom::Point2D& point, geom::Point2D& out)
+{
+    getBTransform().transform(point, out);
+    return out;
+}
+
+// --- structure ---
+
+bool VObject::deleteObject()
+{
+    parent = nullptr;
+    return true;
+}
+
+core::Object* VObject::getScreen()
+{
+    if (auto* container = dynamic_cast<VObject*>(parent))
+        return container->getScreen();
+    return dynamic_cast<core::EventHandler*>(parent) != nullptr ? parent : nullptr;
+}
+
+void VObject::setID(std::string_view name)
+{
+    setID(util::Utf8::hash(name));
+}
+
+bool VObject::isID(std::string_view name) const
+{
+    return ID == util::Utf8::hash(name);
+}
+
+bool VObject::post(const std::shared_ptr<event::Event>& event)
+{
+    if (event == nullptr)
+        throw core::NullPointerException("no event to post");
+    std::shared_ptr<core::Object> handler;
+    if (parent != nullptr) {
+        handler = parent->weak_from_this().lock();
+        // The queue must keep its handler alive; a parent owned some other way cannot be kept.
+        if (handler == nullptr)
+            return false;
+    }
+    return event->post(handler);
+}
+
+// --- positions ---
+
+ZPoint& VObject::getPos(const VObject* rel)
+{
+    std::int32_t px = 0;
+    std::int32_t py = 0;
+    std::int32_t pz = 0;
+    VObject* current = this;
+    while (current != nullptr && current != rel) {
+        px = Numeric::wrapAdd(px, Numeric::wrapAdd(current->x, current->getAlignDX()));
+        py = Numeric::wrapAdd(py, Numeric::wrapAdd(current->y, current->getAlignDY()));
+        pz = Numeric::wrapAdd(pz, current->z);
+        // A parent that is not a visual object is the screen: the walk ends there.
+        current = dynamic_cast<VObject*>(current->parent);
+    }
+    absPos.move(px, py, pz);
+    return absPos;
+}
+
+geom::Rectangle& VObject::getRect(const VObject* rel)
+{
+    const geom::Rectangle& b = getBounds();
+    absRect.reshape(bounds.x, bounds.y, b.width, b.height);
+    const geom::AffineTransform& matrix = getTransform();
+    if (!matrix.isIdentity()) {
+        const auto x = static_cast<float>(absRect.x);
+        const auto y = static_cast<float>(absRect.y);
+        transformCorners(matrix, x, y, x + static_cast<float>(absRect.width), y + static_cast<float>(absRect.height),
+                         absRect);
+    }
+    const ZPoint& pos = getPos(rel);
+    absRect.translate(pos.x, pos.y);
+    return absRect;
+}
+
+ZPoint& VObject::getTopLeft(const VObject* rel)
+{
+    const ZPoint& pos = getPos(rel);
+    absTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
+    return absTL;
+}
+
+ZPoint& VObject::getBottomRight(const VObject* rel)
+{
+    const ZPoint& pos = getPos(rel);
+    absBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
+               Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
+    return absBR;
+}
+
+ZPoint& VObject::getCenter(const VObject* rel)
+{
+    const geom::Rectangle& r = getRect(rel);
+    absCC.move(Numeric::wrapAdd(r.x, getWidth() / 2), Numeric::wrapAdd(r.y, getHeight() / 2), z);
+    return absCC;
+}
+
+std::int32_t VObject::getWidth()
+{
+    return Numeric::toInt(static_cast<float>(getBounds().width) * scaleFactor.x);
+}
+
+std::int32_t VObject::getHeight()
+{
+    return Numeric::toInt(static_cast<float>(getBounds().height) * scaleFactor.y);
+}
+
+// --- hit tests ---
+
+bool VObject::hit(std::int32_t x, std::int32_t y)
+{
+    return getRect(nullptr).contains(x, y);
+}
+
+bool VObject::hit(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    return getRect(nullptr).intersects(geom::Rectangle(x, y, w, h));
+}
+
+bool VObject::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t /*threshold*/)
+{
+    return hit(x, y);
+}
+
+bool VObject::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t /*threshold*/)
+{
+    return hit(x, y, w, h);
+}
+
+// --- appearance ---
+
+void VObject::setAlpha(float a)
+{
+    if (a >= 1.0f)
+        alpha = 1.0f;
+    else if (a <= 0.0f)
+        alpha = 0.0f; // a negative zero too, so that the render never sees one
+    else
+        alpha = a;
+}
+
+bool VObject::visible() const
+{
+    return visibleFlag && alpha > 0.0f;
+}
+
+void VObject::show(core::Render& render)
+{
+    draw(render, Numeric::wrapAdd(x, getAlignDX()), Numeric::wrapAdd(y, getAlignDY()));
+}
+
+// --- transform ---
+
+void VObject::scale(float sx, float sy)
+{
+    scaleFactor.x *= sx;
+    scaleFactor.y *= sy;
+    invalidateTransform();
+}
+
+void VObject::scaleTo(float sx, float sy)
+{
+    scaleFactor.move(sx, sy);
+    invalidateTransform();
+}
+
+void VObject::shear(float shx, float shy)
+{
+    shearFactor.move(shx, shy);
+    invalidateTransform();
+}
+
+void VObject::shearTo(float shx, float shy)
+{
+    transform.setToShear(shx, shy);
+}
+
+void VObject::rotate(float delta)
+{
+    rotate(delta, alignment.x, alignment.y);
+}
+
+void VObject::rotate(float delta, float anchorX, float anchorY)
+{
+    rotateTo(rotateAngle + delta, anchorX, anchorY);
+}
+
+void VObject::rotateTo(float angle)
+{
+    rotateTo(angle, alignment.x, alignment.y);
+}
+
+void VObject::rotateTo(float angle, float anchorX, float anchorY)
+{
+    rotateAngle = angle;
+    rotateAnchor.move(anchorX, anchorY);
+    invalidateTransform();
+}
+
+const geom::AffineTransform& VObject::getTransform()
+{
+    if (transformInvalidate) {
+        transformInvalidate = false;
+        transform.setToIdentity();
+        transform.shear(shearFactor.x, shearFactor.y);
+        transform.scale(scaleFactor.x, scaleFactor.y);
+        // The anchor uses the scaled size.
+        const float ax = static_cast<float>(getWidth()) * rotateAnchor.x;
+        const float ay = static_cast<float>(getHeight()) * rotateAnchor.y;
+        transform.rotate(rotateAngle, ax, ay);
+    }
+    return transform;
+}
+
+const geom::AffineTransform& VObject::getBTransform()
+{
+    if (btransformInvalidate) {
+        btransformInvalidate = false;
+        inverseTransform = getTransform();
+        try {
+            inverseTransform.invert();
+        } catch (const core::IllegalStateException&) {
+            // A flattened object (scale 0, say) stays drawable; its mapping just degrades to the forward one.
+            core::Log::warning(*this, "failed to invert matrix : " + inverseTransform.toString());
+        }
+    }
+    return inverseTransform;
+}
+
+void VObject::invalidateTransform()
+{
+    transformInvalidate = true;
+    btransformInvalidate = true;
+}
+
+// --- sub-pixel position ---
+
+void VObject::move(float x, float y, float z)
+{
+    fpXY.emplace(x, y);
+    fpZ = z;
+    const std::int32_t ix = Numeric::toInt(x);
+    const std::int32_t iy = Numeric::toInt(y);
+    const std::int32_t iz = Numeric::toInt(z);
+    ZPoint::move(ix, iy, iz);
+    fpXY->x -= static_cast<float>(ix);
+    fpXY->y -= static_cast<float>(iy);
+    fpZ -= static_cast<float>(iz);
+}
+
+void VObject::translate(float dx, float dy, float dz)
+{
+    if (!fpXY)
+        fpXY.emplace();
+    fpXY->x += dx;
+    fpXY->y += dy;
+    fpZ += dz;
+    const std::int32_t ix = Numeric::toInt(fpXY->x);
+    const std::int32_t iy = Numeric::toInt(fpXY->y);
+    const std::int32_t iz = Numeric::toInt(fpZ);
+    ZPoint::translate(ix, iy, iz);
+    fpXY->x -= static_cast<float>(ix);
+    fpXY->y -= static_cast<float>(iy);
+    fpZ -= static_cast<float>(iz);
+}
+
+// --- drawing protocol ---
+
+bool VObject::prepare(core::Render& render, std::int32_t x, std::int32_t y)
+{
+    prepStates = 0;
+    if (alpha <= 0.0f)
+        return false;
+    prepStates = core::Render::TRANSFORM;
+    if (alpha < 1.0f)
+        prepStates |= core::Render::ALPHA;
+    if (xorMode)
+        prepStates |= core::Render::COMPOSITE;
+    render.save(prepStates);
+
+    if (fpXY) {
+        const geom::Rectangle& b = getBounds();
+        // The sub-pixel remainder moves with the scale; the alignment product's fraction, dropped by the
+        // integer alignment offset, is taken off so the two do not count twice.
+        const float o = static_cast<float>(b.width) * scaleFactor.x * alignment.x;
+        const float m = static_cast<float>(b.height) * scaleFactor.y * alignment.y;
+        const float tx = static_cast<float>(x) + scaleFactor.x * fpXY->x - o + static_cast<float>(Numeric::toInt(o));
+        const float ty = static_cast<float>(y) + scaleFactor.y * fpXY->y - m + static_cast<float>(Numeric::toInt(m));
+        render.translate(tx, ty);
+    } else {
+        render.translate(static_cast<float>(x), static_cast<float>(y));
+    }
+
+    if ((prepStates & core::Render::ALPHA) != 0)
+        render.setAlpha(alpha * render.getAlpha());
+    render.transform(getTransform());
+    if (xorMode)
+        render.setXORMode(xorColor);
+    return true;
+}
+
+void VObject::release(core::Render& render)
+{
+    render.restore(prepStates);
+    if (xorMode)
+        render.setPaintMode();
+}
+
+bool VObject::equals(const core::Object& other) const
+{
+    return this == &other;
+}
+
+void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
+                   const std::shared_ptr<engine::DataRes>& resources)
+{
+    ZRect::init(attributes, resources);
+    const xml::Attributes& a = *attributes;
+    setAlpha(a.get("alpha", alpha));
+    setVisible(a.get("visible", visibleFlag));
+    if (const auto id = a.get("id"))
+        setID(*id);
+
+    const float angle = a.get("rotate", 0.0f);
+    const float anchorX = a.get("rotate.anchor.x", 0.5f);
+    const float anchorY = a.get("rotate.anchor.y", 0.5f);
+    rotate(angle, anchorX, anchorY);
+
+    const float both = a.get("scale", 1.0f);
+    const float sx = a.get("scale.x", both);
+    const float sy = a.get("scale.y", both);
+    scale(sx, sy);
+
+    const float shx = a.get("shear.x", 0.0f);
+    const float shy = a.get("shear.y", 0.0f);
+    shear(shx, shy);
+
+    xorMode = a.hasValue("xor.color");
+    xorColor = a.get("xor.color", xorColor);
+
+    if (a.get("pos.float", false))
+        fpXY.emplace(0.0f, 0.0f);
+}
+
+} // namespace lumo::vo

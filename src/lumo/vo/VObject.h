@@ -1,0 +1,238 @@
+#pragma once
+
+#include "lumo/core/Drawable.h"
+#include "lumo/core/Visible.h"
+#include "lumo/geom/AffineTransform.h"
+#include "lumo/geom/Point2D.h"
+#include "lumo/geom/Rectangle.h"
+#include "lumo/vo/ZRect.h"
+#include "lumo/xml/XMLObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace lumo::core {
+class Render;
+}
+
+namespace lumo::event {
+class Event;
+}
+
+namespace lumo::vo {
+
+// The abstract base of everything drawn on a screen. It adds opacity, visibility, an id, a parent link, an
+// affine transform (shear · scale · rotation about an anchor) and an optional sub-pixel position to ZRect, and
+// fixes the drawing protocol: draw = prepare the render, draw the body at (0, 0) in unscaled pixels of the
+// bounds size, release. Queries fill holders owned by the object, so a steady frame allocates nothing.
+class VObject : public ZRect, public xml::XMLObject, public core::Drawable, public core::Visible {
+public:
+    VObject();
+    VObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h);
+    VObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h);
+    // Size 0 × 0.
+    explicit VObject(const ZPoint& point);
+    VObject(const ZPoint& point, std::int32_t w, std::int32_t h);
+    VObject(const ZPoint& point, const geom::Dimension& size);
+    explicit VObject(ZRect& r);
+    VObject(const VObject&) = delete;
+    VObject& operator=(const VObject&) = delete;
+
+    // --- parent link: a container or a screen, not owned ---
+
+    core::Object* getParent() const { return parent; }
+    // For containers and screens only; a container clears the link when it drops the child.
+    void setParent(core::Object* value) { parent = value; }
+
+    // --- mapping through the inverse transform ---
+
+    // The corners (x, y) and (x + width, y + height) only, mapped as float points, into tmpRa or out.
+    virtual geom::Rectangle& btransform(const geom::Rectangle& r);
+    virtual geom::Rectangle& btransform(const geom::Rectangle& r, geom::Rectangle& out);
+    // A new point.
+    virtual geom::Point2D::Float btransform(const geom::Point2D& point);
+    virtual geom::Point2D& btransform(const geom::Point2D& point, geom::Point2D& out);
+
+    // --- structure ---
+
+    // Clears the parent link (delete is a keyword); the container drops the object on its next update.
+    virtual bool deleteObject();
+    virtual bool deleted() const { return parent == nullptr; }
+
+    // The screen the object is on: the first parent up the chain that is not a visual object, when that one
+    // is an event handler (a screen); null otherwise.
+    virtual core::Object* getScreen();
+
+    virtual std::int32_t getID() const { return ID; }
+    virtual void setID(std::int32_t id) { ID = id; }
+    // The 32-bit id hash of the name (Utf8::hash).
+    virtual void setID(std::string_view name);
+    virtual bool isID(std::string_view name) const;
+
+    // Queues the event with the parent as its handler and returns the event's post result. A parent that is
+    // not owned by a shared_ptr cannot be queued: false, nothing posted. No parent: the queue's fallback gets
+    // it. A null event is a NullPointerException.
+    virtual bool post(const std::shared_ptr<event::Event>& event);
+
+    // --- positions; rel is an ancestor container, null for the screen ---
+
+    using ZPoint::getPos;
+    // The absPos holder: the aligned origin in rel's coordinates, summing x, y, z and the alignment offsets up
+    // the parents that are visual objects. The ancestors' transforms are not applied.
+    virtual ZPoint& getPos(const VObject* rel);
+    virtual ZPoint& getAbsPos() { return getPos(nullptr); }
+    virtual ZPoint& getAbsPos(const VObject* rel) { return getPos(rel); }
+
+    using ZRect::getRect;
+    // The absRect holder: the bounding box in rel's coordinates. Under a transform only the top-left and
+    // bottom-right corners are mapped, not all four.
+    virtual geom::Rectangle& getRect(const VObject* rel);
+    geom::Rectangle& getAbsRect() override { return getRect(nullptr); }
+    virtual geom::Rectangle& getAbsRect(const VObject* rel) { return getRect(rel); }
+
+    // The absTL / absBR holders: getPos(rel) moved by the content offset (and by the unscaled size).
+    virtual ZPoint& getTopLeft(const VObject* rel);
+    ZPoint& getTopLeft() override { return getTopLeft(nullptr); }
+    virtual ZPoint& getAbsTopLeft() { return getTopLeft(nullptr); }
+    virtual ZPoint& getBottomRight(const VObject* rel);
+    ZPoint& getBottomRight() override { return getBottomRight(nullptr); }
+    virtual ZPoint& getAbsBottomRight() { return getBottomRight(nullptr); }
+
+    using ZRect::getCenter;
+    // The absCC holder: getRect(rel) moved by half the scaled size. getCenter() stays the parent-coordinate
+    // centre.
+    virtual ZPoint& getCenter(const VObject* rel);
+    virtual ZPoint& getAbsCenter() { return getCenter(nullptr); }
+    virtual ZPoint& getAbsCenter(const VObject* rel) { return getCenter(rel); }
+
+    // The bounds size times the scale, each product a float truncated toward zero.
+    std::int32_t getWidth() override;
+    std::int32_t getHeight() override;
+
+    // --- hit tests in screen coordinates ---
+
+    virtual bool hit(std::int32_t x, std::int32_t y);
+    virtual bool hit(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+    // Plain hits here; image-bearing objects test the pixel alpha against the threshold.
+    virtual bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold);
+    virtual bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold);
+
+    // --- appearance ---
+
+    virtual float getAlpha() const { return alpha; }
+    // Clamped to [0, 1]; a negative zero becomes 0.
+    virtual void setAlpha(float a);
+
+    virtual void setVisible(bool value) { visibleFlag = value; }
+    void show() override { setVisible(true); }
+    void hide() override { setVisible(false); }
+    // The flag is set and alpha > 0.
+    bool visible() const override;
+
+    // Draws at the aligned origin, without testing visibility (the container does).
+    void show(core::Render& render) override;
+
+    // --- transform ---
+
+    // The live scale factors.
+    virtual geom::Point2D::Float& getScale() { return scaleFactor; }
+    // Multiplies the scale.
+    virtual void scale(float sx, float sy);
+    virtual void scaleTo(float sx, float sy);
+    virtual void shear(float shx, float shy);
+    // Sets the matrix itself to a pure shear, leaving the fields and flags: it holds until the next
+    // invalidation rebuilds the transform.
+    virtual void shearTo(float shx, float shy);
+    // The anchor is given as fractions of the (scaled) size; without one the alignment fractions serve.
+    virtual void rotate(float delta);
+    virtual void rotate(float delta, float anchorX, float anchorY);
+    virtual void rotateTo(float angle);
+    virtual void rotateTo(float angle, float anchorX, float anchorY);
+    // Copies t, leaving the flags: it holds until the next invalidation.
+    virtual void setTransform(const geom::AffineTransform& t) { transform = t; }
+
+    // Rebuilt after an invalidation only.
+    virtual const geom::AffineTransform& getTransform();
+    // The inverse of getTransform, rebuilt after an invalidation only; a matrix that cannot be inverted is
+    // logged as a warning and the forward matrix serves.
+    virtual const geom::AffineTransform& getBTransform();
+
+    virtual void invalidateTransform();
+    // Nothing here; a container drops its cached bounds.
+    virtual void invalidate() {}
+    void validate() override {}
+
+    // --- sub-pixel position ---
+
+    using ZPoint::move;
+    // Integer position at the values truncated toward zero; the remainders are kept in fpXY and fpZ.
+    virtual void move(float x, float y, float z);
+    using ZPoint::translate;
+    // Adds to the remainders and moves the integer position by their whole parts.
+    virtual void translate(float dx, float dy, float dz);
+
+    // --- drawing protocol ---
+
+    // Saves and sets the render state for drawing the body at (0, 0); false (and nothing saved) when there is
+    // nothing to draw.
+    virtual bool prepare(core::Render& render, std::int32_t x, std::int32_t y);
+    // Undoes prepare.
+    virtual void release(core::Render& render);
+
+    // Identity: two visual objects are equal only when they are the same object.
+    bool equals(const core::Object& other) const override;
+
+    // After the ZRect settings: "alpha", "visible", "id", "rotate", "rotate.anchor.x", "rotate.anchor.y",
+    // "scale", "scale.x", "scale.y", "shear.x", "shear.y", "xor.color", "pos.float". Rotation and scale act on
+    // the current values, so a second init with them turns and scales again.
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override;
+
+protected:
+    float alpha = 1.0f;
+    std::int32_t xorColor = 0;
+    core::Object* parent = nullptr;
+    std::int32_t ID = nextID();
+
+    ZPoint absTL;
+    ZPoint absBR;
+    ZPoint absCC;
+    geom::Rectangle absRect;
+    ZPoint absPos;
+
+    // Scratch of the rectangle transforms.
+    geom::Rectangle tmpRa;
+    geom::Point2D::Float tmpPFa;
+    geom::Point2D::Float tmpPFb;
+
+    geom::AffineTransform transform;
+    geom::AffineTransform inverseTransform;
+    geom::Point2D::Float scaleFactor{1.0f, 1.0f};
+    geom::Point2D::Float shearFactor;
+    // Radians; positive turns clockwise on the screen.
+    float rotateAngle = 0.0f;
+    // Fractions of the scaled size.
+    geom::Point2D::Float rotateAnchor;
+
+    // Sub-pixel remainders of x, y and z; fpXY is absent until floating-point positioning is used.
+    std::optional<geom::Point2D::Float> fpXY;
+    float fpZ = 0.0f;
+
+    // The Render::State mask saved by the last prepare.
+    std::int32_t prepStates = 0;
+
+    bool visibleFlag = true;
+    bool xorMode = false;
+    bool transformInvalidate = false;
+    bool btransformInvalidate = false;
+
+private:
+    // Two corners through the matrix, the float box rounded to pixels into out.
+    void transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
+                          geom::Rectangle& out);
+    static std::int32_t nextID();
+};
+
+} // namespace lumo::vo

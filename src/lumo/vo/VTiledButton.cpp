@@ -1,0 +1,33 @@
+#include "lumo/vo/VTiledButton.h"
+
+#include "lumo/core/Render.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/image/FramedImage.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/xml/Attributes.h"
+
+namespace lumo::vo {
+
+void VTiledButton::draw(core::Render& render, std::int32_t x, std::int32_t y)
+{
+    if (!prepare(render, x, y))
+        return;
+    if (frames) {
+        // The bounds size: prepare has scaled the render already.
+        const std::int32_t first = frames->getFrame(0, getStateValue());
+        frames->tileRow3x1(render, 0, 0, bounds.width, bounds.height, first);
+    }
+    release(render);
+}
+
+void VTiledButton::init(const std::shared_ptr<xml::Attributes>& attributes,
+                        const std::shared_ptr<engine::DataRes>& resources)
+{
+    VImgButton::init(attributes, resources);
+    const float fraction = attributes->get("w", 0.0f);
+    const auto screenWidth = static_cast<float>(engine::ScreenManager::getScreenWidth() - 1);
+    const std::int32_t width = util::Numeric::saturate<std::int32_t>(fraction * screenWidth + 0.5f);
+    setWidth(attributes->get("aw", width));
+}
+
+} // namespace lumo::vo

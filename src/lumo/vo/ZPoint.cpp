@@ -1,0 +1,117 @@
+#include "lumo/vo/ZPoint.h"
+
+#include "lumo/core/ClassName.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/engine/DataRes.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/xml/Attributes.h"
+
+namespace lumo::vo {
+
+using util::Numeric;
+
+ZPoint::ZPoint(std::int32_t x, std::int32_t y, std::int32_t z) : geom::Point(x, y)
+{
+    setZ(z);
+}
+
+ZPoint::ZPoint(const geom::Point& point, std::int32_t z) : geom::Point(point.x, point.y), z(z) {}
+
+ZPoint::ZPoint(const std::shared_ptr<xml::Attributes>& attributes,
+               const std::shared_ptr<engine::DataRes>& resources)
+{
+    ZPoint::init(attributes, resources);
+}
+
+ZPoint::ZPoint(const std::string& referenceName, const std::shared_ptr<engine::DataRes>& resources)
+{
+    if (resources == nullptr)
+        throw core::NullPointerException("no resources to look up " + referenceName);
+    ZPoint::init(resources->getRefData(referenceName), resources);
+}
+
+std::int32_t ZPoint::compareTo(const util::Comparable& other) const
+{
+    const auto* point = dynamic_cast<const ZPoint*>(&other);
+    if (point == nullptr)
+        throw core::ClassCastException("not a ZPoint: " + core::ClassName::full(other));
+    return Numeric::wrapSub(z, point->z);
+}
+
+void ZPoint::incZ(std::int32_t d)
+{
+    z = Numeric::wrapAdd(z, d);
+}
+
+std::int32_t ZPoint::screenRound(float v)
+{
+    return Numeric::toInt(v + 0.5f);
+}
+
+void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
+                  const std::shared_ptr<engine::DataRes>& /*resources*/)
+{
+    if (attributes == nullptr)
+        throw core::NullPointerException("no attributes");
+    const xml::Attributes& a = *attributes;
+    // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
+    if (a.hasValue("x")) {
+        const auto w = static_cast<float>(engine::ScreenManager::getScreenWidth() - 1);
+        setX(screenRound(w * a.get("x", 0.0f)));
+    }
+    if (a.hasValue("y")) {
+        const auto h = static_cast<float>(engine::ScreenManager::getScreenHeight() - 1);
+        setY(screenRound(h * a.get("y", 0.0f)));
+    }
+    // The 32-bit getter narrows the 64-bit reading to its low 32 bits.
+    setZ(a.get("z", getZ()));
+    setX(a.get("ax", x));
+    setY(a.get("ay", y));
+}
+
+void ZPoint::move(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    this->x = x;
+    this->y = y;
+    setZ(z);
+}
+
+void ZPoint::move(const geom::Point& point)
+{
+    geom::Point::move(point.x, point.y);
+}
+
+void ZPoint::substitute(std::int32_t dx, std::int32_t dy, std::int32_t dz)
+{
+    geom::Point::translate(Numeric::wrapSub(0, dx), Numeric::wrapSub(0, dy));
+    setZ(Numeric::wrapSub(getZ(), dz));
+}
+
+ZPoint ZPoint::substituted(std::int32_t dx, std::int32_t dy, std::int32_t dz) const
+{
+    ZPoint p = getPos();
+    p.substitute(dx, dy, dz);
+    return p;
+}
+
+void ZPoint::translate(std::int32_t dx, std::int32_t dy, std::int32_t dz)
+{
+    geom::Point::translate(dx, dy);
+    setZ(Numeric::wrapAdd(getZ(), dz));
+}
+
+ZPoint ZPoint::translated(std::int32_t dx, std::int32_t dy, std::int32_t dz) const
+{
+    ZPoint p = getPos();
+    p.translate(dx, dy, dz);
+    return p;
+}
+
+std::string ZPoint::toString() const
+{
+    return core::ClassName::full(*this) + "[x=" + std::to_string(x) + ",y=" + std::to_string(y) +
+           ",z=" + std::to_string(z) + "]";
+}
+
+} // namespace lumo::vo

@@ -1,0 +1,188 @@
+#include "lumo/vo/ZRect.h"
+
+#include "lumo/core/ClassName.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/xml/Attributes.h"
+
+namespace lumo::vo {
+
+using util::Numeric;
+
+ZRect::ZRect() = default;
+
+ZRect::ZRect(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : ZPoint(x, y, z)
+{
+    setSize(w, h);
+}
+
+ZRect::ZRect(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : ZPoint(point, z)
+{
+    setSize(w, h);
+}
+
+ZRect::ZRect(const ZPoint& point, std::int32_t w, std::int32_t h) : ZPoint(point)
+{
+    setSize(w, h);
+}
+
+ZRect::ZRect(const ZPoint& point, const geom::Dimension& size) : ZPoint(point)
+{
+    setSize(size);
+}
+
+ZRect::ZRect(ZRect& other) : ZPoint(other.x, other.y, other.z)
+{
+    setSize(other.getWidth(), other.getHeight());
+}
+
+geom::Point& ZRect::align(geom::Point& point)
+{
+    point.translate(getAlignDX(), getAlignDY());
+    return point;
+}
+
+std::int32_t ZRect::getAlignDX()
+{
+    return Numeric::wrapSub(absalign.x, Numeric::toInt(alignment.x * static_cast<float>(getWidth())));
+}
+
+std::int32_t ZRect::getAlignDY()
+{
+    return Numeric::wrapSub(absalign.y, Numeric::toInt(alignment.y * static_cast<float>(getHeight())));
+}
+
+std::int32_t ZRect::getLeft()
+{
+    return Numeric::wrapAdd(Numeric::wrapAdd(x, getBounds().x), getAlignDX());
+}
+
+std::int32_t ZRect::getTop()
+{
+    return Numeric::wrapAdd(Numeric::wrapAdd(y, getBounds().y), getAlignDY());
+}
+
+std::int32_t ZRect::getRight()
+{
+    return Numeric::wrapAdd(getLeft(), getWidth());
+}
+
+std::int32_t ZRect::getBottom()
+{
+    return Numeric::wrapAdd(getTop(), getHeight());
+}
+
+ZPoint& ZRect::getTopLeft()
+{
+    pointTL.move(getLeft(), getTop(), z);
+    return pointTL;
+}
+
+ZPoint& ZRect::getBottomRight()
+{
+    pointBR.move(getRight(), getBottom(), z);
+    return pointBR;
+}
+
+geom::Rectangle& ZRect::getBounds(geom::Rectangle& r)
+{
+    r.setBounds(getBounds());
+    return r;
+}
+
+ZPoint& ZRect::getCenter()
+{
+    // In 64 bits: the sum of two edges may not fit 32, their mean always does.
+    const auto cx = (static_cast<std::int64_t>(getLeft()) + getRight()) / 2;
+    const auto cy = (static_cast<std::int64_t>(getTop()) + getBottom()) / 2;
+    pointCC.move(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), z);
+    return pointCC;
+}
+
+geom::Rectangle& ZRect::getRect()
+{
+    rect.setBounds(getBounds());
+    rect.translate(Numeric::wrapAdd(x, getAlignDX()), Numeric::wrapAdd(y, getAlignDY()));
+    return rect;
+}
+
+geom::Dimension& ZRect::getSize()
+{
+    size.setSize(getWidth(), getHeight());
+    return size;
+}
+
+geom::Point& ZRect::normalizePos(geom::Point& point)
+{
+    // Comparisons leave NaN as it is; its product then truncates to 0 and the point stays.
+    float cx = alignment.x;
+    float cy = alignment.y;
+    cx = cx < 0.0f ? 0.0f : (cx > 1.0f ? 1.0f : cx);
+    cy = cy < 0.0f ? 0.0f : (cy > 1.0f ? 1.0f : cy);
+    point.x = Numeric::wrapSub(point.x, Numeric::toInt(static_cast<float>(getWidth()) * (alignment.x - cx)));
+    point.y = Numeric::wrapSub(point.y, Numeric::toInt(static_cast<float>(getHeight()) * (alignment.y - cy)));
+    return point;
+}
+
+void ZRect::set(ZRect& r)
+{
+    move(r.x, r.y, r.z);
+    setSize(r.getSize());
+}
+
+void ZRect::setAlign(float fx, float fy)
+{
+    alignment.x = fx;
+    alignment.y = fy;
+}
+
+void ZRect::setAlign(const geom::Point2D& point)
+{
+    setAlign(static_cast<float>(point.getX()), static_cast<float>(point.getY()));
+}
+
+void ZRect::setSize(std::int32_t w, std::int32_t h)
+{
+    setWidth(w);
+    setHeight(h);
+}
+
+std::int32_t ZRect::xAt(float f)
+{
+    return Numeric::wrapAdd(getLeft(), screenRound(static_cast<float>(getWidth()) * f));
+}
+
+std::int32_t ZRect::yAt(float f)
+{
+    return Numeric::wrapAdd(getTop(), screenRound(static_cast<float>(getHeight()) * f));
+}
+
+void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
+                 const std::shared_ptr<engine::DataRes>& resources)
+{
+    ZPoint::init(attributes, resources);
+    const xml::Attributes& a = *attributes;
+    if (a.hasValue("w"))
+        setWidth(screenRound(static_cast<float>(engine::ScreenManager::getScreenWidth()) * a.get("w", 0.0f)));
+    if (a.hasValue("h"))
+        setHeight(screenRound(static_cast<float>(engine::ScreenManager::getScreenHeight()) * a.get("h", 0.0f)));
+    // The defaults are the virtual (for a visual object, scaled) sizes.
+    setWidth(a.get("aw", getWidth()));
+    setHeight(a.get("ah", getHeight()));
+    alignment.x = a.get("alignx", alignment.x);
+    alignment.y = a.get("aligny", alignment.y);
+    alignment.x = a.get("align.x", alignment.x);
+    alignment.y = a.get("align.y", alignment.y);
+    absalign.x = a.get("align.ax", absalign.x);
+    absalign.y = a.get("align.ay", absalign.y);
+}
+
+std::string ZRect::toString() const
+{
+    // The size queries fill a holder and may let a container rebuild its bounds, so they are not const.
+    const geom::Dimension& d = const_cast<ZRect*>(this)->getSize();
+    return core::ClassName::full(*this) + "[x=" + std::to_string(x) + ",y=" + std::to_string(y) +
+           ",z=" + std::to_string(z) + ",w=" + std::to_string(d.width) + ",h=" + std::to_string(d.height) + "]";
+}
+
+} // namespace lumo::vo

@@ -1,0 +1,144 @@
+#include "lumo/vo/effect/Burst.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Render.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/vo/VOContainer.h"
+
+#include <random>
+
+namespace lumo::vo::effect {
+
+using util::Numeric;
+
+Burst::Burst(std::shared_ptr<VObject> object, std::int32_t hRange, std::int32_t vRange, std::int32_t cols,
+             std::int32_t rows)
+    : Effect(std::move(object))
+{
+    VObject& source = required(src);
+    auto* container = dynamic_cast<VOContainer*>(source.getParent());
+    if (container == nullptr)
+        throw core::IllegalArgumentException(source.toString() + " is not in a container");
+    vo = std::make_shared<BurstVO>(*this, src, hRange, vRange, cols, rows);
+    container->add(vo);
+    source.deleteObject();
+}
+
+Burst::Burst(std::shared_ptr<VObject> object, std::pair<std::int32_t, std::int32_t> ranges, std::int32_t cols,
+             std::int32_t rows)
+    : Burst(std::move(object), ranges.first, ranges.second, cols, rows)
+{
+}
+
+void Burst::animate(float t)
+{
+    if (vo)
+        vo->animate(t);
+}
+
+void Burst::finish()
+{
+    if (vo)
+        vo->deleteObject();
+    Effect::finish();
+}
+
+// --- the replacement object ---
+
+Burst::BurstVO::BurstVO(Burst&, const std::shared_ptr<VObject>& object, std::int32_t hRange, std::int32_t vRange,
+                        std::int32_t cols, std::int32_t rows)
+    : VObject(static_cast<ZRect&>(*object)), source(object)
+{
+    setAlign(object->getAlign());
+    init(hRange, vRange, cols, rows);
+}
+
+Burst::BurstVO::BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, const geom::Point2D::Float& ranges,
+                        std::int32_t cols, std::int32_t rows)
+    : BurstVO(burst, object, Numeric::toInt(ranges.x), Numeric::toInt(ranges.y), cols, rows)
+{
+}
+
+void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows)
+{
+    if (cols == 0 || rows == 0)
+        throw core::IllegalArgumentException("a burst needs at least one column and one row");
+    const geom::Rectangle r = source->getBounds();
+    prtW = r.width / cols;
+    prtH = r.height / rows;
+    partRect.setSize(prtW, prtH);
+    list.clear();
+    if (cols < 1 || rows < 1)
+        return;
+    if (hRange < 1 || vRange < 1)
+        throw core::IllegalArgumentException("the ranges of a burst must be positive");
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::int32_t> horizontal(0, hRange - 1);
+    std::uniform_int_distribution<std::int32_t> vertical(0, vRange - 1);
+    list.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+    for (std::int32_t i = 0; i < cols; ++i) {
+        for (std::int32_t j = 0; j < rows; ++j) {
+            Part part;
+            part.x = static_cast<float>(r.x + prtW * i);
+            part.y = static_cast<float>(r.y + prtH * j);
+            part.vx = static_cast<float>(horizontal(random) - hRange / 2);
+            part.vy = static_cast<float>(vertical(random) - vRange / 2);
+            part.srcX = Numeric::toInt(part.x);
+            part.srcY = Numeric::toInt(part.y);
+            list.push_back(part);
+        }
+    }
+}
+
+void Burst::BurstVO::animate(float t)
+{
+    bool moved = false;
+    for (Part& part : list) {
+        const float nx = static_cast<float>(part.srcX) + t * part.vx;
+        const float ny = static_cast<float>(part.srcY) + t * part.vy;
+        if (Numeric::toInt(nx) != Numeric::toInt(part.x) || Numeric::toInt(ny) != Numeric::toInt(part.y))
+            moved = true;
+        part.x = nx;
+        part.y = ny;
+    }
+    if (!moved)
+        return;
+    bool first = true;
+    for (const Part& part : list) {
+        partRect.setLocation(Numeric::toInt(part.x), Numeric::toInt(part.y));
+        if (first)
+            bounds.setBounds(partRect);
+        else
+            bounds.add(partRect);
+        first = false;
+    }
+}
+
+void Burst::BurstVO::draw(core::Render& render, std::int32_t x, std::int32_t y)
+{
+    if (!prepare(render, x, y))
+        return;
+    bool clipSaved = false;
+    try {
+        for (const Part& part : list) {
+            const std::int32_t px = Numeric::toInt(part.x);
+            const std::int32_t py = Numeric::toInt(part.y);
+            // Narrowed, never replaced: a piece inside a clip list must stay inside the list's area too.
+            render.save(core::Render::CLIP);
+            clipSaved = true;
+            render.clipRect(px, py, prtW, prtH);
+            source->draw(render, Numeric::wrapSub(px, part.srcX), Numeric::wrapSub(py, part.srcY));
+            render.restore(core::Render::CLIP);
+            clipSaved = false;
+        }
+    } catch (...) {
+        // Leave the render's state stack as prepare found it.
+        if (clipSaved)
+            render.restore(core::Render::CLIP);
+        release(render);
+        throw;
+    }
+    release(render);
+}
+
+} // namespace lumo::vo::effect

@@ -1,0 +1,318 @@
+#include "lumo/ivo/VListButton.h"
+
+#include "lumo/core/EventHandler.h"
+#include "lumo/engine/DataRes.h"
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyEvent.h"
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/ivo/VColorStateImage.h"
+#include "lumo/ivo/VRadioList.h"
+#include "lumo/ivo/VStateImage.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/MemoryImage.h"
+#include "lumo/vo/VButton.h"
+#include "lumo/vo/VCheckBox.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using lumo::engine::DataRes;
+using lumo::event::KeyEvent;
+using lumo::event::MouseEvent;
+using lumo::ivo::VListButton;
+using lumo::ivo::VRadioList;
+using lumo::test::MemoryImage;
+using lumo::vo::VCheckBox;
+using lumo::xml::Attributes;
+using Ids = std::vector<std::int32_t>;
+
+namespace {
+
+using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+std::shared_ptr<Attributes> attributes(Pairs pairs)
+{
+    auto a = std::make_shared<Attributes>();
+    for (const auto& [name, value] : pairs)
+        a->set(name, value);
+    return a;
+}
+
+// Stands in for a screen: keeps the ids of the engine events that reach it (not the focus events).
+class EventLog : public lumo::core::Object, public lumo::core::EventHandler {
+public:
+    bool dispatch(const std::shared_ptr<lumo::event::Event>& event) override { return process(event); }
+    bool process(const std::shared_ptr<lumo::event::Event>& event) override
+    {
+        if (dynamic_cast<const lumo::event::LUMOEvent*>(event.get()) == nullptr)
+            return false;
+        ids.push_back(event->getID());
+        return true;
+    }
+    Ids take() { return std::exchange(ids, {}); }
+    Ids ids;
+};
+
+// One input step: a mouse event at a point, or a key.
+enum class Input { Move, Press, Release, EnterDown, EnterUp };
+
+std::shared_ptr<lumo::event::Event> input(Input kind, std::int32_t x, std::int32_t y)
+{
+    switch (kind) {
+    case Input::Move:
+        return std::make_shared<MouseEvent>(nullptr, MouseEvent::MOUSE_MOVED, 0, 0, x, y, 0);
+    case Input::Press:
+        return std::make_shared<MouseEvent>(nullptr, MouseEvent::MOUSE_PRESSED, 0, 0, x, y, 1);
+    case Input::Release:
+        return std::make_shared<MouseEvent>(nullptr, MouseEvent::MOUSE_RELEASED, 0, 0, x, y, 1);
+    case Input::EnterDown:
+        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_PRESSED, 10);
+    case Input::EnterUp:
+        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_RELEASED, 10);
+    }
+    return nullptr;
+}
+
+// "sheet4.png": 4 frames of 10 × 10; "white.png": 10 × 10 opaque white.
+class ListButtonFixture : public testing::Test {
+protected:
+    lumo::test::InstalledSource source;
+    std::shared_ptr<DataRes> res = std::make_shared<DataRes>();
+    std::shared_ptr<EventLog> screen = std::make_shared<EventLog>();
+
+    void SetUp() override
+    {
+        source->addImage("sheet4.png", MemoryImage::create(40, 10, "sheet4"));
+        source->addImage("white.png", MemoryImage::filled(10, 10, static_cast<std::int32_t>(0xFFFFFFFF), "white"));
+        lumo::xml::VOFactory::add<lumo::ivo::VStateImage>("stateimage");
+        lumo::xml::VOFactory::add<lumo::ivo::VColorStateImage>("colorstateimage");
+        lumo::xml::VOFactory::add<VListButton>("listbutton");
+        lumo::xml::VOFactory::add<VRadioList>("radio");
+        lumo::xml::VOFactory::add<VCheckBox>("checkbox");
+        lumo::xml::VOFactory::add<lumo::vo::VButton>("rectbutton");
+        lumo::xml::VOFactory::add<lumo::vo::VOList>("list");
+    }
+
+    // Made as the element registry makes it (initialised twice), under the stand-in screen.
+    template <class T>
+    std::shared_ptr<T> made(const std::shared_ptr<Attributes>& a)
+    {
+        auto object = std::make_shared<T>();
+        object->init(a, res);
+        object->init(a, res);
+        object->setParent(screen.get());
+        return object;
+    }
+};
+
+using VListButtonTest = ListButtonFixture;
+
+// A list button at (100, 100) over a state image of two groups (0, 0, 1, 1) and a colour state image of three
+// colours (0, 1, 1, 2), so that each child changes on different steps.
+std::shared_ptr<Attributes> listButton()
+{
+    auto a = attributes({{"ax", "100"}, {"ay", "100"}, {"eventid", "4"}, {"state.eventid", "7"}});
+    a->addChild(attributes({{"class", "stateimage"}, {"id", "look"}, {"src", "sheet4.png"}, {"cols", "4"},
+                            {"states", "2"}}));
+    a->addChild(attributes({{"class", "colorstateimage"}, {"id", "tint"}, {"src", "white.png"},
+                            {"colors", "0 0xFF00FF00 0xFFFF0000"}}));
+    return a;
+}
+
+TEST_F(VListButtonTest, StateEventOncePerChangeOfTheLook)
+{
+    auto button = made<VListButton>(listButton());
+    ASSERT_EQ(button->size(), 2);
+    EXPECT_EQ(button->getEvent()->getID(), 4);
+
+    struct Step {
+        const char* what;
+        Input kind;
+        std::int32_t x;
+        std::int32_t state;
+        Ids events; // what reaches the screen
+    };
+    const Step steps[] = {
+        {"over", Input::Move, 105, 2, {7}},          // the image changes group
+        {"over again", Input::Move, 106, 2, {}},     // no change of state
+        {"press", Input::Press, 105, 3, {7}},        // only the tint changes
+        {"release", Input::Release, 105, 3, {4}},    // activation: no change of look
+        {"back over", Input::Move, 105, 2, {7}},     // only the tint changes
+        {"away", Input::Move, 300, 1, {7}},          // only the image changes
+        {"Enter down", Input::EnterDown, 0, 1, {}},
+        {"Enter up", Input::EnterUp, 0, 3, {7, 4}},  // both children change: one state event, then activation
+    };
+    for (const auto& s : steps) {
+        button->dispatch(input(s.kind, s.x, 105));
+        EXPECT_EQ(button->getState(), s.state) << s.what;
+        EXPECT_EQ(screen->take(), s.events) << s.what;
+    }
+    // Deactivation: back to 1, both children change, one event.
+    button->deactivate();
+    EXPECT_EQ(screen->take(), Ids{7});
+    auto look = std::dynamic_pointer_cast<lumo::ivo::VStateImage>(button->getByName("look"));
+    auto tint = std::dynamic_pointer_cast<lumo::ivo::VColorStateImage>(button->getByName("tint"));
+    EXPECT_EQ(look->getState(), 1);
+    EXPECT_EQ(tint->getColor(), static_cast<std::int32_t>(0xFF00FF00));
+}
+
+TEST_F(VListButtonTest, ChildrenTakeTheStateAndTheActivation)
+{
+    auto button = made<VListButton>(attributes({{"eventid", "3"}}));
+    button->getHandler().set(2, button.get());
+    auto look = std::make_shared<lumo::ivo::VStateImage>();
+    button->add(look);
+    EXPECT_EQ(look->getState(), 2); // a new child shows the list's state at once
+
+    auto on = made<lumo::vo::VButton>(attributes({{"eventid", "11"}}));
+    auto off = made<lumo::vo::VButton>(attributes({{"eventid", "12"}, {"enabled", "false"}}));
+    button->add(on);
+    button->add(off);
+    EXPECT_TRUE(button->activate());
+    EXPECT_EQ(screen->take(), (Ids{11, 3})); // the enabled child, then the list's own event
+
+    // Without its own event the answer is whether a child accepted.
+    button->setEvent(nullptr);
+    EXPECT_TRUE(button->activate());
+    EXPECT_EQ(screen->take(), Ids{11});
+
+    // A focus check: true while enabled, even with no child that takes the focus.
+    auto check = std::make_shared<lumo::event::FocusEvent>(nullptr, lumo::event::FocusEvent::CHECK);
+    auto lone = made<VListButton>(attributes({}));
+    EXPECT_TRUE(lone->process(check));
+    lone->setEnabled(false);
+    EXPECT_FALSE(lone->process(check));
+    EXPECT_EQ(lone->getEvent()->getID(), lone->getID()); // the default event id
+}
+
+// --- radio lists ---
+
+class VRadioListTest : public ListButtonFixture {
+protected:
+    // Three check boxes of 10 × 10 at x = 0, 20, 40 (events 11, 12, 13), the middle one inside a plain list.
+    std::shared_ptr<VRadioList> radio(Pairs pairs)
+    {
+        auto a = attributes(pairs);
+        a->set("eventid", "20");
+        a->addChild(box("a", "0", "1", "11"));
+        auto inner = attributes({{"class", "list"}, {"id", "inner"}, {"z", "2"}});
+        inner->addChild(box("b", "20", "1", "12"));
+        a->addChild(inner);
+        a->addChild(box("c", "40", "3", "13"));
+        auto made = ListButtonFixture::made<VRadioList>(a);
+        for (const char* name : {"a", "b", "c"})
+            boxes.push_back(std::dynamic_pointer_cast<VCheckBox>(made->getByName(name)));
+        return made;
+    }
+
+    static std::shared_ptr<Attributes> box(const char* id, const char* x, const char* z, const char* event)
+    {
+        return attributes({{"class", "checkbox"}, {"id", id}, {"ax", x}, {"z", z}, {"aw", "10"}, {"ah", "10"},
+                           {"eventid", event}});
+    }
+
+    std::string values() const
+    {
+        std::string text;
+        for (const auto& b : boxes)
+            text += b->getValue() ? 'X' : '.';
+        return text;
+    }
+
+    void click(VRadioList& list, std::int32_t x)
+    {
+        list.dispatch(input(Input::Press, x, 5));
+        list.dispatch(input(Input::Release, x, 5));
+    }
+
+    std::vector<std::shared_ptr<VCheckBox>> boxes;
+};
+
+TEST_F(VRadioListTest, AtMostOneBoxIsChecked)
+{
+    struct Case {
+        const char* silent;
+        // What reaches the screen for a click on b, on b again, on a, then Enter on the focused a.
+        Ids b;
+        Ids again;
+        Ids a;
+        Ids enter;
+    };
+    const Case cases[] = {
+        {"true", {20}, {20}, {20}, {20}},
+        {"false", {20, 12}, {20, 12}, {20, 11}, {20, 11}}, // the box's own event goes on as well
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silent);
+        boxes.clear();
+        auto list = radio({{"silent", c.silent}});
+        EXPECT_EQ(list->getValueIndex(), -1);
+
+        click(*list, 25);
+        EXPECT_EQ(values(), ".X.");
+        EXPECT_EQ(list->getValueIndex(), 1);
+        EXPECT_EQ(screen->take(), c.b);
+
+        click(*list, 25); // the box toggles itself off; the list forces it back
+        EXPECT_EQ(values(), ".X.");
+        EXPECT_EQ(screen->take(), c.again);
+
+        click(*list, 5);
+        EXPECT_EQ(values(), "X..");
+        EXPECT_EQ(list->getValue(), boxes[0]);
+        EXPECT_EQ(screen->take(), c.a);
+
+        list->dispatch(input(Input::EnterDown, 0, 0));
+        list->dispatch(input(Input::EnterUp, 0, 0));
+        EXPECT_EQ(values(), "X..");
+        EXPECT_EQ(screen->take(), c.enter);
+
+        click(*list, 200); // beside the list: nothing
+        EXPECT_EQ(values(), "X..");
+        EXPECT_TRUE(screen->take().empty());
+    }
+}
+
+TEST_F(VRadioListTest, ValueByIndex)
+{
+    auto list = radio({});
+    list->setValueIndex(2);
+    EXPECT_EQ(values(), "..X");
+    EXPECT_EQ(list->getValueIndex(), 2);
+    EXPECT_EQ(screen->take(), Ids{20});
+
+    list->setValueIndex(5); // out of range: the selection is unchecked, nothing else is chosen
+    EXPECT_EQ(values(), "...");
+    EXPECT_EQ(list->getValue(), boxes[2]);
+    EXPECT_TRUE(screen->take().empty());
+
+    list->setValueIndex(0);
+    EXPECT_EQ(values(), "X..");
+    list->resetValue();
+    EXPECT_EQ(values(), "...");
+    EXPECT_EQ(list->getValue(), nullptr);
+    EXPECT_EQ(list->getValueIndex(), -1);
+    screen->take();
+
+    // The list's own activation sends its event; its state is not handed to the boxes.
+    EXPECT_TRUE(list->activate());
+    EXPECT_EQ(screen->take(), Ids{20});
+    std::vector<std::int32_t> before;
+    for (const auto& b : boxes)
+        before.push_back(b->getState());
+    EXPECT_FALSE(list->setState(2));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->getState(), before[i]);
+}
+
+} // namespace

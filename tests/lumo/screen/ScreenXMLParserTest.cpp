@@ -1,0 +1,252 @@
+#include "lumo/screen/ScreenXMLParser.h"
+
+#include "lumo/core/Render.h"
+#include "lumo/engine/Application.h"
+#include "lumo/engine/DataRes.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/event/Events.h"
+#include "lumo/ivo/IVObject.h"
+#include "lumo/screen/XMLScreen.h"
+#include "lumo/test/FakeApplication.h"
+#include "lumo/test/FakeMediaPlayer.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/IVOFactory.h"
+#include "lumo/xml/VOFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using lumo::engine::ScreenManager;
+using lumo::screen::ScreenXMLParser;
+using lumo::screen::XMLScreen;
+using lumo::xml::Attributes;
+
+// The element "probe": an interactive object that keeps the attribute set it was initialised with.
+class Probe : public lumo::ivo::IVObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+    bool process(const std::shared_ptr<lumo::event::Event>&) override { return false; }
+    using lumo::ivo::IVObject::process;
+
+    void init(const std::shared_ptr<Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        lumo::ivo::IVObject::init(attributes, resources);
+        seen = attributes;
+        ++inits;
+    }
+
+    std::string attr(const char* name) const { return seen->get(name).value_or("-"); }
+
+    std::shared_ptr<Attributes> seen;
+    int inits = 0;
+};
+
+// The element "dot": a visual object that takes no input.
+class Dot : public lumo::vo::VObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+};
+
+// A screen that makes the element "frame" itself, as the splash screen does.
+class FrameScreen : public XMLScreen, public lumo::xml::IVOFactory {
+public:
+    std::shared_ptr<lumo::vo::VObject> create(const std::string& name, const std::shared_ptr<Attributes>& attributes,
+                                              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        if (!lumo::util::Utf8::equalsIgnoreCase(name, "frame"))
+            return nullptr;
+        auto frame = std::make_shared<Probe>();
+        frame->init(attributes, resources);
+        return frame;
+    }
+};
+
+class ScreenBuilder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScreenManager::Reset();
+        lumo::engine::MediaPlayer::Reset();
+        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeMediaPlayer>());
+        lumo::engine::Application::Init(app);
+        lumo::xml::VOFactory::add<Probe>("probe");
+        lumo::xml::VOFactory::add<Dot>("dot");
+        ScreenManager::setScreenSize(100, 100);
+        screen = make<XMLScreen>();
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        ScreenManager::Reset();
+        lumo::event::Events::getList().clear();
+        lumo::engine::MediaPlayer::Reset();
+        lumo::engine::Application::Reset();
+    }
+
+    template <class S>
+    std::shared_ptr<S> make()
+    {
+        auto result = std::make_shared<S>();
+        result->setParent(ScreenManager::getInstance());
+        result->init(std::make_shared<lumo::engine::DataRes>());
+        return result;
+    }
+
+    bool read(const std::string& xml)
+    {
+        source->add("s.xml", xml);
+        ScreenXMLParser builder;
+        return builder.parse(screen, "s.xml");
+    }
+
+    std::shared_ptr<Probe> probe(const char* name) { return std::dynamic_pointer_cast<Probe>(screen->getByName(name)); }
+
+    // The probe's container, by its id.
+    lumo::core::Object* parentOf(const char* name) { return probe(name)->getParent(); }
+
+    lumo::test::InstalledSource source;
+    std::shared_ptr<lumo::test::FakeApplication> app = std::make_shared<lumo::test::FakeApplication>();
+    std::shared_ptr<XMLScreen> screen;
+};
+
+TEST_F(ScreenBuilder, UnregisteredElementBuildsNothingWithItsContent)
+{
+    lumo::test::LogCapture log;
+    EXPECT_TRUE(read(R"(<list id="root"><unknown><probe id="a"/></unknown><probe id="b"/></list>)"));
+    EXPECT_EQ(probe("a"), nullptr);
+    ASSERT_NE(probe("b"), nullptr);
+    EXPECT_EQ(parentOf("b"), screen->getByName("root").get());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "skipped silently";
+}
+
+TEST_F(ScreenBuilder, ElementInsideANonContainerBuildsNothing)
+{
+    EXPECT_TRUE(read(R"(<list id="root"><probe id="a"><probe id="inner"/></probe><probe id="b"/></list>)"));
+    EXPECT_EQ(probe("inner"), nullptr);
+    EXPECT_EQ(parentOf("b"), screen->getByName("root").get());
+    EXPECT_EQ(probe("a")->inits, 1) << "the builder initialises once";
+}
+
+TEST_F(ScreenBuilder, ReferenceDefinitionsGiveDefaults)
+{
+    EXPECT_TRUE(read(R"(<list>
+        <ref.probe x="0.1" y="0.2"/>
+        <ref.big w="0.3" y="0.4"/>
+        <probe id="a" x="0.5"/>
+        <probe.big id="b"/>
+        <ref.a k="1" only="a"/>
+        <ref.b k="2" extra="b"/>
+        <ref.a.b k="3"/>
+    </list>)"));
+    EXPECT_EQ(probe("a")->attr("x"), "0.5") << "the element's own value wins";
+    EXPECT_EQ(probe("a")->attr("y"), "0.2");
+    // probe.big: its own values, then PROBE, then BIG; made by the class of its first part.
+    EXPECT_EQ(probe("b")->attr("y"), "0.2");
+    EXPECT_EQ(probe("b")->attr("w"), "0.3");
+    const auto a = screen->getDataRes()->getRefData("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->toString(), "{extra=b, k=3, only=a}");
+}
+
+TEST_F(ScreenBuilder, ParamElementsExtendTheScreenParameters)
+{
+    source->add("p.xml", R"(<list><param cursor="arrow"><probe x="1"/></param></list>)");
+    screen->setInitXML("p.xml");
+    screen->init();
+    EXPECT_EQ(screen->params()->get("cursor"), "arrow");
+    EXPECT_EQ(screen->getCursorRefName(), "arrow");
+    const auto childs = screen->params()->getChilds();
+    ASSERT_NE(childs, nullptr);
+    ASSERT_EQ(childs->size(), 1);
+    EXPECT_EQ(childs->get(0)->toString(), "{class=probe, x=1}");
+}
+
+TEST_F(ScreenBuilder, FocusedAttributeFocusesTheObject)
+{
+    EXPECT_TRUE(read(R"(<list id="root"><probe id="a"/><probe id="b" focused="true"/><dot focused="true"/></list>)"));
+    EXPECT_EQ(screen->getFocus(), probe("b"));
+}
+
+TEST_F(ScreenBuilder, MalformedNumberDropsOnlyItsElement)
+{
+    lumo::test::LogCapture log;
+    EXPECT_TRUE(read(R"(<list><probe id="a"/><probe id="b"/><probe id="c" x="0.x"/><probe id="d"/></list>)"));
+    EXPECT_NE(probe("a"), nullptr);
+    EXPECT_NE(probe("b"), nullptr);
+    EXPECT_EQ(probe("c"), nullptr);
+    EXPECT_NE(probe("d"), nullptr);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("[E]"); }), 1)
+        << log.text();
+}
+
+TEST_F(ScreenBuilder, OtherFailuresEndTheFileKeepingWhatWasBuilt)
+{
+    lumo::test::LogCapture log;
+    EXPECT_FALSE(read(R"(<list><probe id="a"/><replacement chars="x" to="#zz"/><probe id="b"/></list>)"));
+    EXPECT_NE(probe("a"), nullptr);
+    EXPECT_EQ(probe("b"), nullptr);
+    EXPECT_NE(log.text().find("[E] : ScreenXMLParser : NumberFormatException"), std::string::npos) << log.text();
+}
+
+TEST_F(ScreenBuilder, ResWithoutPathIsReportedAndTheReadingGoesOn)
+{
+    lumo::test::LogCapture log;
+    EXPECT_TRUE(read(R"(<list><res/><res path="img"/><probe id="a"/></list>)"));
+    EXPECT_NE(probe("a"), nullptr);
+    EXPECT_EQ(screen->getDataRes()->getPaths(), std::vector<std::string>{"img"});
+    EXPECT_NE(log.text().find("[E] : ScreenXMLParser : RuntimeException : wrong path attribute."), std::string::npos)
+        << log.text();
+}
+
+TEST_F(ScreenBuilder, IncludesAreFoundThroughTheScreenSearchPaths)
+{
+    source->add("sub/part.xml", R"(<probe id="inc"/>)");
+    EXPECT_TRUE(read(R"(<list id="root"><res path="sub"/><include path="part.xml"/></list>)"));
+    ASSERT_NE(probe("inc"), nullptr);
+    EXPECT_EQ(parentOf("inc"), screen->getByName("root").get());
+}
+
+TEST_F(ScreenBuilder, MissingFileBuildsNothing)
+{
+    ScreenXMLParser builder;
+    EXPECT_FALSE(builder.parse(screen, "nowhere.xml"));
+    EXPECT_EQ(screen->last(), nullptr);
+}
+
+TEST_F(ScreenBuilder, ScreenThatMakesObjectsIsAskedFirst)
+{
+    auto splash = make<FrameScreen>();
+    screen = splash;
+    // Directly inside the screen, and further down as the bottom of the builder's stack.
+    EXPECT_TRUE(read(R"(<list id="root"><FRAME id="f"/><list><frame id="g"/></list></list>)"));
+    ASSERT_NE(probe("f"), nullptr);
+    ASSERT_NE(probe("g"), nullptr);
+    EXPECT_EQ(probe("f")->inits, 1) << "what a factory returns is not initialised again";
+    EXPECT_EQ(lumo::xml::VOFactory::get("frame"), nullptr);
+}
+
+TEST_F(ScreenBuilder, ProgressReachesTheHostGrowing)
+{
+    std::string xml = "<list>";
+    for (int i = 0; i < 2000; ++i)
+        xml += "<probe id=\"p" + std::to_string(i) + "\"/>";
+    xml += "</list>";
+    EXPECT_TRUE(read(xml));
+    const std::vector<float> progress = app->loadProgress();
+    ASSERT_GT(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end(), std::less_equal<>())) << "strictly growing";
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,537 @@
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/TimerAnimator.h"
+#include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyEvent.h"
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/test/RecordingRender.h"
+
+#include "ContainerTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace lumo;
+using ivo::IVOHandler;
+using test::scene::Box;
+using test::scene::FakeScreen;
+using test::scene::FinishingBox;
+using test::scene::Journal;
+using test::scene::Plain;
+using test::scene::Widget;
+using vo::VObject;
+using vo::VOList;
+
+std::shared_ptr<event::MouseEvent> mouse(std::int32_t id, std::int32_t x, std::int32_t y)
+{
+    return std::make_shared<event::MouseEvent>(nullptr, id, 0, 0, x, y, 1);
+}
+
+std::shared_ptr<event::KeyEvent> released(std::int32_t code)
+{
+    return std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_RELEASED, code);
+}
+
+// A tree under a fake screen: every test builds its children into root.
+class VOListFixture : public testing::Test {
+protected:
+    void SetUp() override { root->setParent(screen.get()); }
+
+    std::shared_ptr<Box> box(const std::string& name, std::int32_t z, std::int32_t x = 0, std::int32_t y = 0)
+    {
+        return std::make_shared<Box>(name, journal, x, y, z, 10, 10);
+    }
+    std::shared_ptr<Widget> widget(const std::string& name, std::int32_t x, std::int32_t y, std::int32_t z = 0,
+                                   std::int32_t size = 10)
+    {
+        return std::make_shared<Widget>(name, journal, x, y, z, size, size);
+    }
+    Journal drawn()
+    {
+        journal.clear();
+        test::RecordingRender render;
+        root->draw(render, 0, 0);
+        EXPECT_EQ(render.stackDepth(), 0u);
+        return journal;
+    }
+
+    Journal journal;
+    std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
+    std::shared_ptr<VOList> root = std::make_shared<VOList>();
+};
+
+// --- drawing and order ---
+
+using VOListDrawing = VOListFixture;
+
+TEST_F(VOListDrawing, BackToFrontByDepth)
+{
+    root->add(box("A", 5));
+    root->add(box("B", 1));
+    EXPECT_EQ(drawn(), (Journal{"draw B", "draw A"}));
+}
+
+TEST_F(VOListDrawing, EqualDepthGoesWhereTheBisectionMeetsTheSiblings)
+{
+    // Each new child lands in front of the equal child the bisection probes first: the middle one of three.
+    for (const char* name : {"A", "B", "C", "D"})
+        root->add(box(name, 0));
+    EXPECT_EQ(drawn(), (Journal{"draw C", "draw D", "draw B", "draw A"}));
+}
+
+TEST_F(VOListDrawing, SkipsInvisibleAndDepartedChildren)
+{
+    auto hidden = box("hidden", 0);
+    auto clear = box("clear", 1);
+    auto deleted = box("deleted", 2);
+    auto moved = box("moved", 3);
+    auto kept = box("kept", 4);
+    for (const auto& b : {hidden, clear, deleted, moved, kept})
+        root->add(b);
+    hidden->hide();
+    clear->setAlpha(0.0f);
+    deleted->deleteObject();
+    auto other = std::make_shared<VOList>();
+    other->add(moved);
+
+    EXPECT_EQ(drawn(), Journal{"draw kept"});
+    EXPECT_EQ(root->size(), 5); // dropped by the next update, not by drawing
+}
+
+// --- input ---
+
+using VOListDispatch = VOListFixture;
+
+TEST_F(VOListDispatch, FrontToBackFirstTakerWins)
+{
+    auto low = widget("low", 0, 0, 1);
+    auto high = widget("high", 5, 5, 2);
+    root->add(high);
+    root->add(low);
+
+    EXPECT_TRUE(root->dispatch(mouse(event::MouseEvent::MOUSE_PRESSED, 7, 7)));
+    EXPECT_TRUE(root->dispatch(mouse(event::MouseEvent::MOUSE_RELEASED, 7, 7)));
+    EXPECT_EQ(journal, Journal{"activate high"});
+    EXPECT_EQ(low->getState(), IVOHandler::State::ACTIVE);
+
+    // Skipped when hidden or disabled, or passed over when it does not take the pointer.
+    for (int variant = 0; variant < 3; ++variant) {
+        root->clear();
+        journal.clear();
+        auto bottom = widget("low", 0, 0, 1);
+        root->add(bottom);
+        if (variant == 2) {
+            root->add(std::make_shared<Plain>(5, 5, 2, 10, 10));
+        } else {
+            auto top = widget("high", 5, 5, 2);
+            root->add(top);
+            if (variant == 0)
+                top->hide();
+            else
+                top->disable();
+        }
+        EXPECT_TRUE(root->dispatch(mouse(event::MouseEvent::MOUSE_RELEASED, 7, 7))) << variant;
+        EXPECT_EQ(journal, Journal{"activate low"}) << variant;
+    }
+}
+
+TEST_F(VOListDispatch, UpperTakesTheHighlightLowerLosesItOnTheNextMove)
+{
+    auto low = widget("low", 0, 0, 1);
+    auto high = widget("high", 5, 5, 2);
+    root->add(low);
+    root->add(high);
+
+    root->dispatch(mouse(event::MouseEvent::MOUSE_MOVED, 2, 2)); // over the lower one only
+    EXPECT_EQ(low->getState(), IVOHandler::State::HIGLIGHTED);
+    root->dispatch(mouse(event::MouseEvent::MOUSE_MOVED, 7, 7)); // the upper one takes it and ends the offer
+    EXPECT_EQ(high->getState(), IVOHandler::State::HIGLIGHTED);
+    EXPECT_EQ(low->getState(), IVOHandler::State::HIGLIGHTED);
+    root->dispatch(mouse(event::MouseEvent::MOUSE_MOVED, 8, 8)); // the lower one sees the consumed move
+    EXPECT_EQ(high->getState(), IVOHandler::State::HIGLIGHTED);
+    EXPECT_EQ(low->getState(), IVOHandler::State::ACTIVE);
+}
+
+// --- update ---
+
+using VOListUpdate = VOListFixture;
+
+TEST_F(VOListUpdate, DropsDepartedAndFinishedChildrenInOnePass)
+{
+    auto gone = box("gone", 0);
+    auto finished = std::make_shared<FinishingBox>("finished", journal, 0, 0, 1, 10, 10);
+    auto after = box("after", 2);
+    auto moved = box("moved", 3);
+    for (const std::shared_ptr<VObject>& b : std::vector<std::shared_ptr<VObject>>{gone, finished, after, moved})
+        root->add(b);
+    auto other = std::make_shared<VOList>();
+    other->add(moved);
+    gone->deleteObject();
+    finished->done = true;
+
+    journal.clear();
+    root->update(16);
+    EXPECT_EQ(journal, (Journal{"update finished", "update after"}));
+    EXPECT_EQ(root->size(), 1);
+    EXPECT_EQ(root->get(0), after);
+    EXPECT_EQ(finished->getParent(), nullptr);
+    EXPECT_EQ(moved->getParent(), other.get());
+}
+
+TEST_F(VOListUpdate, ChildrenMayDropEachOtherDuringTheWalk)
+{
+    auto first = box("first", 0);
+    auto victim = box("victim", 1);
+    auto last = box("last", 2);
+    first->onUpdate = [&](Box&) { root->remove(victim); };
+    for (const auto& b : {first, victim, last})
+        root->add(b);
+    journal.clear();
+    root->update(16);
+    EXPECT_EQ(journal, (Journal{"update first", "update last"}));
+}
+
+TEST_F(VOListUpdate, ResortsWhenADepthFalls)
+{
+    auto a = box("A", 1);
+    auto b = box("B", 2);
+    b->onUpdate = [](Box& self) { self.setZ(0); };
+    root->add(a);
+    root->add(b);
+    EXPECT_EQ(drawn(), (Journal{"draw A", "draw B"}));
+    root->update(16);
+    EXPECT_EQ(drawn(), (Journal{"draw B", "draw A"}));
+}
+
+TEST_F(VOListUpdate, TasksRunAfterTheChildrenAndReportToTheContainer)
+{
+    auto target = box("target", 0);
+    root->add(target);
+    auto event = std::make_shared<event::LUMOEvent>(root, 42);
+    std::shared_ptr<core::TimerAnimator> animator = root->animate(100, 50, event, nullptr);
+    EXPECT_EQ(animator->getParent(), root);
+    EXPECT_TRUE(animator->started());
+
+    auto later = root->schedule(30, std::make_shared<event::LUMOEvent>(root, 43));
+    root->update(40);
+    ASSERT_EQ(screen->received.size(), 1u); // the container passed the event on to its screen
+    EXPECT_EQ(std::dynamic_pointer_cast<event::LUMOEvent>(screen->received[0])->getID(), 43);
+    root->update(120);
+    ASSERT_EQ(screen->received.size(), 2u);
+    EXPECT_EQ(screen->received[1], event);
+    EXPECT_EQ(root->getTasks().size(), 0); // finished animators are dropped
+}
+
+// --- parent links ---
+
+TEST(VOListParentLinks, ClearedWheneverTheContainerDropsAChild)
+{
+    struct Case {
+        const char* how;
+        void (*drop)(std::shared_ptr<VOList>&, const std::shared_ptr<VObject>&);
+    };
+    const Case cases[] = {
+        {"remove", [](std::shared_ptr<VOList>& list, const std::shared_ptr<VObject>& child) { list->remove(child); }},
+        {"clear", [](std::shared_ptr<VOList>& list, const std::shared_ptr<VObject>&) { list->clear(); }},
+        {"destruction", [](std::shared_ptr<VOList>& list, const std::shared_ptr<VObject>&) { list.reset(); }},
+    };
+    for (const Case& c : cases) {
+        Journal journal;
+        auto list = std::make_shared<VOList>();
+        auto child = std::make_shared<Box>("child", journal, 0, 0, 0, 10, 10);
+        auto moved = std::make_shared<Box>("moved", journal, 0, 0, 0, 10, 10);
+        auto other = std::make_shared<VOList>();
+        list->add(child);
+        list->add(moved);
+        other->add(moved); // stands in both lists until the first one's next update
+        c.drop(list, child);
+        EXPECT_EQ(child->getParent(), nullptr) << c.how;
+        EXPECT_EQ(moved->getParent(), other.get()) << c.how;
+    }
+}
+
+// --- lookups ---
+
+using VOListLookup = VOListFixture;
+
+TEST_F(VOListLookup, ByIdNameUpAndDown)
+{
+    auto inner = std::make_shared<VOList>();
+    auto deep = box("deep", 0);
+    auto twin = box("twin", 1);
+    auto sibling = box("sibling", 1);
+    inner->setID("inner");
+    deep->setID("deep");
+    twin->setID("deep");
+    sibling->setID("sibling");
+    root->setID("root");
+    root->add(inner);
+    root->add(sibling);
+    inner->add(deep);
+    inner->add(twin);
+
+    EXPECT_EQ(root->getByName("root"), root);
+    EXPECT_EQ(root->getByName("deep"), deep); // the first in index order wins
+    EXPECT_EQ(root->getByID(util::Utf8::hash("sibling")), sibling);
+    EXPECT_EQ(root->lookUp("missing"), nullptr);
+    EXPECT_EQ(inner->getByName("sibling"), nullptr);
+    EXPECT_EQ(inner->lookDown("sibling"), sibling); // searches the containers above
+    EXPECT_EQ(VOList::lookDown("sibling", *deep), sibling);
+    EXPECT_EQ(VOList::lookUp("deep", *deep), nullptr);
+    EXPECT_EQ(VOList::lookUp("deep", *inner), deep);
+
+    std::vector<std::shared_ptr<VObject>> named;
+    VOList::lookUp(*root, "deep", named);
+    EXPECT_EQ(named, (std::vector<std::shared_ptr<VObject>>{deep, twin}));
+    std::vector<std::shared_ptr<Box>> boxes;
+    VOList::lookUp<Box>(*root, boxes);
+    EXPECT_EQ(boxes, (std::vector<std::shared_ptr<Box>>{deep, twin, sibling}));
+}
+
+// --- bounds ---
+
+TEST(VOListBounds, UnionOfVisibleChildrenCachedUntilInvalidate)
+{
+    Journal journal;
+    auto list = std::make_shared<VOList>();
+    EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(0, 0, 0, 0).toString());
+
+    auto a = std::make_shared<Box>("a", journal, 10, 20, 0, 30, 10);
+    auto b = std::make_shared<Box>("b", journal, 50, 5, 0, 10, 10);
+    auto hidden = std::make_shared<Box>("hidden", journal, -100, -100, 0, 10, 10);
+    hidden->hide();
+    list->add(a);
+    list->add(b);
+    list->add(hidden);
+    EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(10, 5, 50, 25).toString());
+    EXPECT_EQ(list->getWidth(), 50);
+
+    b->move(100, 5, 0);
+    EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(10, 5, 50, 25).toString()); // cached
+    list->invalidate();
+    EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(10, 5, 100, 25).toString());
+}
+
+// --- focus ---
+
+using VOListFocus = VOListFixture;
+
+TEST_F(VOListFocus, TabMovesOnThenToTheNearestBelow)
+{
+    auto a = widget("a", 0, 0, 0);
+    auto b = widget("b", 20, 0, 1);
+    auto c = widget("c", 40, 0, 2);
+    auto d = widget("d", 60, 0, 3);
+    for (const auto& w : {a, b, c, d})
+        root->add(w);
+    c->disable();
+
+    EXPECT_EQ(root->getFocus(), a); // the first that can take it
+    EXPECT_TRUE(root->dispatch(released(9)));
+    EXPECT_TRUE(root->isFocus(b.get()));
+    EXPECT_TRUE(root->dispatch(released(9))); // c is disabled
+    EXPECT_TRUE(root->isFocus(d.get()));
+    EXPECT_TRUE(root->dispatch(released(9))); // not around to the first: the nearest below
+    EXPECT_TRUE(root->isFocus(b.get()));
+    EXPECT_EQ(b->getState(), IVOHandler::State::SELECTED);
+    EXPECT_EQ(d->getState(), IVOHandler::State::ACTIVE);
+}
+
+TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
+{
+    // F at the centre; two candidates to the right at the same horizontal gap, one vertically closer; one to
+    // the left; one below.
+    auto f = widget("f", 100, 100);
+    auto rightFar = widget("rightFar", 130, 160);
+    auto rightNear = widget("rightNear", 130, 110);
+    auto left = widget("left", 60, 100);
+    auto down = widget("down", 100, 150);
+    for (const auto& w : {f, rightFar, rightNear, left, down})
+        root->add(w);
+    root->setFocus(f);
+
+    struct Step {
+        std::int32_t key;
+        std::shared_ptr<Widget> expected;
+    };
+    const Step steps[] = {{39, rightNear}, {37, f}, {37, left}, {39, f}, {40, down}, {38, f}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(root->dispatch(released(step.key))) << step.key;
+        EXPECT_TRUE(root->isFocus(step.expected.get())) << step.key << " -> " << step.expected->name;
+    }
+    root->setFocus(left);
+    EXPECT_FALSE(root->dispatch(released(37))); // nothing further left
+    EXPECT_FALSE(root->dispatch(released(65))); // not a focus key
+}
+
+TEST_F(VOListFocus, ChangeTellsBothAndClimbsToTheScreen)
+{
+    auto a = widget("a", 0, 0);
+    auto b = widget("b", 20, 0);
+    root->add(a);
+    root->add(b);
+    root->setFocus(a);
+    screen->received.clear();
+    a->states.clear();
+
+    root->setFocus(b);
+    EXPECT_EQ(a->states, std::vector<std::int32_t>{IVOHandler::State::ACTIVE});
+    EXPECT_EQ(b->states, std::vector<std::int32_t>{IVOHandler::State::SELECTED});
+    ASSERT_EQ(screen->received.size(), 1u);
+    const auto& changed = screen->received[0];
+    EXPECT_EQ(changed->getID(), event::FocusEvent::CHANGED);
+    EXPECT_EQ(changed->getSource(), root);
+    EXPECT_EQ(changed->getData(), nullptr); // the pair is held only while the event travels
+
+    // Key events go to the focus; Enter on it activates it.
+    journal.clear();
+    EXPECT_TRUE(root->dispatch(released(10)));
+    EXPECT_EQ(journal, Journal{"activate b"});
+}
+
+TEST_F(VOListFocus, FocusThatBecomesUnavailableIsDropped)
+{
+    auto a = widget("a", 0, 0);
+    auto b = widget("b", 20, 0);
+    root->add(a);
+    root->add(b);
+    root->setFocus(b);
+    b->hide();
+    EXPECT_EQ(root->getFocus(), a);
+    EXPECT_EQ(b->getState(), IVOHandler::State::ACTIVE);
+    a->disable();
+    EXPECT_EQ(root->getFocus(), nullptr);
+    EXPECT_FALSE(root->canFocus());
+}
+
+// --- init ---
+
+// The element that the init tests create by "class".
+class Part : public Box {
+public:
+    Part() : Box("part", sink(), 0, 0, 0, 10, 10) {}
+    void init(const std::shared_ptr<xml::Attributes>& attributes,
+              const std::shared_ptr<engine::DataRes>& resources) override
+    {
+        ++inits;
+        Box::init(attributes, resources);
+    }
+    static Journal& sink()
+    {
+        static Journal journal;
+        return journal;
+    }
+    int inits = 0;
+};
+
+std::shared_ptr<xml::Attributes> childSet(std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    auto a = std::make_shared<xml::Attributes>();
+    for (const auto& [name, value] : entries)
+        a->set(name, value);
+    return a;
+}
+
+TEST(VOListInit, ChildrenMadeTwiceThenFoundAgain)
+{
+    xml::VOFactory::add<Part>("test.part");
+    auto attributes = std::make_shared<xml::Attributes>();
+    attributes->addChild(childSet({{"class", "Test.Part"}, {"id", "p"}, {"rotate", "0.5"}}));
+    attributes->addChild(childSet({{"class", "test.part"}, {"ax", "7"}}));
+
+    auto list = std::make_shared<VOList>();
+    list->init(attributes, nullptr);
+    ASSERT_EQ(list->size(), 2);
+    auto named = std::dynamic_pointer_cast<Part>(list->getByName("p"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->inits, 2);
+    EXPECT_FLOAT_EQ(named->angle(), 1.0f);
+    // An unnamed definition is known by its text.
+    auto unnamed = std::dynamic_pointer_cast<Part>(list->getByName(attributes->getChilds()->get(1)->toString()));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->x, 7);
+
+    list->init(attributes, nullptr); // found again: initialised once more, not made again
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_EQ(named->inits, 3);
+    EXPECT_FLOAT_EQ(named->angle(), 1.5f);
+
+    auto removal = std::make_shared<xml::Attributes>();
+    removal->addChild(childSet({{"id", "p"}, {"init.remove", "true"}, {"init.add", "false"}, {"ax", "3"}}));
+    list->init(removal, nullptr);
+    EXPECT_EQ(list->size(), 1);
+    EXPECT_EQ(named->x, 3);
+    EXPECT_EQ(named->getParent(), nullptr);
+}
+
+TEST(VOListInit, UnknownClassEndsTheInitKeepingEarlierChildren)
+{
+    xml::VOFactory::add<Part>("test.part");
+    auto attributes = std::make_shared<xml::Attributes>();
+    attributes->addChild(childSet({{"class", "test.part"}, {"id", "ok"}}));
+    attributes->addChild(childSet({{"class", "test.nothing"}, {"id", "bad"}}));
+    auto list = std::make_shared<VOList>();
+    EXPECT_THROW(list->init(attributes, nullptr), core::NullPointerException);
+    EXPECT_EQ(list->size(), 1);
+}
+
+TEST(VOListDump, OneNoteLinePerChildNested)
+{
+    Journal journal;
+    auto list = std::make_shared<VOList>();
+    auto inner = std::make_shared<VOList>();
+    auto leaf = std::make_shared<Box>("leaf", journal, 1, 2, 0, 3, 4);
+    leaf->setID(7);
+    list->add(inner);
+    inner->add(leaf);
+    test::LogCapture log;
+    VOList::dumpTree("T", *list);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("T [0] : "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("T -->  [0] : "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("[x=1,y=2,z=0,w=3,h=4] ID=7"), std::string::npos) << lines[1];
+}
+
+// --- threads ---
+
+// Screens are built on worker threads: each container's focus events are its own, so building and focusing
+// containers at the same time neither races nor mixes up their sources.
+TEST(VOListThreads, ContainersBuiltConcurrentlySendTheirOwnFocusEvents)
+{
+    constexpr int threads = 4;
+    constexpr int rounds = 50;
+    std::vector<int> wrongSource(threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &wrongSource] {
+            for (int r = 0; r < rounds; ++r) {
+                Journal journal;
+                auto screen = std::make_shared<FakeScreen>();
+                auto list = std::make_shared<VOList>();
+                list->setParent(screen.get());
+                auto w = std::make_shared<Widget>("w", journal, 0, 0, 0, 10, 10);
+                list->add(w);
+                list->setFocus(w);
+                if (screen->received.size() != 1 || screen->received[0]->getSource() != list)
+                    ++wrongSource[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrongSource, std::vector<int>(threads, 0));
+}
+
+} // namespace

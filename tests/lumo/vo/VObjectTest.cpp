@@ -1,0 +1,579 @@
+#include "lumo/core/EventHandler.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/event/Events.h"
+#include "lumo/event/LUMOEvent.h"
+#include "lumo/geom/AffineTransform.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/vo/VObject.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/test/RecordingRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace lumo;
+using test::RecordingRender;
+using vo::VObject;
+using vo::ZPoint;
+
+// The smallest concrete visual object: its body is one filled rectangle of the bounds size.
+class Probe : public VObject {
+public:
+    using VObject::VObject;
+
+    void draw(core::Render& render, std::int32_t x, std::int32_t y) override
+    {
+        if (!prepare(render, x, y))
+            return;
+        render.fillRect(0, 0, bounds.width, bounds.height);
+        release(render);
+    }
+
+    const std::optional<geom::Point2D::Float>& remainder() const { return fpXY; }
+    float remainderZ() const { return fpZ; }
+    bool inXorMode() const { return xorMode; }
+    float angle() const { return rotateAngle; }
+    const geom::Point2D::Float& anchor() const { return rotateAnchor; }
+};
+
+// A minimal container: it links its children to itself and draws the visible ones back to front.
+class Group : public Probe {
+public:
+    Group(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : Probe(x, y, z, w, h) {}
+
+    void add(const std::shared_ptr<VObject>& child)
+    {
+        child->setParent(this);
+        children.push_back(child);
+    }
+
+    void draw(core::Render& render, std::int32_t x, std::int32_t y) override
+    {
+        if (!prepare(render, x, y))
+            return;
+        for (const auto& child : children) {
+            if (child->visible())
+                child->draw(render, child->x + child->getAlignDX(), child->y + child->getAlignDY());
+        }
+        release(render);
+    }
+
+private:
+    std::vector<std::shared_ptr<VObject>> children;
+};
+
+// Stands in for a screen: an event handler that is not a visual object.
+class FakeScreen : public core::Object, public core::EventHandler {
+public:
+    bool dispatch(const std::shared_ptr<event::Event>&) override { return false; }
+    bool process(const std::shared_ptr<event::Event>&) override { return false; }
+};
+
+using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+std::shared_ptr<xml::Attributes> attributes(Pairs pairs)
+{
+    auto a = std::make_shared<xml::Attributes>();
+    for (const auto& [name, value] : pairs)
+        a->set(name, value);
+    return a;
+}
+
+std::string text(const geom::Rectangle& r)
+{
+    return r.toString();
+}
+
+std::string rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    return geom::Rectangle(x, y, w, h).toString();
+}
+
+// --- size, positions, rectangles ---
+
+TEST(VObjectGeometry, ScaleMultipliesSizeAndAlignment)
+{
+    Probe o(400, 300, 0, 100, 50);
+    o.scaleTo(2.0f, 2.0f);
+    o.setAlign(0.5f, 0.5f);
+    EXPECT_EQ(o.getWidth(), 200);
+    EXPECT_EQ(o.getHeight(), 100);
+    EXPECT_EQ(o.getAlignDX(), -100);
+    EXPECT_EQ(o.getAlignDY(), -50);
+    EXPECT_EQ(text(o.getRect(nullptr)), rect(300, 250, 200, 100));
+    EXPECT_EQ(text(o.getRect()), rect(300, 250, 100, 50)); // the content rectangle stays unscaled
+
+    o.scaleTo(0.333f, 1.0f); // 33.3 truncates
+    EXPECT_EQ(o.getWidth(), 33);
+}
+
+class VObjectTree : public testing::Test {
+protected:
+    // screen <- root (10, 20, z 1) <- mid (100, 50, z 2, 40 × 20 centred) <- leaf (5, 6, z 3, 10 × 10)
+    void SetUp() override
+    {
+        root->setParent(screen.get());
+        mid->setAlign(0.5f, 0.5f);
+        root->add(mid);
+        mid->add(leaf);
+    }
+
+    std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
+    std::shared_ptr<Group> root = std::make_shared<Group>(10, 20, 1, 0, 0);
+    std::shared_ptr<Group> mid = std::make_shared<Group>(100, 50, 2, 40, 20);
+    std::shared_ptr<Probe> leaf = std::make_shared<Probe>(5, 6, 3, 10, 10);
+};
+
+TEST_F(VObjectTree, PositionsSumUpToTheAncestor)
+{
+    EXPECT_EQ(leaf->getAbsPos().toString(), "lumo::vo::ZPoint[x=95,y=66,z=6]");
+    EXPECT_EQ(leaf->getPos(root.get()).toString(), "lumo::vo::ZPoint[x=85,y=46,z=5]");
+    EXPECT_EQ(leaf->getAbsPos(mid.get()).toString(), "lumo::vo::ZPoint[x=5,y=6,z=3]");
+    EXPECT_EQ(leaf->getPos(leaf.get()).toString(), "lumo::vo::ZPoint[x=0,y=0,z=0]");
+    EXPECT_EQ(text(leaf->getAbsRect()), rect(95, 66, 10, 10));
+    EXPECT_EQ(text(leaf->getAbsRect(mid.get())), rect(5, 6, 10, 10));
+    EXPECT_EQ(leaf->getAbsCenter().toString(), "lumo::vo::ZPoint[x=100,y=71,z=3]");
+}
+
+TEST_F(VObjectTree, CornersUseTheContentOffsetUnscaled)
+{
+    leaf->getBounds().x = 1;
+    leaf->getBounds().y = 2;
+    leaf->scaleTo(3.0f, 3.0f);
+    EXPECT_EQ(leaf->getTopLeft().toString(), "lumo::vo::ZPoint[x=96,y=68,z=6]");
+    EXPECT_EQ(leaf->getAbsBottomRight().toString(), "lumo::vo::ZPoint[x=106,y=78,z=6]");
+    EXPECT_EQ(leaf->getTopLeft(mid.get()).toString(), "lumo::vo::ZPoint[x=6,y=8,z=3]");
+}
+
+TEST_F(VObjectTree, HoldersAreReused)
+{
+    ZPoint& pos = leaf->getAbsPos();
+    EXPECT_EQ(&leaf->getPos(mid.get()), &pos);
+    EXPECT_EQ(pos.x, 5); // the first result changed with the second call
+    EXPECT_EQ(&leaf->getRect(nullptr), &leaf->getAbsRect(root.get()));
+    EXPECT_EQ(&leaf->getAbsCenter(), &leaf->getCenter(mid.get()));
+    EXPECT_EQ(&leaf->getAbsTopLeft(), &leaf->getTopLeft(mid.get()));
+    EXPECT_EQ(&leaf->getAbsBottomRight(), &leaf->getBottomRight(mid.get()));
+}
+
+TEST_F(VObjectTree, ScreenIsTheFirstParentThatIsNotAVisualObject)
+{
+    EXPECT_EQ(leaf->getScreen(), screen.get());
+    EXPECT_EQ(root->getScreen(), screen.get());
+
+    core::Object plain;
+    root->setParent(&plain);
+    EXPECT_EQ(leaf->getScreen(), nullptr); // not an event handler
+    EXPECT_TRUE(leaf->deleteObject());
+    EXPECT_TRUE(leaf->deleted());
+    EXPECT_EQ(leaf->getScreen(), nullptr);
+    EXPECT_EQ(leaf->getAbsPos().toString(), "lumo::vo::ZPoint[x=5,y=6,z=3]");
+}
+
+TEST(VObjectGeometry, RotatedRectSpansOnlyTwoCorners)
+{
+    Probe o(0, 0, 0, 100, 100);
+    o.rotateTo(static_cast<float>(M_PI / 4), 0.0f, 0.0f);
+    // Top-left stays at the origin, bottom-right turns to (0, 141.4): the box of the two, not of all four.
+    EXPECT_EQ(text(o.getRect(nullptr)), rect(0, 0, 0, 141));
+}
+
+TEST(VObjectGeometry, PositiveAngleTurnsClockwiseOnScreen)
+{
+    Probe o(0, 0, 0, 10, 10);
+    o.init(attributes({{"rotate", "1.5708"}, {"rotate.anchor.x", "0"}, {"rotate.anchor.y", "0"}}), nullptr);
+    geom::Point2D::Double p(10, 0);
+    o.getTransform().transform(p, p);
+    EXPECT_NEAR(p.x, 0.0, 1e-3);
+    EXPECT_NEAR(p.y, 10.0, 1e-3); // the x axis turned toward the y axis, which points down
+}
+
+struct HitCase {
+    std::int32_t x, y, w, h;
+    bool expected;
+    const char* why;
+};
+
+// The object covers 10..29 × 10..29 on the screen (position 20, centred, 20 × 20).
+const HitCase hitCases[] = {
+    {10, 10, 0, 0, true, "top-left pixel"},
+    {29, 29, 0, 0, true, "bottom-right pixel"},
+    {30, 10, 0, 0, false, "right edge is outside"},
+    {9, 29, 0, 0, false, "left of it"},
+    {0, 0, 11, 11, true, "rectangle overlapping one pixel"},
+    {0, 0, 10, 10, false, "rectangle touching the corner"},
+    {15, 15, 2, 2, true, "rectangle inside"},
+};
+
+TEST(VObjectHit, PointsAndRectanglesInScreenCoordinates)
+{
+    Probe o(20, 20, 0, 20, 20);
+    o.setAlign(0.5f, 0.5f);
+    for (const auto& c : hitCases) {
+        if (c.w == 0) {
+            EXPECT_EQ(o.hit(c.x, c.y), c.expected) << c.why;
+            EXPECT_EQ(o.hitAlpha(c.x, c.y, 128), c.expected) << c.why;
+        } else {
+            EXPECT_EQ(o.hit(c.x, c.y, c.w, c.h), c.expected) << c.why;
+            EXPECT_EQ(o.hitAlpha(c.x, c.y, c.w, c.h, 128), c.expected) << c.why;
+        }
+    }
+}
+
+// --- drawing protocol ---
+
+TEST(VObjectDrawing, OpaqueObjectSavesAndRestoresTheTransformOnly)
+{
+    RecordingRender render;
+    Probe o(5, 6, 0, 10, 12);
+    o.show(render);
+    EXPECT_EQ(render.logText(), "save TRANSFORM\n"
+                                "translate 5,6\n"
+                                "transform [1 0 0 1 0 0]\n"
+                                "fillRect (0,0) 10x12\n"
+                                "restore TRANSFORM\n");
+    EXPECT_EQ(render.stackDepth(), 0u);
+}
+
+TEST(VObjectDrawing, TransparentObjectDrawsNothingAndSavesNothing)
+{
+    RecordingRender render;
+    Probe o(5, 6, 0, 10, 12);
+    o.setAlpha(0.0f);
+    EXPECT_FALSE(o.visible()); // although the flag is set
+    EXPECT_FALSE(o.prepare(render, 0, 0));
+    o.show(render);
+    EXPECT_TRUE(render.log().empty());
+    EXPECT_EQ(render.stackDepth(), 0u);
+}
+
+TEST(VObjectDrawing, OpacityMultipliesDownTheTree)
+{
+    RecordingRender render;
+    Group group(0, 0, 0, 0, 0);
+    auto child = std::make_shared<Probe>(1, 2, 0, 3, 4);
+    group.add(child);
+    group.setAlpha(0.5f);
+    child->setAlpha(0.5f);
+    group.show(render);
+    EXPECT_EQ(render.logText(), "save ALPHA|TRANSFORM\n"
+                                "translate 0,0\n"
+                                "setAlpha 0.5\n"
+                                "transform [1 0 0 1 0 0]\n"
+                                "save ALPHA|TRANSFORM\n"
+                                "translate 1,2\n"
+                                "setAlpha 0.25\n"
+                                "transform [1 0 0 1 0 0]\n"
+                                "fillRect (0,0) 3x4\n"
+                                "restore ALPHA|TRANSFORM\n"
+                                "restore ALPHA|TRANSFORM\n");
+    EXPECT_EQ(render.getAlpha(), 1.0f);
+    EXPECT_EQ(render.stackDepth(), 0u);
+}
+
+TEST(VObjectDrawing, XorModeIsSetLastAndLeftAfterTheRestore)
+{
+    RecordingRender render;
+    Probe o(0, 0, 0, 2, 2);
+    o.init(attributes({{"xor.color", "0xff00ff00"}}), nullptr);
+    o.show(render);
+    EXPECT_EQ(render.logText(), "save TRANSFORM|COMPOSITE\n"
+                                "translate 0,0\n"
+                                "transform [1 0 0 1 0 0]\n"
+                                "setXORMode 0xff00ff00\n"
+                                "fillRect (0,0) 2x2\n"
+                                "restore TRANSFORM|COMPOSITE\n"
+                                "setPaintMode\n");
+    EXPECT_FALSE(render.getXORColor().has_value());
+}
+
+TEST(VObjectDrawing, SubPixelRemainderMovesWithTheScale)
+{
+    RecordingRender render;
+    Probe o(0, 0, 0, 10, 10);
+    o.setAlign(0.25f, 0.25f);
+    o.scaleTo(1.5f, 1.5f);
+    o.move(10.75f, 0.5f, 0.0f);
+    // Drawn at the aligned origin (10 - 3, 0 - 3); o = 10 · 1.5 · 0.25 = 3.75, whose fraction 0.75 comes off:
+    // 7 + 1.5 · 0.75 - 3.75 + 3 and -3 + 1.5 · 0.5 - 3.75 + 3.
+    o.show(render);
+    ASSERT_GE(render.log().size(), 2u);
+    EXPECT_EQ(render.log()[1], "translate 7.375,-3");
+}
+
+// --- transform ---
+
+TEST(VObjectTransform, BuiltAsShearThenScaleThenRotationAboutTheScaledAnchor)
+{
+    Probe o(0, 0, 0, 100, 40);
+    o.shear(0.1f, 0.2f);
+    o.scaleTo(2.0f, 3.0f);
+    o.rotateTo(0.5f, 0.5f, 0.25f);
+    geom::AffineTransform expected;
+    expected.shear(0.1f, 0.2f);
+    expected.scale(2.0f, 3.0f);
+    expected.rotate(0.5f, 100.0f, 30.0f); // 200 · 0.5 and 120 · 0.25
+    EXPECT_EQ(o.getTransform(), expected);
+    EXPECT_EQ(o.getBTransform(), expected.createInverse());
+}
+
+TEST(VObjectTransform, SetTransformAndShearToHoldUntilTheNextInvalidation)
+{
+    Probe o(0, 0, 0, 10, 10);
+    const geom::AffineTransform t(1, 0, 0, 1, 5, 6);
+    o.setTransform(t);
+    EXPECT_EQ(o.getTransform(), t);
+    o.shearTo(0.5f, 0.0f);
+    EXPECT_EQ(o.getTransform(), geom::AffineTransform::getShearInstance(0.5, 0.0));
+    o.scale(1.0f, 1.0f);
+    EXPECT_EQ(o.getTransform(), geom::AffineTransform());
+}
+
+TEST(VObjectTransform, RotateWithoutAnchorTurnsAboutTheAlignment)
+{
+    Probe o(0, 0, 0, 10, 10);
+    o.setAlign(0.5f, 1.0f);
+    o.rotate(0.25f);
+    o.rotate(0.25f);
+    EXPECT_EQ(o.angle(), 0.5f);
+    EXPECT_EQ(o.anchor().x, 0.5f);
+    EXPECT_EQ(o.anchor().y, 1.0f);
+}
+
+TEST(VObjectTransform, SingularMatrixWarnsAndMapsForward)
+{
+    test::LogCapture log;
+    Probe o(0, 0, 0, 10, 10);
+    o.scaleTo(0.0f, 1.0f);
+    EXPECT_EQ(o.getBTransform(), o.getTransform());
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[W] : ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" : failed to invert matrix : AffineTransform[[0.0, 0.0, 0.0], [0.0, 1.0, 0.0]]"),
+              std::string::npos)
+        << lines[0];
+
+    const geom::Point2D::Float p = o.btransform(geom::Point2D::Float(3.0f, 4.0f));
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 4.0f);
+    EXPECT_EQ(log.lines().size(), 1u); // the flag was cleared all the same
+}
+
+TEST(VObjectTransform, BTransformMapsRectanglesThroughTheInverse)
+{
+    Probe o(0, 0, 0, 10, 10);
+    o.scaleTo(2.0f, 4.0f);
+    geom::Rectangle& first = o.btransform(geom::Rectangle(10, 20, 30, 40));
+    EXPECT_EQ(text(first), rect(5, 5, 15, 10));
+    EXPECT_EQ(&o.btransform(geom::Rectangle(0, 0, 1, 1)), &first);
+    geom::Rectangle out;
+    EXPECT_EQ(&o.btransform(geom::Rectangle(-10, -20, 4, 4), out), &out);
+    // S rounds toward zero: the corners (-5, -5) and (-3, -4) become (-4, -4) and (-2, -3).
+    EXPECT_EQ(text(out), rect(-4, -4, 2, 1));
+}
+
+// --- sub-pixel position ---
+
+TEST(VObjectPosition, FloatMoveKeepsTheRemainders)
+{
+    Probe o;
+    o.move(10.75f, -3.5f, 0.0f);
+    EXPECT_EQ(o.x, 10);
+    EXPECT_EQ(o.y, -3);
+    ASSERT_TRUE(o.remainder().has_value());
+    EXPECT_EQ(o.remainder()->x, 0.75f);
+    EXPECT_EQ(o.remainder()->y, -0.5f);
+
+    o.translate(0.5f, -0.75f, 1.25f);
+    EXPECT_EQ(o.x, 11);
+    EXPECT_EQ(o.y, -4);
+    EXPECT_EQ(o.z, 1);
+    EXPECT_EQ(o.remainder()->x, 0.25f);
+    EXPECT_EQ(o.remainder()->y, -0.25f);
+    EXPECT_EQ(o.remainderZ(), 0.25f);
+}
+
+TEST(VObjectPosition, FloatTranslateStartsFromZeroRemainders)
+{
+    Probe o(5, 5, 5, 0, 0);
+    o.translate(-0.5f, 2.25f, -1.0f);
+    EXPECT_EQ(o.toString().substr(o.toString().find('[')), "[x=5,y=7,z=4,w=0,h=0]");
+    EXPECT_EQ(o.remainder()->x, -0.5f);
+    EXPECT_EQ(o.remainder()->y, 0.25f);
+    o.translate(1, 1, 1); // the integer form leaves the remainders alone
+    EXPECT_EQ(o.remainder()->x, -0.5f);
+}
+
+// --- identity, appearance, events ---
+
+TEST(VObjectIdentity, AutomaticIdsCountUpAndWrap)
+{
+    Probe a;
+    Probe b;
+    EXPECT_EQ(static_cast<std::uint32_t>(b.getID()) - static_cast<std::uint32_t>(a.getID()), 1u);
+    b.setID("hint.progress.bar");
+    EXPECT_EQ(b.getID(), 1155311833);
+    EXPECT_TRUE(b.isID("hint.progress.bar"));
+    EXPECT_FALSE(a.isID("hint.progress.bar"));
+    EXPECT_FALSE(a.equals(b));
+    EXPECT_TRUE(a.equals(a));
+}
+
+TEST(VObjectIdentity, ObjectsBuiltOnSeveralThreadsGetDistinctIds)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 2000;
+    std::vector<std::vector<std::int32_t>> ids(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&ids, t] {
+            for (int i = 0; i < perThread; ++i)
+                ids[t].push_back(Probe().getID());
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    std::set<std::int32_t> all;
+    for (const auto& list : ids)
+        all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(threads * perThread));
+}
+
+struct AlphaCase {
+    float given;
+    float stored;
+    const char* why;
+};
+
+const AlphaCase alphaCases[] = {
+    {1.7f, 1.0f, "above 1"},
+    {0.5f, 0.5f, "inside"},
+    {-3.0f, 0.0f, "below 0"},
+    {-0.0f, 0.0f, "a negative zero is 0"},
+};
+
+TEST(VObjectAppearance, SetAlphaClamps)
+{
+    for (const auto& c : alphaCases) {
+        Probe o;
+        o.setAlpha(c.given);
+        EXPECT_EQ(o.getAlpha(), c.stored) << c.why;
+        EXPECT_FALSE(std::signbit(o.getAlpha())) << c.why;
+    }
+}
+
+TEST(VObjectAppearance, VisibleNeedsTheFlagAndOpacity)
+{
+    Probe o;
+    EXPECT_TRUE(o.visible());
+    o.hide();
+    EXPECT_FALSE(o.visible());
+    o.show();
+    o.setAlpha(0.01f);
+    EXPECT_TRUE(o.visible());
+}
+
+class VObjectPost : public testing::Test {
+protected:
+    void SetUp() override { event::Events::getList().removeAllElements(); }
+    void TearDown() override { event::Events::getList().removeAllElements(); }
+
+    std::shared_ptr<event::Event> event = std::make_shared<event::LUMOEvent>(nullptr, 7);
+};
+
+TEST_F(VObjectPost, QueuesWithTheParentAsHandler)
+{
+    auto screen = std::make_shared<FakeScreen>();
+    Probe o;
+    o.setParent(screen.get());
+    EXPECT_TRUE(o.post(event));
+    const auto item = event::Events::pop();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->event, event);
+    EXPECT_EQ(item->handler, screen);
+}
+
+TEST_F(VObjectPost, ParentNotSharedOwnedPostsNothing)
+{
+    FakeScreen screen;
+    Probe o;
+    o.setParent(&screen);
+    EXPECT_FALSE(o.post(event));
+    EXPECT_FALSE(event::Events::hasItems());
+    EXPECT_THROW(o.post(nullptr), core::NullPointerException);
+}
+
+TEST_F(VObjectPost, WithoutParentTheQueueHasNoHandler)
+{
+    Probe o;
+    EXPECT_TRUE(o.post(event));
+    const auto item = event::Events::pop();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->handler, nullptr);
+}
+
+// --- init ---
+
+class VObjectInit : public testing::Test {
+protected:
+    void SetUp() override { engine::ScreenManager::setScreenSize(800, 600); }
+    void TearDown() override { engine::ScreenManager::Reset(); }
+};
+
+TEST_F(VObjectInit, RotationAndScaleActTwiceOnASecondInit)
+{
+    Probe o(0, 0, 0, 100, 100);
+    const auto a = attributes({{"rotate", "0.5"}, {"scale", "0.5"}, {"scale.y", "2"}});
+    o.init(a, nullptr);
+    o.init(a, nullptr);
+    EXPECT_EQ(o.angle(), 1.0f);
+    EXPECT_EQ(o.getScale().x, 0.25f);
+    EXPECT_EQ(o.getScale().y, 4.0f);
+    EXPECT_EQ(o.anchor().x, 0.5f);
+    // "aw" absent: the scaled width became the unscaled one on the second init.
+    EXPECT_EQ(o.getBounds().width, 50);
+}
+
+TEST_F(VObjectInit, ReadsAppearanceAndIdentity)
+{
+    Probe o;
+    o.init(attributes({{"alpha", "1.7"}, {"visible", "false"}, {"id", "hint.progress.bar"},
+                       {"rotate.anchor.x", "0"}, {"xor.color", "255"}, {"pos.float", "true"}, {"w", "0.5"}}),
+           nullptr);
+    EXPECT_EQ(o.getAlpha(), 1.0f);
+    EXPECT_FALSE(o.visible());
+    EXPECT_EQ(o.getID(), 1155311833);
+    EXPECT_EQ(o.anchor().x, 0.0f);
+    EXPECT_EQ(o.anchor().y, 0.5f);
+    EXPECT_TRUE(o.inXorMode());
+    ASSERT_TRUE(o.remainder().has_value());
+    EXPECT_EQ(o.remainder()->x, 0.0f);
+    EXPECT_EQ(o.getWidth(), 400);
+
+    o.init(attributes({}), nullptr);
+    EXPECT_FALSE(o.inXorMode()); // switched off by an init without "xor.color"
+    EXPECT_FALSE(o.visible());   // the flag is kept
+}
+
+TEST_F(VObjectInit, MalformedNumberEndsInitWithEarlierStepsApplied)
+{
+    Probe o;
+    EXPECT_THROW(o.init(attributes({{"alpha", "0.5"}, {"rotate", "quarter"}}), nullptr),
+                 core::NumberFormatException);
+    EXPECT_EQ(o.getAlpha(), 0.5f);
+    EXPECT_EQ(o.angle(), 0.0f);
+}
+
+} // namespace
