@@ -1,6 +1,7 @@
 #include "lumo/ivo/IVOHandler.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/engine/CursorManager.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/KeyHandler.h"
@@ -8,6 +9,7 @@
 #include "lumo/event/MouseHandler.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
+#include "lumo/screen/Screen.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/xml/Attributes.h"
@@ -27,6 +29,16 @@ constexpr IVOHandler::StateMap defaultMaps[4] = {
     {0, 1, 1, 2},
     {0, 1, 2, 3},
 };
+
+// The object's cursor, looked up in the resource context of its screen. Objects can take input before the host
+// installs its cursor service (tools, tests): nothing is shown then.
+void showCursor(const std::optional<std::string>& name, IVObject& object)
+{
+    if (!name || !engine::CursorManager::getInstance())
+        return;
+    auto* screen = dynamic_cast<screen::Screen*>(object.getScreen());
+    engine::CursorManager::SetCursor(name, screen != nullptr ? screen->getDataRes() : nullptr);
+}
 
 } // namespace
 
@@ -210,6 +222,7 @@ bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObje
             if (event->isConsumed() || !set(State::HIGLIGHTED, object))
                 return false;
             event->consume();
+            showCursor(cursor, *object);
             return true;
         case State::HIGLIGHTED:
             if (event->isConsumed()) // an object above took the pointer
@@ -219,6 +232,7 @@ bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObje
         case State::SELECTED:
             event->consume();
             set(State::HIGLIGHTED, object);
+            showCursor(cursor, *object);
             return false;
         default:
             return false;

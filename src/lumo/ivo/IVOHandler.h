@@ -90,7 +90,8 @@ public:
     // the topmost object under the pointer stays highlighted.
     bool process(const std::shared_ptr<event::MouseEvent>& event, IVObject* object);
 
-    // The cursor shown while the object is highlighted; absent for none.
+    // The cursor shown when the pointer highlights the object, found through its screen's resource context;
+    // absent for none (the screen's own cursor comes back once no object takes the pointer).
     const std::optional<std::string>& getCursor() const { return cursor; }
     void setCursor(std::optional<std::string> name) { cursor = std::move(name); }
 

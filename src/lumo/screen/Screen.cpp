@@ -4,6 +4,7 @@
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/core/UpdateList.h"
 #include "lumo/engine/Application.h"
+#include "lumo/engine/CursorManager.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
@@ -545,9 +546,22 @@ void Screen::setDefaultCursor(std::optional<std::string> name)
     setDefaultCursor();
 }
 
+void Screen::setCursor(const std::optional<std::string>& name)
+{
+    // Screens can run before the host installs its cursor service (tools, tests); they show nothing then.
+    if (!engine::CursorManager::getInstance())
+        return;
+    engine::CursorManager::SetCursor(name, getDataRes());
+}
+
 void Screen::setDefaultCursor()
 {
-    // The cursor belongs to the host's cursor service, which screens reach once it is installed.
+    if (!engine::CursorManager::getInstance())
+        return;
+    if (cursorRefName)
+        engine::CursorManager::SetCursor(cursorRefName, getDataRes());
+    else
+        engine::CursorManager::SetDefaultCursor();
 }
 
 std::int32_t Screen::screenX(float f)

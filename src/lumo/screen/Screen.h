@@ -234,8 +234,13 @@ public:
 
     // The name of the screen's cursor definition; absent means the default cursor.
     const std::optional<std::string>& getCursorRefName() const { return cursorRefName; }
+    // Shows the cursor of that name, found through the screen's resource context, for now: the screen's own
+    // cursor (cursorRefName) stays and comes back with setDefaultCursor.
+    void setCursor(const std::optional<std::string>& name);
+    // The screen's cursor becomes name (absent: the default cursor) and is shown.
     void setDefaultCursor(std::optional<std::string> name);
-    // Applies the screen's cursor; the cursor service is the host's, and nothing is applied without one.
+    // Shows the screen's cursor. The cursor service is the host's; without one nothing is shown, so that a
+    // screen can be built and driven before (or without) the host.
     void setDefaultCursor();
 
     // f · the logical screen width (height), truncated toward zero.

@@ -9,6 +9,7 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOContainer.h"
+#include "lumo/vo/VOText.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/IVOFactory.h"
 #include "lumo/xml/VOFactory.h"
@@ -80,10 +81,14 @@ void ScreenXMLParser::endDocument()
     reportProgress();
 }
 
-void ScreenXMLParser::Text(const std::string& /*text*/)
+void ScreenXMLParser::Text(const std::string& text)
 {
     reportProgress();
-    // Text objects take the text of their element; none of the registered objects reads text yet.
+    // Only multi-line texts take their element's text; the white space between other elements means nothing.
+    if (stack.empty())
+        return;
+    if (auto* textObject = dynamic_cast<vo::VOText*>(stack.back().get()))
+        textObject->set(text);
 }
 
 void ScreenXMLParser::endElement(const std::string& /*name*/)

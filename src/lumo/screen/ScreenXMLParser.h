@@ -21,9 +21,10 @@ class Screen;
 // Turns a screen file into objects: adds search paths ("res") and parameters ("param") to the screen, stores
 // reference definitions ("ref.NAME") in its resource context, and makes one visual object per object element
 // (through a container that makes its own children, or the element registry), adds it to its parent container
-// and focuses it on request. Bad data stays local: an unregistered element or one whose object cannot be made
-// builds nothing, with its content, and the reading goes on; any other failure ends the file, keeping what was
-// built. The reading progress goes to the host's loading display. One builder reads one file, on one thread.
+// and focuses it on request; a multi-line text object (VOText) takes its element's text. Bad data stays local:
+// an unregistered element or one whose object cannot be made builds nothing, with its content, and the reading
+// goes on; any other failure ends the file, keeping what was built. The reading progress goes to the host's
+// loading display. One builder reads one file, on one thread.
 class ScreenXMLParser : public core::Object, public xml::SAXHandler {
 public:
     ScreenXMLParser();

@@ -8,7 +8,11 @@ void XMLScreen::init()
 {
     if (xmlFileName)
         load(*xmlFileName);
-    setDefaultCursor(params()->get("cursor"));
+    cursorRefName = params()->get("cursor");
+    if (cursorRefName)
+        setCursor(cursorRefName);
+    else
+        setDefaultCursor();
 }
 
 } // namespace lumo::screen

@@ -1,5 +1,6 @@
 #include "lumo/engine/ScreenManager.h"
 
+#include "RecordingCursors.h"
 #include "ScriptedScreen.h"
 
 #include "lumo/core/Exceptions.h"
@@ -13,6 +14,7 @@
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
+#include "lumo/test/MemoryImage.h"
 #include "lumo/test/NullRender.h"
 
 #include <gtest/gtest.h>
@@ -406,8 +408,9 @@ TEST_F(ScreenManagerScenario, CreateByName)
         }
         ASSERT_NE(made, nullptr) << c.name;
         EXPECT_EQ(typeid(*made), *c.type) << c.name;
-        if (auto* xml = dynamic_cast<lumo::screen::XMLScreen*>(made.get()))
+        if (auto* xml = dynamic_cast<lumo::screen::XMLScreen*>(made.get())) {
             EXPECT_EQ(xml->getInitXML(), c.file) << c.name;
+        }
         EXPECT_NE(log.text().find("get  "), std::string::npos) << c.name;
     }
 }
@@ -437,6 +440,52 @@ TEST_F(ScreenManagerScenario, DirtyRectangleCollectsTheMarkedAreas)
     manager->validate();
     EXPECT_FALSE(manager->invalidated());
     EXPECT_TRUE(manager->getDirtyRect().equals(lumo::geom::Rectangle(0, 10, 0, 0)));
+}
+
+// --- the cursor of a screen file ---------------------------------------------------------------------------------
+
+struct ScreenFileCursorCase {
+    const char* why;
+    // NAME stands for a cursor name no test has used; the images NAME.png (4×5) and NAME_big.png (6×7) are in "gfx".
+    const char* file;
+    const char* shown;
+    bool named; // the screen's cursor is NAME afterwards
+};
+
+const ScreenFileCursorCase screenFileCursorCases[] = {
+    {"the parameter names the cursor, found on the screen's own search path",
+     R"(<list><res path="gfx"/><param cursor="NAME"/></list>)", "setCursor 4x5", true},
+    {"a definition of the screen file describes it",
+     R"(<list><res path="gfx"/><ref.NAME src="NAME_big.png"/><param cursor="NAME"/></list>)",
+     "setCursor 6x7", true},
+    {"the parameter in any case of its element", R"(<list><res path="gfx"/><PARAM cursor="NAME"/></list>)",
+     "setCursor 4x5", true},
+    {"no parameter: the default cursor", R"(<list><res path="gfx"/></list>)", "setDefaultCursor", false},
+    {"a file that is not found: the default cursor", nullptr, "setDefaultCursor", false},
+};
+
+TEST_F(ScreenManagerScenario, AScreenFileSetsItsCursorWhenTheScreenIsBuilt)
+{
+    lumo::test::InstalledSource source;
+    lumo::test::LogCapture log;
+    for (const auto& c : screenFileCursorCases) {
+        lumo::test::cursors::InstalledCursors cursors;
+        const std::string name = lumo::test::cursors::InstalledCursors::fresh("c");
+        source->addImage("gfx/" + name + ".png", lumo::test::MemoryImage::create(4, 5));
+        source->addImage("gfx/" + name + "_big.png", lumo::test::MemoryImage::create(6, 7));
+        if (c.file != nullptr) {
+            std::string xml = c.file;
+            for (std::size_t at; (at = xml.find("NAME")) != std::string::npos;)
+                xml.replace(at, 4, name);
+            source->add(name + ".xml", xml);
+        }
+        auto screen = std::make_shared<lumo::screen::XMLScreen>(name + ".xml");
+        manager->switchTo(screen, false, false, true);
+        EXPECT_EQ(cursors->take(), Lines{c.shown}) << c.why;
+        EXPECT_EQ(screen->getCursorRefName(), c.named ? std::optional<std::string>(name) : std::nullopt) << c.why;
+        manager->clear();
+        frame();
+    }
 }
 
 } // namespace

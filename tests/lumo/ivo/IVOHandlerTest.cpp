@@ -1,13 +1,18 @@
 #include "lumo/core/Exceptions.h"
+#include "lumo/engine/DataRes.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVOHandler.h"
+#include "lumo/screen/Screen.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
+#include "../engine/RecordingCursors.h"
 #include "../vo/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +451,102 @@ TEST(IVObjectDelete, DeleteDisablesAndUnlinks)
     EXPECT_TRUE(widget->deleteObject());
     EXPECT_FALSE(widget->enabled());
     EXPECT_TRUE(widget->deleted());
+}
+
+// --- the object's cursor ---
+
+// A screen that is never opened: it lends its resource context to the objects below it.
+class BareScreen : public screen::Screen {
+public:
+    using Screen::Screen;
+    void init() override {}
+};
+
+struct CursorCase {
+    const char* why;
+    std::int32_t from;
+    std::int32_t id;
+    bool inside;
+    bool consumed;
+    std::vector<std::string> shown;
+};
+
+// The widget's cursor image is 2×2.
+const CursorCase cursorCases[] = {
+    {"entering highlights and shows the cursor", State::ACTIVE, event::MouseEvent::MOUSE_MOVED, true, false,
+     {"setCursor 2x2"}},
+    {"an object above took the move", State::ACTIVE, event::MouseEvent::MOUSE_MOVED, true, true, {}},
+    {"already highlighted: shown when it entered", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, true, false,
+     {}},
+    {"moving over a pressed object lowers it and shows the cursor", State::SELECTED,
+     event::MouseEvent::MOUSE_MOVED, true, false, {"setCursor 2x2"}},
+    {"a disabled object shows nothing", State::DISABLED, event::MouseEvent::MOUSE_MOVED, true, false, {}},
+    {"leaving leaves the cursor to the screen", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, false, false,
+     {}},
+    {"a press selects without a cursor", State::ACTIVE, event::MouseEvent::MOUSE_PRESSED, true, false, {}},
+    {"a release activates without a cursor", State::HIGLIGHTED, event::MouseEvent::MOUSE_RELEASED, true, false, {}},
+};
+
+// A widget at (10, 10) sized 20×20 in a root container on a screen whose resource context searches "gfx", where
+// the cursor image lies.
+class IVOCursor : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cursorName = test::cursors::InstalledCursors::fresh("finger");
+        source->addImage("gfx/" + cursorName + ".png", test::MemoryImage::create(2, 2));
+        root->setParent(screen.get());
+        root->getHandler().set(State::SELECTED);
+        root->add(widget);
+    }
+
+    bool offer(std::int32_t id, bool inside, bool consumed)
+    {
+        auto m = mouse(id, inside ? 20 : 100, inside ? 20 : 100);
+        m->setConsumed(consumed);
+        return widget->getHandler().process(m, widget.get());
+    }
+
+    test::InstalledSource source;
+    std::string cursorName;
+    Journal journal;
+    std::shared_ptr<BareScreen> screen = std::make_shared<BareScreen>(std::make_shared<engine::DataRes>("gfx"));
+    std::shared_ptr<vo::VOList> root = std::make_shared<vo::VOList>();
+    std::shared_ptr<Widget> widget = std::make_shared<Widget>("W", journal, 10, 10, 0, 20, 20);
+};
+
+TEST_F(IVOCursor, ShownWhenThePointerHighlightsTheObject)
+{
+    for (const auto& c : cursorCases) {
+        test::cursors::InstalledCursors cursors;
+        widget->getHandler().setCursor(cursorName);
+        widget->getHandler().set(c.from);
+        offer(c.id, c.inside, c.consumed);
+        EXPECT_EQ(cursors->take(), c.shown) << c.why;
+    }
+}
+
+TEST_F(IVOCursor, TheAttributeNamesTheCursorAndWithoutOneNothingIsShown)
+{
+    test::cursors::InstalledCursors cursors;
+    widget->init(attributes({{"cursor", cursorName.c_str()}}), nullptr);
+    EXPECT_EQ(widget->getHandler().getCursor(), cursorName);
+    offer(event::MouseEvent::MOUSE_MOVED, true, false);
+    EXPECT_EQ(cursors->take(), std::vector<std::string>{"setCursor 2x2"});
+
+    widget->init(attributes({}), nullptr);
+    EXPECT_EQ(widget->getHandler().getCursor(), std::nullopt) << "absent in the attributes: none";
+    offer(event::MouseEvent::MOUSE_MOVED, false, false);
+    offer(event::MouseEvent::MOUSE_MOVED, true, false);
+    EXPECT_EQ(widget->getState(), State::HIGLIGHTED);
+    EXPECT_EQ(cursors->take(), std::vector<std::string>{});
+}
+
+TEST_F(IVOCursor, WithoutACursorServiceTheObjectIsStillHighlighted)
+{
+    widget->setCursor(cursorName);
+    EXPECT_TRUE(offer(event::MouseEvent::MOUSE_MOVED, true, false));
+    EXPECT_EQ(widget->getState(), State::HIGLIGHTED);
 }
 
 } // namespace

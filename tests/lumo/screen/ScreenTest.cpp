@@ -1,6 +1,8 @@
 #include "lumo/screen/Screen.h"
 
+#include "../engine/RecordingCursors.h"
 #include "../engine/ScriptedScreen.h"
+#include "../vo/ContainerTestObjects.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/TimerAnimator.h"
@@ -9,11 +11,14 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
+#include "lumo/test/MemoryImage.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/vo/VObject.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +223,145 @@ TEST_F(ScreenLife, CloseWithAnEventTellsTheOpener)
     EXPECT_TRUE(dialog->close(std::make_shared<lumo::event::LUMOEvent>(dialog, 3)));
     EXPECT_EQ(journal->take(), (Lines{"A got event 3", "A process 3"}));
     EXPECT_EQ(dialog->getParent(), nullptr);
+}
+
+// --- cursors ---
+
+using lumo::test::cursors::InstalledCursors;
+using lumo::event::MouseEvent;
+
+std::shared_ptr<MouseEvent> mouse(std::int32_t id, std::int32_t x, std::int32_t y)
+{
+    return std::make_shared<MouseEvent>(nullptr, id, 0, 0, x, y, 0);
+}
+
+std::shared_ptr<MouseEvent> move(std::int32_t x, std::int32_t y)
+{
+    return mouse(MouseEvent::MOUSE_MOVED, x, y);
+}
+
+// A screen with a cursor service. The cursor images lie in the folder "gfx", which only the screen's own
+// resource context searches: a cursor that is shown was looked up there.
+class ScreenCursor : public ScreenLife {
+protected:
+    std::shared_ptr<ScriptedScreen> screenWithGfx()
+    {
+        auto screen = built();
+        screen->getDataRes()->addPath("gfx");
+        return screen;
+    }
+
+    // A name no test has used, whose image (w × h) is in "gfx".
+    std::string image(const std::string& base, std::int32_t w, std::int32_t h)
+    {
+        std::string name = InstalledCursors::fresh(base);
+        source->addImage("gfx/" + name + ".png", lumo::test::MemoryImage::create(w, h));
+        return name;
+    }
+
+    InstalledCursors cursors;
+};
+
+TEST_F(ScreenCursor, SetCursorShowsANameWithoutMakingItTheScreensCursor)
+{
+    auto screen = screenWithGfx();
+    const std::string arrow = image("arrow", 3, 3);
+    const std::string hand = image("hand", 5, 7);
+
+    screen->setDefaultCursor(arrow);
+    screen->setCursor(hand);
+    screen->setCursor(hand); // the name set last: the service is not asked again
+    screen->setDefaultCursor();
+    EXPECT_EQ(cursors->take(), (Lines{"setCursor 3x3", "setCursor 5x7", "setCursor 3x3"}));
+    EXPECT_EQ(screen->getCursorRefName(), arrow);
+
+    screen->setDefaultCursor(std::nullopt);
+    screen->setCursor(hand);
+    screen->setDefaultCursor();
+    EXPECT_EQ(cursors->take(), (Lines{"setDefaultCursor", "setCursor 5x7", "setDefaultCursor"}));
+    EXPECT_EQ(screen->getCursorRefName(), std::nullopt);
+}
+
+TEST_F(ScreenCursor, AMissingImageIsShownAsNoCursor)
+{
+    auto screen = screenWithGfx();
+    lumo::test::LogCapture log;
+    screen->setDefaultCursor(InstalledCursors::fresh("nowhere"));
+    EXPECT_EQ(cursors->take(), Lines{"setCursor null"});
+}
+
+std::shared_ptr<lumo::event::Event> event(std::shared_ptr<lumo::event::Event> e)
+{
+    return e;
+}
+
+struct RestoreCase {
+    const char* why;
+    std::shared_ptr<lumo::event::Event> (*event)();
+    bool consumed;
+    bool withOwnCursor;
+    Lines shown;
+};
+
+// The pointer is off every object; an object had set its cursor before.
+const RestoreCase restoreCases[] = {
+    {"a move nobody took brings the screen's cursor back", [] { return event(move(50, 50)); }, false, true,
+     {"setCursor 3x3"}},
+    {"and the default cursor for a screen without one", [] { return event(move(50, 50)); }, false, false,
+     {"setDefaultCursor"}},
+    {"a press counts as much as a move", [] { return event(mouse(MouseEvent::MOUSE_PRESSED, 50, 50)); }, false,
+     true, {"setCursor 3x3"}},
+    {"a consumed move leaves the cursor to whoever took it", [] { return event(move(50, 50)); }, true, true, {}},
+    {"input that is not the mouse leaves the cursor",
+     [] { return event(std::make_shared<lumo::event::KeyEvent>(nullptr, lumo::event::KeyEvent::KEY_PRESSED, 65)); },
+     false, true, {}},
+};
+
+TEST_F(ScreenCursor, MouseEventsNobodyTookRestoreTheScreensCursor)
+{
+    for (const auto& c : restoreCases) {
+        auto screen = screenWithGfx();
+        if (c.withOwnCursor)
+            screen->setDefaultCursor(image("arrow", 3, 3));
+        screen->setCursor(image("hand", 5, 7));
+        cursors->take();
+        auto event = c.event();
+        if (c.consumed)
+            event->consume();
+        EXPECT_FALSE(screen->dispatch(event)) << c.why;
+        EXPECT_EQ(cursors->take(), c.shown) << c.why;
+    }
+}
+
+TEST_F(ScreenCursor, LeavingAnObjectWithItsOwnCursorBringsTheScreensBack)
+{
+    auto screen = screenWithGfx();
+    screen->setDefaultCursor(image("arrow", 3, 3));
+    lumo::test::scene::Journal journal;
+    auto widget = std::make_shared<lumo::test::scene::Widget>("W", journal, 10, 10, 0, 20, 20);
+    widget->setCursor(image("hand", 5, 7));
+    screen->add(widget);
+    cursors->take();
+
+    EXPECT_TRUE(screen->dispatch(move(15, 15)));
+    EXPECT_EQ(cursors->take(), Lines{"setCursor 5x7"}) << "the object's cursor, from the screen's resources";
+    EXPECT_FALSE(screen->dispatch(move(16, 16)));
+    EXPECT_EQ(cursors->take(), Lines{}) << "still over the object, which keeps the pointer";
+    // Leaving, the object takes the move to drop its highlight; the next move is nobody's.
+    EXPECT_TRUE(screen->dispatch(move(60, 60)));
+    EXPECT_EQ(cursors->take(), Lines{});
+    EXPECT_FALSE(screen->dispatch(move(61, 61)));
+    EXPECT_EQ(cursors->take(), Lines{"setCursor 3x3"});
+}
+
+TEST_F(ScreenLife, WithoutACursorServiceNothingIsShownAndNothingFails)
+{
+    auto screen = built();
+    EXPECT_NO_THROW(screen->setDefaultCursor(std::string("arrow")));
+    EXPECT_NO_THROW(screen->setCursor(std::string("hand")));
+    EXPECT_NO_THROW(screen->setDefaultCursor());
+    EXPECT_FALSE(screen->dispatch(move(5, 5)));
+    EXPECT_EQ(screen->getCursorRefName(), "arrow");
 }
 
 } // namespace

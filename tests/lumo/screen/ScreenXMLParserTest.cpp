@@ -14,6 +14,8 @@
 #include "lumo/test/LogCapture.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
+#include "lumo/vo/VOString.h"
+#include "lumo/vo/VOText.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/IVOFactory.h"
 #include "lumo/xml/VOFactory.h"
@@ -56,6 +58,20 @@ public:
     void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
 };
 
+// The element "note": a kind of multi-line text that notes every text it is given (init gives it the absent
+// "value", which is not noted).
+class Note : public lumo::vo::VOText {
+public:
+    using lumo::vo::VOText::set;
+    void set(const std::optional<std::string>& s) override
+    {
+        if (s)
+            given.push_back(*s);
+        lumo::vo::VOText::set(s);
+    }
+    std::vector<std::string> given;
+};
+
 // A screen that makes the element "frame" itself, as the splash screen does.
 class FrameScreen : public XMLScreen, public lumo::xml::IVOFactory {
 public:
@@ -80,6 +96,7 @@ protected:
         lumo::engine::Application::Init(app);
         lumo::xml::VOFactory::add<Probe>("probe");
         lumo::xml::VOFactory::add<Dot>("dot");
+        lumo::xml::VOFactory::add<Note>("note");
         ScreenManager::setScreenSize(100, 100);
         screen = make<XMLScreen>();
     }
@@ -247,6 +264,64 @@ TEST_F(ScreenBuilder, ProgressReachesTheHostGrowing)
     ASSERT_GT(progress.size(), 2u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end(), std::less_equal<>())) << "strictly growing";
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
+// --- element text ---
+
+std::vector<std::string> linesOf(lumo::vo::VOText& text)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < text.getLines(); ++i)
+        lines.push_back(text.getLine(i));
+    return lines;
+}
+
+struct ElementTextCase {
+    const char* xml; // the object with the id "t" is a multi-line text
+    std::vector<std::string> lines;
+};
+
+const ElementTextCase elementTextCases[] = {
+    {R"(<list><text id="t">Hello</text></list>)", {"Hello"}},
+    {"<list><text id=\"t\">one\ntwo</text></list>", {"one", "two"}},
+    {R"(<list><text id="t" value="attribute">element</text></list>)", {"element"}}, // read after the attributes
+    {R"(<list><text id="t">a &amp; b</text></list>)", {"a & b"}},
+    {R"(<list><text id="t"/></list>)", {}}, // no text: nothing laid out
+};
+
+TEST_F(ScreenBuilder, MultiLineTextsTakeTheTextOfTheirElement)
+{
+    for (const auto& c : elementTextCases) {
+        screen = make<XMLScreen>();
+        EXPECT_TRUE(read(c.xml)) << c.xml;
+        auto text = std::dynamic_pointer_cast<lumo::vo::VOText>(screen->getByName("t"));
+        ASSERT_NE(text, nullptr) << c.xml;
+        EXPECT_EQ(linesOf(*text), c.lines) << c.xml;
+    }
+}
+
+TEST_F(ScreenBuilder, KindsOfMultiLineTextTakeTheirTextThroughSet)
+{
+    EXPECT_TRUE(read(R"(<list> <note id="n">first</note> <note id="m"/> </list>)"));
+    auto first = std::dynamic_pointer_cast<Note>(screen->getByName("n"));
+    auto empty = std::dynamic_pointer_cast<Note>(screen->getByName("m"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(first->given, std::vector<std::string>{"first"}) << "the white space around it is the list's";
+    EXPECT_EQ(empty->given, std::vector<std::string>{});
+}
+
+TEST_F(ScreenBuilder, TextOfOtherElementsIsIgnored)
+{
+    lumo::test::LogCapture log;
+    EXPECT_TRUE(read(R"(<list id="root">list text<string id="s" value="kept">string text</string>)"
+                     R"(<probe id="p">probe text</probe><param>param text</param><unknown>lost</unknown></list>)"));
+    auto string = std::dynamic_pointer_cast<lumo::vo::VOString>(screen->getByName("s"));
+    ASSERT_NE(string, nullptr);
+    EXPECT_EQ(string->getString(), "kept") << "a one-line text is not a multi-line one";
+    EXPECT_NE(probe("p"), nullptr);
+    EXPECT_EQ(screen->params()->toString().find("text"), std::string::npos);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
 
 } // namespace
