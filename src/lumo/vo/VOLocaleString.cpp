@@ -1,7 +1,5 @@
 #include "lumo/vo/VOLocaleString.h"
 
-#include "lumo/engine/LocaleManager.h"
-#include "lumo/locale/Locale.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
@@ -9,16 +7,7 @@ namespace lumo::vo {
 
 bool VOLocaleString::checkLocale()
 {
-    std::shared_ptr<locale::Locale> current = engine::LocaleManager::locale();
-    if (!name || !current || current == locale)
-        return false;
-    locale = std::move(current);
-    const std::shared_ptr<locale::LocaleString> entry = locale->get(*name);
-    // A missing name has been warned about by the locale; the text and fonts stay as they were.
-    if (!entry)
-        return false;
-    VOString::set(entry->getFonts(), entry->getValue(), params);
-    return true;
+    return binding.refresh(*this);
 }
 
 void VOLocaleString::set(const std::optional<std::string>& n, const Params& p)
@@ -29,14 +18,12 @@ void VOLocaleString::set(const std::optional<std::string>& n, const Params& p)
 
 void VOLocaleString::setName(const std::optional<std::string>& n)
 {
-    name = n;
-    locale.reset();
+    binding.setName(n);
 }
 
 void VOLocaleString::setParams(const Params& p)
 {
-    params = p;
-    locale.reset();
+    binding.setParams(p);
 }
 
 void VOLocaleString::draw(core::Render& render, std::int32_t x, std::int32_t y)
@@ -67,7 +54,7 @@ void VOLocaleString::init(const std::shared_ptr<xml::Attributes>& attributes,
     if (const auto n = a.get("name"))
         setName(n);
     else
-        setName(std::optional<std::string>(name));
+        setName(std::optional<std::string>(binding.getName()));
     checkLocale();
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "lumo/vo/LocaleBinding.h"
 #include "lumo/vo/VOString.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace lumo::locale {
-class Locale;
-}
 
 namespace lumo::vo {
 
@@ -29,7 +26,7 @@ public:
 
     using VOString::set;
 
-    const std::optional<std::string>& getName() const { return name; }
+    const std::optional<std::string>& getName() const { return binding.getName(); }
 
     void draw(core::Render& render, std::int32_t x, std::int32_t y) override;
     std::int32_t getWidth() override;
@@ -41,10 +38,7 @@ public:
               const std::shared_ptr<engine::DataRes>& resources) override;
 
 protected:
-    std::optional<std::string> name;
-    // The locale whose string is shown; none forces a fetch at the next check.
-    std::shared_ptr<locale::Locale> locale;
-    Params params;
+    LocaleBinding binding;
 };
 
 } // namespace lumo::vo

@@ -1,6 +1,5 @@
 #include "lumo/vo/VOLocaleText.h"
 
-#include "lumo/engine/LocaleManager.h"
 #include "lumo/locale/Locale.h"
 #include "lumo/xml/Attributes.h"
 
@@ -8,31 +7,18 @@ namespace lumo::vo {
 
 bool VOLocaleText::checkLocale()
 {
-    std::shared_ptr<locale::Locale> current = engine::LocaleManager::locale();
-    if (!name || !current || current == locale)
-        return false;
-    locale = std::move(current);
-    const std::shared_ptr<locale::LocaleString> entry = locale->get(*name);
-    // A missing name has been warned about by the locale; the text and fonts stay as they were.
-    if (!entry)
-        return false;
-    VOString::set(entry->getFonts(), entry->getValue(), params);
-    return true;
+    return binding.refresh(*this);
 }
 
 void VOLocaleText::setName(const std::optional<std::string>& n)
 {
-    name = n;
-    locale.reset();
+    binding.setName(n);
 }
 
 void VOLocaleText::setParams(const Params& p)
 {
-    params = p;
-    locale = engine::LocaleManager::locale();
-    if (!name || !locale)
-        return;
-    if (const std::shared_ptr<locale::LocaleString> entry = locale->get(*name))
+    binding.setParams(p);
+    if (const std::shared_ptr<locale::LocaleString> entry = binding.fetchNow())
         parse(entry->getValue(), p);
 }
 

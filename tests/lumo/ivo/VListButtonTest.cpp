@@ -9,6 +9,7 @@
 #include "lumo/ivo/VColorStateImage.h"
 #include "lumo/ivo/VRadioList.h"
 #include "lumo/ivo/VStateImage.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VButton.h"
@@ -31,22 +32,14 @@ using lumo::event::KeyEvent;
 using lumo::event::MouseEvent;
 using lumo::ivo::VListButton;
 using lumo::ivo::VRadioList;
+using lumo::test::attributes;
+using Pairs = lumo::test::AttributePairs;
 using lumo::test::MemoryImage;
 using lumo::vo::VCheckBox;
 using lumo::xml::Attributes;
 using Ids = std::vector<std::int32_t>;
 
 namespace {
-
-using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::shared_ptr<Attributes> attributes(Pairs pairs)
-{
-    auto a = std::make_shared<Attributes>();
-    for (const auto& [name, value] : pairs)
-        a->set(name, value);
-    return a;
-}
 
 // Stands in for a screen: keeps the ids of the engine events that reach it (not the focus events).
 class EventLog : public lumo::core::Object, public lumo::core::EventHandler {

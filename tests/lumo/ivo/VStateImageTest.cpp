@@ -4,6 +4,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/ivo/VColorStateImage.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
@@ -23,22 +24,14 @@
 using lumo::engine::DataRes;
 using lumo::ivo::VColorStateImage;
 using lumo::ivo::VStateImage;
+using lumo::test::attributes;
+using Pairs = lumo::test::AttributePairs;
 using lumo::test::MemoryImage;
 using lumo::test::RecordingRender;
 using lumo::xml::Attributes;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::shared_ptr<Attributes> attributes(Pairs pairs)
-{
-    auto a = std::make_shared<Attributes>();
-    for (const auto& [name, value] : pairs)
-        a->set(name, value);
-    return a;
-}
 
 // Only the image draws, not the state changes around them.
 Lines drawn(const RecordingRender& render)

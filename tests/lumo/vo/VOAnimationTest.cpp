@@ -6,6 +6,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/image/FramedImage.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
@@ -25,22 +26,14 @@
 using lumo::core::Animator;
 using lumo::engine::DataRes;
 using lumo::image::FramedImage;
+using lumo::test::attributes;
+using Pairs = lumo::test::AttributePairs;
 using lumo::test::MemoryImage;
 using lumo::vo::VOAnimation;
 using lumo::vo::VOAnimationList;
 using lumo::xml::Attributes;
 
 namespace {
-
-using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::shared_ptr<Attributes> attributes(Pairs pairs)
-{
-    auto a = std::make_shared<Attributes>();
-    for (const auto& [name, value] : pairs)
-        a->set(name, value);
-    return a;
-}
 
 // Stands in for a screen: counts the engine events that reach it by id.
 class EventCounter : public lumo::core::Object, public lumo::core::EventHandler {

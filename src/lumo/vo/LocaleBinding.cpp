@@ -1,0 +1,43 @@
+#include "lumo/vo/LocaleBinding.h"
+
+#include "lumo/engine/LocaleManager.h"
+#include "lumo/locale/Locale.h"
+
+namespace lumo::vo {
+
+void LocaleBinding::setName(const std::optional<std::string>& n)
+{
+    name = n;
+    locale.reset();
+}
+
+void LocaleBinding::setParams(const Params& p)
+{
+    params = p;
+    locale.reset();
+}
+
+bool LocaleBinding::refresh(VOString& target)
+{
+    std::shared_ptr<locale::Locale> current = engine::LocaleManager::locale();
+    if (!name || !current || current == locale)
+        return false;
+    locale = std::move(current);
+    const std::shared_ptr<locale::LocaleString> entry = locale->get(*name);
+    // A missing name has been warned about by the locale; the text and fonts stay as they were.
+    if (!entry)
+        return false;
+    // Qualified so that a wrapped text is filled the same way as a single line.
+    target.VOString::set(entry->getFonts(), entry->getValue(), params);
+    return true;
+}
+
+std::shared_ptr<locale::LocaleString> LocaleBinding::fetchNow()
+{
+    locale = engine::LocaleManager::locale();
+    if (!name || !locale)
+        return nullptr;
+    return locale->get(*name);
+}
+
+} // namespace lumo::vo
