@@ -10,11 +10,11 @@
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/VOFactory.h"
 
+#include "../Libxml2Floor.h"
+
 #include <benchmark/benchmark.h>
 
-#include <libxml/parser.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -90,19 +90,10 @@ void ScreenBuilderBuild(benchmark::State& state)
 }
 BENCHMARK(ScreenBuilderBuild)->Unit(benchmark::kMicrosecond);
 
-// The floor: libxml2's own SAX parse of the same bytes with callbacks that do nothing.
+// The floor: libxml2 parsing the same bytes.
 void ScreenBuilderLibxml2Floor(benchmark::State& state)
 {
-    const std::string& xml = document();
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = 1;
-    sax.startElement = [](void*, const xmlChar*, const xmlChar**) {};
-    sax.endElement = [](void*, const xmlChar*) {};
-    sax.characters = [](void*, const xmlChar*, int) {};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(xmlSAXUserParseMemory(&sax, nullptr, xml.data(), static_cast<int>(xml.size())));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
+    lumo::bench::libxml2Floor(state, document());
 }
 BENCHMARK(ScreenBuilderLibxml2Floor)->Unit(benchmark::kMicrosecond);
 
