@@ -1,49 +1,39 @@
 #include "lumo/engine/Application.h"
 
-#include <mutex>
+#include "lumo/core/ServiceSlot.h"
 
 namespace lumo::engine {
 
 namespace {
 
-// Written once at start-up, read from any thread afterwards; the lock keeps tests that install and reset
-// instances free of races.
-std::mutex lock;
-std::shared_ptr<core::Application> instance;
+// Written once at start-up, read from any thread afterwards.
+constinit core::ServiceSlot<core::Application> installed;
 
 } // namespace
 
 void Application::Init(std::shared_ptr<core::Application> app)
 {
-    std::lock_guard guard(lock);
-    instance = std::move(app);
+    installed.install(std::move(app));
 }
 
 std::shared_ptr<core::Application> Application::getInstance()
 {
-    std::lock_guard guard(lock);
-    return instance;
+    return installed.get();
 }
 
 bool Application::Initialized()
 {
-    std::lock_guard guard(lock);
-    return instance != nullptr;
+    return installed.installed();
 }
 
 void Application::Reset()
 {
-    std::shared_ptr<core::Application> old;
-    {
-        std::lock_guard guard(lock);
-        old.swap(instance);
-    }
-    // old is released here, outside the lock, in case its destructor reaches back.
+    installed.reset();
 }
 
 void Application::GC()
 {
-    // Called outside the lock: the host's gc may take its time.
+    // On a copy of the reference: the host's gc may take its time, and nothing should wait for it.
     if (auto app = getInstance())
         app->gc();
 }

@@ -1,6 +1,7 @@
 #include "lumo/engine/CursorManager.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ServiceSlot.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
@@ -17,12 +18,14 @@ namespace lumo::engine {
 
 namespace {
 
-// The class-wide state. Each access is one step under the lock; no step spans making a cursor or a call into
+// The class-wide state. Each access is one step under a lock; no step spans making a cursor or a call into
 // the service, so two threads making the same cursor may both make it and the later store wins.
 struct State {
+    core::ServiceSlot<CursorManager> instance;
+    core::ServiceSlot<DataRes> res{std::make_shared<DataRes>("cursors")};
+
+    // Guards the registry below.
     std::mutex mutex;
-    std::shared_ptr<CursorManager> instance;
-    std::shared_ptr<DataRes> res = std::make_shared<DataRes>("cursors");
     std::unordered_map<std::string, std::shared_ptr<vo::VObject>> map;
     std::optional<std::string> last;
     std::shared_ptr<vo::VObject> defaultCursor;
@@ -51,11 +54,10 @@ void store(const std::string& name, const std::shared_ptr<vo::VObject>& cursor)
 
 std::shared_ptr<CursorManager> service()
 {
-    State& s = state();
-    std::lock_guard guard(s.mutex);
-    if (!s.instance)
+    std::shared_ptr<CursorManager> manager = state().instance.get();
+    if (!manager)
         throw core::NullPointerException(std::string("no cursor service installed"));
-    return s.instance;
+    return manager;
 }
 
 std::shared_ptr<vo::VObject> fromDefinition(const std::shared_ptr<xml::Attributes>& definition,
@@ -96,31 +98,24 @@ std::shared_ptr<vo::VObject> fromImage(const std::string& name, const std::share
 
 void CursorManager::Init(std::shared_ptr<CursorManager> manager)
 {
-    State& s = state();
-    std::lock_guard guard(s.mutex);
-    s.instance = std::move(manager);
+    state().instance.install(std::move(manager));
 }
 
 void CursorManager::Init(std::shared_ptr<DataRes> resources)
 {
-    State& s = state();
-    std::lock_guard guard(s.mutex);
-    s.res = std::move(resources);
+    state().res.install(std::move(resources));
 }
 
 void CursorManager::Reset()
 {
     State& s = state();
-    std::lock_guard guard(s.mutex);
-    s.instance = nullptr;
-    s.res = nullptr;
+    s.instance.reset();
+    s.res.reset();
 }
 
 std::shared_ptr<CursorManager> CursorManager::getInstance()
 {
-    State& s = state();
-    std::lock_guard guard(s.mutex);
-    return s.instance;
+    return state().instance.get();
 }
 
 std::shared_ptr<vo::VObject> CursorManager::CreateCursor(const std::optional<std::string>& name,
@@ -144,13 +139,7 @@ std::shared_ptr<vo::VObject> CursorManager::CreateCursor(const std::optional<std
 
 void CursorManager::SetCursor(const std::optional<std::string>& name)
 {
-    std::shared_ptr<DataRes> resources;
-    {
-        State& s = state();
-        std::lock_guard guard(s.mutex);
-        resources = s.res;
-    }
-    SetCursor(name, resources);
+    SetCursor(name, state().res.get());
 }
 
 void CursorManager::SetCursor(const std::optional<std::string>& name, const std::shared_ptr<DataRes>& resources)

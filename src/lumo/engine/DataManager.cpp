@@ -2,16 +2,15 @@
 
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ServiceSlot.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace lumo::engine {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<DataManager> installed;
+constinit core::ServiceSlot<DataManager> installed;
 
 std::unique_ptr<std::istream> requireStream(std::unique_ptr<std::istream> is)
 {
@@ -62,23 +61,17 @@ std::string DataManager::Resource::toString() const
 
 void DataManager::Init(std::shared_ptr<DataManager> source)
 {
-    std::lock_guard<std::mutex> guard(instanceMutex);
-    installed = std::move(source);
+    installed.install(std::move(source));
 }
 
 void DataManager::Reset()
 {
-    std::shared_ptr<DataManager> old;
-    {
-        std::lock_guard<std::mutex> guard(instanceMutex);
-        old = std::move(installed);
-    }
+    installed.reset();
 }
 
 std::shared_ptr<DataManager> DataManager::getInstance()
 {
-    std::lock_guard<std::mutex> guard(instanceMutex);
-    return installed;
+    return installed.get();
 }
 
 } // namespace lumo::engine

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ServiceSlot.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/font/ImageFont.h"
 #include "lumo/font/SystemFont.h"
@@ -18,11 +19,13 @@ using core::Log;
 
 namespace {
 
-// The registry's static state; every access is one step under the lock, none spans a file read.
+// The registry's static state; every access is one step under a lock, none spans a file read.
 struct Registry {
+    core::ServiceSlot<FontManager> instance;
+    core::ServiceSlot<DataRes> res;
+
+    // Guards the cache.
     std::mutex mutex;
-    std::shared_ptr<FontManager> instance;
-    std::shared_ptr<DataRes> res;
     std::unordered_map<std::string, std::shared_ptr<font::Font>> map;
 };
 
@@ -34,9 +37,7 @@ Registry& registry()
 
 std::shared_ptr<DataRes> resources()
 {
-    Registry& s = registry();
-    std::lock_guard guard(s.mutex);
-    return s.res;
+    return registry().res.get();
 }
 
 } // namespace
@@ -91,24 +92,17 @@ void FontManager::FontParser::startElement(const std::string& name, xml::Attribu
 
 void FontManager::Init(std::shared_ptr<FontManager> manager)
 {
-    Registry& s = registry();
-    std::lock_guard guard(s.mutex);
-    s.instance = std::move(manager);
+    registry().instance.install(std::move(manager));
 }
 
 std::shared_ptr<DataRes> FontManager::Init(std::shared_ptr<DataRes> res)
 {
-    Registry& s = registry();
-    std::lock_guard guard(s.mutex);
-    s.res = std::move(res);
-    return s.res;
+    return registry().res.install(std::move(res));
 }
 
 std::shared_ptr<FontManager> FontManager::getInstance()
 {
-    Registry& s = registry();
-    std::lock_guard guard(s.mutex);
-    return s.instance;
+    return registry().instance.get();
 }
 
 std::shared_ptr<font::Font> FontManager::get(const std::string& name)
@@ -154,11 +148,8 @@ void FontManager::Clear()
 void FontManager::Reset()
 {
     Registry& s = registry();
-    std::shared_ptr<FontManager> instance;
-    std::shared_ptr<DataRes> res;
-    std::lock_guard guard(s.mutex);
-    instance.swap(s.instance);
-    res.swap(s.res);
+    s.instance.reset();
+    s.res.reset();
 }
 
 void FontManager::addPath(const std::string& path)

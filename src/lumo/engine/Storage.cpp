@@ -1,20 +1,19 @@
 #include "lumo/engine/Storage.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ServiceSlot.h"
 #include "lumo/util/FloatFormat.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 
 #include <limits>
-#include <mutex>
 #include <string_view>
 
 namespace lumo::engine {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<Storage> installed;
+constinit core::ServiceSlot<Storage> installed;
 
 // Stored numbers are the engine's own decimal output, so only that form is accepted: an optional "-" and
 // digits, within [min, max].
@@ -76,29 +75,22 @@ void Storage::write(const std::string& section, const std::string& key, const st
 
 void Storage::Init(std::shared_ptr<Storage> storage)
 {
-    std::lock_guard<std::mutex> guard(instanceMutex);
-    installed = std::move(storage);
+    installed.install(std::move(storage));
 }
 
 void Storage::Reset()
 {
-    std::shared_ptr<Storage> old;
-    {
-        std::lock_guard<std::mutex> guard(instanceMutex);
-        old = std::move(installed);
-    }
-    // old is released here, outside the lock, in case its destructor uses the storage's statics.
+    installed.reset();
 }
 
 std::shared_ptr<Storage> Storage::getInstance()
 {
-    std::lock_guard<std::mutex> guard(instanceMutex);
-    return installed;
+    return installed.get();
 }
 
 bool Storage::initialized()
 {
-    return getInstance() != nullptr;
+    return installed.installed();
 }
 
 std::shared_ptr<Storage> Storage::required()

@@ -1,26 +1,23 @@
 #include "lumo/engine/Vibration.h"
 
-#include <mutex>
+#include "lumo/core/ServiceSlot.h"
 
 namespace lumo::engine {
 
 namespace {
 
-std::mutex lock;
-std::shared_ptr<Vibration> instance;
+constinit core::ServiceSlot<Vibration> installed;
 
 } // namespace
 
 std::shared_ptr<Vibration> Vibration::getInstance()
 {
-    std::lock_guard guard(lock);
-    return instance;
+    return installed.get();
 }
 
 void Vibration::Init(std::shared_ptr<Vibration> vibration)
 {
-    std::lock_guard guard(lock);
-    instance = std::move(vibration);
+    installed.install(std::move(vibration));
 }
 
 void Vibration::vibrate(std::int32_t) {}
