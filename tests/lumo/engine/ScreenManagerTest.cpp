@@ -12,7 +12,7 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FakeMediaPlayer.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/NullRender.h"
@@ -55,9 +55,6 @@ protected:
     {
         ScreenManager::Reset();
         Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::MediaPlayer::Init(player);
-        lumo::engine::Application::Init(app);
         manager = ScreenManager::getInstance();
     }
 
@@ -67,8 +64,6 @@ protected:
         manager.reset();
         ScreenManager::Reset();
         Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::Application::Reset();
     }
 
     std::shared_ptr<ScriptedScreen> screen(const std::string& name)
@@ -98,10 +93,11 @@ protected:
         manager->updateTo(now);
     }
 
+    lumo::test::InstalledServices services;
+    const std::shared_ptr<FakeMediaPlayer>& player = services.player;
+    const std::shared_ptr<lumo::test::FakeApplication>& app = services.app;
     std::shared_ptr<lumo::core::Object> anyone = std::make_shared<lumo::core::Object>();
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<FakeMediaPlayer> player = std::make_shared<FakeMediaPlayer>();
-    std::shared_ptr<lumo::test::FakeApplication> app = std::make_shared<lumo::test::FakeApplication>();
     std::shared_ptr<ScreenManager> manager;
     std::int64_t now = 1000;
 };
@@ -417,7 +413,7 @@ TEST_F(ScreenManagerScenario, CreateByName)
 
 TEST_F(ScreenManagerScenario, SwitchByNameReusesAMatchingTop)
 {
-    lumo::test::InstalledSource source; // the screen files are missing: the screens stay empty
+    // The screen files are missing from the installed source: the screens stay empty.
     lumo::test::LogCapture log;
     const auto first = manager->switchTo("menu.xml", true, false, true);
     ASSERT_NE(first, nullptr);
@@ -466,7 +462,7 @@ const ScreenFileCursorCase screenFileCursorCases[] = {
 
 TEST_F(ScreenManagerScenario, AScreenFileSetsItsCursorWhenTheScreenIsBuilt)
 {
-    lumo::test::InstalledSource source;
+    const auto& source = services.source;
     lumo::test::LogCapture log;
     for (const auto& c : screenFileCursorCases) {
         lumo::test::cursors::InstalledCursors cursors;

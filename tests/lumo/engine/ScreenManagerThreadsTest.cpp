@@ -7,6 +7,7 @@
 #include "lumo/event/Events.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FakeMediaPlayer.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/NullRender.h"
 
@@ -32,9 +33,6 @@ protected:
     {
         ScreenManager::Reset();
         Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeMediaPlayer>());
-        lumo::engine::Application::Init(app);
         manager = ScreenManager::getInstance();
     }
 
@@ -45,8 +43,6 @@ protected:
         manager.reset();
         ScreenManager::Reset();
         Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::Application::Reset();
     }
 
     std::shared_ptr<ScriptedScreen> screen(const std::string& name)
@@ -73,8 +69,9 @@ protected:
         manager->updateTo(now);
     }
 
+    lumo::test::InstalledServices services;
+    const std::shared_ptr<lumo::test::FakeApplication>& app = services.app;
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<lumo::test::FakeApplication> app = std::make_shared<lumo::test::FakeApplication>();
     std::shared_ptr<ScreenManager> manager;
     std::promise<void> building;
     std::promise<void> gate;

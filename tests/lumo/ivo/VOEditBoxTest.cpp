@@ -65,7 +65,7 @@ using Posted = std::vector<std::pair<std::int32_t, lumo::core::Object*>>;
 class VOEditBoxTest : public lumo::test::text::TextFixture {
 protected:
     std::shared_ptr<FixedFont> font;
-    std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();
+    const std::shared_ptr<MemoryStorage>& storage = services.storage;
     std::shared_ptr<Host> host = std::make_shared<Host>();
     std::shared_ptr<lumo::vo::VOList> parent = std::make_shared<lumo::vo::VOList>();
 
@@ -73,8 +73,7 @@ protected:
     {
         TextFixture::SetUp();
         font = addFont("f", 10, 12);
-        lumo::engine::Storage::Init(storage);
-        lumo::engine::Application::Init(host);
+        lumo::engine::Application::Init(host); // over the fake application
         lumo::xml::VOFactory::add<VOEditBox>("editbox");
     }
 
@@ -83,9 +82,6 @@ protected:
         posted();
         host->editing.reset();
         parent->clear();
-        lumo::engine::Application::Reset();
-        lumo::engine::Storage::Reset();
-        TextFixture::TearDown();
     }
 
     // A box read from a screen file (initialised twice), in the parent container; w.max 0.125 is 100 pixels.

@@ -20,7 +20,7 @@
 #include "lumo/test/FakeFontManager.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/FakeVideo.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
@@ -157,13 +157,9 @@ protected:
         // Another test may have put a class of its own under an engine name.
         lumo::xml::VOFactory::Init();
         ScreenManager::Reset();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::MediaPlayer::Init(std::make_shared<VideoPlayer>(video));
-        lumo::engine::Application::Init(app);
+        lumo::engine::MediaPlayer::Init(std::make_shared<VideoPlayer>(video)); // over the fake: it shows a video
         ScreenManager::setScreenSize(200, 150);
 
-        lumo::engine::FontManager::Init(std::make_shared<lumo::test::FakeFontManager>());
-        lumo::engine::FontManager::Init(std::make_shared<DataRes>("fonts"));
         source->add("fonts/main.xml", std::string(R"(<font chars=")") + GLYPHS + R"(" image="glyphs.png"/>)");
         source->addImage("fonts/glyphs.png", glyphSheet(static_cast<std::int32_t>(std::string(GLYPHS).size())));
         source->add("fonts/sys.xml", R"(<sysfont name="sys" size="10"/>)");
@@ -199,10 +195,6 @@ protected:
         screen.reset();
         ScreenManager::Reset();
         lumo::event::Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::Application::Reset();
-        lumo::engine::FontManager::Clear();
-        lumo::engine::FontManager::Reset();
     }
 
     void image(const std::string& name, std::int32_t w, std::int32_t h, std::uint32_t argb)
@@ -213,8 +205,8 @@ protected:
 
     // Declared first: it sees everything, from the set-up to the tear-down.
     lumo::test::LogCapture log;
-    lumo::test::InstalledSource source;
-    std::shared_ptr<lumo::test::FakeApplication> app = std::make_shared<lumo::test::FakeApplication>();
+    lumo::test::InstalledServices services;
+    const std::shared_ptr<lumo::test::MemoryDataManager>& source = services.source;
     std::shared_ptr<FakeVideo> video = std::make_shared<FakeVideo>("intro.vid", 32, 24);
     std::shared_ptr<lumo::screen::XMLScreen> screen;
 

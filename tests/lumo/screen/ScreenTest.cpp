@@ -14,7 +14,7 @@
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/test/FakeMediaPlayer.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/util/Utf8.h"
@@ -62,8 +62,6 @@ protected:
     {
         ScreenManager::Reset();
         lumo::event::Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::MediaPlayer::Init(std::make_shared<FakeMediaPlayer>());
         manager = ScreenManager::getInstance();
     }
 
@@ -72,7 +70,6 @@ protected:
         manager.reset();
         ScreenManager::Reset();
         lumo::event::Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
     }
 
     // Built as the open task builds it, opened by the manager, but not on its stack.
@@ -89,7 +86,8 @@ protected:
         return std::dynamic_pointer_cast<FakeMediaPlayer>(screen->player())->calls();
     }
 
-    lumo::test::InstalledSource source;
+    lumo::test::InstalledServices services;
+    const std::shared_ptr<lumo::test::MemoryDataManager>& source = services.source;
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<ScreenManager> manager;
 };

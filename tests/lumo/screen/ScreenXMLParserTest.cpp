@@ -10,7 +10,7 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FakeMediaPlayer.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
@@ -91,9 +91,6 @@ protected:
     void SetUp() override
     {
         ScreenManager::Reset();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeMediaPlayer>());
-        lumo::engine::Application::Init(app);
         lumo::xml::VOFactory::add<Probe>("probe");
         lumo::xml::VOFactory::add<Dot>("dot");
         lumo::xml::VOFactory::add<Note>("note");
@@ -106,8 +103,6 @@ protected:
         screen.reset();
         ScreenManager::Reset();
         lumo::event::Events::getList().clear();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::Application::Reset();
     }
 
     template <class S>
@@ -131,8 +126,9 @@ protected:
     // The probe's container, by its id.
     lumo::core::Object* parentOf(const char* name) { return probe(name)->getParent(); }
 
-    lumo::test::InstalledSource source;
-    std::shared_ptr<lumo::test::FakeApplication> app = std::make_shared<lumo::test::FakeApplication>();
+    lumo::test::InstalledServices services;
+    const std::shared_ptr<lumo::test::MemoryDataManager>& source = services.source;
+    const std::shared_ptr<lumo::test::FakeApplication>& app = services.app;
     std::shared_ptr<XMLScreen> screen;
 };
 

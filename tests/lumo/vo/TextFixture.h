@@ -5,7 +5,7 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/font/SystemFont.h"
 #include "lumo/test/FixedFont.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/xml/Attributes.h"
 
@@ -36,21 +36,15 @@ public:
 
 class TextFixture : public ::testing::Test {
 protected:
-    InstalledSource source;
+    InstalledServices services;
+    const std::shared_ptr<MemoryDataManager>& source = services.source;
     LogCapture log;
     std::shared_ptr<NamedFonts> host = std::make_shared<NamedFonts>();
 
     void SetUp() override
     {
-        engine::FontManager::Init(host);
-        engine::FontManager::Init(std::make_shared<engine::DataRes>("fonts"));
+        engine::FontManager::Init(host); // over the fake font service
         engine::ScreenManager::setScreenSize(800, 600);
-    }
-
-    void TearDown() override
-    {
-        engine::FontManager::Clear();
-        engine::FontManager::Reset();
     }
 
     // A font the registry gives for name.
