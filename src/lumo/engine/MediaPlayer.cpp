@@ -2,19 +2,16 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ServiceSlot.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/engine/Storage.h"
+#include "lumo/engine/MixingDesk.h"
 #include "lumo/event/Event.h"
 #include "lumo/event/Events.h"
-#include "lumo/media/Video.h"
 #include "lumo/screen/Screen.h"
-#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,60 +24,18 @@ using media::Media;
 using Status = media::IMediaListener::Status;
 using Type = media::Media::Type;
 
-constexpr const char* section = "Media";
-
-// The class-wide state: one object, so that its parts are built together before first use.
-struct Desk {
-    util::Vector<Media> all;
-    util::Vector<Media> deactivated;
-
-    // After the lists, so that it goes first at exit: a player's destructor takes its media out of all.
-    std::mutex instanceMutex;
-    std::shared_ptr<MediaPlayer> instance;
-
-    // The volume and mute operations' lock. Re-entrant because a host medium's setVolume or setMute may ask
-    // for the volumes again.
-    std::recursive_mutex lock;
-    float volume = 1.0f;       // under lock
-    float volumeSounds = 1.0f; // under lock
-    float volumeTracks = 1.0f; // under lock
-
-    // Stored before the lock is taken; read by the media threads' reports without it.
-    std::atomic<bool> enabled{true};
-    std::atomic<bool> mute{false};
-    std::atomic<bool> muteSounds{false};
-    std::atomic<bool> muteTracks{false};
-};
-
-Desk& desk()
+MixingDesk& desk()
 {
-    static Desk instance;
-    return instance;
+    return MixingDesk::shared();
 }
 
-// NaN gives 0: a volume that compares with nothing would otherwise reach the media unchanged.
-float clamp01(float value)
+// The installed player. The desk is made first so that it outlives the slot at exit: the installed player's
+// destructor takes its media off the desk.
+core::ServiceSlot<MediaPlayer>& installed()
 {
-    if (value >= 1.0f)
-        return 1.0f;
-    return value > 0.0f ? value : 0.0f;
-}
-
-// Callers hold the desk's lock, so each pass is one step against the other volume and mute operations.
-void applyVolume(float value, std::int32_t kind)
-{
-    for (const auto& medium : desk().all.toVector()) {
-        if (medium && medium->is(kind))
-            medium->setVolume(value);
-    }
-}
-
-void applyMute(bool value, std::int32_t kind)
-{
-    for (const auto& medium : desk().all.toVector()) {
-        if (medium && medium->is(kind))
-            medium->setMute(value);
-    }
+    desk();
+    static core::ServiceSlot<MediaPlayer> slot;
+    return slot;
 }
 
 void addIfAbsent(util::Vector<Media>& list, const std::shared_ptr<Media>& medium)
@@ -96,26 +51,6 @@ std::shared_ptr<Media> takeFirst(util::Vector<Media>& list)
     return list.isEmpty() ? nullptr : list.remove(0);
 }
 
-// A stored volume that cannot be read must not stop the start-up of every later launch: it is reported and
-// the default used instead.
-float storedVolume(const std::string& key)
-{
-    constexpr float fallback = 1.0f;
-    const std::optional<std::string> text = Storage::get(section, key);
-    if (!text)
-        return fallback;
-    try {
-        const float value = util::StringUtil::parseFloat(*text);
-        if (!std::isnan(value))
-            return value;
-    } catch (const core::NumberFormatException&) {
-    }
-    core::Log::warning(&typeid(MediaPlayer),
-                       "preference " + std::string(section) + "." + key + " is not a number: \"" + *text +
-                           "\", using 1.0");
-    return fallback;
-}
-
 } // namespace
 
 MediaPlayer::MediaPlayer(std::shared_ptr<DataRes> resources)
@@ -128,276 +63,63 @@ MediaPlayer::MediaPlayer(std::shared_ptr<DataRes> resources)
 MediaPlayer::~MediaPlayer()
 {
     for (const auto& medium : local.toVector())
-        desk().all.remove(medium);
+        desk().remove(medium);
 }
 
-// --- the installed player ---
+// --- the installed player and the desk ---
 
 void MediaPlayer::Init(std::shared_ptr<MediaPlayer> player)
 {
-    Desk& d = desk();
-    std::lock_guard guard(d.instanceMutex);
-    d.instance = std::move(player);
+    installed().install(std::move(player));
 }
 
 void MediaPlayer::Reset()
 {
-    Desk& d = desk();
-    std::shared_ptr<MediaPlayer> old;
-    {
-        std::lock_guard guard(d.instanceMutex);
-        old = std::move(d.instance);
-    }
-    d.all.clear();
-    d.deactivated.clear();
-    {
-        std::lock_guard guard(d.lock);
-        d.volume = 1.0f;
-        d.volumeSounds = 1.0f;
-        d.volumeTracks = 1.0f;
-    }
-    d.enabled = true;
-    d.mute = false;
-    d.muteSounds = false;
-    d.muteTracks = false;
-    // old goes here, outside every lock: its destructor touches the class-wide list.
+    // The old player goes first, outside every lock: its destructor takes its media off the desk.
+    installed().reset();
+    desk().reset();
 }
 
 std::shared_ptr<MediaPlayer> MediaPlayer::getInstance()
 {
-    Desk& d = desk();
-    std::lock_guard guard(d.instanceMutex);
-    return d.instance;
+    return installed().get();
 }
 
 std::shared_ptr<MediaPlayer> MediaPlayer::createPlayer(const std::shared_ptr<DataRes>& resources)
 {
-    const std::shared_ptr<MediaPlayer> installed = getInstance();
-    if (!installed) {
+    const std::shared_ptr<MediaPlayer> factory = getInstance();
+    if (!factory) {
         core::Log::warning("AudioPlayer not initialized");
         return nullptr;
     }
-    return installed->getPlayer(resources);
+    return factory->getPlayer(resources);
 }
 
-// --- flags and volumes ---
-
-bool MediaPlayer::isEnabled()
-{
-    return desk().enabled;
-}
-
-void MediaPlayer::setEnabled(bool enabled)
-{
-    desk().enabled = enabled;
-}
-
-bool MediaPlayer::muted()
-{
-    return desk().mute;
-}
-
-bool MediaPlayer::soundsMuted()
-{
-    return desk().muteSounds;
-}
-
-bool MediaPlayer::tracksMuted()
-{
-    return desk().muteTracks;
-}
-
-float MediaPlayer::getVolume()
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    return d.volume;
-}
-
-float MediaPlayer::getVolume(std::int32_t kind)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    switch (kind) {
-    case Type::SOUND:
-        return d.volumeSounds;
-    case Type::TRACK:
-        return d.volumeTracks;
-    default:
-        return d.volume;
-    }
-}
-
-void MediaPlayer::setVolume(float volume)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    d.volume = clamp01(volume);
-    applyVolume(d.volume * d.volumeSounds, Type::SOUND);
-    applyVolume(d.volume * d.volumeTracks, Type::TRACK);
-}
-
-void MediaPlayer::incVolume(float delta)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    setVolume(d.volume + delta);
-}
-
-void MediaPlayer::setVolume(std::int32_t kind, float volume)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    const float value = clamp01(volume);
-    if (kind == Type::SOUND)
-        d.volumeSounds = value;
-    else if (kind == Type::TRACK)
-        d.volumeTracks = value;
-    applyVolume(value * d.volume, kind);
-}
-
-void MediaPlayer::incVolume(std::int32_t kind, float delta)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    setVolume(kind, getVolume(kind) + delta);
-}
-
-void MediaPlayer::mute(bool muted)
-{
-    Desk& d = desk();
-    d.mute = muted;
-    std::lock_guard guard(d.lock);
-    applyMute(d.mute || d.muteSounds, Type::SOUND);
-    applyMute(d.mute || d.muteTracks, Type::TRACK);
-}
-
-void MediaPlayer::muteSounds(bool muted)
-{
-    Desk& d = desk();
-    d.muteSounds = muted;
-    std::lock_guard guard(d.lock);
-    applyMute(d.mute || muted, Type::SOUND);
-}
-
-void MediaPlayer::muteTracks(bool muted)
-{
-    Desk& d = desk();
-    d.muteTracks = muted;
-    std::lock_guard guard(d.lock);
-    applyMute(d.mute || muted, Type::TRACK);
-}
-
-void MediaPlayer::updateVolume()
-{
-    Desk& d = desk();
-    {
-        std::lock_guard guard(d.lock);
-        applyVolume(d.volume * d.volumeSounds, Type::SOUND);
-    }
-    std::lock_guard guard(d.lock);
-    applyVolume(d.volume * d.volumeTracks, Type::TRACK);
-}
-
-void MediaPlayer::updateVolume(float volume, std::int32_t kind)
-{
-    std::lock_guard guard(desk().lock);
-    applyVolume(volume, kind);
-}
-
-void MediaPlayer::updateMute()
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    applyMute(d.mute || d.muteSounds, Type::SOUND);
-    applyMute(d.mute || d.muteTracks, Type::TRACK);
-}
-
-void MediaPlayer::updateMute(bool muted, std::int32_t kind)
-{
-    std::lock_guard guard(desk().lock);
-    applyMute(muted, kind);
-}
-
-float MediaPlayer::volumeOf(const Media& medium)
-{
-    Desk& d = desk();
-    std::lock_guard guard(d.lock);
-    return d.volume * (medium.is(Type::SOUND) ? d.volumeSounds : d.volumeTracks);
-}
-
-bool MediaPlayer::muteOf(const Media& medium)
-{
-    const Desk& d = desk();
-    return d.mute || (medium.is(Type::SOUND) ? d.muteSounds : d.muteTracks);
-}
-
-std::int32_t MediaPlayer::size()
-{
-    return desk().all.size();
-}
-
-// --- preferences ---
-
-void MediaPlayer::loadPrefs()
-{
-    if (!Storage::initialized())
-        return;
-    setVolume(storedVolume("volume"));
-    setVolume(Type::SOUND, storedVolume("volume.sounds"));
-    setVolume(Type::TRACK, storedVolume("volume.tracks"));
-    muteSounds(Storage::get(section, "sounds.mute", false));
-    muteTracks(Storage::get(section, "tracks.mute", false));
-}
-
-void MediaPlayer::savePrefs()
-{
-    if (!Storage::initialized())
-        return;
-    float volume = 0.0f;
-    float sounds = 0.0f;
-    float tracks = 0.0f;
-    {
-        Desk& d = desk();
-        std::lock_guard guard(d.lock);
-        volume = d.volume;
-        sounds = d.volumeSounds;
-        tracks = d.volumeTracks;
-    }
-    // Outside the lock: the storage has locks of its own and may write.
-    Storage::set(section, "volume", volume);
-    Storage::set(section, "volume.sounds", sounds);
-    Storage::set(section, "volume.tracks", tracks);
-    Storage::set(section, "sounds.mute", soundsMuted());
-    Storage::set(section, "tracks.mute", tracksMuted());
-}
-
-// --- focus ---
-
-void MediaPlayer::Deactivate()
-{
-    Desk& d = desk();
-    std::vector<std::shared_ptr<Media>> paused;
-    {
-        // One step, and a medium listed already is left alone: a host whose media still report playing while
-        // paused must not have them listed, and so resumed, twice.
-        std::lock_guard guard(d.deactivated.lock());
-        for (const auto& medium : d.all.toVector()) {
-            if (medium && medium->isPlaying() && !d.deactivated.contains(medium)) {
-                d.deactivated.add(medium);
-                paused.push_back(medium);
-            }
-        }
-    }
-    for (const auto& medium : paused)
-        medium->process(Media::Cmd::PAUSE);
-}
-
-void MediaPlayer::Activate()
-{
-    while (const std::shared_ptr<Media> medium = takeFirst(desk().deactivated))
-        medium->process(Media::Cmd::RESUME);
-}
+bool MediaPlayer::isEnabled() { return desk().isEnabled(); }
+void MediaPlayer::setEnabled(bool enabled) { desk().setEnabled(enabled); }
+bool MediaPlayer::muted() { return desk().muted(); }
+bool MediaPlayer::soundsMuted() { return desk().soundsMuted(); }
+bool MediaPlayer::tracksMuted() { return desk().tracksMuted(); }
+float MediaPlayer::getVolume() { return desk().getVolume(); }
+float MediaPlayer::getVolume(std::int32_t kind) { return desk().getVolume(kind); }
+void MediaPlayer::setVolume(float volume) { desk().setVolume(volume); }
+void MediaPlayer::incVolume(float delta) { desk().incVolume(delta); }
+void MediaPlayer::setVolume(std::int32_t kind, float volume) { desk().setVolume(kind, volume); }
+void MediaPlayer::incVolume(std::int32_t kind, float delta) { desk().incVolume(kind, delta); }
+void MediaPlayer::mute(bool muted) { desk().mute(muted); }
+void MediaPlayer::muteSounds(bool muted) { desk().muteSounds(muted); }
+void MediaPlayer::muteTracks(bool muted) { desk().muteTracks(muted); }
+void MediaPlayer::updateVolume() { desk().updateVolume(); }
+void MediaPlayer::updateMute() { desk().updateMute(); }
+void MediaPlayer::updateVolume(float volume, std::int32_t kind) { desk().updateVolume(volume, kind); }
+void MediaPlayer::updateMute(bool muted, std::int32_t kind) { desk().updateMute(muted, kind); }
+float MediaPlayer::volumeOf(const Media& medium) { return desk().volumeOf(medium); }
+bool MediaPlayer::muteOf(const Media& medium) { return desk().muteOf(medium); }
+std::int32_t MediaPlayer::size() { return desk().size(); }
+void MediaPlayer::loadPrefs() { desk().loadPrefs(); }
+void MediaPlayer::savePrefs() { desk().savePrefs(); }
+void MediaPlayer::Deactivate() { desk().deactivate(); }
+void MediaPlayer::Activate() { desk().activate(); }
 
 // --- the per-player lists ---
 
@@ -406,13 +128,13 @@ void MediaPlayer::add(const MediaRef& medium)
     if (!medium)
         throw core::NullPointerException(std::string("null medium"));
     addIfAbsent(local, medium);
-    addIfAbsent(desk().all, medium);
+    desk().add(medium);
 }
 
 void MediaPlayer::remove(const MediaRef& medium)
 {
     local.remove(medium);
-    desk().all.remove(medium);
+    desk().remove(medium);
 }
 
 void MediaPlayer::addPath(const std::string& path)
@@ -771,11 +493,9 @@ void MediaPlayer::update(const MediaRef& medium, std::int32_t status)
         break;
     case Status::START: {
         add(medium);
-        // Under the lock, after the add: a volume change meanwhile either comes before this and is read here,
-        // or after it and finds the medium in the list.
-        std::lock_guard guard(desk().lock);
-        medium->setVolume(volumeOf(*medium));
-        medium->setMute(muteOf(*medium));
+        // After the add: a volume change meanwhile either comes before this and is read here, or after it and
+        // finds the medium on the desk.
+        desk().applyTo(*medium);
         break;
     }
     case Status::FINISH:

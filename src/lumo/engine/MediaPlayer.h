@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/Object.h"
+#include "lumo/engine/MediaFactory.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/media/Media.h"
 #include "lumo/util/Vector.h"
@@ -17,10 +18,6 @@ namespace lumo::event {
 class Event;
 }
 
-namespace lumo::media {
-class Video;
-}
-
 namespace lumo::screen {
 class Screen;
 }
@@ -29,17 +26,17 @@ namespace lumo::engine {
 
 class DataRes;
 
-// The engine's side of sound, music and video. Class-wide it is the mixing desk: the host's installed player,
-// every active medium of every player, the master, sound and track volumes and mutes (stored in the profile's
-// "Media" section), and the pause of everything on focus loss. Each screen owns one instance that plays its
-// sounds and its music playlist and follows the screen's life cycle. The host derives from it and supplies the
-// factories, playTone and the starting of a medium (play(medium, loops)); a subclass that overrides one play
+// The engine's side of sound, music and video for one screen: each screen owns one player that plays its sounds
+// and its music playlist and follows the screen's life cycle. Its media are mixed on the process's MixingDesk
+// (volumes, mutes, the active media, the focus pause); the host's installed player is the MediaFactory that makes
+// the players, sounds and videos. The class-wide operations below are the names the rest of the engine and the
+// game use for both, each forwarding to the desk or to the installed player. A subclass that overrides one play
 // overload must bring the others back with `using MediaPlayer::play;`.
 //
 // Threads: the per-player operations run on the thread that drives the screen; media report from their own
 // threads, so a report only touches the thread-safe lists and flags, and whatever runs game code (the finish
 // event, the next track) is handed to the frame thread.
-class MediaPlayer : public core::Object, public media::IMediaListener {
+class MediaPlayer : public core::Object, public media::IMediaListener, public MediaFactory {
 public:
     // Playlist modes.
     class Repeat {
@@ -62,19 +59,9 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
     ~MediaPlayer() override;
 
-    // --- supplied by the host ---
+    // getPlayer, getSound, getVideo and playTone are supplied by the host (MediaFactory).
 
-    // A new player for a screen, looking media up through resources.
-    virtual std::shared_ptr<MediaPlayer> getPlayer(const std::shared_ptr<DataRes>& resources) = 0;
-    // A new, untagged sound for a resource name with this player as its listener; null when it cannot be made.
-    virtual MediaRef getSound(const std::string& name) = 0;
-    // A new video found through resources; null when it cannot be made.
-    virtual std::shared_ptr<media::Video> getVideo(const std::string& name,
-                                                   const std::shared_ptr<DataRes>& resources) = 0;
-    // A short fixed tone; the arguments are not read.
-    virtual void playTone(std::int32_t a, std::int32_t b) = 0;
-
-    // --- the installed player and the mixing desk ---
+    // --- the installed player and the mixing desk (MixingDesk::shared()) ---
 
     static void Init(std::shared_ptr<MediaPlayer> player);
     // Back to the start-up state: no installed player, no active or deactivated media, full volumes, no

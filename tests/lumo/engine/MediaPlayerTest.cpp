@@ -109,75 +109,6 @@ TEST_F(MediaPlayerTest, VolumeIsMasterTimesKindBeforeAndAfterStart)
     }
 }
 
-struct ClampCase {
-    const char* name;
-    std::function<void()> change;
-    std::int32_t kind; // what getVolume is asked for
-    float expected;
-};
-
-TEST_F(MediaPlayerTest, VolumesAreClampedToTheUnitRange)
-{
-    const std::vector<ClampCase> cases = {
-        {"sounds above one", [] { MediaPlayer::setVolume(Type::SOUND, 2.0f); }, Type::SOUND, 1.0f},
-        {"master below zero", [] { MediaPlayer::setVolume(-0.5f); }, 0, 0.0f},
-        {"master NaN", [] { MediaPlayer::setVolume(std::numeric_limits<float>::quiet_NaN()); }, 0, 0.0f},
-        {"tracks increased past one",
-         [] {
-             MediaPlayer::setVolume(Type::TRACK, 0.9f);
-             MediaPlayer::incVolume(Type::TRACK, 0.3f);
-         },
-         Type::TRACK, 1.0f},
-        {"master decreased past zero", [] { MediaPlayer::incVolume(-2.0f); }, 0, 0.0f},
-        {"master increased",
-         [] {
-             MediaPlayer::setVolume(0.25f);
-             MediaPlayer::incVolume(0.5f);
-         },
-         0, 0.75f},
-        {"another kind stores nothing", [] { MediaPlayer::setVolume(Type::VIDEO, 0.3f); }, Type::SOUND, 1.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MediaPlayer::Reset();
-        c.change();
-        EXPECT_FLOAT_EQ(MediaPlayer::getVolume(c.kind), c.expected);
-    }
-}
-
-struct MuteCase {
-    bool master, sounds, tracks;
-    bool soundMuted, trackMuted;
-};
-
-constexpr MuteCase muteCases[] = {
-    {false, false, false, false, false},
-    {true, false, false, true, true},
-    {false, true, false, true, false},
-    {false, false, true, false, true},
-    {true, false, true, true, true},
-};
-
-TEST_F(MediaPlayerTest, EffectiveMuteIsMasterOrKind)
-{
-    for (const auto& c : muteCases) {
-        SCOPED_TRACE(::testing::Message() << c.master << c.sounds << c.tracks);
-        MediaPlayer::Reset();
-        auto sound = startSound("a.ogg");
-        auto video = startSound("a.ogv", Type::VIDEO | Type::SOUND);
-        auto track = startSound("a.mid", Type::TRACK);
-        MediaPlayer::mute(c.master);
-        MediaPlayer::muteSounds(c.sounds);
-        MediaPlayer::muteTracks(c.tracks);
-        EXPECT_EQ(sound->mute, c.soundMuted);
-        EXPECT_EQ(video->mute, c.soundMuted);
-        EXPECT_EQ(track->mute, c.trackMuted);
-        EXPECT_EQ(MediaPlayer::muted(), c.master);
-        EXPECT_EQ(MediaPlayer::soundsMuted(), c.sounds);
-        EXPECT_EQ(MediaPlayer::tracksMuted(), c.tracks);
-    }
-}
-
 TEST_F(MediaPlayerTest, MutedSoundsAreNotCreatedButMutedTracksPlay)
 {
     MediaPlayer::muteSounds(true);
@@ -479,119 +410,38 @@ TEST_F(MediaPlayerTest, PauseAndResumeCarryOutTheirCommandsAtOnce)
     EXPECT_EQ(sound->commands(), (std::vector<std::string>{"START", "RESUME", "PAUSE", "RESUME"}));
 }
 
-TEST_F(MediaPlayerTest, FocusLossPausesWhatPlaysAndGainResumesItOnce)
-{
-    // Whether a paused host medium still reports playing must not matter.
-    for (const bool pauseStopsPlaying : {true, false}) {
-        SCOPED_TRACE(pauseStopsPlaying);
-        MediaPlayer::Reset();
-        auto first = startSound("first.ogg");
-        auto second = startSound("second.ogg");
-        auto pausedByScreen = startSound("paused.ogg");
-        for (const auto& s : {first, second, pausedByScreen})
-            s->pauseStopsPlaying = pauseStopsPlaying;
-        pausedByScreen->pause();
-        player->update();
+// --- the shared desk ---
 
-        MediaPlayer::Deactivate();
-        MediaPlayer::Deactivate();
-        EXPECT_EQ(first->count("PAUSE"), 1);
-        EXPECT_EQ(second->count("PAUSE"), 1);
-
-        MediaPlayer::Activate();
-        MediaPlayer::Activate();
-        EXPECT_EQ(first->count("RESUME"), 1);
-        EXPECT_EQ(second->count("RESUME"), 1);
-        EXPECT_FALSE(first->paused());
-        if (pauseStopsPlaying) {
-            EXPECT_EQ(pausedByScreen->count("RESUME"), 0);
-            EXPECT_TRUE(pausedByScreen->paused()) << "paused by its screen, it stays paused";
-        }
-    }
-}
-
-// --- preferences ---
-
-TEST_F(MediaPlayerTest, PreferencesRoundTripThroughTheStorage)
+// The class-wide operations reach every player's media, since all of them mix on one desk.
+TEST_F(MediaPlayerTest, ClassWideOperationsReachTheMediaOfEveryPlayer)
 {
     auto storage = std::make_shared<lumo::test::MemoryStorage>();
     Storage::Init(storage);
-    MediaPlayer::setVolume(0.5f);
-    MediaPlayer::setVolume(Type::SOUND, 0.25f);
-    MediaPlayer::muteTracks(true);
+    auto other = std::make_shared<FakeHostPlayer>();
+    auto mine = startSound("mine.ogg");
+    auto theirs = std::dynamic_pointer_cast<FakeSound>(other->play("theirs.mid", 0, Type::TRACK));
+    other->update();
+    EXPECT_EQ(MediaPlayer::size(), 2);
+
     MediaPlayer::mute(true);
+    EXPECT_TRUE(mine->mute && theirs->mute);
+    MediaPlayer::mute(false);
+    EXPECT_FALSE(mine->mute || theirs->mute);
+
+    MediaPlayer::Deactivate();
+    EXPECT_TRUE(mine->paused() && theirs->paused());
+    MediaPlayer::Activate();
+    EXPECT_FALSE(mine->paused() || theirs->paused());
+
+    MediaPlayer::setVolume(Type::TRACK, 0.5f);
+    EXPECT_FLOAT_EQ(theirs->volume, 0.5f);
     MediaPlayer::savePrefs();
-
-    const auto table = storage->table();
-    EXPECT_EQ(table.at("Media.volume"), "0.5");
-    EXPECT_EQ(table.at("Media.volume.sounds"), "0.25");
-    EXPECT_EQ(table.at("Media.volume.tracks"), "1.0");
-    EXPECT_EQ(table.at("Media.sounds.mute"), "false");
-    EXPECT_EQ(table.at("Media.tracks.mute"), "true");
-
+    EXPECT_EQ(storage->table().at("Media.volume.tracks"), "0.5");
     MediaPlayer::Reset();
-    MediaPlayer::loadPrefs();
-    EXPECT_FLOAT_EQ(MediaPlayer::getVolume(), 0.5f);
-    EXPECT_FLOAT_EQ(MediaPlayer::getVolume(Type::SOUND), 0.25f);
+    EXPECT_EQ(MediaPlayer::size(), 0) << "Reset empties the desk";
     EXPECT_FLOAT_EQ(MediaPlayer::getVolume(Type::TRACK), 1.0f);
-    EXPECT_FALSE(MediaPlayer::soundsMuted());
-    EXPECT_TRUE(MediaPlayer::tracksMuted());
-    EXPECT_FALSE(MediaPlayer::muted()) << "the master mute is not stored";
-}
-
-struct StoredMuteCase {
-    const char* text;
-    bool muted;
-};
-
-constexpr StoredMuteCase storedMuteCases[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"yes", false},
-                                              {"1", false},   {"", false}};
-
-TEST_F(MediaPlayerTest, StoredMuteIsTrueInAnyLetterCaseOnly)
-{
-    auto storage = std::make_shared<lumo::test::MemoryStorage>();
-    Storage::Init(storage);
-    for (const auto& c : storedMuteCases) {
-        SCOPED_TRACE(c.text);
-        storage->write("Media", "sounds.mute", std::string(c.text));
-        MediaPlayer::loadPrefs();
-        EXPECT_EQ(MediaPlayer::soundsMuted(), c.muted);
-    }
-}
-
-TEST_F(MediaPlayerTest, PreferencesNeedAStorage)
-{
-    MediaPlayer::setVolume(0.5f);
-    EXPECT_NO_THROW(MediaPlayer::savePrefs());
-    EXPECT_NO_THROW(MediaPlayer::loadPrefs());
-    EXPECT_FLOAT_EQ(MediaPlayer::getVolume(), 0.5f);
-}
-
-constexpr const char* malformedVolumes[] = {"loud", "", "0.5.1", "NaN"};
-
-TEST_F(MediaPlayerTest, AMalformedStoredVolumeIsLoggedAndTheDefaultUsed)
-{
-    auto storage = std::make_shared<lumo::test::MemoryStorage>();
-    Storage::Init(storage);
-    for (const char* text : malformedVolumes) {
-        SCOPED_TRACE(text);
-        MediaPlayer::Reset();
-        storage->write("Media", "volume", std::string("0.5"));
-        storage->write("Media", "volume.sounds", std::string(text));
-        storage->write("Media", "tracks.mute", std::string("true"));
-        MediaPlayer::setVolume(Type::SOUND, 0.1f);
-
-        lumo::test::LogCapture log;
-        ASSERT_NO_THROW(MediaPlayer::loadPrefs());
-        EXPECT_FLOAT_EQ(MediaPlayer::getVolume(Type::SOUND), 1.0f);
-        EXPECT_FLOAT_EQ(MediaPlayer::getVolume(), 0.5f) << "the other preferences still load";
-        EXPECT_TRUE(MediaPlayer::tracksMuted());
-        ASSERT_EQ(log.lines().size(), 1u);
-        const std::string line = log.lines()[0];
-        EXPECT_EQ(line.rfind("[W]", 0), 0u) << line;
-        EXPECT_NE(line.find("volume.sounds"), std::string::npos) << line;
-        EXPECT_NE(line.find("\"" + std::string(text) + "\""), std::string::npos) << line;
-    }
+    MediaPlayer::loadPrefs();
+    EXPECT_FLOAT_EQ(MediaPlayer::getVolume(Type::TRACK), 0.5f);
 }
 
 // --- finish events ---
