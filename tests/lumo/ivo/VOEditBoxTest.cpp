@@ -335,8 +335,9 @@ TEST_F(VOEditBoxTest, EmptyIdleBoxShowsLabelAndHint)
 // The host's field reports from its own thread while the main thread updates and draws the box.
 TEST(VOEditBoxThreads, ReportsFromTheHostThreadArriveInOrderOnTheMainThread)
 {
+    lumo::test::InstalledServices services;
     auto host = std::make_shared<Host>();
-    lumo::engine::Application::Init(host);
+    lumo::engine::Application::Init(host); // over the fake application
     auto box = std::make_shared<VOEditBox>();
     box->setFont(std::make_shared<FixedFont>(10, 12));
     box->setMaxWidth(100);
@@ -364,7 +365,6 @@ TEST(VOEditBoxThreads, ReportsFromTheHostThreadArriveInOrderOnTheMainThread)
     EXPECT_EQ(box->getString(), std::to_string(reports));
 
     host->editing.reset();
-    lumo::engine::Application::Reset();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lumo/screen/Screen.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/FakeVideo.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
 #include "lumo/xml/Attributes.h"
@@ -59,6 +60,7 @@ public:
 
 class VOVideoTest : public testing::Test {
 protected:
+    lumo::test::InstalledServices services;
     std::shared_ptr<VideoTable> table = std::make_shared<VideoTable>();
     std::shared_ptr<FakeVideo> intro = std::make_shared<FakeVideo>("intro.ogv", 64, 48);
     std::shared_ptr<EmptyScreen> screen = std::make_shared<EmptyScreen>();
@@ -67,14 +69,13 @@ protected:
     void SetUp() override
     {
         table->videos["intro.ogv"] = intro;
-        lumo::engine::MediaPlayer::Init(std::make_shared<VideoPlayer>(table));
+        lumo::engine::MediaPlayer::Init(std::make_shared<VideoPlayer>(table)); // over the fake: it has videos
         screen->init(std::make_shared<DataRes>());
     }
 
     void TearDown() override
     {
         screen->destroy();
-        lumo::engine::MediaPlayer::Reset();
     }
 
     std::shared_ptr<VOVideo> video(std::initializer_list<std::pair<const char*, const char*>> pairs)
