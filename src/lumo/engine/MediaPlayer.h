@@ -64,55 +64,36 @@ public:
     // --- the installed player and the mixing desk (MixingDesk::shared()) ---
 
     static void Init(std::shared_ptr<MediaPlayer> player);
-    // Back to the start-up state: no installed player, no active or deactivated media, full volumes, no
-    // mutes, enabled.
+    // Back to the start-up state: no installed player, and the shared desk reset (no active or deactivated
+    // media, full volumes, no mutes, enabled).
     static void Reset();
     static std::shared_ptr<MediaPlayer> getInstance();
     // The installed player's getPlayer; null, with a warning, before Init.
     static std::shared_ptr<MediaPlayer> createPlayer(const std::shared_ptr<DataRes>& resources);
 
-    // False when the host found no usable audio output: then nothing plays.
+    // Each of these forwards to the shared desk's operation of the same name (Deactivate and Activate to its
+    // deactivate and activate); MixingDesk says what they do.
     static bool isEnabled();
-
     static bool muted();
     static bool soundsMuted();
     static bool tracksMuted();
-
-    // The master volume.
     static float getVolume();
-    // The sounds' volume for kind 1, the tracks' for kind 2, the master volume for any other kind.
     static float getVolume(std::int32_t kind);
-
-    // The master volume, clamped to [0, 1] (NaN gives 0), applied at once to every active medium.
     static void setVolume(float volume);
     static void incVolume(float delta);
-    // The volume of SOUND or TRACK, clamped; any other kind stores nothing. The media of the kind get the
-    // clamped value times the master volume.
     static void setVolume(std::int32_t kind, float volume);
     static void incVolume(std::int32_t kind, float delta);
-
-    // Each stores its flag and gives every active medium of the kinds concerned its effective mute (the master
-    // mute OR the kind's).
     static void mute(bool muted);
     static void muteSounds(bool muted);
     static void muteTracks(bool muted);
-
-    // Give every active sound and track its effective volume or mute again.
     static void updateVolume();
     static void updateMute();
-    // Give every active medium of the kind exactly this value.
     static void updateVolume(float volume, std::int32_t kind);
     static void updateMute(bool muted, std::int32_t kind);
-
     // The number of active media of all players.
     static std::int32_t size();
-
-    // The "Media" section of the installed profile storage; nothing happens without one. A stored volume that
-    // is not a number is logged and the default used, so one bad value cannot stop every start-up.
     static void loadPrefs();
     static void savePrefs();
-
-    // Focus loss pauses exactly the media that are playing; focus gain resumes exactly those, in order, once.
     static void Deactivate();
     static void Activate();
 

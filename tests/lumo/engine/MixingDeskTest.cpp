@@ -90,7 +90,7 @@ TEST_F(MixingDeskTest, VolumesAreClampedToTheUnitRange)
          },
          0, 0.75f},
         {"another kind stores nothing", [](MixingDesk& d) { d.setVolume(Type::VIDEO, 0.3f); }, Type::SOUND, 1.0f},
-        {"another kind increases the master",
+        {"another kind's increase leaves the master",
          [](MixingDesk& d) {
              d.setVolume(0.5f);
              d.incVolume(Type::VIDEO, 0.25f);
