@@ -4,7 +4,7 @@
 #include "lumo/font/ImageFont.h"
 #include "lumo/test/FakeFontManager.h"
 #include "lumo/test/FakeSystemFont.h"
-#include "lumo/test/InstalledSource.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/xml/Attributes.h"
@@ -23,7 +23,7 @@ using lumo::engine::FontManager;
 using lumo::font::ImageFont;
 using lumo::test::FakeFontManager;
 using lumo::test::FakeSystemFont;
-using lumo::test::InstalledSource;
+using lumo::test::InstalledServices;
 using lumo::test::LogCapture;
 using lumo::test::MemoryImage;
 using Lines = std::vector<std::string>;
@@ -43,23 +43,16 @@ std::shared_ptr<MemoryImage> glyphs(std::int32_t n, const std::string& name)
 // uninstalled.
 class FontManagerTest : public ::testing::Test {
 protected:
-    InstalledSource source;
-    std::shared_ptr<FakeFontManager> host = std::make_shared<FakeFontManager>();
+    InstalledServices services;
+    const std::shared_ptr<lumo::test::MemoryDataManager>& source = services.source;
+    const std::shared_ptr<FakeFontManager>& host = services.fonts;
     LogCapture log;
 
     void SetUp() override
     {
-        FontManager::Init(host);
-        FontManager::Init(std::make_shared<DataRes>("fonts"));
         source->addImage("fonts/ab.png", glyphs(2, "ab"));
         source->addImage("fonts/cd.png", glyphs(2, "cd"));
         source->addImage("fonts/e.png", glyphs(1, "e"));
-    }
-
-    void TearDown() override
-    {
-        FontManager::Clear();
-        FontManager::Reset();
     }
 
     void file(const std::string& name, const std::string& body)
