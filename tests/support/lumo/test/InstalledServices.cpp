@@ -6,7 +6,13 @@
 
 namespace lumo::test {
 
-using namespace lumo::engine;
+using engine::Application;
+using engine::DataManager;
+using engine::DataRes;
+using engine::FontManager;
+using engine::LocaleManager;
+using engine::MediaPlayer;
+using engine::Storage;
 
 // The order of the host's start-up; the tear-down runs it backwards.
 InstalledServices::InstalledServices()
