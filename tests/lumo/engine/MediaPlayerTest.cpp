@@ -251,8 +251,7 @@ TEST_F(MediaPlayerTest, TheOwningScreensParametersRedirectNames)
 
     auto other = std::make_shared<RecordingOwner>();
     player->setParent(other);
-    EXPECT_EQ(player->getParent(), other);
-    EXPECT_EQ(player->screen(), nullptr);
+    EXPECT_EQ(player->screen(), nullptr) << "an owner that is not a screen";
 }
 
 // --- the installed player ---

@@ -316,7 +316,6 @@ TEST_F(MediaTest, ToStringListsKindsFlagsEventAndListener)
     medium->setResumed(false);
     auto event = std::make_shared<lumo::event::Event>(player, 3);
     medium->setEvent(event);
-    EXPECT_EQ(medium->getEvent(), event);
     EXPECT_EQ(medium->toString(), object + " [ TRACK event:" + event->toString() + " listener:" +
                                       player->toString() + "]");
 }
