@@ -338,10 +338,11 @@ using VOListHit = VOListFixture;
 // The four hit tests of a container ask its visible children only; its own rectangle does not count.
 TEST_F(VOListHit, TestsAskOnlyTheVisibleChildren)
 {
-    auto shown = box("shown", 0, 0, 0);
+    // Visible children at 0..10 and 50..60 make the container's box 0..60; a hidden one sits at 30..40.
     auto hidden = box("hidden", 1, 30, 0);
-    root->add(shown);
+    root->add(box("shown", 0, 0, 0));
     root->add(hidden);
+    root->add(box("far", 2, 50, 0));
     hidden->hide();
 
     struct Probe {
@@ -358,7 +359,7 @@ TEST_F(VOListHit, TestsAskOnlyTheVisibleChildren)
     for (const Probe& p : probes) {
         EXPECT_TRUE(p.hit(*root, 5, 5)) << p.test << ": on the visible child";
         EXPECT_FALSE(p.hit(*root, 35, 5)) << p.test << ": on the hidden child";
-        EXPECT_FALSE(p.hit(*root, 20, 5)) << p.test << ": between them, inside the container's bounds";
+        EXPECT_FALSE(p.hit(*root, 20, 5)) << p.test << ": in the container's box, on no child";
     }
     hidden->show();
     for (const Probe& p : probes)
