@@ -91,7 +91,7 @@ protected:
     }
 
     // A box read from a screen file (initialised twice), in the parent container; w.max 0.125 is 100 pixels.
-    std::shared_ptr<VOEditBox> make(std::initializer_list<std::pair<const char*, const char*>> list)
+    std::shared_ptr<VOEditBox> make(lumo::test::AttributePairs list)
     {
         auto a = attributes(list);
         a->set("class", "editbox");
