@@ -389,23 +389,17 @@ std::int32_t VOList::getAlignDY()
 
 void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
-    try {
-        List::Item cursor(list, 0);
-        while (cursor.obj) {
-            VObject& child = *cursor.obj;
-            if (child.getParent() == this && child.visible())
-                child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
-                           Numeric::wrapAdd(child.y, child.getAlignDY()));
-            cursor.next();
-        }
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        release(render);
-        throw;
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        VObject& child = *cursor.obj;
+        if (child.getParent() == this && child.visible())
+            child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
+                       Numeric::wrapAdd(child.y, child.getAlignDY()));
+        cursor.next();
     }
-    release(render);
 }
 
 bool VOList::hit(std::int32_t x, std::int32_t y)

@@ -102,13 +102,13 @@ bool VSlider::process(const std::shared_ptr<event::MouseEvent>& event)
 
 void VSlider::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     if (vertical)
         drawV(render);
     else
         drawH(render);
-    release(render);
 }
 
 void VSlider::drawV(core::Render& render)
