@@ -440,7 +440,7 @@ bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 
 // --- focus and input ---
 
-const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(std::int32_t type)
+const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(event::FocusEvent::TYPE type)
 {
     Guard guard(containerLock);
     std::shared_ptr<event::FocusEvent>& slot = focusEvents.at(static_cast<std::size_t>(type));
