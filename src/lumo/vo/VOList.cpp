@@ -7,6 +7,7 @@
 #include "lumo/core/Timed.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/event/MouseHandler.h"
@@ -689,15 +690,15 @@ bool VOList::processFocusKeys(VOList& container, const event::KeyEvent& event)
     if (event.getID() != event::KeyEvent::KEY_RELEASED)
         return false;
     switch (event.getKeyCode()) {
-    case 9: // Tab
+    case event::VK_TAB:
         return container.switchFocusNext();
-    case 37: // left
+    case event::VK_LEFT:
         return container.switchFocusNext(-1, 0);
-    case 38: // up
+    case event::VK_UP:
         return container.switchFocusNext(0, -1);
-    case 39: // right
+    case event::VK_RIGHT:
         return container.switchFocusNext(1, 0);
-    case 40: // down
+    case event::VK_DOWN:
         return container.switchFocusNext(0, 1);
     default:
         return false;
