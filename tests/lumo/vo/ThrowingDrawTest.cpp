@@ -101,6 +101,18 @@ std::shared_ptr<lumo::vo::VRect> box()
     return std::make_shared<lumo::vo::VRect>(ZPoint(2, 3, 0), 10, 10, 0xFF00FF00);
 }
 
+// An edit box showing "abc": drawn from its text cache, or, while editing, clipped with the caret.
+std::shared_ptr<VObject> editBox(bool editing)
+{
+    auto field = std::make_shared<lumo::ivo::VOEditBox>();
+    field->setFont(std::make_shared<lumo::test::FixedFont>(10, 12));
+    field->setMaxWidth(100);
+    field->set("abc");
+    if (editing && !field->activate())
+        throw IllegalStateException("the edit box did not start editing");
+    return field;
+}
+
 // The cases' makers read the resources; an application is installed for the edit box's editing mode.
 class ThrowingDrawTest : public ::testing::Test {
 public:
@@ -184,23 +196,8 @@ const DrawCase drawCases[] = {
          text->append("two\nlines");
          return text;
      }},
-    {"edit box, shown",
-     [](ThrowingDrawTest&) -> std::shared_ptr<VObject> {
-         auto field = std::make_shared<lumo::ivo::VOEditBox>();
-         field->setFont(std::make_shared<lumo::test::FixedFont>(10, 12));
-         field->set("abc");
-         return field;
-     }},
-    {"edit box, editing",
-     [](ThrowingDrawTest&) -> std::shared_ptr<VObject> {
-         auto field = std::make_shared<lumo::ivo::VOEditBox>();
-         field->setFont(std::make_shared<lumo::test::FixedFont>(10, 12));
-         field->setMaxWidth(100);
-         field->set("abc");
-         if (!field->activate())
-             throw IllegalStateException("the edit box did not start editing");
-         return field;
-     }},
+    {"edit box, shown", [](ThrowingDrawTest&) -> std::shared_ptr<VObject> { return editBox(false); }},
+    {"edit box, editing", [](ThrowingDrawTest&) -> std::shared_ptr<VObject> { return editBox(true); }},
 };
 
 // Whatever throws in the middle of a frame, the render's saved-state stack and the state on top of it are as
