@@ -8,24 +8,25 @@ namespace lumo::core {
 // Runs an undo step when a scope ends, by return or by exception, unless dismissed: the pairs that must stay
 // balanced (a render's save and restore, a visual object's prepare and release) cannot be left half done.
 // An undo that fails while an exception is already on its way is dropped, so that the first failure is the one
-// reported; on an ordinary exit its failure propagates as a hand-written call's would.
+// reported; on an ordinary exit its failure propagates as a hand-written call's would. The exception count is
+// read only when the undo fails: guards sit on every draw, and the ordinary exit must cost no more than the
+// hand-written call.
 template <class Undo>
 class ScopeGuard {
 public:
-    explicit ScopeGuard(Undo undo) : undo(std::move(undo)), unwinding(std::uncaught_exceptions()) {}
+    explicit ScopeGuard(Undo undo) : undo(std::move(undo)) {}
 
     ~ScopeGuard() noexcept(false)
     {
         if (dismissed)
             return;
-        if (std::uncaught_exceptions() > unwinding) {
-            try {
-                undo();
-            } catch (...) { // NOLINT(bugprone-empty-catch): the exception in flight is the one worth reporting
-            }
-            return;
+        try {
+            undo();
+        } catch (...) {
+            if (std::uncaught_exceptions() == 0)
+                throw;
+            // Unwinding already: the exception in flight is the one worth reporting.
         }
-        undo();
     }
 
     ScopeGuard(const ScopeGuard&) = delete;
@@ -36,7 +37,6 @@ public:
 
 private:
     Undo undo;
-    int unwinding;
     bool dismissed = false;
 };
 

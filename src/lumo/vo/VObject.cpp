@@ -394,13 +394,6 @@ void VObject::release(core::Render& render)
         render.setPaintMode();
 }
 
-VObject::Drawing::Drawing(VObject& object, core::Render& render, std::int32_t x, std::int32_t y)
-    : prepared(object.prepare(render, x, y)), release(Release{&object, &render})
-{
-    if (!prepared)
-        release.dismiss();
-}
-
 bool VObject::equals(const core::Object& other) const
 {
     return this == &other;

@@ -186,7 +186,12 @@ public:
     // yes. Draws go through one, so a body that throws half-way leaves the render as prepare found it.
     class Drawing {
     public:
-        Drawing(VObject& object, core::Render& render, std::int32_t x, std::int32_t y);
+        Drawing(VObject& object, core::Render& render, std::int32_t x, std::int32_t y)
+            : prepared(object.prepare(render, x, y)), release(Release{&object, &render})
+        {
+            if (!prepared)
+                release.dismiss();
+        }
 
         // Whether prepare said there is something to draw.
         explicit operator bool() const { return prepared; }
