@@ -2,6 +2,7 @@
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/ivo/VOEditBox.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FixedFont.h"
 #include "lumo/test/InstalledSource.h"
@@ -178,14 +179,9 @@ const DrawCase drawCases[] = {
     {"particle sprite",
      [](ThrowingDrawTest& t) -> std::shared_ptr<VObject> {
          t.source->addImage("dot.png", lumo::test::MemoryImage::create(4, 2, "dot"));
-         auto dot = std::make_shared<lumo::xml::Attributes>();
-         dot->set("src", "dot.png");
-         t.resources->setRefData("dot", dot);
-         auto settings = std::make_shared<lumo::xml::Attributes>();
-         settings->set("capacity", "1");
-         settings->set("item", "dot");
+         t.resources->setRefData("dot", lumo::test::attributes({{"src", "dot.png"}}));
          auto particles = std::make_shared<lumo::vo::VOParticles>();
-         particles->init(settings, t.resources);
+         particles->init(lumo::test::attributes({{"capacity", "1"}, {"item", "dot"}}), t.resources);
          particles->update(250);
          return particles;
      }},
