@@ -38,8 +38,7 @@ void BM_UpdateListOfTimerAnimators(benchmark::State& state)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         list.update(16);
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
     state.counters["items"] = static_cast<double>(list.size());
     state.SetItemsProcessed(state.iterations() * count);
 }

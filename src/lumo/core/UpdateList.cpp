@@ -22,42 +22,38 @@ struct WalkEnd {
 
 bool UpdateList::update(std::int64_t dt)
 {
+    const WalkOwner::Scope owned(walkOwner, "task list");
+    // One lock for the whole walk rather than one per step: the lock is re-entrant, so the items may still add
+    // and remove items while they are updated.
+    Guard guard(lock());
     // The walk runs over a copy of the references taken at its start, so an item that adds, removes or moves
     // items while it is updated can neither make the walk visit an item twice nor skip one. The buffer is kept
-    // between frames so that a steady frame allocates nothing; a walk started from inside a walk (or on a second
-    // thread) uses a buffer of its own.
+    // between frames so that a steady frame allocates nothing; a walk started from inside a walk uses a buffer
+    // of its own.
     std::vector<std::shared_ptr<Object>> own;
     const bool outer = !walking.exchange(true);
     std::vector<std::shared_ptr<Object>>& items = outer ? walkBuffer : own;
     const WalkEnd end{items, outer ? &walking : nullptr};
-    {
-        Guard guard(lock());
-        items.assign(elements.begin(), elements.end());
-    }
+    items.assign(elements.begin(), elements.end());
 
     std::int32_t expected = static_cast<std::int32_t>(items.size()) - 1;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const std::shared_ptr<Object>& item = *it;
-        if (!item) {
+        Object* item = it->get();
+        if (item == nullptr) {
             --expected;
             continue;
         }
-        std::int32_t at;
-        {
-            Guard guard(lock());
-            if (elements.empty())
-                break;
-            at = positionOf(item.get(), expected);
-        }
+        if (elements.empty())
+            break;
+        const std::int32_t at = positionOf(item, expected);
         if (at < 0) // removed by an item updated before it
             continue;
         expected = at - 1;
-        if (auto* updatable = dynamic_cast<Updatable*>(item.get()))
+        if (Updatable* updatable = item->asUpdatable())
             updatable->update(dt);
-        const auto* timed = dynamic_cast<const Timed*>(item.get());
+        const Timed* timed = item->asTimed();
         if (timed != nullptr && timed->finished() && timed->autokill()) {
-            Guard guard(lock());
-            if (const std::int32_t now = positionOf(item.get(), at); now >= 0) {
+            if (const std::int32_t now = positionOf(item, at); now >= 0) {
                 elements.erase(elements.begin() + now);
                 expected = now - 1;
             }

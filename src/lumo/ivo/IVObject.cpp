@@ -1,6 +1,6 @@
 #include "lumo/ivo/IVObject.h"
 
-#include "lumo/event/DownEvent.h"
+#include "lumo/core/EventProxy.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/vo/VOList.h"
@@ -50,11 +50,11 @@ bool IVObject::dispatch(const std::shared_ptr<event::Event>& event)
 {
     if (!enabled())
         return false;
-    if (dynamic_cast<const event::LUMOEvent*>(event.get()) != nullptr && process(event))
+    if (event->isLUMOEvent() && process(event))
         return true;
-    if (dynamic_cast<const event::DownEvent*>(event.get()) != nullptr) {
+    if (event->isDownEvent() && parent != nullptr) {
         // Engine events climb to the screen in the same call, unqueued.
-        if (auto* proxy = dynamic_cast<core::EventProxy*>(parent))
+        if (core::EventProxy* proxy = parent->asEventProxy())
             return proxy->dispatch(event);
     }
     return handler.process(event, this);

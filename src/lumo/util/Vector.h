@@ -39,6 +39,12 @@ public:
 
     bool isEmpty() const { return size() == 0; }
 
+    // For a walk that holds lock() from its start to its end, so that it takes the lock once rather than once
+    // per step: the count and the element at index (0 <= index < sizeHeld(), unchecked), read without taking
+    // the lock again. Only while holding lock().
+    std::int32_t sizeHeld() const { return static_cast<std::int32_t>(elements.size()); }
+    const Ref& elementHeld(std::int32_t index) const { return elements[static_cast<std::size_t>(index)]; }
+
     // Appends; in a sorted list, inserts in order. Always true.
     bool add(Ref obj)
     {

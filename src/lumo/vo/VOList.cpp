@@ -103,7 +103,6 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
-    Guard guard(containerLock);
     lastVO = object;
     object->setParent(this);
     list.add(object);
@@ -124,7 +123,6 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         return false;
-    Guard guard(containerLock);
     if (!list.removeElement(object))
         return false;
     if (object->getParent() == this)
@@ -134,7 +132,6 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
 
 bool VOList::remove(List::Item& cursor, std::int32_t step)
 {
-    Guard guard(containerLock);
     const std::shared_ptr<VObject> child = cursor.obj;
     if (!list.remove(cursor, step))
         return false;
@@ -145,7 +142,6 @@ bool VOList::remove(List::Item& cursor, std::int32_t step)
 
 void VOList::clear()
 {
-    Guard guard(containerLock);
     List::Item cursor(list, 0);
     while (cursor.obj) {
         if (cursor.obj->getParent() == this)
@@ -158,7 +154,6 @@ void VOList::clear()
 
 std::shared_ptr<VObject> VOList::last()
 {
-    Guard guard(containerLock);
     return lastVO;
 }
 
@@ -310,6 +305,8 @@ std::shared_ptr<core::TimerAnimator> VOList::schedule(std::int64_t time, const s
 
 bool VOList::update(std::int64_t dt)
 {
+    const core::WalkOwner::Scope owned(walkOwner, "container update");
+    const Guard walk(list.lock()); // once per walk; the cursor's own steps re-enter it
     std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
     bool unsorted = false;
     // The cursor finds its child again when an update adds or removes children under it, so every child is
@@ -321,9 +318,9 @@ bool VOList::update(std::int64_t dt)
             remove(cursor, 1);
             continue;
         }
-        if (auto* updatable = dynamic_cast<core::Updatable*>(&child))
+        if (core::Updatable* updatable = child.asUpdatable())
             updatable->update(dt);
-        const auto* timed = dynamic_cast<const core::Timed*>(&child);
+        const core::Timed* timed = child.asTimed();
         if (timed != nullptr && timed->finished() && timed->autokill()) {
             remove(cursor, 1);
             continue;
@@ -389,6 +386,8 @@ std::int32_t VOList::getAlignDY()
 
 void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
+    const core::WalkOwner::Scope owned(walkOwner, "container draw");
+    const Guard walk(list.lock());
     if (!prepare(render, x, y))
         return;
     try {
@@ -448,7 +447,6 @@ bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 
 const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(std::int32_t type)
 {
-    Guard guard(containerLock);
     std::shared_ptr<event::FocusEvent>& slot = focusEvents.at(static_cast<std::size_t>(type));
     if (!slot)
         slot = std::make_shared<event::FocusEvent>(weak_from_this().lock(), type);
@@ -457,25 +455,21 @@ const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(std::int32_t type)
 
 bool VOList::focusCandidate(const std::shared_ptr<VObject>& child, std::shared_ptr<ivo::IVObject>& out)
 {
-    out = std::dynamic_pointer_cast<ivo::IVObject>(child);
+    ivo::IVObject* interactive = child ? child->asInteractive() : nullptr;
+    out = interactive != nullptr ? std::shared_ptr<ivo::IVObject>(child, interactive) : nullptr;
     return out && out->enabled() && out->visible() && out->process(focusEvent(event::FocusEvent::CHECK));
 }
 
 bool VOList::isFocus(const IVObject* object) const
 {
-    Guard guard(containerLock);
     return focus.get() == object;
 }
 
 void VOList::setFocus(const std::shared_ptr<ivo::IVObject>& object)
 {
-    std::shared_ptr<ivo::IVObject> old;
-    {
-        Guard guard(containerLock);
-        if (focus == object)
-            return;
-        old = focus;
-    }
+    if (focus == object)
+        return;
+    const std::shared_ptr<ivo::IVObject> old = focus;
     if (old)
         old->process(focusEvent(event::FocusEvent::LOST));
     if (object)
@@ -488,27 +482,20 @@ void VOList::setFocus(const std::shared_ptr<ivo::IVObject>& object)
     dispatch(changed);
     // The pair is only meaningful while the event travels; holding it longer would keep a dropped focus alive.
     changed->setData(nullptr);
-    Guard guard(containerLock);
     focus = object;
 }
 
 std::shared_ptr<ivo::IVObject> VOList::getFocus()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    std::shared_ptr<ivo::IVObject> current = focus;
     if (current && (!current->enabled() || !current->visible())) {
         current->process(focusEvent(event::FocusEvent::LOST));
-        Guard guard(containerLock);
         if (focus == current)
             focus = nullptr;
         current = nullptr;
     }
     if (!current) {
         switchFocusNext();
-        Guard guard(containerLock);
         current = focus;
     }
     return current;
@@ -537,11 +524,7 @@ bool VOList::canFocus()
 
 bool VOList::switchFocusNext()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    const std::shared_ptr<ivo::IVObject> current = focus;
     const std::int32_t at = current ? list.indexOf(current) : -1;
     std::shared_ptr<ivo::IVObject> candidate;
     for (List::Item cursor(list, at + 1); cursor.obj; cursor.next()) {
@@ -618,11 +601,7 @@ bool VOList::process(const std::shared_ptr<event::FocusEvent>& event)
         return current && current->process(event);
     }
     case event::FocusEvent::LOST: {
-        std::shared_ptr<ivo::IVObject> current;
-        {
-            Guard guard(containerLock);
-            current = focus;
-        }
+        const std::shared_ptr<ivo::IVObject> current = focus;
         return current && current->process(event);
     }
     default:
@@ -647,20 +626,24 @@ bool VOList::dispatch(const std::shared_ptr<event::Event>& event)
 {
     if (!enabled())
         return false;
-    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event)) {
+    if (event->isKeyEvent()) {
+        const auto key = std::static_pointer_cast<event::KeyEvent>(event);
         if (process(key))
             return true;
         return processFocusKeys(*this, *key);
     }
-    if (auto* mouseHandler = dynamic_cast<event::MouseHandler*>(this)) {
-        if (auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event); mouse && mouseHandler->process(mouse))
+    if (event->isMouseEvent()) {
+        if (event::MouseHandler* mouseHandler = asMouseHandler();
+            mouseHandler != nullptr && mouseHandler->process(std::static_pointer_cast<event::MouseEvent>(event)))
             return true;
     }
-    if (dynamic_cast<const event::UpEvent*>(event.get()) != nullptr) {
+    if (event->isUpEvent()) {
+        const core::WalkOwner::Scope owned(walkOwner, "container dispatch");
+        const Guard walk(list.lock());
         // Front to back: the first child that takes the event ends the offer.
         List::Item cursor(list);
         for (cursor.last(); cursor.obj; cursor.prev()) {
-            auto* child = dynamic_cast<ivo::IVObject*>(cursor.obj.get());
+            ivo::IVObject* child = cursor.obj->asInteractive();
             if (child != nullptr && child->enabled() && child->visible() && child->dispatch(event))
                 return true;
         }
@@ -680,11 +663,7 @@ bool VOList::deactivate()
 
 bool VOList::disable()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    const std::shared_ptr<ivo::IVObject> current = focus;
     if (current)
         current->process(focusEvent(event::FocusEvent::LOST));
     return setEnabled(false);

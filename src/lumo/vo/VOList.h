@@ -2,6 +2,7 @@
 
 #include "lumo/core/UpdateList.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/core/WalkOwner.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/util/SortedVector.h"
 #include "lumo/vo/VOContainer.h"
@@ -233,9 +234,11 @@ protected:
         return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
 
-    // Guards changes of the children and the focus; the list has its own lock for each access.
-    mutable std::recursive_mutex containerLock;
+    // The children. The container belongs to one thread at a time (the one building its screen, then the main
+    // thread, which receives the screen through the event queue), so it needs no lock of its own; the frame
+    // walks take the list's lock once per walk, and in debug builds check that no second thread walks it.
     List list;
+    core::WalkOwner walkOwner;
     std::shared_ptr<VObject> lastVO;
     core::UpdateList tasks;
     std::shared_ptr<ivo::IVObject> focus;

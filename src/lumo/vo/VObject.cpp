@@ -5,6 +5,11 @@
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
 #include "lumo/event/Event.h"
+#include "lumo/event/KeyHandler.h"
+#include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/IVObject.h"
+#include "lumo/ivo/Stateable.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -22,6 +27,18 @@ std::int32_t VObject::nextID()
     // instead of overflowing; the offset makes the automatic ids run upward from the lowest 32-bit value.
     static std::atomic<std::uint32_t> cntID{0};
     return static_cast<std::int32_t>(cntID.fetch_add(1, std::memory_order_relaxed) + 0x80000000u);
+}
+
+VObject::Kinds VObject::kinds()
+{
+    return kindCache.get(
+        [this] {
+            return Kinds{dynamic_cast<ivo::IVObject*>(this),   dynamic_cast<ivo::Stateable*>(this),
+                         dynamic_cast<event::MouseHandler*>(this), dynamic_cast<event::KeyHandler*>(this),
+                         dynamic_cast<VOContainer*>(this),     dynamic_cast<VOList*>(this)};
+        },
+        // Only an object owned by a shared_ptr is known to be fully constructed.
+        [this] { return !weak_from_this().expired(); });
 }
 
 VObject::VObject() = default;
