@@ -87,9 +87,10 @@ bool Events::dispatch()
         }
         if (batch.empty())
             return handled;
+        // The batch is out of the queue before any item is dispatched, so an item is gone whatever its receiver
+        // does; the batch lets go of the items' references when it is cleared.
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            // Taken out of the batch before it is dispatched: the item is gone whatever the receiver does.
-            const Queue::Entry item = std::move(batch[i]);
+            const Queue::Entry& item = batch[i];
             try {
                 if (item.target != nullptr) {
                     handled = true;
