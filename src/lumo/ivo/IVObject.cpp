@@ -62,7 +62,7 @@ bool IVObject::dispatch(const std::shared_ptr<event::Event>& event)
 
 bool IVObject::focused()
 {
-    if (auto* container = dynamic_cast<vo::VOList*>(parent))
+    if (vo::VOList* container = visualParent != nullptr ? visualParent->asList() : nullptr)
         return container->focused() && container->isFocus(this);
     return handler.is(IVOHandler::State::SELECTED);
 }
@@ -83,7 +83,7 @@ bool IVObject::setFocus()
         return false;
     if (focused())
         return true;
-    auto* container = dynamic_cast<vo::VOList*>(parent);
+    vo::VOList* container = visualParent != nullptr ? visualParent->asList() : nullptr;
     if (container == nullptr)
         return true;
     // The container holds its focus by shared reference.

@@ -105,14 +105,20 @@ geom::Point2D& VObject::btransform(const geom::Point2D& point, geom::Point2D& ou
 
 bool VObject::deleteObject()
 {
-    parent = nullptr;
+    setParent(nullptr);
     return true;
+}
+
+void VObject::setParent(core::Object* value)
+{
+    parent = value;
+    visualParent = dynamic_cast<VObject*>(value);
 }
 
 core::Object* VObject::getScreen()
 {
-    if (auto* container = dynamic_cast<VObject*>(parent))
-        return container->getScreen();
+    if (visualParent != nullptr)
+        return visualParent->getScreen();
     return dynamic_cast<core::EventHandler*>(parent) != nullptr ? parent : nullptr;
 }
 
@@ -153,7 +159,7 @@ ZPoint& VObject::getPos(const VObject* rel)
         py = Numeric::wrapAdd(py, Numeric::wrapAdd(current->y, current->getAlignDY()));
         pz = Numeric::wrapAdd(pz, current->z);
         // A parent that is not a visual object is the screen: the walk ends there.
-        current = dynamic_cast<VObject*>(current->parent);
+        current = current->visualParent;
     }
     absPos.move(px, py, pz);
     return absPos;

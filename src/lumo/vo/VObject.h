@@ -55,7 +55,7 @@ public:
 
     core::Object* getParent() const { return parent; }
     // For containers and screens only; a container clears the link when it drops the child.
-    void setParent(core::Object* value) { parent = value; }
+    void setParent(core::Object* value);
 
     // What the containers and the interaction handler ask of an object, answered once per object from its
     // dynamic type (see core::KindCache) instead of by a dynamic_cast per object per event; null when the object
@@ -215,6 +215,9 @@ protected:
     float alpha = 1.0f;
     std::int32_t xorColor = 0;
     core::Object* parent = nullptr;
+    // The parent when it is a visual object (a container), found once when the link is set: the position walks
+    // climb through it on every hit test.
+    VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
 
     ZPoint absTL;
