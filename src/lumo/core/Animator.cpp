@@ -9,14 +9,14 @@ namespace lumo::core {
 
 namespace {
 
-// One lock for the whole walk; it is re-entrant, so a target may add targets while it is called, and the size
-// is read anew on every step. The reference taken on each step keeps the target alive even if it removes itself.
+// One lock for the whole walk; it is re-entrant, so a target may add targets while it is called (the size is
+// read anew on every step) or remove itself, which the held list keeps alive until the walk ends.
 template <class F>
-void forEachTask(const util::Vector<Animated>& tasks, F&& call)
+void forEachTask(util::Vector<Animated>& tasks, F&& call)
 {
-    std::lock_guard<std::recursive_mutex> guard(tasks.lock());
+    const util::Vector<Animated>::Held held(tasks);
     for (std::int32_t i = 0; i < tasks.sizeHeld(); ++i) {
-        if (const std::shared_ptr<Animated> task = tasks.elementHeld(i))
+        if (Animated* task = tasks.elementHeld(i).get())
             call(*task);
     }
 }

@@ -41,7 +41,7 @@ private:
     std::int32_t positionOf(const Object* item, std::int32_t guess) const;
 
     EventProxy* parent = nullptr;
-    std::vector<std::shared_ptr<Object>> walkBuffer;
+    std::vector<Object*> walkBuffer;
     std::atomic<bool> walking{false};
     WalkOwner walkOwner;
 };

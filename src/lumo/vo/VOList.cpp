@@ -306,31 +306,36 @@ std::shared_ptr<core::TimerAnimator> VOList::schedule(std::int64_t time, const s
 bool VOList::update(std::int64_t dt)
 {
     const core::WalkOwner::Scope owned(walkOwner, "container update");
-    const Guard walk(list.lock()); // once per walk; the cursor's own steps re-enter it
     std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
     bool unsorted = false;
-    // The cursor finds its child again when an update adds or removes children under it, so every child is
-    // visited once, those after a dropped one included.
-    List::Item cursor(list, 0);
-    while (cursor.obj) {
-        VObject& child = *cursor.obj;
-        if (child.getParent() != this) { // deleted, or moved to another container
-            remove(cursor, 1);
-            continue;
+    {
+        // The walk finds its child again when an update adds or removes children under it, so every child is
+        // visited once, those after a dropped one included.
+        List::Walk walk(list);
+        while (walk) {
+            VObject& child = *walk;
+            if (child.getParent() != this) { // deleted, or moved to another container
+                if (!walk.removeCurrent())
+                    walk.next();
+                continue;
+            }
+            if (core::Updatable* updatable = child.asUpdatable())
+                updatable->update(dt);
+            const core::Timed* timed = child.asTimed();
+            if (timed != nullptr && timed->finished() && timed->autokill()) {
+                if (walk.removeCurrent()) {
+                    if (child.getParent() == this)
+                        child.setParent(nullptr);
+                    continue;
+                }
+            }
+            const std::int32_t childZ = child.getZ();
+            if (childZ < maxZ)
+                unsorted = true;
+            else
+                maxZ = childZ;
+            walk.next();
         }
-        if (core::Updatable* updatable = child.asUpdatable())
-            updatable->update(dt);
-        const core::Timed* timed = child.asTimed();
-        if (timed != nullptr && timed->finished() && timed->autokill()) {
-            remove(cursor, 1);
-            continue;
-        }
-        const std::int32_t childZ = child.getZ();
-        if (childZ < maxZ)
-            unsorted = true;
-        else
-            maxZ = childZ;
-        cursor.next();
     }
     tasks.update(dt);
     if (unsorted)
@@ -387,17 +392,14 @@ std::int32_t VOList::getAlignDY()
 void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
     const core::WalkOwner::Scope owned(walkOwner, "container draw");
-    const Guard walk(list.lock());
     if (!prepare(render, x, y))
         return;
     try {
-        List::Item cursor(list, 0);
-        while (cursor.obj) {
-            VObject& child = *cursor.obj;
+        for (List::Walk walk(list); walk; walk.next()) {
+            VObject& child = *walk;
             if (child.getParent() == this && child.visible())
                 child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
                            Numeric::wrapAdd(child.y, child.getAlignDY()));
-            cursor.next();
         }
     } catch (...) {
         // Leave the render's state stack as prepare found it.
@@ -639,11 +641,9 @@ bool VOList::dispatch(const std::shared_ptr<event::Event>& event)
     }
     if (event->isUpEvent()) {
         const core::WalkOwner::Scope owned(walkOwner, "container dispatch");
-        const Guard walk(list.lock());
         // Front to back: the first child that takes the event ends the offer.
-        List::Item cursor(list);
-        for (cursor.last(); cursor.obj; cursor.prev()) {
-            ivo::IVObject* child = cursor.obj->asInteractive();
+        for (List::Walk walk(list, true); walk; walk.prev()) {
+            ivo::IVObject* child = walk->asInteractive();
             if (child != nullptr && child->enabled() && child->visible() && child->dispatch(event))
                 return true;
         }
