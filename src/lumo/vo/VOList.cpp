@@ -105,6 +105,10 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
         throw core::NullPointerException(std::string("no object to add"));
     lastVO = object;
     object->setParent(this);
+    // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
+    // in its first frame.
+    static_cast<void>(object->asInteractive());
+    static_cast<void>(object->asUpdatable());
     list.add(object);
     invalidate();
     return true;
@@ -114,7 +118,7 @@ bool VOList::addObject(const std::shared_ptr<core::Object>& object)
 {
     if (auto visual = std::dynamic_pointer_cast<VObject>(object))
         return add(visual);
-    if (dynamic_cast<core::Updatable*>(object.get()) != nullptr)
+    if (object && object->asUpdatable() != nullptr)
         return addTask(object);
     return false;
 }
@@ -168,7 +172,7 @@ std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
         const std::shared_ptr<VObject> child = cursor.obj;
         if (child->getID() == id)
             return child;
-        if (auto* container = dynamic_cast<VOContainer*>(child.get())) {
+        if (VOContainer* container = child->asContainer()) {
             if (std::shared_ptr<VObject> found = container->getByID(id))
                 return found;
         }
@@ -194,7 +198,7 @@ std::shared_ptr<VObject> VOList::lookDown(std::string_view name, const VObject& 
 
 std::shared_ptr<VObject> VOList::lookUp(std::string_view name, VObject& object)
 {
-    auto* container = dynamic_cast<VOContainer*>(&object);
+    VOContainer* container = object.asContainer();
     return container != nullptr ? container->getByName(name) : nullptr;
 }
 
@@ -207,7 +211,7 @@ void VOList::lookUp(VOList& container, std::string_view name, std::vector<std::s
         if (child->getID() == id) {
             if (std::find(result.begin(), result.end(), child) == result.end())
                 result.push_back(child);
-        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+        } else if (VOList* sub = child->asList()) {
             lookUp(*sub, name, result);
         }
         cursor.next();
@@ -506,7 +510,7 @@ std::shared_ptr<ivo::IVObject> VOList::getFocus()
 std::shared_ptr<ivo::IVObject> VOList::getTopFocusObject()
 {
     std::shared_ptr<ivo::IVObject> current = getFocus();
-    if (auto* container = dynamic_cast<VOList*>(current.get()))
+    if (VOList* container = current ? current->asList() : nullptr)
         return container->getTopFocusObject();
     return current;
 }
@@ -695,7 +699,7 @@ void VOList::dumpTree(const std::string& prefix, VOList& container)
         const std::shared_ptr<VObject> child = cursor.obj;
         core::Log::note(prefix + " [" + std::to_string(cursor.index) + "] : " + child->toString() +
                         " ID=" + std::to_string(child->getID()));
-        if (auto* sub = dynamic_cast<VOList*>(child.get()))
+        if (VOList* sub = child->asList())
             dumpTree(prefix + " --> ", *sub);
     }
 }

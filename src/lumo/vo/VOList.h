@@ -260,7 +260,7 @@ void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
         if (std::shared_ptr<T> match = std::dynamic_pointer_cast<T>(child)) {
             if (std::find(result.begin(), result.end(), match) == result.end())
                 result.push_back(std::move(match));
-        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+        } else if (VOList* sub = child->asList()) {
             lookUp<T>(*sub, result);
         }
         cursor.next();
