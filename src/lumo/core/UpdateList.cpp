@@ -20,6 +20,13 @@ struct WalkEnd {
 
 } // namespace
 
+void UpdateList::addElement(std::shared_ptr<Object> item)
+{
+    if (item)
+        static_cast<void>(item->asUpdatable());
+    Vector::addElement(std::move(item));
+}
+
 bool UpdateList::update(std::int64_t dt)
 {
     const WalkOwner::Scope owned(walkOwner, "task list");

@@ -26,6 +26,9 @@ public:
     EventProxy* getParent() const { return parent; }
     void setParent(EventProxy* value) { parent = value; }
 
+    // Appends; what the walk asks of the item is worked out now, on the adding thread, not in its first frame.
+    void addElement(std::shared_ptr<Object> item) override;
+
     // The result is always false: a list never finishes.
     bool update(std::int64_t dt) override;
 
