@@ -5,6 +5,8 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace lumo::xml {
@@ -43,37 +45,94 @@ std::string textOf(const Attributes::Value& value)
 
 } // namespace
 
-// --- getters ---
+// --- lookups ---
 
-std::optional<std::string> Attributes::text(std::string_view name) const
+namespace {
+
+// The first element of the sorted range [first, last) whose name is not less than name.
+template <class It, class Name>
+It lowerBound(It first, It last, std::string_view name, Name nameOf)
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
-        return std::nullopt;
-    const auto* value = std::get_if<std::string>(&it->second);
-    if (value == nullptr)
-        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
-    return *value;
+    return std::lower_bound(first, last, name, [&](const auto& item, std::string_view key) { return nameOf(item) < key; });
 }
 
+} // namespace
+
+const Attributes::Entry* Attributes::find(std::string_view name) const
+{
+    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
+    return it != entries.end() && it->name == name ? &*it : nullptr;
+}
+
+std::optional<std::string_view> Attributes::text(std::string_view name) const
+{
+    if (!fields.empty()) {
+        const auto it = lowerBound(fields.begin(), fields.end(), name, [](const Field& f) { return f.first; });
+        if (it != fields.end() && it->first == name)
+            return it->second;
+        return std::nullopt;
+    }
+    const Entry* entry = find(name);
+    if (entry == nullptr)
+        return std::nullopt;
+    const auto* value = std::get_if<std::string>(&entry->value);
+    if (value == nullptr)
+        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+    return std::string_view(*value);
+}
+
+Attributes::Table Attributes::table() const
+{
+    if (fields.empty())
+        return entries;
+    Table copy;
+    copy.reserve(fields.size());
+    for (const auto& [name, value] : fields)
+        copy.push_back(Entry{std::string(name), Value(std::string(value))});
+    return copy;
+}
+
+const Attributes::Table& Attributes::readable(Table& scratch) const
+{
+    if (fields.empty())
+        return entries;
+    scratch = table();
+    return scratch;
+}
+
+void Attributes::own()
+{
+    if (fields.empty())
+        return;
+    entries = table();
+    fields = {};
+}
+
+// --- getters ---
+
 std::optional<std::string> Attributes::get(std::string_view name) const
+{
+    const auto value = text(name);
+    return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
+}
+
+std::optional<std::string_view> Attributes::view(std::string_view name) const
 {
     return text(name);
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
 {
-    auto value = text(name);
-    return value ? std::move(*value) : defaultValue;
+    const auto value = text(name);
+    return value ? std::string(*value) : defaultValue;
 }
 
 std::string Attributes::get(std::string_view name, const char* defaultValue) const
 {
     if (defaultValue == nullptr)
         throw core::NullPointerException(std::string("default text is null"));
-    auto value = text(name);
-    return value ? std::move(*value) : std::string(defaultValue);
+    const auto value = text(name);
+    return value ? std::string(*value) : std::string(defaultValue);
 }
 
 bool Attributes::get(std::string_view name, bool defaultValue) const
@@ -102,17 +161,19 @@ float Attributes::get(std::string_view name, float defaultValue) const
 
 bool Attributes::hasValue(std::string_view name) const
 {
-    Guard guard(mutex);
-    return entries.find(name) != entries.end();
+    if (!fields.empty())
+        return text(name).has_value();
+    return find(name) != nullptr;
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
-        return std::nullopt;
-    return it->second;
+    if (!fields.empty()) {
+        const auto value = text(name);
+        return value ? std::optional<Value>(std::in_place, std::string(*value)) : std::nullopt;
+    }
+    const Entry* entry = find(name);
+    return entry != nullptr ? std::optional<Value>(entry->value) : std::nullopt;
 }
 
 // --- setters ---
@@ -121,12 +182,12 @@ void Attributes::put(std::string_view name, Value value)
 {
     if (auto* set = std::get_if<std::shared_ptr<Attributes>>(&value))
         requireSet(*set);
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it != entries.end())
-        it->second = std::move(value);
+    own();
+    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
+    if (it != entries.end() && it->name == name)
+        it->value = std::move(value);
     else
-        entries.emplace(std::string(name), std::move(value));
+        entries.insert(it, Entry{std::string(name), std::move(value)});
 }
 
 void Attributes::set(std::string_view name, std::string value)
@@ -168,35 +229,57 @@ void Attributes::set(std::string_view name, std::shared_ptr<Attributes> value)
 
 bool Attributes::remove(std::string_view name)
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
+    own();
+    const Entry* entry = find(name);
+    if (entry == nullptr)
         return false;
-    entries.erase(it);
+    entries.erase(entries.begin() + (entry - entries.data()));
     return true;
 }
 
 std::int32_t Attributes::size() const
 {
-    Guard guard(mutex);
-    return static_cast<std::int32_t>(entries.size());
+    return static_cast<std::int32_t>(fields.empty() ? entries.size() : fields.size());
 }
 
 std::vector<std::string> Attributes::names() const
 {
-    Guard guard(mutex);
     std::vector<std::string> result;
-    result.reserve(entries.size());
+    result.reserve(static_cast<std::size_t>(size()));
+    if (!fields.empty()) {
+        for (const auto& field : fields)
+            result.emplace_back(field.first);
+        return result;
+    }
     for (const auto& entry : entries)
-        result.push_back(entry.first);
+        result.push_back(entry.name);
     return result;
+}
+
+// --- the reader's view ---
+
+void Attributes::show(std::span<Field> shown)
+{
+    clear();
+    // Insertion sort: an element has a handful of attributes. Stable, so that of two equal names the later one
+    // ends up last, and the compaction below keeps it.
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        for (std::size_t j = i; j > 0 && shown[j].first < shown[j - 1].first; --j)
+            std::swap(shown[j], shown[j - 1]);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i + 1 < shown.size() && shown[i + 1].first == shown[i].first)
+            continue;
+        shown[kept++] = shown[i];
+    }
+    fields = shown.first(kept);
 }
 
 // --- children and copies ---
 
 std::shared_ptr<Attributes::Childs> Attributes::childList()
 {
-    Guard guard(mutex);
     if (!childs)
         childs = std::make_shared<Childs>();
     return childs;
@@ -210,34 +293,25 @@ void Attributes::addChild(std::shared_ptr<Attributes> child)
 
 std::shared_ptr<Attributes::Childs> Attributes::getChilds() const
 {
-    Guard guard(mutex);
     return childs;
 }
 
 bool Attributes::hasChilds() const
 {
-    Guard guard(mutex);
     return childs != nullptr;
 }
 
 void Attributes::clear()
 {
-    Guard guard(mutex);
     entries.clear();
+    fields = {};
     childs.reset();
-}
-
-Attributes::Table Attributes::snapshot() const
-{
-    Guard guard(mutex);
-    return entries;
 }
 
 std::shared_ptr<Attributes> Attributes::clone() const
 {
     auto result = std::make_shared<Attributes>();
-    Guard guard(mutex);
-    result->entries = entries;
+    result->entries = table();
     if (childs)
         result->childs = childs->copy();
     return result;
@@ -245,17 +319,21 @@ std::shared_ptr<Attributes> Attributes::clone() const
 
 void Attributes::putAll(const Attributes& table)
 {
-    // The incoming table is read before this set's lock is taken: holding both locks at once could deadlock
-    // two threads merging two sets into each other.
-    const Table incoming = table.snapshot();
+    if (&table != this) {
+        own();
+        if (!table.fields.empty()) {
+            for (const auto& [name, value] : table.fields)
+                put(name, Value(std::string(value)));
+        } else {
+            for (const auto& [name, value] : table.entries)
+                put(name, value);
+        }
+    }
     const auto incomingChilds = table.getChilds();
-    const auto added = incomingChilds ? incomingChilds->toVector() : std::vector<std::shared_ptr<Attributes>>();
-
-    Guard guard(mutex);
-    for (const auto& [name, value] : incoming)
-        entries.insert_or_assign(name, value);
     if (!incomingChilds)
         return;
+    // Taken whole first: table may be this set, whose list changes below.
+    const auto added = incomingChilds->toVector();
     const auto list = childList();
     std::lock_guard<std::recursive_mutex> listGuard(list->lock());
     for (const auto& child : added) {
@@ -266,19 +344,36 @@ void Attributes::putAll(const Attributes& table)
         list->addElement(child);
 }
 
+void Attributes::putAbsent(const Attributes& table)
+{
+    if (&table == this)
+        return;
+    own();
+    const auto add = [&](std::string_view name, auto&& value) {
+        const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
+        if (it == entries.end() || it->name != name)
+            entries.insert(it, Entry{std::string(name), Value(std::forward<decltype(value)>(value))});
+    };
+    if (!table.fields.empty()) {
+        for (const auto& [name, value] : table.fields)
+            add(name, std::string(value));
+    } else {
+        for (const auto& entry : table.entries)
+            add(entry.name, entry.value);
+    }
+}
+
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const
 {
     std::string joined;
-    {
-        Guard guard(mutex);
-        for (const auto& entry : entries) {
-            const std::string_view name = entry.first;
-            if (!name.starts_with(prefix))
-                continue;
-            if (!joined.empty())
-                joined += ' ';
-            joined += name.substr(prefix.size());
-        }
+    Table scratch;
+    for (const auto& entry : readable(scratch)) {
+        const std::string_view name = entry.name;
+        if (!name.starts_with(prefix))
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += name.substr(prefix.size());
     }
     if (joined.empty())
         return {std::string()};
@@ -292,12 +387,10 @@ void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip)
 {
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
     std::vector<std::pair<std::string, Value>> found;
-    {
-        Guard guard(mutex);
-        for (const auto& [name, value] : entries) {
-            if (std::string_view(name).starts_with(prefix))
-                found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
-        }
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch)) {
+        if (std::string_view(name).starts_with(prefix))
+            found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
     }
     for (auto& [name, value] : found)
         dest.put(name, std::move(value));
@@ -312,35 +405,34 @@ bool Attributes::equals(const core::Object& other) const
     const auto* that = dynamic_cast<const Attributes*>(&other);
     if (that == nullptr)
         return false;
-    // Compared on a copy of the other table, so that the two locks are never held together.
-    const Table theirs = that->snapshot();
-    Guard guard(mutex);
-    if (entries.size() != theirs.size())
+    Table myScratch;
+    Table theirScratch;
+    const Table& mine = readable(myScratch);
+    const Table& theirs = that->readable(theirScratch);
+    if (mine.size() != theirs.size())
         return false;
-    auto mine = entries.begin();
-    for (const auto& [name, value] : theirs) {
-        if (mine->first != name || !sameValue(mine->second, value))
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].name != theirs[i].name || !sameValue(mine[i].value, theirs[i].value))
             return false;
-        ++mine;
     }
     return true;
 }
 
 std::int32_t Attributes::hashCode() const
 {
-    Guard guard(mutex);
     std::uint32_t h = 0; // unsigned: the sum wraps
-    for (const auto& [name, value] : entries)
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch))
         h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
     return static_cast<std::int32_t>(h);
 }
 
 std::string Attributes::toString() const
 {
-    Guard guard(mutex);
     std::string out = "{";
     bool first = true;
-    for (const auto& [name, value] : entries) {
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;

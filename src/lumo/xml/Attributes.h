@@ -4,13 +4,13 @@
 #include "lumo/util/Vector.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,12 +19,18 @@ namespace lumo::xml {
 // The attribute set of one XML element, and the string-keyed settings table of the whole system: one value per
 // exact (case-sensitive) name, read through typed getters, plus an ordered list of child sets. A value is a
 // text or a nested set; the typed getters read texts only and fail with a ClassCastException on a nested set.
-// Every operation on the entries runs under the set's own re-entrant lock. Names are enumerated in byte order of
-// the name, so the text form and getItems are reproducible.
+// Names are enumerated in byte order of the name, so the text form and getItems are reproducible.
+//
+// A set belongs to one thread at a time and has no lock: the XML reader's set lives on the reading thread, an
+// object's set on the thread that owns the object, and sets that several threads see once built (reference
+// definitions, a font's settings) are only read, which needs none. The entries are a vector sorted by name:
+// the sets are small, and a lookup is a binary search over a view of the name, without a copy.
 class Attributes : public core::Object {
 public:
     using Value = std::variant<std::string, std::shared_ptr<Attributes>>;
     using Childs = util::Vector<Attributes>;
+    // One attribute as the XML reader holds it: name and text, both views of the reader's own buffers.
+    using Field = std::pair<std::string_view, std::string_view>;
 
     Attributes() = default;
     Attributes(const Attributes&) = delete;
@@ -34,6 +40,8 @@ public:
 
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const;
+    // The same without a copy: a view of the stored text, valid until the set changes.
+    std::optional<std::string_view> view(std::string_view name) const;
     std::string get(std::string_view name, const std::string& defaultValue) const;
     // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException
     // (use get(name) for an absent default).
@@ -101,6 +109,12 @@ public:
     // Removes every entry and drops the child list.
     void clear();
 
+    // Clears the set and lets it show fields in place of entries of its own until the next clear or change:
+    // the XML reader hands each element's attributes to its handler this way, without building a table. The
+    // fields are sorted here (a repeated name keeps its last text); the caller keeps their texts alive and
+    // unchanged meanwhile. Reading operations read the fields; the first change copies them into entries.
+    void show(std::span<Field> fields);
+
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
     std::shared_ptr<Attributes> clone() const;
@@ -108,6 +122,10 @@ public:
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
     void putAll(const Attributes& table);
+
+    // Stores the entries of table whose names are absent here; children are not touched. This is the merge of
+    // a reference definition under an element's own values when neither side has children.
+    void putAbsent(const Attributes& table);
 
     // The remainders after prefix of the names that start with it, joined with single spaces and split again at
     // single spaces: a remainder holding spaces gives several items, trailing empty items are dropped, and when
@@ -130,16 +148,26 @@ public:
     std::string toString() const override;
 
 private:
-    using Table = std::map<std::string, Value, std::less<>>;
-    using Guard = std::lock_guard<std::recursive_mutex>;
+    struct Entry {
+        std::string name;
+        Value value;
+    };
+    using Table = std::vector<Entry>; // sorted by name, names unique
 
     Table entries;
+    std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then)
     std::shared_ptr<Childs> childs;
-    mutable std::recursive_mutex mutex;
 
     // The text under name; a nested set is a ClassCastException.
-    std::optional<std::string> text(std::string_view name) const;
-    Table snapshot() const;
+    std::optional<std::string_view> text(std::string_view name) const;
+    // The entry under name, or null; for the stored entries only.
+    const Entry* find(std::string_view name) const;
+    // The entries, copied out of the fields while they are shown.
+    Table table() const;
+    // The stored entries, or a copy of the shown fields made in scratch.
+    const Table& readable(Table& scratch) const;
+    // Turns shown fields into entries of the set's own, before a change.
+    void own();
     std::shared_ptr<Childs> childList();
 };
 

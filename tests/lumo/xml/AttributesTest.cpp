@@ -388,3 +388,75 @@ TEST(Attributes, TextFormListsEntriesThenChildren)
     set.addChild(std::make_shared<Attributes>());
     EXPECT_EQ(set.toString(), "{a=1, b=2, n={k=v}} +[0]{c=3} +[1]{}");
 }
+
+// The XML reader shows each element's attributes to its handler as views of its own buffers. The set must read
+// like any other (names sorted, a repeated name keeping its later text), and a change or a copy must take the
+// texts over, so that nothing the set holds afterwards points into the reader's buffers.
+TEST(Attributes, ShownFieldsReadLikeEntriesAndAreCopiedOnChange)
+{
+    std::string b = "2";
+    std::string a = "1";
+    std::vector<Attributes::Field> fields{{"b", b}, {"a", "0"}, {"c", "3"}, {"a", a}};
+    Attributes set;
+    set.set("old", "gone");
+    set.addChild(std::make_shared<Attributes>());
+    set.show(fields);
+
+    EXPECT_FALSE(set.hasChilds()); // showing fields starts from an empty set
+    EXPECT_FALSE(set.hasValue("old"));
+    EXPECT_EQ(set.size(), 3);
+    EXPECT_EQ(set.names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(set.get("a"), "1");
+    EXPECT_EQ(set.get("b", std::int32_t{0}), 2);
+    EXPECT_EQ(set.view("c"), "3");
+    EXPECT_EQ(set.get("d", "none"), "none");
+    EXPECT_EQ(set.toString(), "{a=1, b=2, c=3}");
+    EXPECT_EQ(set.getItems(""), (std::vector<std::string>{"a", "b", "c"}));
+    Attributes same;
+    same.set("a", "1");
+    same.set("b", "2");
+    same.set("c", "3");
+    EXPECT_TRUE(set.equals(same));
+    EXPECT_TRUE(same.equals(set));
+    EXPECT_EQ(set.hashCode(), same.hashCode());
+
+    const auto copy = set.clone();
+    Attributes merged;
+    merged.putAll(set);
+    set.set("d", "4"); // the change takes the shown texts over
+    b = "changed";
+    a = "changed";
+    EXPECT_EQ(set.toString(), "{a=1, b=2, c=3, d=4}");
+    EXPECT_EQ(copy->toString(), "{a=1, b=2, c=3}");
+    EXPECT_EQ(merged.toString(), "{a=1, b=2, c=3}");
+
+    set.show(fields);
+    set.clear();
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_FALSE(set.hasValue("a"));
+}
+
+// A reference definition goes under an element's own values: what the element has stays, nested sets included.
+TEST(Attributes, PutAbsentAddsOnlyMissingNames)
+{
+    Attributes element;
+    element.set("x", "own");
+    element.set("n", named("k", "own"));
+    Attributes definition;
+    definition.set("x", "def");
+    definition.set("y", "def");
+    definition.set("n", "def");
+    definition.set("m", named("k", "def"));
+    definition.addChild(std::make_shared<Attributes>());
+
+    element.putAbsent(definition);
+    EXPECT_EQ(element.toString(), "{m={k=def}, n={k=own}, x=own, y=def}");
+    EXPECT_FALSE(element.hasChilds());
+
+    std::vector<Attributes::Field> fields{{"y", "shown"}, {"z", "shown"}};
+    Attributes shown;
+    shown.show(fields);
+    element.putAbsent(shown);
+    EXPECT_EQ(element.get("y"), "def");
+    EXPECT_EQ(element.get("z"), "shown");
+}
