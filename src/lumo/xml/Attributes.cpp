@@ -60,6 +60,15 @@ It lowerBound(It first, It last, std::string_view name, Name nameOf)
 
 const Attributes::Entry* Attributes::find(std::string_view name) const
 {
+    // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
+    // that compares lengths first beats a binary search's string comparisons until the set grows.
+    if (entries.size() <= scanLimit) {
+        for (const Entry& entry : entries) {
+            if (entry.name.size() == name.size() && entry.name == name)
+                return &entry;
+        }
+        return nullptr;
+    }
     const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
     return it != entries.end() && it->name == name ? &*it : nullptr;
 }
@@ -67,9 +76,10 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
 std::optional<std::string_view> Attributes::text(std::string_view name) const
 {
     if (!fields.empty()) {
-        const auto it = lowerBound(fields.begin(), fields.end(), name, [](const Field& f) { return f.first; });
-        if (it != fields.end() && it->first == name)
-            return it->second;
+        for (const Field& field : fields) {
+            if (field.first.size() == name.size() && field.first == name)
+                return field.second;
+        }
         return std::nullopt;
     }
     const Entry* entry = find(name);
@@ -89,6 +99,7 @@ Attributes::Table Attributes::table() const
     copy.reserve(fields.size());
     for (const auto& [name, value] : fields)
         copy.push_back(Entry{std::string(name), Value(std::string(value))});
+    std::sort(copy.begin(), copy.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return copy;
 }
 
@@ -249,6 +260,7 @@ std::vector<std::string> Attributes::names() const
     if (!fields.empty()) {
         for (const auto& field : fields)
             result.emplace_back(field.first);
+        std::sort(result.begin(), result.end());
         return result;
     }
     for (const auto& entry : entries)
@@ -258,22 +270,10 @@ std::vector<std::string> Attributes::names() const
 
 // --- the reader's view ---
 
-void Attributes::show(std::span<Field> shown)
+void Attributes::show(std::span<const Field> shown)
 {
     clear();
-    // Insertion sort: an element has a handful of attributes. Stable, so that of two equal names the later one
-    // ends up last, and the compaction below keeps it.
-    for (std::size_t i = 1; i < shown.size(); ++i) {
-        for (std::size_t j = i; j > 0 && shown[j].first < shown[j - 1].first; --j)
-            std::swap(shown[j], shown[j - 1]);
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i + 1 < shown.size() && shown[i + 1].first == shown[i].first)
-            continue;
-        shown[kept++] = shown[i];
-    }
-    fields = shown.first(kept);
+    fields = shown;
 }
 
 // --- children and copies ---
@@ -349,18 +349,23 @@ void Attributes::putAbsent(const Attributes& table)
     if (&table == this)
         return;
     own();
-    const auto add = [&](std::string_view name, auto&& value) {
-        const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
-        if (it == entries.end() || it->name != name)
-            entries.insert(it, Entry{std::string(name), Value(std::forward<decltype(value)>(value))});
-    };
-    if (!table.fields.empty()) {
-        for (const auto& [name, value] : table.fields)
-            add(name, std::string(value));
-    } else {
-        for (const auto& entry : table.entries)
-            add(entry.name, entry.value);
+    Table scratch;
+    const Table& incoming = table.readable(scratch);
+    // Both tables are sorted: one merge into a table of the final size, the entries here moved, not copied.
+    Table merged;
+    merged.reserve(entries.size() + incoming.size());
+    auto mine = entries.begin();
+    for (const Entry& entry : incoming) {
+        while (mine != entries.end() && mine->name < entry.name)
+            merged.push_back(std::move(*mine++));
+        if (mine != entries.end() && mine->name == entry.name)
+            merged.push_back(std::move(*mine++));
+        else
+            merged.push_back(entry);
     }
+    while (mine != entries.end())
+        merged.push_back(std::move(*mine++));
+    entries = std::move(merged);
 }
 
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const

@@ -111,9 +111,9 @@ public:
 
     // Clears the set and lets it show fields in place of entries of its own until the next clear or change:
     // the XML reader hands each element's attributes to its handler this way, without building a table. The
-    // fields are sorted here (a repeated name keeps its last text); the caller keeps their texts alive and
-    // unchanged meanwhile. Reading operations read the fields; the first change copies them into entries.
-    void show(std::span<Field> fields);
+    // names must differ (those of a start tag do); the caller keeps the fields alive and unchanged meanwhile.
+    // Reading operations read the fields; the first change copies them into entries.
+    void show(std::span<const Field> fields);
 
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
@@ -153,9 +153,11 @@ private:
         Value value;
     };
     using Table = std::vector<Entry>; // sorted by name, names unique
+    // Up to this many entries a lookup scans rather than bisects.
+    static constexpr std::size_t scanLimit = 16;
 
     Table entries;
-    std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then)
+    std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
     std::shared_ptr<Childs> childs;
 
     // The text under name; a nested set is a ClassCastException.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -389,14 +390,14 @@ TEST(Attributes, TextFormListsEntriesThenChildren)
     EXPECT_EQ(set.toString(), "{a=1, b=2, n={k=v}} +[0]{c=3} +[1]{}");
 }
 
-// The XML reader shows each element's attributes to its handler as views of its own buffers. The set must read
-// like any other (names sorted, a repeated name keeping its later text), and a change or a copy must take the
-// texts over, so that nothing the set holds afterwards points into the reader's buffers.
+// The XML reader shows each element's attributes to its handler as views of its own buffers, in document order.
+// The set must read like any other (names sorted), and a change or a copy must take the texts over, so that
+// nothing the set holds afterwards points into the reader's buffers.
 TEST(Attributes, ShownFieldsReadLikeEntriesAndAreCopiedOnChange)
 {
     std::string b = "2";
     std::string a = "1";
-    std::vector<Attributes::Field> fields{{"b", b}, {"a", "0"}, {"c", "3"}, {"a", a}};
+    const std::vector<Attributes::Field> fields{{"b", b}, {"c", "3"}, {"a", a}};
     Attributes set;
     set.set("old", "gone");
     set.addChild(std::make_shared<Attributes>());
@@ -453,10 +454,34 @@ TEST(Attributes, PutAbsentAddsOnlyMissingNames)
     EXPECT_EQ(element.toString(), "{m={k=def}, n={k=own}, x=own, y=def}");
     EXPECT_FALSE(element.hasChilds());
 
-    std::vector<Attributes::Field> fields{{"y", "shown"}, {"z", "shown"}};
+    const std::vector<Attributes::Field> fields{{"z", "shown"}, {"y", "shown"}};
     Attributes shown;
     shown.show(fields);
     element.putAbsent(shown);
     EXPECT_EQ(element.get("y"), "def");
     EXPECT_EQ(element.get("z"), "shown");
+}
+
+// Small sets are scanned and large ones bisected: both must find every name, and only those, in either order of
+// insertion, and enumerate them in byte order.
+TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
+{
+    for (int count : {1, 16, 17, 40}) {
+        Attributes set;
+        std::vector<std::string> expected;
+        for (int i = count - 1; i >= 0; --i) {
+            const std::string name = "n" + std::to_string(i);
+            set.set(name, std::int32_t{i});
+            expected.push_back(name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(set.names(), expected) << count;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(set.get("n" + std::to_string(i), -1), i) << count;
+        EXPECT_FALSE(set.hasValue("n" + std::to_string(count))) << count;
+        EXPECT_FALSE(set.hasValue("n")) << count;
+        EXPECT_TRUE(set.remove("n0"));
+        EXPECT_FALSE(set.hasValue("n0")) << count;
+        EXPECT_EQ(set.size(), count - 1);
+    }
 }
