@@ -179,6 +179,12 @@ std::vector<std::string> StringUtil::split(std::string_view str, std::string_vie
         pieces.emplace_back(str);
         return pieces;
     }
+    // Counted first, so that the list is allocated once: font lists are split for every string of a locale.
+    std::size_t count = 1;
+    for (std::size_t found = str.find(delimiter); found != std::string_view::npos;
+         found = str.find(delimiter, found + delimiter.size()))
+        ++count;
+    pieces.reserve(count);
     std::size_t start = 0;
     for (std::size_t found; (found = str.find(delimiter, start)) != std::string_view::npos;
          start = found + delimiter.size())

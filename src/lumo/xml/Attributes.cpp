@@ -58,8 +58,27 @@ It lowerBound(It first, It last, std::string_view name, Name nameOf)
 
 } // namespace
 
+std::uint64_t Attributes::nameBit(std::string_view name)
+{
+    if (name.empty())
+        return 1;
+    // Length, first and last character tell the attribute names of the system apart well enough.
+    const auto h = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
+                   static_cast<unsigned char>(name.back()) * 13u;
+    return std::uint64_t{1} << (h & 63u);
+}
+
+void Attributes::reindex()
+{
+    present = 0;
+    for (const Entry& entry : entries)
+        present |= nameBit(entry.name);
+}
+
 const Attributes::Entry* Attributes::find(std::string_view name) const
 {
+    if ((present & nameBit(name)) == 0)
+        return nullptr;
     // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
     // that compares lengths first beats a binary search's string comparisons until the set grows.
     if (entries.size() <= scanLimit) {
@@ -76,6 +95,8 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
 std::optional<std::string_view> Attributes::text(std::string_view name) const
 {
     if (!fields.empty()) {
+        if ((present & nameBit(name)) == 0)
+            return std::nullopt;
         for (const Field& field : fields) {
             if (field.first.size() == name.size() && field.first == name)
                 return field.second;
@@ -95,11 +116,13 @@ Attributes::Table Attributes::table() const
 {
     if (fields.empty())
         return entries;
+    // The fields are put in order first, as views: cheaper to move than the entries made of them.
+    std::vector<Field> sorted(fields.begin(), fields.end());
+    std::sort(sorted.begin(), sorted.end(), [](const Field& a, const Field& b) { return a.first < b.first; });
     Table copy;
-    copy.reserve(fields.size());
-    for (const auto& [name, value] : fields)
+    copy.reserve(sorted.size());
+    for (const auto& [name, value] : sorted)
         copy.push_back(Entry{std::string(name), Value(std::string(value))});
-    std::sort(copy.begin(), copy.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return copy;
 }
 
@@ -195,10 +218,12 @@ void Attributes::put(std::string_view name, Value value)
         requireSet(*set);
     own();
     const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
-    if (it != entries.end() && it->name == name)
+    if (it != entries.end() && it->name == name) {
         it->value = std::move(value);
-    else
+    } else {
         entries.insert(it, Entry{std::string(name), std::move(value)});
+        present |= nameBit(name);
+    }
 }
 
 void Attributes::set(std::string_view name, std::string value)
@@ -245,6 +270,7 @@ bool Attributes::remove(std::string_view name)
     if (entry == nullptr)
         return false;
     entries.erase(entries.begin() + (entry - entries.data()));
+    reindex();
     return true;
 }
 
@@ -274,6 +300,8 @@ void Attributes::show(std::span<const Field> shown)
 {
     clear();
     fields = shown;
+    for (const Field& field : fields)
+        present |= nameBit(field.first);
 }
 
 // --- children and copies ---
@@ -305,6 +333,7 @@ void Attributes::clear()
 {
     entries.clear();
     fields = {};
+    present = 0;
     childs.reset();
 }
 
@@ -312,6 +341,7 @@ std::shared_ptr<Attributes> Attributes::clone() const
 {
     auto result = std::make_shared<Attributes>();
     result->entries = table();
+    result->present = present;
     if (childs)
         result->childs = childs->copy();
     return result;
@@ -366,6 +396,7 @@ void Attributes::putAbsent(const Attributes& table)
     while (mine != entries.end())
         merged.push_back(std::move(*mine++));
     entries = std::move(merged);
+    present |= table.present;
 }
 
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const

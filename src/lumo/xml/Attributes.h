@@ -158,7 +158,13 @@ private:
 
     Table entries;
     std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
+    // One bit per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
+    // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
+    std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
+
+    static std::uint64_t nameBit(std::string_view name);
+    void reindex();
 
     // The text under name; a nested set is a ClassCastException.
     std::optional<std::string_view> text(std::string_view name) const;
