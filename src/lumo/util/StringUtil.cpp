@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace lumo::util {
@@ -129,6 +130,38 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
     return true;
 }
 
+// A checked decimal without exponent whose digits and power of ten are both exact in F ("0.125", "12.5", the
+// settings of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so
+// the result is the one from_chars gives. Absent for anything else.
+template <class F>
+std::optional<F> exactDecimal(std::string_view number)
+{
+    // Digits below 2^24 (float) or 2^53 (double), powers of ten up to 10^10 or 10^22 are exact.
+    constexpr std::size_t maxDigits = sizeof(F) == 4 ? 7 : 15;
+    constexpr std::size_t maxScale = sizeof(F) == 4 ? 10 : 22;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t scale = 0;
+    bool point = false;
+    for (const char c : number) {
+        if (c == '.') {
+            point = true; // checkNumber has let one point at most through
+            continue;
+        }
+        if (!isDigit(c) || ++count > maxDigits)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point)
+            ++scale;
+    }
+    if (scale > maxScale)
+        return std::nullopt;
+    F power = 1;
+    for (std::size_t i = 0; i < scale; ++i)
+        power *= 10;
+    return static_cast<F>(digits) / power;
+}
+
 template <class F>
 F parseReal(std::string_view text)
 {
@@ -158,6 +191,10 @@ F parseReal(std::string_view text)
     if (!checkNumber(body, hex, atLeastOne))
         malformed(text);
 
+    if (!hex) {
+        if (const std::optional<F> exact = exactDecimal<F>(body))
+            return negative ? -*exact : *exact;
+    }
     // The number is checked, so from_chars reads all of it; it is correctly rounded and, unlike strtof, does
     // not depend on the locale's decimal point. Rounding to nearest is symmetric, so the sign is applied after.
     F value = 0;

@@ -6,6 +6,7 @@
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -58,16 +59,6 @@ It lowerBound(It first, It last, std::string_view name, Name nameOf)
 
 } // namespace
 
-std::uint64_t Attributes::nameBit(std::string_view name)
-{
-    if (name.empty())
-        return 1;
-    // Length, first and last character tell the attribute names of the system apart well enough.
-    const auto h = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
-                   static_cast<unsigned char>(name.back()) * 13u;
-    return std::uint64_t{1} << (h & 63u);
-}
-
 void Attributes::reindex()
 {
     present = 0;
@@ -92,11 +83,9 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
     return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-std::optional<std::string_view> Attributes::text(std::string_view name) const
+std::optional<std::string_view> Attributes::lookup(std::string_view name) const
 {
     if (!fields.empty()) {
-        if ((present & nameBit(name)) == 0)
-            return std::nullopt;
         for (const Field& field : fields) {
             if (field.first.size() == name.size() && field.first == name)
                 return field.second;
@@ -116,13 +105,15 @@ Attributes::Table Attributes::table() const
 {
     if (fields.empty())
         return entries;
-    // The fields are put in order first, as views: cheaper to move than the entries made of them.
-    std::vector<Field> sorted(fields.begin(), fields.end());
-    std::sort(sorted.begin(), sorted.end(), [](const Field& a, const Field& b) { return a.first < b.first; });
+    // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
     Table copy;
-    copy.reserve(sorted.size());
-    for (const auto& [name, value] : sorted)
-        copy.push_back(Entry{std::string(name), Value(std::string(value))});
+    copy.reserve(fields.size());
+    for (const auto& [name, value] : fields) {
+        auto at = copy.end();
+        while (at != copy.begin() && name < std::prev(at)->name)
+            --at;
+        copy.insert(at, Entry{std::string(name), Value(std::string(value))});
+    }
     return copy;
 }
 

@@ -163,11 +163,26 @@ private:
     std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
 
-    static std::uint64_t nameBit(std::string_view name);
+    // Length, first and last character tell the attribute names of the system apart well enough.
+    static std::uint64_t nameBit(std::string_view name) noexcept
+    {
+        if (name.empty())
+            return 1;
+        const auto h = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
+                       static_cast<unsigned char>(name.back()) * 13u;
+        return std::uint64_t{1} << (h & 63u);
+    }
     void reindex();
 
-    // The text under name; a nested set is a ClassCastException.
-    std::optional<std::string_view> text(std::string_view name) const;
+    // The text under name; a nested set is a ClassCastException. The bit answers an absent name here, without a
+    // call: objects ask for every setting they know, and an element sets a handful.
+    std::optional<std::string_view> text(std::string_view name) const
+    {
+        if ((present & nameBit(name)) == 0)
+            return std::nullopt;
+        return lookup(name);
+    }
+    std::optional<std::string_view> lookup(std::string_view name) const;
     // The entry under name, or null; for the stored entries only.
     const Entry* find(std::string_view name) const;
     // The entries, copied out of the fields while they are shown.
