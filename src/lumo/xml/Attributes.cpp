@@ -184,10 +184,10 @@ float Attributes::get(std::string_view name, float defaultValue) const
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 
-bool Attributes::hasValue(std::string_view name) const
+bool Attributes::contains(std::string_view name) const
 {
     if (!fields.empty())
-        return text(name).has_value();
+        return lookup(name).has_value();
     return find(name) != nullptr;
 }
 

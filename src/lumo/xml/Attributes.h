@@ -64,7 +64,7 @@ public:
     std::optional<std::string> getValue(std::string_view name) const { return get(name); }
 
     // Whether name is present, whatever the kind of its value.
-    bool hasValue(std::string_view name) const;
+    bool hasValue(std::string_view name) const { return (present & nameBit(name)) != 0 && contains(name); }
 
     // The value under name of either kind, or absent.
     std::optional<Value> getObject(std::string_view name) const;
@@ -183,6 +183,7 @@ private:
         return lookup(name);
     }
     std::optional<std::string_view> lookup(std::string_view name) const;
+    bool contains(std::string_view name) const;
     // The entry under name, or null; for the stored entries only.
     const Entry* find(std::string_view name) const;
     // The entries, copied out of the fields while they are shown.
