@@ -33,25 +33,6 @@ std::size_t laxLength(unsigned char lead)
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 UTFReader::UTFReader(std::istream& stream) : UTFReader(stream, available(stream)) {}
@@ -212,17 +193,17 @@ void UTFReader::putUnit(char16_t unit)
         const char16_t h = high;
         high = 0;
         if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            appendUtf8(output, 0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{unit} - 0xDC00));
+            util::Utf8::append(output, 0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{unit} - 0xDC00));
             return;
         }
-        appendUtf8(output, util::Utf8::replacement);
+        util::Utf8::append(output, util::Utf8::replacement);
     }
     if (unit >= 0xD800 && unit <= 0xDBFF)
         high = unit;
     else if (unit >= 0xDC00 && unit <= 0xDFFF)
-        appendUtf8(output, util::Utf8::replacement);
+        util::Utf8::append(output, util::Utf8::replacement);
     else
-        appendUtf8(output, unit);
+        util::Utf8::append(output, unit);
 }
 
 std::string_view UTFReader::readUtf8()
@@ -266,7 +247,7 @@ std::string_view UTFReader::readUtf8()
     }
     if (high != 0 && begin == end && exhausted) {
         high = 0;
-        appendUtf8(output, util::Utf8::replacement); // the input ended before the high unit's partner
+        util::Utf8::append(output, util::Utf8::replacement); // the input ended before the high unit's partner
     }
     return output;
 }

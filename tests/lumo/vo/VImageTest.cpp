@@ -2,6 +2,7 @@
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
@@ -22,14 +23,6 @@ using test::MemoryImage;
 using test::RecordingRender;
 using vo::VImage;
 using Settings = std::vector<std::pair<std::string, std::string>>;
-
-std::shared_ptr<xml::Attributes> attributesOf(const Settings& settings)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : settings)
-        a->set(name, value);
-    return a;
-}
 
 std::vector<std::string> imageDraws(const RecordingRender& render)
 {
@@ -63,7 +56,7 @@ protected:
     std::shared_ptr<VImage> make(const Settings& settings)
     {
         auto image = std::make_shared<VImage>();
-        const auto a = attributesOf(settings);
+        const auto a = test::attributes(settings);
         image->init(a, res);
         image->init(a, res);
         return image;
@@ -180,9 +173,11 @@ const AreaHit areaHits[] = {
     {"nothing above the strongest pixel", 10, 20, 4, 3, 0x42, false},
     {"one pixel in the last column", 13, 22, 1, 1, 0x41, true},
     {"the first three columns stay below 0x40", 10, 20, 3, 3, 0x3F, false},
-    // Starting two pixels left of the object, 3 wide reaches only column 0 (alpha up to 0x12).
-    {"query left of the object stops at its own far edge", 8, 20, 3, 3, 0x12, false},
-    {"query above the object stops at its own far edge", 13, 18, 1, 3, 0x40, false},
+    // Starting two pixels left of the object, 3 wide: the scan starts at column 0 and runs 3 columns, to
+    // column 2 (alpha up to 0x32), not to the query's own far edge at column 0 (up to 0x12).
+    {"query left of the object scans w columns from the image's edge", 8, 20, 3, 3, 0x12, true},
+    {"and no further than w columns", 8, 20, 3, 3, 0x32, false},
+    {"query above the object scans h rows from the image's edge", 13, 18, 1, 3, 0x41, true},
     {"query that does not meet the object", 0, 0, 5, 5, -1, false},
 };
 

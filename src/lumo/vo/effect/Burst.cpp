@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/vo/VOContainer.h"
 
@@ -59,7 +60,31 @@ Burst::BurstVO::BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, co
 {
 }
 
+namespace {
+
+// Uniform on 0 .. range - 1 (range ≥ 1): outputs at or above the last whole multiple of range are drawn again,
+// so that no value is favoured. Written out rather than left to a library distribution, whose values differ
+// between standard libraries.
+std::int32_t uniform(std::mt19937& random, std::int32_t range)
+{
+    const auto r = static_cast<std::uint32_t>(range);
+    const std::uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % r + 1u) % r; // the highest output still fair
+    std::uint32_t value = 0;
+    do
+        value = static_cast<std::uint32_t>(random());
+    while (value > limit);
+    return static_cast<std::int32_t>(value % r);
+}
+
+} // namespace
+
 void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows)
+{
+    init(hRange, vRange, cols, rows, std::random_device{}());
+}
+
+void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows,
+                          std::uint32_t seed)
 {
     if (cols == 0 || rows == 0)
         throw core::IllegalArgumentException("a burst needs at least one column and one row");
@@ -72,17 +97,15 @@ void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t
         return;
     if (hRange < 1 || vRange < 1)
         throw core::IllegalArgumentException("the ranges of a burst must be positive");
-    std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::int32_t> horizontal(0, hRange - 1);
-    std::uniform_int_distribution<std::int32_t> vertical(0, vRange - 1);
+    std::mt19937 random{seed};
     list.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
     for (std::int32_t i = 0; i < cols; ++i) {
         for (std::int32_t j = 0; j < rows; ++j) {
             Part part;
             part.x = static_cast<float>(r.x + prtW * i);
             part.y = static_cast<float>(r.y + prtH * j);
-            part.vx = static_cast<float>(horizontal(random) - hRange / 2);
-            part.vy = static_cast<float>(vertical(random) - vRange / 2);
+            part.vx = static_cast<float>(uniform(random, hRange) - hRange / 2);
+            part.vy = static_cast<float>(uniform(random, vRange) - vRange / 2);
             part.srcX = Numeric::toInt(part.x);
             part.srcY = Numeric::toInt(part.y);
             list.push_back(part);
@@ -116,29 +139,17 @@ void Burst::BurstVO::animate(float t)
 
 void Burst::BurstVO::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
-    bool clipSaved = false;
-    try {
-        for (const Part& part : list) {
-            const std::int32_t px = Numeric::toInt(part.x);
-            const std::int32_t py = Numeric::toInt(part.y);
-            // Narrowed, never replaced: a piece inside a clip list must stay inside the list's area too.
-            render.save(core::Render::CLIP);
-            clipSaved = true;
-            render.clipRect(px, py, prtW, prtH);
-            source->draw(render, Numeric::wrapSub(px, part.srcX), Numeric::wrapSub(py, part.srcY));
-            render.restore(core::Render::CLIP);
-            clipSaved = false;
-        }
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        if (clipSaved)
-            render.restore(core::Render::CLIP);
-        release(render);
-        throw;
+    for (const Part& part : list) {
+        const std::int32_t px = Numeric::toInt(part.x);
+        const std::int32_t py = Numeric::toInt(part.y);
+        // Narrowed, never replaced: a piece inside a clip list must stay inside the list's area too.
+        const core::RenderSave saved(render, core::Render::CLIP);
+        render.clipRect(px, py, prtW, prtH);
+        source->draw(render, Numeric::wrapSub(px, part.srcX), Numeric::wrapSub(py, part.srcY));
     }
-    release(render);
 }
 
 } // namespace lumo::vo::effect
