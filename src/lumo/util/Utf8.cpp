@@ -167,7 +167,7 @@ std::string Utf8::toLower(std::string_view text)
     return out;
 }
 
-bool Utf8::equalsIgnoreCase(std::string_view a, std::string_view b)
+bool Utf8::equalsIgnoreCaseFully(std::string_view a, std::string_view b)
 {
     // Element names are ASCII: compared byte by byte up to the first byte that is not, where both texts are at
     // the same character.

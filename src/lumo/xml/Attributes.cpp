@@ -50,11 +50,34 @@ std::string textOf(const Attributes::Value& value)
 
 namespace {
 
+// Names are a few bytes long: compared here byte by byte rather than through a library call each.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Byte order, as std::string compares (bytes as unsigned).
+bool nameBefore(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
 // The first element of the sorted range [first, last) whose name is not less than name.
 template <class It, class Name>
 It lowerBound(It first, It last, std::string_view name, Name nameOf)
 {
-    return std::lower_bound(first, last, name, [&](const auto& item, std::string_view key) { return nameOf(item) < key; });
+    return std::lower_bound(first, last, name, [&](const auto& item, std::string_view key) { return nameBefore(nameOf(item), key); });
 }
 
 } // namespace
@@ -74,7 +97,7 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
     // that compares lengths first beats a binary search's string comparisons until the set grows.
     if (entries.size() <= scanLimit) {
         for (const Entry& entry : entries) {
-            if (entry.name.size() == name.size() && entry.name == name)
+            if (sameName(entry.name, name))
                 return &entry;
         }
         return nullptr;
@@ -87,7 +110,7 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name) const
 {
     if (!fields.empty()) {
         for (const Field& field : fields) {
-            if (field.first.size() == name.size() && field.first == name)
+            if (sameName(field.first, name))
                 return field.second;
         }
         return std::nullopt;
@@ -110,7 +133,7 @@ Attributes::Table Attributes::table() const
     copy.reserve(fields.size());
     for (const auto& [name, value] : fields) {
         auto at = copy.end();
-        while (at != copy.begin() && name < std::prev(at)->name)
+        while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
             --at;
         copy.insert(at, Entry{std::string(name), Value(std::string(value))});
     }
@@ -377,9 +400,9 @@ void Attributes::putAbsent(const Attributes& table)
     merged.reserve(entries.size() + incoming.size());
     auto mine = entries.begin();
     for (const Entry& entry : incoming) {
-        while (mine != entries.end() && mine->name < entry.name)
+        while (mine != entries.end() && nameBefore(mine->name, entry.name))
             merged.push_back(std::move(*mine++));
-        if (mine != entries.end() && mine->name == entry.name)
+        if (mine != entries.end() && sameName(mine->name, entry.name))
             merged.push_back(std::move(*mine++));
         else
             merged.push_back(entry);
