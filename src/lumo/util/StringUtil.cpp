@@ -130,9 +130,9 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
     return true;
 }
 
-// A checked decimal without exponent whose digits and power of ten are both exact in F ("0.125", "12.5", the
-// settings of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so
-// the result is the one from_chars gives. Absent for anything else.
+// A decimal without exponent whose digits and power of ten are both exact in F ("0.125", "12.5", the settings
+// of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so the result
+// is the one from_chars gives. Absent for anything else, which the full rule then reads or rejects.
 template <class F>
 std::optional<F> exactDecimal(std::string_view number)
 {
@@ -145,7 +145,9 @@ std::optional<F> exactDecimal(std::string_view number)
     bool point = false;
     for (const char c : number) {
         if (c == '.') {
-            point = true; // checkNumber has let one point at most through
+            if (point)
+                return std::nullopt;
+            point = true;
             continue;
         }
         if (!isDigit(c) || ++count > maxDigits)
@@ -154,7 +156,7 @@ std::optional<F> exactDecimal(std::string_view number)
         if (point)
             ++scale;
     }
-    if (scale > maxScale)
+    if (count == 0 || scale > maxScale)
         return std::nullopt;
     F power = 1;
     for (std::size_t i = 0; i < scale; ++i)
@@ -185,16 +187,14 @@ F parseReal(std::string_view text)
         return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
 
     const bool hex = body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
-    if (hex)
+    if (hex) {
         body.remove_prefix(2);
+    } else if (const std::optional<F> exact = exactDecimal<F>(body)) {
+        return negative ? -*exact : *exact;
+    }
     bool atLeastOne = false;
     if (!checkNumber(body, hex, atLeastOne))
         malformed(text);
-
-    if (!hex) {
-        if (const std::optional<F> exact = exactDecimal<F>(body))
-            return negative ? -*exact : *exact;
-    }
     // The number is checked, so from_chars reads all of it; it is correctly rounded and, unlike strtof, does
     // not depend on the locale's decimal point. Rounding to nearest is symmetric, so the sign is applied after.
     F value = 0;
