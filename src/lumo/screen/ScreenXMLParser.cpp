@@ -204,9 +204,13 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
         }
         container->add(object);
         const bool focused = own->get("focused", false);
-        stack.emplace_back(object);
+        // The object knows its own kinds (a container works them out for each child it adds).
+        Entry entry(object);
+        entry.container = object->asContainer();
+        entry.known |= containerKind;
+        stack.push_back(std::move(entry));
         if (focused) {
-            if (auto interactive = std::dynamic_pointer_cast<ivo::IVObject>(object))
+            if (ivo::IVObject* interactive = object->asInteractive())
                 interactive->setFocus();
         }
     } else {
