@@ -23,8 +23,9 @@ namespace lumo::xml {
 //
 // A set belongs to one thread at a time and has no lock: the XML reader's set lives on the reading thread, an
 // object's set on the thread that owns the object, and sets that several threads see once built (reference
-// definitions, a font's settings) are only read, which needs none. The entries are a vector sorted by name:
-// the sets are small, and a lookup is a binary search over a view of the name, without a copy.
+// definitions, a font's settings) are only read, which needs none. The entries are a vector sorted by name,
+// looked up by a view of the name without a copy: a bit per name answers most absent names, a small set is
+// scanned and a large one bisected.
 class Attributes : public core::Object {
 public:
     using Value = std::variant<std::string, std::shared_ptr<Attributes>>;
