@@ -21,13 +21,10 @@ namespace lumo::media {
 class Video;
 }
 
-namespace lumo::screen {
-class Screen;
-}
-
 namespace lumo::engine {
 
 class DataRes;
+class ScreenContext;
 
 // The engine's side of sound, music and video. Class-wide it is the mixing desk: the host's installed player,
 // every active medium of every player, the master, sound and track volumes and mutes (stored in the profile's
@@ -216,7 +213,7 @@ public:
     virtual void setParent(const std::shared_ptr<core::Object>& parent);
     virtual std::shared_ptr<core::Object> getParent() const;
     // The parent when it is a screen, otherwise null.
-    virtual std::shared_ptr<screen::Screen> screen() const;
+    virtual std::shared_ptr<ScreenContext> screen() const;
 
     // Once per frame, on the frame thread: carries out the media's queued commands, then moves the playlist on
     // when the current track reached its end. True when anything was done.
