@@ -2,6 +2,7 @@
 #include "lumo/core/TimerAnimator.h"
 
 #include "lumo/event/LUMOEvent.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 
 using lumo::core::Animator;
 using lumo::core::TimerAnimator;
+using lumo::test::attributes;
 using lumo::xml::Attributes;
 
 // The smallest animator that keeps the base class's reading of its element.
@@ -23,18 +25,10 @@ public:
     void setAutokill(bool) override {}
 };
 
-std::shared_ptr<Attributes> element(std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    auto attributes = std::make_shared<Attributes>();
-    for (const auto& [name, value] : values)
-        attributes->set(name, value);
-    return attributes;
-}
-
 TEST(AnimatorInit, ReadsEventDirectionAndLoops)
 {
     auto animator = std::make_shared<PlainAnimator>();
-    animator->init(element({{"eventid", "0x10"}, {"dir", "2"}, {"repeat", "3"}, {"loops", "4"}, {"start", "true"}}),
+    animator->init(attributes({{"eventid", "0x10"}, {"dir", "2"}, {"repeat", "3"}, {"loops", "4"}, {"start", "true"}}),
                    nullptr);
     auto event = std::dynamic_pointer_cast<lumo::event::LUMOEvent>(animator->getEvent());
     ASSERT_NE(event, nullptr);
@@ -51,7 +45,7 @@ TEST(AnimatorInit, ReadsEventDirectionAndLoops)
 TEST(AnimatorInit, WithoutLoopsBecomesAnEndlessCycle)
 {
     auto animator = std::make_shared<PlainAnimator>();
-    animator->init(element({}), nullptr);
+    animator->init(attributes({}), nullptr);
     EXPECT_EQ(animator->getEvent(), nullptr);
     EXPECT_EQ(animator->getRepeat(), Animator::Repeat::CYCLE);
     EXPECT_EQ(animator->getRepCount(), -1);
@@ -61,7 +55,7 @@ TEST(AnimatorInit, WithoutLoopsBecomesAnEndlessCycle)
 TEST(AnimatorInit, TimerAnimatorReadsOnlyAutokillAndStart)
 {
     auto animator = std::make_shared<TimerAnimator>(1000);
-    animator->init(element({{"autokill", "false"}, {"start", "true"}, {"loops", "3"}, {"eventid", "5"}}), nullptr);
+    animator->init(attributes({{"autokill", "false"}, {"start", "true"}, {"loops", "3"}, {"eventid", "5"}}), nullptr);
     EXPECT_FALSE(animator->autokill());
     EXPECT_TRUE(animator->started());
     EXPECT_EQ(animator->getRepeat(), Animator::Repeat::NONE);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <latch>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -241,9 +242,11 @@ TEST_F(LogThreads, ConcurrentWritersProduceWholeLinesAndEntries)
     const auto stream = text();
     Log::setStream(stream);
 
+    std::latch start(writers);
     std::vector<std::thread> threads;
     for (int t = 0; t < writers; ++t) {
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &start] {
+            start.arrive_and_wait();
             for (int i = 0; i < perWriter; ++i) {
                 if (t == 0 && i % 10 == 0)
                     Log::error(payload(t, i));
@@ -289,7 +292,9 @@ TEST_F(LogThreads, ReconfigurationDuringWritesLosesNoLine)
     Log::setStream(a);
 
     std::atomic<bool> done{false};
+    std::latch start(writers + 1); // the streams switch while the writers write
     std::thread switcher([&] {
+        start.arrive_and_wait();
         for (bool toB = true; !done.load(); toB = !toB) {
             Log::setStream(toB ? b : a);
             Log::setOptions("NWED");
@@ -297,7 +302,8 @@ TEST_F(LogThreads, ReconfigurationDuringWritesLosesNoLine)
     });
     std::vector<std::thread> threads;
     for (int t = 0; t < writers; ++t) {
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &start] {
+            start.arrive_and_wait();
             for (int i = 0; i < perWriter; ++i)
                 Log::note(payload(t, i));
         });

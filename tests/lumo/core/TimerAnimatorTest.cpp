@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <iostream>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -389,10 +390,13 @@ TEST(AnimatorThreads, TargetsAddedFromAnotherThreadAreAllDriven)
     std::vector<std::shared_ptr<Counter>> counters;
     for (int i = 0; i < added; ++i)
         counters.push_back(std::make_shared<Counter>());
+    std::latch start(2); // the targets arrive while the frames run
     std::thread adder([&] {
+        start.arrive_and_wait();
         for (const auto& counter : counters)
             animator->addTask(counter);
     });
+    start.arrive_and_wait();
     for (int frame = 0; frame < 200; ++frame)
         animator->update(1);
     adder.join();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 using lumo::test::FakeApplication;
 namespace engine = lumo::engine;
 
@@ -44,14 +48,23 @@ TEST_F(EngineApplication, GCReachesInstalledObjectOnly)
     EXPECT_EQ(app->log(), (std::vector<std::string>{"gc", "gc"}));
 }
 
-TEST(EngineVibration, AbsentUnlessInstalledAndVibratesNowhere)
+// A host that can vibrate installs a subclass: calls through the access point reach it.
+class RecordingVibration : public engine::Vibration {
+public:
+    void vibrate(std::int32_t ms) override { durations.push_back(ms); }
+    std::vector<std::int32_t> durations;
+};
+
+TEST(EngineVibration, AbsentUnlessInstalledAndReachesTheInstalledService)
 {
     EXPECT_EQ(engine::Vibration::getInstance(), nullptr);
 
-    auto vibration = std::make_shared<engine::Vibration>();
+    auto vibration = std::make_shared<RecordingVibration>();
     engine::Vibration::Init(vibration);
     EXPECT_EQ(engine::Vibration::getInstance(), vibration);
-    EXPECT_NO_THROW(vibration->vibrate(100));
+    engine::Vibration::getInstance()->vibrate(100);
+    engine::Vibration::getInstance()->vibrate(40);
+    EXPECT_EQ(vibration->durations, (std::vector<std::int32_t>{100, 40}));
 
     engine::Vibration::Init(nullptr);
     EXPECT_EQ(engine::Vibration::getInstance(), nullptr);

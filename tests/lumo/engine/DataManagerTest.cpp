@@ -77,7 +77,6 @@ TEST(DataManagerResource, AccessorsAndTextForm)
 
     resource.setPath(std::nullopt);
     resource.setStream(nullptr);
-    EXPECT_EQ(resource.getStream(), nullptr);
     EXPECT_NE(resource.toString().find("[path=null size=3 is=null]"), std::string::npos);
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -231,17 +232,21 @@ TEST_F(FontManagerTest, SearchPathsOfTheFontContext)
     EXPECT_EQ(FontManager::get("f"), nullptr); // neither the file nor its image is found bare
 }
 
+using FontManagerThreads = FontManagerTest;
+
 // Each read has its own parser and stream: fonts loaded at once on several threads never mix.
-TEST_F(FontManagerTest, ThreadsLoadFontsIndependently)
+TEST_F(FontManagerThreads, ThreadsLoadFontsIndependently)
 {
     const std::vector<std::string> charsOf = {"ab", "cd", "ae", "bd"};
     for (std::size_t i = 0; i < charsOf.size(); ++i)
         file("t" + std::to_string(i), R"(<font chars=")" + charsOf[i] + R"(" image="ab.png" spacingx=")" +
                                           std::to_string(i) + R"("/>)");
     std::atomic<int> wrong{0};
+    std::latch start(static_cast<std::ptrdiff_t>(charsOf.size()));
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < charsOf.size(); ++t) {
         threads.emplace_back([&, t] {
+            start.arrive_and_wait();
             for (int round = 0; round < 25; ++round) {
                 const auto font = std::dynamic_pointer_cast<ImageFont>(FontManager::load("t" + std::to_string(t)));
                 if (!font || font->getChars() != charsOf[t] || font->getSpacing() != static_cast<std::int32_t>(t))

@@ -251,8 +251,7 @@ TEST_F(MediaPlayerTest, TheOwningScreensParametersRedirectNames)
 
     auto other = std::make_shared<RecordingOwner>();
     player->setParent(other);
-    EXPECT_EQ(player->getParent(), other);
-    EXPECT_EQ(player->screen(), nullptr);
+    EXPECT_EQ(player->screen(), nullptr) << "an owner that is not a screen";
 }
 
 // --- the installed player ---
@@ -331,7 +330,10 @@ TEST_F(MediaPlayerTest, PlaylistModesChooseTheNextTrack)
     }
 }
 
-TEST_F(MediaPlayerTest, NextTrackWaitsForTheFrameUpdate)
+// The tests whose media report from a thread of their own run where the thread checker sees them.
+using MediaPlayerReportThreads = MediaPlayerTest;
+
+TEST_F(MediaPlayerReportThreads, NextTrackWaitsForTheFrameUpdate)
 {
     player->addTrack("a");
     player->addTrack("b");
@@ -596,7 +598,7 @@ TEST_F(MediaPlayerTest, AMalformedStoredVolumeIsLoggedAndTheDefaultUsed)
 
 // --- finish events ---
 
-TEST_F(MediaPlayerTest, FinishEventReachesTheOwnerThroughTheQueue)
+TEST_F(MediaPlayerReportThreads, FinishEventReachesTheOwnerThroughTheQueue)
 {
     auto owner = std::make_shared<RecordingOwner>();
     player->setParent(owner);

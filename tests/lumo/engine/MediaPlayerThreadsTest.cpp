@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -77,9 +78,11 @@ TEST_F(MediaPlayerThreads, ReportsFromMediaThreadsMeetTheFrame)
     }
 
     std::atomic<int> running{threadCount};
+    std::latch start(threadCount + 1); // the media report while the frames run
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&, t] {
+            start.arrive_and_wait();
             for (const auto& sound : media[t]) {
                 sound->playing = true;
                 sound->report(Status::START);
@@ -91,6 +94,7 @@ TEST_F(MediaPlayerThreads, ReportsFromMediaThreadsMeetTheFrame)
     }
 
     const auto frame = std::this_thread::get_id();
+    start.arrive_and_wait();
     for (int step = 0; running > 0; ++step) {
         player->update();
         MediaPlayer::setVolume(static_cast<float>(step % 10) / 10.0f);

@@ -177,6 +177,19 @@ TEST_F(ScreenManagerScenario, ModalForInputKeepsInputFromTheScreensBelow)
     }
 }
 
+// A modal dialog that has closed stays on the stack until the next update, but it no longer keeps input from
+// the screens below: the click reaches the screen under it at once.
+TEST_F(ScreenManagerScenario, AClosedModalDialogStillOnTheStackLetsInputThrough)
+{
+    auto a = opened("A");
+    auto b = opened("B", a, true, false);
+    b->close();
+    ASSERT_EQ(manager->size(), 2);
+    EXPECT_FALSE(manager->dispatch(
+        std::make_shared<lumo::event::MouseEvent>(anyone, lumo::event::MouseEvent::MOUSE_PRESSED, 0, 0, 10, 10, 1)));
+    EXPECT_EQ(journal->take(), Lines{"A got mouse 501"});
+}
+
 TEST_F(ScreenManagerScenario, InputSkipsItsSourceScreen)
 {
     auto a = opened("A");

@@ -107,12 +107,14 @@ TEST(Event, FreshStateAndSetters)
     EXPECT_EQ(Event(source, 10).getWhen(), 0);
     ev.consume();
     EXPECT_TRUE(ev.isConsumed());
-    ev.setConsumed(false);
+    ev.setConsumed(false); // offered again as if new
     EXPECT_FALSE(ev.isConsumed());
-    ev.setID(11);
-    EXPECT_EQ(ev.getID(), 11);
-    ev.setSource(nullptr);
-    EXPECT_EQ(ev.getSource(), nullptr);
+
+    // A changed id and source are what the event then reports.
+    LUMOEvent changed(source, 10, 3);
+    changed.setID(11);
+    changed.setSource(nullptr);
+    EXPECT_EQ(changed.toString(), "lumo::event::LUMOEvent[LUMO id=11 VO=3] on null");
 }
 
 TEST(Event, PostingAnEventNotOwnedBySharedPtrFails)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -193,14 +194,17 @@ TEST_F(EventsThreads, ProducersPostWhileMainThreadDrains)
     handler->ids.reserve(producers * perProducer);
 
     std::atomic<std::int32_t> finished{0};
+    std::latch start(producers + 1); // the producers post while the main thread drains
     std::vector<std::thread> threads;
     for (std::int32_t p = 0; p < producers; ++p) {
-        threads.emplace_back([p, &handler, &finished] {
+        threads.emplace_back([p, &handler, &finished, &start] {
+            start.arrive_and_wait();
             for (std::int32_t seq = 0; seq < perProducer; ++seq)
                 Events::post(std::make_shared<LUMOEvent>(nullptr, seq, p), handler);
             finished.fetch_add(1);
         });
     }
+    start.arrive_and_wait();
     while (finished.load() < producers)
         Events::dispatch();
     Events::dispatch();

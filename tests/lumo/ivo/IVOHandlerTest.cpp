@@ -7,6 +7,7 @@
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVOHandler.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
@@ -44,13 +45,7 @@ std::shared_ptr<event::KeyEvent> key(std::int32_t id, std::int32_t code)
     return std::make_shared<event::KeyEvent>(nullptr, id, code);
 }
 
-std::shared_ptr<xml::Attributes> attributes(std::initializer_list<std::pair<const char*, const char*>> entries)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : entries)
-        a->set(name, value);
-    return a;
-}
+using test::attributes;
 
 // --- the state machine: every state against every event, consumed or not, focused or not ---
 
@@ -241,7 +236,7 @@ TEST(IVOHandler, TwoShownStatesMapRequestsToZeroOrOne)
 
 struct InitCase {
     const char* why;
-    std::vector<std::pair<const char*, const char*>> entries;
+    test::AttributeSettings entries;
     IVOHandler::StateMap map;
     std::int32_t state;
 };
@@ -261,10 +256,7 @@ TEST(IVOHandler, InitReadsMapsTransitionsAndState)
     };
     for (const InitCase& c : cases) {
         IVOHandler handler;
-        auto a = std::make_shared<xml::Attributes>();
-        for (const auto& [name, value] : c.entries)
-            a->set(name, value);
-        handler.init(a, nullptr);
+        handler.init(attributes(c.entries), nullptr);
         EXPECT_EQ(handler.getStateMap(), c.map) << c.why;
         EXPECT_EQ(handler.getState(), c.state) << c.why;
     }

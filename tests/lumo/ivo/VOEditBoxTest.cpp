@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 using lumo::event::Events;
 using lumo::ivo::VOEditBox;
 using lumo::test::FixedFont;
+using lumo::test::attributes;
 using lumo::test::MemoryStorage;
 using lumo::test::RecordingRender;
 
@@ -89,9 +91,9 @@ protected:
     }
 
     // A box read from a screen file (initialised twice), in the parent container; w.max 0.125 is 100 pixels.
-    std::shared_ptr<VOEditBox> make(std::initializer_list<std::pair<const char*, const char*>> list)
+    std::shared_ptr<VOEditBox> make(lumo::test::AttributePairs list)
     {
-        auto a = attrs(list);
+        auto a = attributes(list);
         a->set("class", "editbox");
         if (!a->hasValue("font"))
             a->set("font", "f");
@@ -348,7 +350,9 @@ TEST(VOEditBoxThreads, ReportsFromTheHostThreadArriveInOrderOnTheMainThread)
 
     constexpr int reports = 2000;
     std::atomic<bool> done{false};
+    std::latch start(2); // the field reports while the frames run
     std::thread field([&] {
+        start.arrive_and_wait();
         for (int i = 1; i <= reports; ++i) {
             box->queueSet(std::to_string(i));
             box->queueCaretPos(i);
@@ -358,13 +362,29 @@ TEST(VOEditBoxThreads, ReportsFromTheHostThreadArriveInOrderOnTheMainThread)
         done = true;
     });
     RecordingRender render;
+    start.arrive_and_wait();
+    // Each frame shows one of the reported texts, and never one older than the frame before showed.
+    int shown = 0;
+    int wentBack = 0;
+    int unknown = 0;
     while (!done) {
         box->update(16);
         box->draw(render, 0, 0);
         render.clearLog();
+        const std::string text = box->getString().value_or("");
+        if (text.empty())
+            continue;
+        const int value = std::stoi(text);
+        if (value < 1 || value > reports || std::to_string(value) != text)
+            ++unknown;
+        if (value < shown)
+            ++wentBack;
+        shown = value;
     }
     field.join();
     box->update(16);
+    EXPECT_EQ(wentBack, 0);
+    EXPECT_EQ(unknown, 0);
     EXPECT_EQ(box->getString(), std::to_string(reports));
 
     host->editing.reset();

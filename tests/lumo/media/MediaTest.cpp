@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iostream>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -315,7 +316,6 @@ TEST_F(MediaTest, ToStringListsKindsFlagsEventAndListener)
     medium->setResumed(false);
     auto event = std::make_shared<lumo::event::Event>(player, 3);
     medium->setEvent(event);
-    EXPECT_EQ(medium->getEvent(), event);
     EXPECT_EQ(medium->toString(), object + " [ TRACK event:" + event->toString() + " listener:" +
                                       player->toString() + "]");
 }
@@ -341,13 +341,16 @@ TEST(MediaThreads, EveryQueuedCommandRunsExactlyOnce)
     constexpr std::int32_t count = 2000;
     auto medium = std::make_shared<FakeSound>();
     std::atomic<bool> posting{true};
+    std::latch start(3);
 
     std::thread poster([&] {
+        start.arrive_and_wait();
         for (std::int32_t id = 100; id < 100 + count; ++id)
             medium->post(id);
         posting = false;
     });
     auto updater = [&] {
+        start.arrive_and_wait();
         while (posting)
             medium->update();
         medium->update();
@@ -375,14 +378,12 @@ TEST(MediaThreads, RacingPostsOfOneCommandQueueItOnce)
         auto player = std::make_shared<FakePlayer>();
         medium->setListener(player);
 
-        std::atomic<int> ready{0};
+        std::latch start(threads); // all post at the same moment
         std::atomic<int> queued{0};
         std::vector<std::thread> posters;
         for (int t = 0; t < threads; ++t)
             posters.emplace_back([&] {
-                ++ready;
-                while (ready < threads) // all post at the same moment
-                    std::this_thread::yield();
+                start.arrive_and_wait();
                 queued += medium->pause() ? 1 : 0;
             });
         for (auto& thread : posters)

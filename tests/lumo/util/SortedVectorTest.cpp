@@ -222,8 +222,11 @@ TEST_F(SortedVectorCursor, ConstructorsAndSetters)
     EXPECT_EQ(nameOf(c.obj), "D");
     EXPECT_TRUE(c.last());
     EXPECT_EQ(nameOf(c.obj), "E");
-    c.setDir(-1);
-    EXPECT_EQ(c.dir, -1);
+    c.setDir(-1); // the owner's walk direction: the stepping operations keep their own
+    EXPECT_TRUE(c.prev());
+    EXPECT_EQ(nameOf(c.obj), "D");
+    EXPECT_TRUE(c.next());
+    EXPECT_EQ(nameOf(c.obj), "E");
     c.set(2);
     EXPECT_EQ(c.obj, nullptr);
     EXPECT_FALSE(c.next()) << "no element to step from";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <mutex>
 #include <random>
 #include <string>
@@ -38,9 +39,11 @@ TEST(VectorThreads, ConcurrentChangesKeepCountsAndOrder)
     std::atomic<int> plainAdded{0}, plainRemoved{0}, sortedAdded{0}, sortedRemoved{0};
     std::atomic<int> walkOutOfOrder{0}, copyOutOfOrder{0}, copyWrongClass{0};
 
+    std::latch start(threadCount);
     const auto work = [&](int seed) {
         std::mt19937 random(static_cast<std::uint32_t>(seed));
         const auto newKey = [&] { return test::key("k", static_cast<std::int32_t>(random() % 1000)); };
+        start.arrive_and_wait();
         for (int i = 0; i < operationsPerThread; ++i) {
             switch (random() % 12) {
             case 0:
@@ -128,18 +131,26 @@ TEST(VectorThreads, ConcurrentChangesKeepCountsAndOrder)
     EXPECT_GT(plainRemoved, 0);
 }
 
-// Each thread puts the same keys: every key must end up in exactly one entry.
+// Each thread puts every one of the same keys, in an order of its own: every key must end up in exactly one
+// entry, and the entries in ascending key order.
 TEST(HashVectorThreads, ConcurrentPutsOfTheSameKeysMakeOneEntryEach)
 {
     constexpr std::int32_t keyCount = 500;
+    // Keys spread over the whole range, as random stream serials are: i · 8589935 wraps past 2^31 from i = 250.
+    const auto keyOf = [](std::int32_t i) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * 8589935u);
+    };
     HashVector<core::Object> map;
+    std::latch start(threadCount);
     const auto work = [&](int seed) {
-        std::mt19937 random(static_cast<std::uint32_t>(seed));
-        for (int i = 0; i < keyCount * 2; ++i) {
-            // Keys spread over the whole range, as random stream serials are.
-            const auto key = static_cast<std::int32_t>(static_cast<std::uint32_t>(random() % keyCount) * 8589935u);
-            map.put(key, std::make_shared<core::Object>());
-            map.get(key);
+        std::vector<std::int32_t> order(keyCount);
+        for (std::int32_t i = 0; i < keyCount; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<std::uint32_t>(seed)));
+        start.arrive_and_wait();
+        for (const std::int32_t i : order) {
+            map.put(keyOf(i), std::make_shared<core::Object>());
+            map.get(keyOf(i));
         }
     };
     std::vector<std::thread> threads;
@@ -151,8 +162,14 @@ TEST(HashVectorThreads, ConcurrentPutsOfTheSameKeysMakeOneEntryEach)
     std::vector<std::int32_t> keys;
     for (const auto& entry : map.toVector())
         keys.push_back(entry->key);
-    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "a key has two entries";
+    // Ascending as signed keys: the wrapped (negative) half first, 250 · 8589935 = -2147483546 leading it.
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 250; i < keyCount; ++i)
+        expected.push_back(keyOf(i));
+    for (std::int32_t i = 0; i < 250; ++i)
+        expected.push_back(keyOf(i));
+    ASSERT_EQ(expected.front(), -2147483546);
+    EXPECT_EQ(keys, expected);
 }
 
 } // namespace

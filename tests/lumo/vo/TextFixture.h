@@ -4,6 +4,7 @@
 #include "lumo/engine/FontManager.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/font/SystemFont.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/FixedFont.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
@@ -60,14 +61,6 @@ protected:
         host->fonts[name] = font;
         source->add("fonts/" + name + ".xml", "<fonts><sysfont name=\"" + name + "\"/></fonts>");
         return font;
-    }
-
-    static std::shared_ptr<xml::Attributes> attrs(std::initializer_list<std::pair<const char*, const char*>> list)
-    {
-        auto a = std::make_shared<xml::Attributes>();
-        for (const auto& [name, value] : list)
-            a->set(name, value);
-        return a;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/image/FramedImage.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VAnimatedButton.h"
 #include "lumo/vo/VCheckBox.h"
@@ -42,14 +43,6 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 using Frames = std::array<std::int32_t, 4>;
 
 constexpr std::int32_t NONE = -1;
-
-std::shared_ptr<xml::Attributes> attributesOf(const Settings& settings)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : settings)
-        a->set(name, value);
-    return a;
-}
 
 // One drawImage line of a RecordingRender.
 struct Piece {
@@ -108,7 +101,7 @@ protected:
     std::shared_ptr<T> make(const std::string& element, const Settings& settings)
     {
         auto object = std::dynamic_pointer_cast<T>(xml::VOFactory::get(element)());
-        const auto a = attributesOf(settings);
+        const auto a = test::attributes(settings);
         object->init(a, res);
         object->init(a, res);
         object->setParent(screen.get());
@@ -418,12 +411,12 @@ TEST_F(VButtonTest, StateValuesAreReadUpToFour)
     EXPECT_THROW(button->setStateValue(-1, 0), core::IndexOutOfBoundsException);
 
     auto five = std::make_shared<vo::VButton>();
-    EXPECT_THROW(five->init(attributesOf({{"statevalues", "1 2 3 4 5"}}), res), core::IndexOutOfBoundsException);
+    EXPECT_THROW(five->init(test::attributes({{"statevalues", "1 2 3 4 5"}}), res), core::IndexOutOfBoundsException);
     EXPECT_EQ(five->getStateValue(3), 4) << "the first four are stored";
 
     for (const char* bad : {"1  2", "1 x", "1 2 "}) {
         auto button2 = std::make_shared<vo::VButton>();
-        EXPECT_THROW(button2->init(attributesOf({{"statevalues", bad}}), res), core::NumberFormatException) << bad;
+        EXPECT_THROW(button2->init(test::attributes({{"statevalues", bad}}), res), core::NumberFormatException) << bad;
     }
 }
 
@@ -449,18 +442,18 @@ TEST_F(VButtonTest, ImageSizesTheButton)
 TEST_F(VButtonTest, CheckBoxOfMoreThanEightFramesIsRefusedWhenRead)
 {
     auto box = std::make_shared<vo::VCheckBox>();
-    EXPECT_THROW(box->init(attributesOf({{"src", "strip10.png"}, {"cols", "10"}}), res),
+    EXPECT_THROW(box->init(test::attributes({{"src", "strip10.png"}, {"cols", "10"}}), res),
                  core::IndexOutOfBoundsException);
 
     // Through the registry only that element is lost, with a log line.
     log.clear();
-    EXPECT_EQ(xml::VOFactory::Create("checkbox", attributesOf({{"src", "strip10.png"}, {"cols", "10"}}), res),
+    EXPECT_EQ(xml::VOFactory::Create("checkbox", test::attributes({{"src", "strip10.png"}, {"cols", "10"}}), res),
               nullptr);
     EXPECT_NE(log.text().find("IndexOutOfBoundsException"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("10 frames"), std::string::npos) << log.text();
 
     // A frame map of eight entries over the same image is fine.
-    const auto mapped = attributesOf({{"src", "strip10.png"}, {"cols", "10"}, {"frames", "0 1 2 3 4 5 6 7"}});
+    const auto mapped = test::attributes({{"src", "strip10.png"}, {"cols", "10"}, {"frames", "0 1 2 3 4 5 6 7"}});
     EXPECT_NE(xml::VOFactory::Create("checkbox", mapped, res), nullptr);
 }
 
@@ -470,7 +463,7 @@ TEST_F(VButtonTest, ReadingTwiceGivesTheSameButton)
                             {"time", "500"}, {"eventid", "3"},
                             {"value", "true"}, {"aw", "70"}, {"ax", "4"}};
     const auto once = [&](const std::shared_ptr<vo::VButton>& b) {
-        b->init(attributesOf(settings), res);
+        b->init(test::attributes(settings), res);
         return b;
     };
     for (const char* element : {"rectbutton", "button", "checkbox", "animatedbutton", "tiledbutton"}) {

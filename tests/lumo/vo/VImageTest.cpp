@@ -2,6 +2,7 @@
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
@@ -22,14 +23,6 @@ using test::MemoryImage;
 using test::RecordingRender;
 using vo::VImage;
 using Settings = std::vector<std::pair<std::string, std::string>>;
-
-std::shared_ptr<xml::Attributes> attributesOf(const Settings& settings)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : settings)
-        a->set(name, value);
-    return a;
-}
 
 std::vector<std::string> imageDraws(const RecordingRender& render)
 {
@@ -63,7 +56,7 @@ protected:
     std::shared_ptr<VImage> make(const Settings& settings)
     {
         auto image = std::make_shared<VImage>();
-        const auto a = attributesOf(settings);
+        const auto a = test::attributes(settings);
         image->init(a, res);
         image->init(a, res);
         return image;

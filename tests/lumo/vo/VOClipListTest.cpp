@@ -1,4 +1,5 @@
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/vo/VOClipList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
@@ -39,13 +40,8 @@ protected:
     // A clip list at (100, 50) clipping to 200 × 60 pixels from 80, 30 within it.
     std::shared_ptr<vo::VOClipList> clipList()
     {
-        auto a = std::make_shared<xml::Attributes>();
-        a->set("ax", "100");
-        a->set("ay", "50");
-        a->set("clip.x", "0.1");
-        a->set("clip.y", "0.05");
-        a->set("clip.w", "0.25");
-        a->set("clip.h", "0.1");
+        const auto a = test::attributes({{"ax", "100"}, {"ay", "50"}, {"clip.x", "0.1"}, {"clip.y", "0.05"},
+                                         {"clip.w", "0.25"}, {"clip.h", "0.1"}});
         auto list = std::make_shared<vo::VOClipList>();
         list->init(a, nullptr);
         list->add(probe);

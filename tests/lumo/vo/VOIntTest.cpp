@@ -15,6 +15,7 @@
 #include <vector>
 
 using lumo::test::FixedFont;
+using lumo::test::attributes;
 using lumo::test::RecordingRender;
 using lumo::vo::VOInt;
 using lumo::vo::VOIntTimer;
@@ -94,13 +95,13 @@ TEST_F(VOIntTest, InitReadsValueAndAMissingValueGivesZero)
 {
     addFont("f", 10, 12);
     lumo::xml::VOFactory::add<VOInt>("int");
-    const auto made = lumo::xml::VOFactory::Create(attrs({{"class", "int"}, {"font", "f"}, {"value", "250"}}), nullptr);
+    const auto made = lumo::xml::VOFactory::Create(attributes({{"class", "int"}, {"font", "f"}, {"value", "250"}}), nullptr);
     auto* n = dynamic_cast<VOInt*>(made.get());
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getInt(), 250);
     EXPECT_EQ(n->getBounds().width, 30);
 
-    const auto zero = lumo::xml::VOFactory::Create(attrs({{"class", "int"}}), nullptr);
+    const auto zero = lumo::xml::VOFactory::Create(attributes({{"class", "int"}}), nullptr);
     EXPECT_EQ(dynamic_cast<VOInt&>(*zero).getString(), std::string("0"));
 }
 
@@ -118,7 +119,7 @@ TEST_F(VOIntTest, TimerCountsWithItsAnimator)
     lumo::xml::VOFactory::add<VOIntTimer>("timer");
     for (const auto& c : cases) {
         const auto made =
-            lumo::xml::VOFactory::Create(attrs({{"class", "timer"}, {"min", c.min}, {"max", c.max}}), nullptr);
+            lumo::xml::VOFactory::Create(attributes({{"class", "timer"}, {"min", c.min}, {"max", c.max}}), nullptr);
         const auto timer = std::dynamic_pointer_cast<VOIntTimer>(made);
         ASSERT_NE(timer, nullptr);
         EXPECT_TRUE(timer->autokill());

@@ -8,6 +8,7 @@
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/RecordingRender.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -173,19 +175,25 @@ TEST_F(VOListUpdate, DropsDepartedAndFinishedChildrenInOnePass)
     auto finished = std::make_shared<FinishingBox>("finished", journal, 0, 0, 1, 10, 10);
     auto after = box("after", 2);
     auto moved = box("moved", 3);
-    for (const std::shared_ptr<VObject>& b : std::vector<std::shared_ptr<VObject>>{gone, finished, after, moved})
+    auto kept = std::make_shared<FinishingBox>("kept", journal, 0, 0, 4, 10, 10);
+    for (const std::shared_ptr<VObject>& b :
+         std::vector<std::shared_ptr<VObject>>{gone, finished, after, moved, kept})
         root->add(b);
     auto other = std::make_shared<VOList>();
     other->add(moved);
     gone->deleteObject();
     finished->done = true;
+    kept->done = true; // finished, but without autokill it stays until someone removes it
+    kept->setAutokill(false);
 
     journal.clear();
     root->update(16);
-    EXPECT_EQ(journal, (Journal{"update finished", "update after"}));
-    EXPECT_EQ(root->size(), 1);
+    EXPECT_EQ(journal, (Journal{"update finished", "update after", "update kept"}));
+    EXPECT_EQ(root->size(), 2);
     EXPECT_EQ(root->get(0), after);
+    EXPECT_EQ(root->get(1), kept);
     EXPECT_EQ(finished->getParent(), nullptr);
+    EXPECT_EQ(kept->getParent(), root.get());
     EXPECT_EQ(moved->getParent(), other.get());
 }
 
@@ -323,6 +331,75 @@ TEST(VOListBounds, UnionOfVisibleChildrenCachedUntilInvalidate)
     EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(10, 5, 100, 25).toString());
 }
 
+// --- hit tests ---
+
+using VOListHit = VOListFixture;
+
+// The four hit tests of a container ask its visible children only; its own rectangle does not count.
+TEST_F(VOListHit, TestsAskOnlyTheVisibleChildren)
+{
+    // Visible children at 0..10 and 50..60 make the container's box 0..60; a hidden one sits at 30..40.
+    auto hidden = box("hidden", 1, 30, 0);
+    root->add(box("shown", 0, 0, 0));
+    root->add(hidden);
+    root->add(box("far", 2, 50, 0));
+    hidden->hide();
+
+    struct Probe {
+        const char* test;
+        bool (*hit)(VOList&, std::int32_t x, std::int32_t y);
+    };
+    const Probe probes[] = {
+        {"hit (x, y)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hit(x, y); }},
+        {"hit (x, y, w, h)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hit(x, y, 2, 2); }},
+        {"hitAlpha (x, y)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hitAlpha(x, y, 0); }},
+        {"hitAlpha (x, y, w, h)",
+         [](VOList& l, std::int32_t x, std::int32_t y) { return l.hitAlpha(x, y, 2, 2, 0); }},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(p.hit(*root, 5, 5)) << p.test << ": on the visible child";
+        EXPECT_FALSE(p.hit(*root, 35, 5)) << p.test << ": on the hidden child";
+        EXPECT_FALSE(p.hit(*root, 20, 5)) << p.test << ": in the container's box, on no child";
+    }
+    hidden->show();
+    for (const Probe& p : probes)
+        EXPECT_TRUE(p.hit(*root, 35, 5)) << p.test << ": shown again";
+    EXPECT_FALSE(VOList().hit(0, 0)) << "an empty container is never hit";
+}
+
+// "hit.childs" makes a container's mouse spot the area its visible children cover, not its whole box.
+TEST_F(VOListHit, HitChildsNarrowsTheSpotToTheChildren)
+{
+    struct Case {
+        const char* hitChilds;
+        std::int32_t x;
+        bool hit;
+        const char* why;
+    };
+    // Children at 0..10 and 30..40 make the container's box 0..40; a hidden child sits at 15..25.
+    const Case cases[] = {
+        {"false", 5, true, "on a child"},
+        {"false", 27, true, "in the gap: the container's box counts"},
+        {"false", 20, true, "on the hidden child, inside the box"},
+        {"true", 5, true, "on a child"},
+        {"true", 35, true, "on the other child"},
+        {"true", 27, false, "in the gap between the children"},
+        {"true", 20, false, "on the hidden child"},
+    };
+    for (const Case& c : cases) {
+        auto list = std::make_shared<VOList>();
+        list->init(test::attributes({{"hit.childs", c.hitChilds}}), nullptr);
+        list->add(box("left", 0, 0, 0));
+        list->add(box("right", 1, 30, 0));
+        auto hidden = box("hidden", 2, 15, 0);
+        hidden->hide();
+        list->add(hidden);
+        const auto move = mouse(event::MouseEvent::MOUSE_MOVED, c.x, 5);
+        move->setSpot(1);
+        EXPECT_EQ(list->getHandler().hitSpot(*move, *list), c.hit) << "hit.childs " << c.hitChilds << ", " << c.why;
+    }
+}
+
 // --- focus ---
 
 using VOListFocus = VOListFixture;
@@ -373,6 +450,34 @@ TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
     root->setFocus(left);
     EXPECT_FALSE(root->dispatch(released(37))); // nothing further left
     EXPECT_FALSE(root->dispatch(released(65))); // not a focus key
+}
+
+// A candidate exactly in line on the other axis is in no arrow's direction: Right never jumps to the widget
+// straight below, however near it is.
+TEST_F(VOListFocus, ArrowsNeverTakeAWidgetInLineOnTheOtherAxis)
+{
+    struct Case {
+        std::int32_t key;
+        std::int32_t x, y; // the only other widget; the focus is at (100, 100)
+        const char* where;
+    };
+    const Case cases[] = {
+        {39, 100, 120, "right, with one straight below"},
+        {39, 100, 80, "right, with one straight above"},
+        {37, 100, 120, "left, with one straight below"},
+        {40, 120, 100, "down, with one straight to the right"},
+        {38, 80, 100, "up, with one straight to the left"},
+    };
+    for (const Case& c : cases) {
+        root->clear();
+        auto f = widget("f", 100, 100);
+        auto other = widget("other", c.x, c.y);
+        root->add(f);
+        root->add(other);
+        root->setFocus(f);
+        EXPECT_FALSE(root->dispatch(released(c.key))) << c.where;
+        EXPECT_TRUE(root->isFocus(f.get())) << c.where;
+    }
 }
 
 TEST_F(VOListFocus, ChangeTellsBothAndClimbsToTheScreen)
@@ -435,20 +540,12 @@ public:
     int inits = 0;
 };
 
-std::shared_ptr<xml::Attributes> childSet(std::initializer_list<std::pair<const char*, const char*>> entries)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : entries)
-        a->set(name, value);
-    return a;
-}
-
 TEST(VOListInit, ChildrenMadeTwiceThenFoundAgain)
 {
     xml::VOFactory::add<Part>("test.part");
     auto attributes = std::make_shared<xml::Attributes>();
-    attributes->addChild(childSet({{"class", "Test.Part"}, {"id", "p"}, {"rotate", "0.5"}}));
-    attributes->addChild(childSet({{"class", "test.part"}, {"ax", "7"}}));
+    attributes->addChild(test::attributes({{"class", "Test.Part"}, {"id", "p"}, {"rotate", "0.5"}}));
+    attributes->addChild(test::attributes({{"class", "test.part"}, {"ax", "7"}}));
 
     auto list = std::make_shared<VOList>();
     list->init(attributes, nullptr);
@@ -468,7 +565,7 @@ TEST(VOListInit, ChildrenMadeTwiceThenFoundAgain)
     EXPECT_FLOAT_EQ(named->angle(), 1.5f);
 
     auto removal = std::make_shared<xml::Attributes>();
-    removal->addChild(childSet({{"id", "p"}, {"init.remove", "true"}, {"init.add", "false"}, {"ax", "3"}}));
+    removal->addChild(test::attributes({{"id", "p"}, {"init.remove", "true"}, {"init.add", "false"}, {"ax", "3"}}));
     list->init(removal, nullptr);
     EXPECT_EQ(list->size(), 1);
     EXPECT_EQ(named->x, 3);
@@ -479,8 +576,8 @@ TEST(VOListInit, UnknownClassEndsTheInitKeepingEarlierChildren)
 {
     xml::VOFactory::add<Part>("test.part");
     auto attributes = std::make_shared<xml::Attributes>();
-    attributes->addChild(childSet({{"class", "test.part"}, {"id", "ok"}}));
-    attributes->addChild(childSet({{"class", "test.nothing"}, {"id", "bad"}}));
+    attributes->addChild(test::attributes({{"class", "test.part"}, {"id", "ok"}}));
+    attributes->addChild(test::attributes({{"class", "test.nothing"}, {"id", "bad"}}));
     auto list = std::make_shared<VOList>();
     EXPECT_THROW(list->init(attributes, nullptr), core::NullPointerException);
     EXPECT_EQ(list->size(), 1);
@@ -513,9 +610,11 @@ TEST(VOListThreads, ContainersBuiltConcurrentlySendTheirOwnFocusEvents)
     constexpr int threads = 4;
     constexpr int rounds = 50;
     std::vector<int> wrongSource(threads, 0);
+    std::latch start(threads);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([t, &wrongSource] {
+        workers.emplace_back([t, &wrongSource, &start] {
+            start.arrive_and_wait();
             for (int r = 0; r < rounds; ++r) {
                 Journal journal;
                 auto screen = std::make_shared<FakeScreen>();

@@ -17,6 +17,7 @@
 using lumo::engine::LocaleManager;
 using lumo::locale::Locale;
 using lumo::test::FixedFont;
+using lumo::test::attributes;
 using lumo::test::RecordingRender;
 using lumo::vo::VOLocaleString;
 using lumo::vo::VOLocaleText;
@@ -51,7 +52,7 @@ TEST_F(VOLocaleStringTest, FetchesAtInitAndAgainAtTheFirstDrawAfterASwitch)
 {
     lumo::xml::VOFactory::add<VOLocaleString>("localestring");
     const auto object = lumo::xml::VOFactory::Create(
-        attrs({{"class", "localestring"}, {"name", "title"}, {"params", "3 10"}}), nullptr);
+        attributes({{"class", "localestring"}, {"name", "title"}, {"params", "3 10"}}), nullptr);
     auto* s = dynamic_cast<VOLocaleString*>(object.get());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getString(), std::string("Level 3 of 10"));
@@ -98,7 +99,7 @@ TEST_F(VOLocaleStringTest, LocaleTextFetchesWhenFirstMeasuredAndWrapsThen)
     lumo::xml::VOFactory::add<VOLocaleText>("localetext");
     // wrap 0.125 of 800 is 100; made by name, the object is initialised once
     const auto object =
-        lumo::xml::VOFactory::Create("localetext", attrs({{"name", "story"}, {"wrap", "0.125"}}), nullptr);
+        lumo::xml::VOFactory::Create("localetext", attributes({{"name", "story"}, {"wrap", "0.125"}}), nullptr);
     auto* t = dynamic_cast<VOLocaleText*>(object.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getLines(), 0);

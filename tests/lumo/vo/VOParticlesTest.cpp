@@ -3,6 +3,7 @@
 #include "lumo/core/Animated.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
@@ -27,7 +28,8 @@ using lumo::test::RecordingRender;
 using lumo::vo::VOParticles;
 using lumo::xml::Attributes;
 
-using Settings = std::initializer_list<std::pair<const char*, const char*>>;
+using Settings = lumo::test::AttributePairs;
+using lumo::test::attributes;
 
 // A sprite made through the element registry: 6 × 4, and animated, counting the lives it is shown.
 class Spark : public lumo::vo::VObject, public lumo::core::Animated {
@@ -85,14 +87,6 @@ protected:
     void define(const char* name, Settings settings)
     {
         resources->setRefData(name, attributes(settings));
-    }
-
-    static std::shared_ptr<Attributes> attributes(Settings settings)
-    {
-        auto result = std::make_shared<Attributes>();
-        for (const auto& [name, value] : settings)
-            result->set(name, value);
-        return result;
     }
 
     std::shared_ptr<VOParticles> make(Settings settings)

@@ -14,6 +14,7 @@
 #include <vector>
 
 using lumo::test::FixedFont;
+using lumo::test::attributes;
 using lumo::test::RecordingRender;
 using lumo::vo::VOString;
 using Strings = std::vector<std::string>;
@@ -217,7 +218,7 @@ TEST_F(VOStringTest, InitReadsFontValueAndWidthsTwiceAlike)
     lumo::xml::VOFactory::add<VOString>("string");
     // w.max 0.0625 of 800 is 50, w.min 0.1 is 80; the second init measures with the widths of the first.
     const auto object = lumo::xml::VOFactory::Create(
-        attrs({{"class", "string"}, {"font", "a"}, {"value", "abcdefghij"}, {"w.max", "0.0625"}, {"w.min", "0.1"}}),
+        attributes({{"class", "string"}, {"font", "a"}, {"value", "abcdefghij"}, {"w.max", "0.0625"}, {"w.min", "0.1"}}),
         nullptr);
     auto* s = dynamic_cast<VOString*>(object.get());
     ASSERT_NE(s, nullptr);

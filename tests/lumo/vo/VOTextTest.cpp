@@ -13,6 +13,7 @@
 #include <vector>
 
 using lumo::test::FixedFont;
+using lumo::test::attributes;
 using lumo::test::RecordingRender;
 using lumo::vo::VOText;
 using Lines = std::vector<std::string>;
@@ -158,7 +159,7 @@ TEST_F(VOTextTest, ValueIsLaidOutBeforeTheWrapWidthIsRead)
     lumo::xml::VOFactory::add<VOText>("text");
     // wrap 0.125 of 800 is 100; made by name, the object is initialised once
     const auto object = lumo::xml::VOFactory::Create(
-        "text", attrs({{"font", "f"}, {"value", "aaaa bbb cccc"}, {"wrap", "0.125"}, {"spacingy", "1.5"}}), nullptr);
+        "text", attributes({{"font", "f"}, {"value", "aaaa bbb cccc"}, {"wrap", "0.125"}, {"spacingy", "1.5"}}), nullptr);
     auto* t = dynamic_cast<VOText*>(object.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getLines(), 1);

@@ -3,6 +3,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/FakeVideo.h"
 #include "lumo/test/MemoryImage.h"
@@ -77,11 +78,9 @@ protected:
         lumo::engine::MediaPlayer::Reset();
     }
 
-    std::shared_ptr<VOVideo> video(std::initializer_list<std::pair<const char*, const char*>> pairs)
+    std::shared_ptr<VOVideo> video(lumo::test::AttributePairs pairs)
     {
-        auto a = std::make_shared<lumo::xml::Attributes>();
-        for (const auto& [name, value] : pairs)
-            a->set(name, value);
+        const auto a = lumo::test::attributes(pairs);
         auto made = std::make_shared<VOVideo>();
         made->init(a, screen->getDataRes());
         made->init(a, screen->getDataRes());

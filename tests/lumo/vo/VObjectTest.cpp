@@ -4,6 +4,7 @@
 #include "lumo/event/Events.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/geom/AffineTransform.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/Attributes.h"
@@ -14,7 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <latch>
 #include <memory>
 #include <set>
 #include <thread>
@@ -81,15 +82,7 @@ public:
     bool process(const std::shared_ptr<event::Event>&) override { return false; }
 };
 
-using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::shared_ptr<xml::Attributes> attributes(Pairs pairs)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : pairs)
-        a->set(name, value);
-    return a;
-}
+using test::attributes;
 
 std::string text(const geom::Rectangle& r)
 {
@@ -321,12 +314,28 @@ TEST(VObjectTransform, BuiltAsShearThenScaleThenRotationAboutTheScaledAnchor)
     o.shear(0.1f, 0.2f);
     o.scaleTo(2.0f, 3.0f);
     o.rotateTo(0.5f, 0.5f, 0.25f);
-    geom::AffineTransform expected;
-    expected.shear(0.1f, 0.2f);
-    expected.scale(2.0f, 3.0f);
-    expected.rotate(0.5f, 100.0f, 30.0f); // 200 · 0.5 and 120 · 0.25
-    EXPECT_EQ(o.getTransform(), expected);
-    EXPECT_EQ(o.getBTransform(), expected.createInverse());
+    // Shear · Scale = [2 0.3; 0.4 3]; the rotation by 0.5 about the scaled anchor (200 · 0.5, 120 · 0.25) =
+    // (100, 30) is [c -s; s c] (c = cos 0.5 = 0.8775826, s = sin 0.5 = 0.4794255) with the translation
+    // (100 - 100c + 30s, 30 - 100s - 30c) = (26.62451, -44.27003). Their product, worked out by hand:
+    const geom::AffineTransform& t = o.getTransform();
+    constexpr double tolerance = 1e-5;
+    EXPECT_NEAR(t.getScaleX(), 1.8989928, tolerance);   // 2c + 0.3s
+    EXPECT_NEAR(t.getShearX(), -0.6955763, tolerance);  // -2s + 0.3c
+    EXPECT_NEAR(t.getShearY(), 1.7893096, tolerance);   // 0.4c + 3s
+    EXPECT_NEAR(t.getScaleY(), 2.4409775, tolerance);   // -0.4s + 3c
+    EXPECT_NEAR(t.getTranslateX(), 39.968011, 1e-4);    // 2 · 26.62451 + 0.3 · -44.27003
+    EXPECT_NEAR(t.getTranslateY(), -122.16029, 1e-4);   // 0.4 · 26.62451 + 3 · -44.27003
+    // The anchor is the rotation's fixed point: it is only scaled and sheared, (2 · 100 + 0.3 · 30,
+    // 0.4 · 100 + 3 · 30); the inverse takes it back.
+    geom::Point2D::Double anchor(100.0, 30.0);
+    geom::Point2D::Double mapped;
+    t.transform(anchor, mapped);
+    EXPECT_NEAR(mapped.getX(), 209.0, 1e-4);
+    EXPECT_NEAR(mapped.getY(), 130.0, 1e-4);
+    geom::Point2D::Double back;
+    o.getBTransform().transform(mapped, back);
+    EXPECT_NEAR(back.getX(), 100.0, 1e-4);
+    EXPECT_NEAR(back.getY(), 30.0, 1e-4);
 }
 
 TEST(VObjectTransform, SetTransformAndShearToHoldUntilTheNextInvalidation)
@@ -431,14 +440,16 @@ TEST(VObjectIdentity, AutomaticIdsCountUpAndWrap)
     EXPECT_TRUE(a.equals(a));
 }
 
-TEST(VObjectIdentity, ObjectsBuiltOnSeveralThreadsGetDistinctIds)
+TEST(VObjectThreads, ObjectsBuiltOnSeveralThreadsGetDistinctIds)
 {
     constexpr int threads = 4;
     constexpr int perThread = 2000;
     std::vector<std::vector<std::int32_t>> ids(threads);
+    std::latch start(threads);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&ids, t] {
+        workers.emplace_back([&ids, &start, t] {
+            start.arrive_and_wait();
             for (int i = 0; i < perThread; ++i)
                 ids[t].push_back(Probe().getID());
         });

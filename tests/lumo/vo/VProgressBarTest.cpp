@@ -2,6 +2,7 @@
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
 
@@ -31,9 +32,7 @@ protected:
 
     std::shared_ptr<VProgressBar> make(const Settings& settings)
     {
-        auto a = std::make_shared<xml::Attributes>();
-        for (const auto& [name, value] : settings)
-            a->set(name, value);
+        auto a = test::attributes(settings);
         auto bar = std::make_shared<VProgressBar>();
         bar->init(a, res);
         bar->init(a, res);
@@ -123,12 +122,7 @@ TEST_F(VProgressBarTest, AnimatesAsAnAnimatedAndIgnoresNaN)
 TEST_F(VProgressBarTest, DrawsWhereARectWithTheSamePositionDraws)
 {
     const auto bar = make({{"ax", "100"}, {"ay", "500"}, {"aw", "30"}, {"ah", "6"}, {"bg", "0"}, {"border", "-1"}});
-    auto a = std::make_shared<xml::Attributes>();
-    a->set("ax", "100");
-    a->set("ay", "500");
-    a->set("aw", "30");
-    a->set("ah", "6");
-    a->set("border", "-1");
+    const auto a = test::attributes({{"ax", "100"}, {"ay", "500"}, {"aw", "30"}, {"ah", "6"}, {"border", "-1"}});
     vo::VRect rect;
     rect.init(a, res);
     rect.init(a, res);

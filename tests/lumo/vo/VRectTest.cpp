@@ -2,6 +2,7 @@
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
 
@@ -55,11 +56,9 @@ TEST(VRect, DrawsOnlyTheColoursWhoseAlphaByteIsNotZero)
     engine::ScreenManager::setScreenSize(800, 600);
     const auto res = std::make_shared<engine::DataRes>();
     for (const auto& c : rectCases) {
-        auto a = std::make_shared<xml::Attributes>();
-        a->set("aw", "20");
-        a->set("ah", "10");
-        for (const auto& [name, value] : c.settings)
-            a->set(name, value);
+        Settings settings{{"aw", "20"}, {"ah", "10"}};
+        settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+        const auto a = test::attributes(settings);
         VRect rect;
         rect.init(a, res);
         rect.init(a, res);

@@ -6,6 +6,7 @@
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/image/ImageSet.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/vo/VFramedSlider.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
@@ -35,14 +36,6 @@ using test::RecordingRender;
 using test::scene::FakeScreen;
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-std::shared_ptr<xml::Attributes> attributesOf(const Settings& settings)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : settings)
-        a->set(name, value);
-    return a;
-}
-
 // The drawImage lines of one image as "dx:frame/width" (frames of 16 × 8 in rows of cols), and the other
 // images' lines as they stand.
 std::vector<std::string> drawn(const RecordingRender& render, std::int32_t cols)
@@ -61,22 +54,6 @@ std::vector<std::string> drawn(const RecordingRender& render, std::int32_t cols)
                             std::to_string(sx2 - sx1));
     }
     return found;
-}
-
-// A row of three frames from first over total pixels, in 16-pixel pieces, as tileRow3x1 lays them.
-std::vector<std::string> tiled(std::int32_t first, std::int32_t total)
-{
-    std::vector<std::string> pieces{"0:" + std::to_string(first) + "/16"};
-    std::int32_t x = 16;
-    std::int32_t remaining = total - 16;
-    while (16 < remaining) {
-        const std::int32_t piece = std::min(remaining - 16, 16);
-        pieces.push_back(std::to_string(x) + ":" + std::to_string(first + 1) + "/" + std::to_string(piece));
-        x += piece;
-        remaining -= piece;
-    }
-    pieces.push_back(std::to_string(x) + ":" + std::to_string(first + 2) + "/16");
-    return pieces;
 }
 
 class VSliderTest : public testing::Test {
@@ -111,7 +88,7 @@ protected:
     std::shared_ptr<T> make(const Settings& settings)
     {
         auto slider = std::make_shared<T>();
-        const auto a = attributesOf(settings);
+        const auto a = test::attributes(settings);
         slider->init(a, res);
         slider->init(a, res);
         slider->setParent(screen.get());
@@ -275,10 +252,14 @@ TEST_F(VSliderTest, DrawsTheTrackTheFilledPartAndThePointerAtTheValue)
 
     // Over: row 2 of the track; the empty track from frame 12, the filled part from frame 15 up to
     // 20 + 0.5 × 160 = 100 pixels; the pointer's frame 2 centred there, its middle on the track's.
-    std::vector<std::string> expected = tiled(12, 200);
-    const auto filled = tiled(15, 100);
-    expected.insert(expected.end(), filled.begin(), filled.end());
-    expected.push_back("drawImage ptr (96,-2)-(104,10) <- (0,24)-(8,36)");
+    // Each row is its left frame (16), the middle frame in pieces of 16 with a shorter last one, its right frame:
+    // 200 = 16 + 10 × 16 + 8 + 16 and 100 = 16 + 4 × 16 + 4 + 16.
+    const std::vector<std::string> expected = {
+        "0:12/16",  "16:13/16", "32:13/16", "48:13/16", "64:13/16",  "80:13/16",  "96:13/16",
+        "112:13/16", "128:13/16", "144:13/16", "160:13/16", "176:13/8", "184:14/16",
+        "0:15/16",  "16:16/16", "32:16/16", "48:16/16", "64:16/16",  "80:16/4",   "84:17/16",
+        "drawImage ptr (96,-2)-(104,10) <- (0,24)-(8,36)",
+    };
     EXPECT_EQ(drawn(render, 6), expected);
     EXPECT_EQ(render.stackDepth(), 0u);
 }
@@ -375,7 +356,7 @@ TEST_F(VSliderTest, ReadingOnceTwiceOrAsAFramedSliderGivesTheSameSlider)
     Settings settings = standard;
     settings.emplace_back("value", "0.4");
     auto once = std::make_shared<vo::VSlider>();
-    once->init(attributesOf(settings), res);
+    once->init(test::attributes(settings), res);
     const auto twice = make(settings);
     const auto framed = make<vo::VFramedSlider>(settings);
 

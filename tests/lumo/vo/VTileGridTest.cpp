@@ -4,6 +4,7 @@
 #include "lumo/core/Render.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
 #include "lumo/test/LogCapture.h"
@@ -72,22 +73,14 @@ protected:
     {
         engine::ScreenManager::setScreenSize(800, 600);
         xml::VOFactory::add<Marker>("gridmarker");
-        auto marker = std::make_shared<xml::Attributes>();
-        marker->set("class", "GridMarker");
-        marker->set("aw", "32");
-        marker->set("ah", "16");
-        marker->set("id", "dot");
-        res->setRefData("marker", marker);
-        auto stray = std::make_shared<xml::Attributes>();
-        stray->set("class", "nosuchelement");
-        res->setRefData("stray", stray);
+        res->setRefData("marker",
+                         test::attributes({{"class", "GridMarker"}, {"aw", "32"}, {"ah", "16"}, {"id", "dot"}}));
+        res->setRefData("stray", test::attributes({{"class", "nosuchelement"}}));
     }
 
     std::shared_ptr<VTileGrid> make(const std::vector<std::pair<std::string, std::string>>& settings)
     {
-        auto a = std::make_shared<xml::Attributes>();
-        for (const auto& [name, value] : settings)
-            a->set(name, value);
+        auto a = test::attributes(settings);
         auto grid = std::make_shared<VTileGrid>();
         grid->init(a, res);
         grid->init(a, res);
@@ -203,10 +196,8 @@ TEST_F(VTileGridTest, CountsAppliedAfterTheTileInTheCountConstructor)
 TEST_F(VTileGridTest, AnUnknownDefinitionOrClassEndsTheSetUp)
 {
     for (const char* name : {"nothing", "stray"}) {
-        auto a = std::make_shared<xml::Attributes>();
-        a->set("tile", name);
         VTileGrid grid;
-        EXPECT_THROW(grid.init(a, res), core::NullPointerException) << name;
+        EXPECT_THROW(grid.init(test::attributes({{"tile", name}}), res), core::NullPointerException) << name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/image/FramedImage.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
@@ -42,9 +43,7 @@ protected:
 
     std::shared_ptr<VTiledFrame> make(const Settings& settings)
     {
-        auto a = std::make_shared<xml::Attributes>();
-        for (const auto& [name, value] : settings)
-            a->set(name, value);
+        auto a = test::attributes(settings);
         auto frame = std::make_shared<VTiledFrame>();
         frame->init(a, res);
         frame->init(a, res);
@@ -116,12 +115,8 @@ TEST_F(VTiledFrameTest, AMissingSourceIsLoggedAndDrawsNothing)
 TEST_F(VTiledFrameTest, AGridOfFewerThanNineFramesIsRefusedAtSetUp)
 {
     for (const auto& [cols, rows] : {std::pair{"2", "2"}, std::pair{"0", "9"}, std::pair{"-3", "-3"}}) {
-        auto a = std::make_shared<xml::Attributes>();
-        a->set("src", "skin.png");
-        a->set("cols", cols);
-        a->set("rows", rows);
         VTiledFrame frame;
-        EXPECT_THROW(frame.init(a, res), core::IllegalArgumentException) << cols << " x " << rows;
+        EXPECT_THROW(frame.init(test::attributes({{"src", "skin.png"}, {"cols", cols}, {"rows", rows}}), res), core::IllegalArgumentException) << cols << " x " << rows;
     }
     // Nine frames in one row are enough.
     const auto strip = make({{"src", "skin.png"}, {"cols", "9"}, {"rows", "1"}});

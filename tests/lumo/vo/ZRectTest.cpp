@@ -1,6 +1,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/vo/ZRect.h"
 #include "lumo/xml/Attributes.h"
 
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -20,15 +20,8 @@ using engine::ScreenManager;
 using vo::ZPoint;
 using vo::ZRect;
 
-using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-std::shared_ptr<xml::Attributes> attributes(Pairs pairs)
-{
-    auto a = std::make_shared<xml::Attributes>();
-    for (const auto& [name, value] : pairs)
-        a->set(name, value);
-    return a;
-}
+using Pairs = test::AttributePairs;
+using test::attributes;
 
 // Screen units are measured against the logical screen, 800 × 600 here.
 class ZRectUnits : public testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,15 +23,19 @@ TEST(AttributesThreads, CrossMergesAndReadersDoNotInterfere)
     b->addChild(std::make_shared<Attributes>());
 
     constexpr int rounds = 200;
+    std::latch start(4); // the four threads begin together, so their work overlaps
     std::thread first([&] {
+        start.arrive_and_wait();
         for (int i = 0; i < rounds; ++i)
             a->putAll(*b);
     });
     std::thread second([&] {
+        start.arrive_and_wait();
         for (int i = 0; i < rounds; ++i)
             b->putAll(*a);
     });
     std::thread reader([&] {
+        start.arrive_and_wait();
         for (int i = 0; i < rounds; ++i) {
             EXPECT_EQ(a->get("a7", 0), 7);
             (void)b->toString();
@@ -40,6 +45,7 @@ TEST(AttributesThreads, CrossMergesAndReadersDoNotInterfere)
         }
     });
     std::thread writer([&] {
+        start.arrive_and_wait();
         for (int i = 0; i < rounds; ++i) {
             a->set("w", std::int32_t{i});
             if (i % 10 == 0)
@@ -54,6 +60,12 @@ TEST(AttributesThreads, CrossMergesAndReadersDoNotInterfere)
     // The merges may carry an older "w" back into a after the writer's last set: any written value is whole.
     const std::int32_t w = a->get("w", -1);
     EXPECT_TRUE(w >= 0 && w < rounds) << w;
-    EXPECT_EQ(b->get("a19", -1), 19);
-    EXPECT_EQ(a->get("b19", -1), 19);
+    // Every name of both sets ends up in both, with its value.
+    for (std::int32_t i = 0; i < 20; ++i) {
+        for (const char* prefix : {"a", "b"}) {
+            const std::string name = prefix + std::to_string(i);
+            EXPECT_EQ(a->get(name, -1), i) << "a lacks " << name;
+            EXPECT_EQ(b->get(name, -1), i) << "b lacks " << name;
+        }
+    }
 }

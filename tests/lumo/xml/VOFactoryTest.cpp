@@ -3,6 +3,7 @@
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/LogCapture.h"
 
 #include "../vo/ContainerTestObjects.h"
@@ -34,13 +35,12 @@ public:
     int inits = 0;
 };
 
+// An element that turns its object by 0.5, naming the given class (none when null).
 std::shared_ptr<xml::Attributes> rotated(const char* className)
 {
-    auto a = std::make_shared<xml::Attributes>();
-    if (className != nullptr)
-        a->set("class", className);
-    a->set("rotate", "0.5");
-    return a;
+    if (className == nullptr)
+        return test::attributes({{"rotate", "0.5"}});
+    return test::attributes({{"class", className}, {"rotate", "0.5"}});
 }
 
 TEST(VOFactory, EngineEntriesAndCaseInsensitiveNames)

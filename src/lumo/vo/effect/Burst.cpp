@@ -59,7 +59,31 @@ Burst::BurstVO::BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, co
 {
 }
 
+namespace {
+
+// Uniform on 0 .. range - 1 (range ≥ 1): outputs at or above the last whole multiple of range are drawn again,
+// so that no value is favoured. Written out rather than left to a library distribution, whose values differ
+// between standard libraries.
+std::int32_t uniform(std::mt19937& random, std::int32_t range)
+{
+    const auto r = static_cast<std::uint32_t>(range);
+    const std::uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % r + 1u) % r; // the highest output still fair
+    std::uint32_t value = 0;
+    do
+        value = static_cast<std::uint32_t>(random());
+    while (value > limit);
+    return static_cast<std::int32_t>(value % r);
+}
+
+} // namespace
+
 void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows)
+{
+    init(hRange, vRange, cols, rows, std::random_device{}());
+}
+
+void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows,
+                          std::uint32_t seed)
 {
     if (cols == 0 || rows == 0)
         throw core::IllegalArgumentException("a burst needs at least one column and one row");
@@ -72,17 +96,15 @@ void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t
         return;
     if (hRange < 1 || vRange < 1)
         throw core::IllegalArgumentException("the ranges of a burst must be positive");
-    std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::int32_t> horizontal(0, hRange - 1);
-    std::uniform_int_distribution<std::int32_t> vertical(0, vRange - 1);
+    std::mt19937 random{seed};
     list.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
     for (std::int32_t i = 0; i < cols; ++i) {
         for (std::int32_t j = 0; j < rows; ++j) {
             Part part;
             part.x = static_cast<float>(r.x + prtW * i);
             part.y = static_cast<float>(r.y + prtH * j);
-            part.vx = static_cast<float>(horizontal(random) - hRange / 2);
-            part.vy = static_cast<float>(vertical(random) - vRange / 2);
+            part.vx = static_cast<float>(uniform(random, hRange) - hRange / 2);
+            part.vy = static_cast<float>(uniform(random, vRange) - vRange / 2);
             part.srcX = Numeric::toInt(part.x);
             part.srcY = Numeric::toInt(part.y);
             list.push_back(part);

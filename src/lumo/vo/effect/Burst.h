@@ -63,6 +63,10 @@ public:
     // Cuts the source object's bounds into cols × rows pieces (columns outer, rows inner) with random
     // displacements: a range of 5 gives −2..2, a range of 4 gives −2..1.
     virtual void init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows);
+    // The same from a generator with a known seed, so that the pieces' flight can be told in advance: each
+    // piece draws its horizontal, then its vertical displacement, as the next 32-bit output of std::mt19937
+    // (seed) modulo the range (outputs from the top partial cycle of the range are drawn again).
+    void init(std::int32_t hRange, std::int32_t vRange, std::int32_t cols, std::int32_t rows, std::uint32_t seed);
     using VObject::init;
 
     // Places the pieces for the rate; the bounds follow the pieces whenever one crosses a pixel.

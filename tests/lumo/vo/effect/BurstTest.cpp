@@ -71,24 +71,36 @@ TEST_F(BurstTest, RangesSpreadAroundZero)
     EXPECT_EQ(maxY, 1.0f);
 }
 
+// With the seed 5489, std::mt19937 gives 3499211612, 581869302, 3890346734, 3586334585, 545404204, 4161255391,
+// 3922919429, 949333985; modulo the range 41, less 20: the pieces fly (8, -12), (9, -10), (3, 18) and (8, -2).
 TEST_F(BurstTest, PiecesTravelTheirWholeDisplacement)
 {
     Burst burst(probe, 41, 41, 2, 2);
     const auto& vo = burst.getVO();
-    burst.animate(1.0f);
-    Rectangle expected;
-    bool first = true;
-    for (const Burst::Part& part : vo->getParts()) {
-        EXPECT_EQ(part.x, static_cast<float>(part.srcX) + part.vx);
-        EXPECT_EQ(part.y, static_cast<float>(part.srcY) + part.vy);
-        const Rectangle piece(static_cast<int>(part.x), static_cast<int>(part.y), 50, 25);
-        if (first)
-            expected = piece;
-        else
-            expected.add(piece);
-        first = false;
+    vo->init(41, 41, 2, 2, 5489u);
+
+    struct Place {
+        float x, y;
+    };
+    const struct {
+        float t;
+        Place places[4];
+        Rectangle bounds;
+    } steps[] = {
+        // Halfway: (0 + 4, 0 - 6), (0 + 4.5, 25 - 5), (50 + 1.5, 0 + 9), (50 + 4, 25 - 1).
+        {0.5f, {{4.0f, -6.0f}, {4.5f, 20.0f}, {51.5f, 9.0f}, {54.0f, 24.0f}}, Rectangle(4, -6, 100, 55)},
+        // The end: each piece's start plus its whole displacement; the bounds cover the four 50 × 25 pieces.
+        {1.0f, {{8.0f, -12.0f}, {9.0f, 15.0f}, {53.0f, 18.0f}, {58.0f, 23.0f}}, Rectangle(8, -12, 100, 60)},
+    };
+    for (const auto& step : steps) {
+        burst.animate(step.t);
+        ASSERT_EQ(vo->getParts().size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(vo->getParts()[i].x, step.places[i].x) << "t " << step.t << ", piece " << i;
+            EXPECT_EQ(vo->getParts()[i].y, step.places[i].y) << "t " << step.t << ", piece " << i;
+        }
+        EXPECT_TRUE(vo->getBounds().equals(step.bounds)) << "t " << step.t << ": " << vo->getBounds().toString();
     }
-    EXPECT_TRUE(vo->getBounds().equals(expected)) << vo->getBounds().toString();
 }
 
 // Each piece draws the object under a clip of its own rectangle, inside the clip the render already had, and

@@ -211,14 +211,29 @@ TEST(Effect, ObjectsOfTheWrongKindAreRefused)
     EXPECT_THROW((Fade{nullptr, 0.5f}), lumo::core::NullPointerException);
 }
 
-// Made by the registry, an effect has no object until it is given one.
-TEST(Effect, WithoutAnObjectNothingHappens)
+// Made by the registry, an effect has no object until it is given one: run to its end without one, it touches
+// nothing and still ends, so that its animator drops it; given one afterwards, it acts on that object.
+TEST(Effect, WithoutAnObjectNothingHappensUntilOneIsGiven)
 {
-    Fade fade;
-    fade.animate(0.5f);
-    Killer killer;
-    killer.finish();
-    EXPECT_TRUE(killer.finished());
+    auto list = std::make_shared<lumo::vo::VOList>();
+    auto probe = std::make_shared<Probe>(0, 0, 20, 10);
+    list->add(probe);
+    probe->setAlpha(0.8f);
+    auto fade = std::make_shared<Fade>();
+    auto killer = std::make_shared<Killer>();
+    TimerAnimator idle(100, {fade, killer});
+    idle.update(101);
+    EXPECT_TRUE(idle.finished());
+    EXPECT_TRUE(fade->finished());
+    EXPECT_TRUE(killer->finished());
+    EXPECT_FLOAT_EQ(probe->getAlpha(), 0.8f);
+    EXPECT_EQ(probe->getParent(), list.get());
+
+    auto given = std::make_shared<Killer>();
+    given->setSource(probe);
+    TimerAnimator kill(100, {given});
+    kill.update(101);
+    EXPECT_EQ(probe->getParent(), nullptr);
 }
 
 } // namespace

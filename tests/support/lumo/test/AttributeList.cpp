@@ -12,4 +12,12 @@ std::shared_ptr<xml::Attributes> attributes(AttributePairs pairs)
     return a;
 }
 
+std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings)
+{
+    auto a = std::make_shared<xml::Attributes>();
+    for (const auto& [name, value] : settings)
+        a->set(name, value);
+    return a;
+}
+
 } // namespace lumo::test

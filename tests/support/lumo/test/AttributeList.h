@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace lumo::xml {
 class Attributes;
@@ -11,8 +13,11 @@ class Attributes;
 namespace lumo::test {
 
 using AttributePairs = std::initializer_list<std::pair<const char*, const char*>>;
+// Settings kept in a table of cases, or built up by a test before it makes the set.
+using AttributeSettings = std::vector<std::pair<std::string, std::string>>;
 
 // The attributes a widget would be read from in a screen file, written inline so a test shows its setup.
 std::shared_ptr<xml::Attributes> attributes(AttributePairs pairs);
+std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings);
 
 } // namespace lumo::test
