@@ -1,6 +1,7 @@
 #include "lumo/event/KeyEvent.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/util/Utf8.h"
 
 #include <chrono>
@@ -33,32 +34,32 @@ const char* fixedKeyText(std::int32_t keyCode)
 {
     switch (keyCode) {
     case 3: return "Cancel";
-    case 8: return "Backspace";
-    case 9: return "Tab";
-    case 10: return "Enter";
+    case VK_BACK_SPACE: return "Backspace";
+    case VK_TAB: return "Tab";
+    case VK_ENTER: return "Enter";
     case 12: return "Clear";
-    case 16: return "Shift";
-    case 17: return "Control";
-    case 18: return "Alt";
+    case VK_SHIFT: return "Shift";
+    case VK_CONTROL: return "Control";
+    case VK_ALT: return "Alt";
     case 19: return "Pause";
     case 20: return "Caps Lock";
     case 21: return "Kana";
     case 24: return "final";
     case 25: return "Kanji";
-    case 27: return "Escape";
+    case VK_ESCAPE: return "Escape";
     case 28: return "Convert";
     case 29: return "No Convert";
     case 30: return "Accept";
     case 31: return "Mode Change";
-    case 32: return "Space";
-    case 33: return "Page Up";
-    case 34: return "Page Down";
-    case 35: return "End";
-    case 36: return "Home";
-    case 37: return "Left";
-    case 38: return "Up";
-    case 39: return "Right";
-    case 40: return "Down";
+    case VK_SPACE: return "Space";
+    case VK_PAGE_UP: return "Page Up";
+    case VK_PAGE_DOWN: return "Page Down";
+    case VK_END: return "End";
+    case VK_HOME: return "Home";
+    case VK_LEFT: return "Left";
+    case VK_UP: return "Up";
+    case VK_RIGHT: return "Right";
+    case VK_DOWN: return "Down";
     case 44: return "Comma";
     case 45: return "Minus";
     case 46: return "Period";
@@ -74,7 +75,7 @@ const char* fixedKeyText(std::int32_t keyCode)
     case 109: return "NumPad -";
     case 110: return "NumPad .";
     case 111: return "NumPad /";
-    case 127: return "Delete";
+    case VK_DELETE: return "Delete";
     case 128: return "Dead Grave";
     case 129: return "Dead Acute";
     case 130: return "Dead Circumflex";
@@ -223,7 +224,7 @@ void KeyEvent::normaliseModifiers()
 bool KeyEvent::isActionKey() const
 {
     const std::int32_t k = keyCode;
-    return (k >= 19 && k <= 21) || k == 24 || k == 25 || (k >= 28 && k <= 31) || (k >= 33 && k <= 40) ||
+    return (k >= 19 && k <= 21) || k == 24 || k == 25 || (k >= 28 && k <= 31) || (k >= VK_PAGE_UP && k <= VK_DOWN) ||
            (k >= 112 && k <= 123) || k == 144 || k == 145 || (k >= 154 && k <= 156) || (k >= 224 && k <= 227) ||
            (k >= 240 && k <= 245) || (k >= 256 && k <= 263) || k == 524 || k == 525 || (k >= 61440 && k <= 61451) ||
            k == 65368 || (k >= 65480 && k <= 65483) || k == 65485 || (k >= 65487 && k <= 65489);

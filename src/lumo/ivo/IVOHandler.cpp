@@ -3,6 +3,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/ScreenContext.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/MouseEvent.h"
@@ -191,7 +192,7 @@ bool IVOHandler::process(const std::shared_ptr<event::KeyEvent>& event, IVObject
     if (auto* keyHandler = dynamic_cast<event::KeyHandler*>(object);
         keyHandler != nullptr && keyHandler->process(event))
         return true;
-    if (event->getID() == event::KeyEvent::KEY_RELEASED && event->getKeyCode() == 10) {
+    if (event->getID() == event::KeyEvent::KEY_RELEASED && event->getKeyCode() == event::VK_ENTER) {
         event->consume();
         return object != nullptr && object->activate();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/geom/Rectangle2D.h"
+#include "lumo/ivo/Stateable.h"
 
 #include <array>
 #include <cstdint>
@@ -33,14 +34,8 @@ class IVObject;
 // pressed by the mouse.
 class IVOHandler {
 public:
-    struct State {
-        static constexpr std::int32_t DISABLED = 0;
-        static constexpr std::int32_t ACTIVE = 1;
-        // The mouse is over the object.
-        static constexpr std::int32_t HIGLIGHTED = 2;
-        // Pressed, or holding the keyboard focus.
-        static constexpr std::int32_t SELECTED = 3;
-    };
+    // The states the handler moves between are the ones its objects show.
+    using State = Stateable::State;
 
     using StateMap = std::array<std::int32_t, 4>;
 
@@ -82,7 +77,7 @@ public:
 
     // Mouse and key events go to their forms below; anything else (and null) is false.
     bool process(const std::shared_ptr<event::Event>& event, IVObject* object);
-    // Lost (0) → ACTIVE, gained (1) → SELECTED, check (2) → whether the object can take the focus.
+    // LOST → ACTIVE, GET → SELECTED, CHECK → whether the object can take the focus (FocusEvent's types).
     bool process(const std::shared_ptr<event::FocusEvent>& event, IVObject* object);
     // Enter released activates the object.
     bool process(const std::shared_ptr<event::KeyEvent>& event, IVObject* object);

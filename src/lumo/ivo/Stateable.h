@@ -11,11 +11,13 @@ namespace lumo::ivo {
 // same two operations; getState may simply return IVObject::getState()).
 class Stateable {
 public:
-    // The interaction states.
+    // The interaction states, the interaction handler's as well.
     struct State {
         static constexpr std::int32_t DISABLED = 0;
         static constexpr std::int32_t ACTIVE = 1;
+        // The mouse is over the object.
         static constexpr std::int32_t HIGLIGHTED = 2;
+        // Pressed, or holding the keyboard focus.
         static constexpr std::int32_t SELECTED = 3;
     };
 

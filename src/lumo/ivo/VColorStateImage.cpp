@@ -34,11 +34,13 @@ bool VColorStateImage::setState(std::int32_t s)
 
 void VColorStateImage::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!src || !prepare(render, x, y))
+    if (!src)
+        return;
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     if (color == 0) {
         render.drawImage(*src, 0, 0);
-        release(render);
         return;
     }
     // The render is already scaled by prepare: the unscaled bounds size is the size to cover.
@@ -62,7 +64,6 @@ void VColorStateImage::draw(core::Render& render, std::int32_t x, std::int32_t y
         }
         render.drawImage(*cache, 0, 0, w, h);
     }
-    release(render);
 }
 
 void VColorStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -1,6 +1,7 @@
 #include "lumo/ivo/VOEditBox.h"
 
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/Storage.h"
@@ -321,18 +322,18 @@ void VOEditBox::draw(core::Render& render, std::int32_t x, std::int32_t y)
         VOString::draw(render, x, y);
         return;
     }
-    if (!font || !prepare(render, x, y))
+    if (!font)
         return;
-    std::int32_t saved = 0;
-    try {
-        // prepare has scaled the render already: the unscaled height.
-        const std::int32_t h = getBounds().height;
-        render.save(core::Render::COLOR);
-        ++saved;
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
+        return;
+    // prepare has scaled the render already: the unscaled height.
+    const std::int32_t h = getBounds().height;
+    const core::RenderSave colour(render, core::Render::COLOR);
+    {
         // Saved and restored on the render's stack: a clip read back with getClip and set again would turn an
         // empty clip into no clip at all.
-        render.save(core::Render::CLIP);
-        ++saved;
+        const core::RenderSave clipped(render, core::Render::CLIP);
         render.clipRect(0, 0, std::max(maxWidth, 0), h);
         if (const std::optional<std::string>& text = shownText())
             font->draw(render, Numeric::wrapSub(0, scrollOffset), 0, *text);
@@ -342,23 +343,11 @@ void VOEditBox::draw(core::Render& render, std::int32_t x, std::int32_t y)
             render.setColor(SELECTION_COLOR);
             render.fillRect(Numeric::wrapSub(from, scrollOffset), 0, Numeric::wrapSub(to, from), h);
         }
-        render.restore(core::Render::CLIP);
-        --saved;
-        if (cBlinkDT < 0) {
-            render.setColor(CARET_COLOR);
-            render.fillRect(Numeric::wrapSub(Numeric::wrapSub(getCurretPos(caretPos), scrollOffset), 1), 0, 2, h);
-        }
-        render.restore(core::Render::COLOR);
-        --saved;
-    } catch (...) {
-        if (saved == 2)
-            render.restore(core::Render::CLIP);
-        if (saved >= 1)
-            render.restore(core::Render::COLOR);
-        release(render);
-        throw;
     }
-    release(render);
+    if (cBlinkDT < 0) {
+        render.setColor(CARET_COLOR);
+        render.fillRect(Numeric::wrapSub(Numeric::wrapSub(getCurretPos(caretPos), scrollOffset), 1), 0, 2, h);
+    }
 }
 
 // --- reading ---

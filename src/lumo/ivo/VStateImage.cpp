@@ -6,6 +6,7 @@
 #include "lumo/image/FramedImage.h"
 #include "lumo/ivo/IVOHandler.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace lumo::ivo {
 using util::Numeric;
 
 namespace {
-
-bool alphaAbove(std::int32_t argb, std::int32_t threshold)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(argb) >> 24) > threshold;
-}
 
 void checkState(std::int32_t s)
 {
@@ -59,7 +55,10 @@ std::int32_t VStateImage::firstFrame() const
 
 void VStateImage::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!frames || !prepare(render, x, y))
+    if (!frames)
+        return;
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     const std::int32_t first = firstFrame();
     // The render is already scaled by prepare: the unscaled bounds size is the size to cover.
@@ -71,7 +70,6 @@ void VStateImage::draw(core::Render& render, std::int32_t x, std::int32_t y)
         frames->tileRect3x3(render, 0, 0, w, h, first, first + 3, first + 6);
     else
         frames->draw(render, 0, 0, first);
-    release(render);
 }
 
 bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
@@ -93,28 +91,18 @@ bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshol
     const std::int32_t v = Numeric::toInt(tmpPF.y + 0.5f);
     if (u < 0 || v < 0 || u >= frames->getWidth() || v >= frames->getHeight())
         return false;
-    return alphaAbove(frames->getRGB(u, v, firstFrame()), threshold);
+    return vo::AlphaHit::alphaAbove(frames->getRGB(u, v, firstFrame()), threshold);
 }
 
 bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
 {
     if (!frames)
         return false;
-    const geom::Rectangle& r = getRect(nullptr);
-    if (!r.intersects(geom::Rectangle(x, y, w, h)))
-        return false;
+    const image::FramedImage& set = *frames;
     const std::int32_t first = firstFrame();
-    const std::int32_t cs = std::max(0, Numeric::wrapSub(x, r.x));
-    const std::int32_t rs = std::max(0, Numeric::wrapSub(y, r.y));
-    const std::int32_t ce = std::min(frames->getWidth(), Numeric::wrapAdd(cs, w));
-    const std::int32_t re = std::min(frames->getHeight(), Numeric::wrapAdd(rs, h));
-    for (std::int32_t u = cs; u < ce; ++u) {
-        for (std::int32_t v = rs; v < re; ++v) {
-            if (alphaAbove(frames->getRGB(u, v, first), threshold))
-                return true;
-        }
-    }
-    return false;
+    // Unlike the point test, the area is not mapped through the transform.
+    return vo::AlphaHit::area(getRect(nullptr), set.getWidth(), set.getHeight(), x, y, w, h, threshold,
+                              [&set, first](std::int32_t u, std::int32_t v) { return set.getRGB(u, v, first); });
 }
 
 void VStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -58,25 +58,10 @@ public:
     // which lies past to.
     std::int32_t findEq(std::int32_t key, std::int32_t from, std::int32_t to) const
     {
-        Guard guard(this->lock());
         if (to < from)
             return from;
-        std::int64_t low = std::int64_t{from} - 1;
-        std::int64_t high = std::int64_t{to} + 1;
-        while (high != low + 1) {
-            const std::int64_t m = (low + high) >> 1;
-            const std::int32_t d = order(keyAt(static_cast<std::int32_t>(m)), key);
-            if (d == 0)
-                return static_cast<std::int32_t>(m);
-            if (d > 0) {
-                high = m;
-            } else {
-                if (m + 1 == high)
-                    return -1;
-                low = m;
-            }
-        }
-        return -1;
+        const auto probe = this->search(from, to, [&](const Ref& entry) { return order(keyOf(entry), key); });
+        return probe.equal ? probe.position : -1;
     }
 
     // The insertion place of element by key; the ordered insertion of the inherited addElement uses it.
@@ -182,8 +167,6 @@ private:
             throw core::NullPointerException(std::string("null entry in a HashVector"));
         return entry;
     }
-
-    std::int32_t keyAt(std::int32_t index) const { return keyOf(this->elementAt(index)); }
 
     Value valueAt(std::int32_t index) const { return entryAt(index)->obj; }
 };

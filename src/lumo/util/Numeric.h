@@ -66,6 +66,13 @@ public:
     {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
     }
+
+    // The whole pixel at the share t of the way from a to b: a + (int)(t · (b − a)), truncated toward a, the
+    // difference wrapping rather than overflowing. What the effects that carry an object along a line move it by.
+    static constexpr std::int32_t between(std::int32_t a, std::int32_t b, float t)
+    {
+        return wrapAdd(a, toInt(t * static_cast<float>(wrapSub(b, a))));
+    }
 };
 
 } // namespace lumo::util

@@ -259,14 +259,22 @@ protected:
         return true;
     }
 
+    // Where a bisection stopped: on an element equal to the sought one, or else at the first element ordering
+    // after it.
+    struct Probe {
+        std::int32_t position;
+        bool equal;
+    };
+
     // Bisection on the open interval (from - 1, to + 1): order(element) is the element's order relative to the
-    // sought one. Equal gives its position; otherwise the position of the first element ordering after.
+    // sought one. Equal gives its position; otherwise the position of the first element ordering after. An
+    // empty range gives from.
     template <class Order>
-    std::int32_t bisect(std::int32_t from, std::int32_t to, Order order) const
+    Probe search(std::int32_t from, std::int32_t to, Order order) const
     {
         Guard guard(this->lock());
         if (to < from)
-            return from;
+            return {from, false};
         std::int64_t low = std::int64_t{from} - 1;
         std::int64_t high = std::int64_t{to} + 1;
         while (high != low + 1) {
@@ -274,16 +282,19 @@ protected:
             this->check(static_cast<std::int32_t>(m));
             const std::int32_t c = order(at(static_cast<std::int32_t>(m)));
             if (c == 0)
-                return static_cast<std::int32_t>(m);
-            if (c > 0) {
+                return {static_cast<std::int32_t>(m), true};
+            if (c > 0)
                 high = m;
-            } else {
-                if (m + 1 == high)
-                    return static_cast<std::int32_t>(high);
+            else
                 low = m;
-            }
         }
-        return static_cast<std::int32_t>(high);
+        return {static_cast<std::int32_t>(high), false};
+    }
+
+    template <class Order>
+    std::int32_t bisect(std::int32_t from, std::int32_t to, Order order) const
+    {
+        return search(from, to, order).position;
     }
 
 private:

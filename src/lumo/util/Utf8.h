@@ -23,8 +23,14 @@ public:
     // U+FFFD and advances by one byte. pos must be below text.size().
     static char32_t decode(std::string_view text, std::size_t& pos);
 
+    // The longest UTF-8 form of one code point.
+    static constexpr std::size_t maxBytes = 4;
+
     // Appends the UTF-8 form of c (U+FFFD for a surrogate or a value beyond U+10FFFF).
     static void append(std::string& out, char32_t c);
+    // The same form written at out, which has room for maxBytes; returns the end. For a reader filling a
+    // buffer of its own.
+    static char* encode(char32_t c, char* out);
 
     // The UTF-8 text of one code point.
     static std::string fromCodePoint(char32_t c);

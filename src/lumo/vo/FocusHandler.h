@@ -8,8 +8,8 @@ class FocusEvent;
 
 namespace lumo::vo {
 
-// Something that acts on focus events: lost (0), gained (1), check (2, "can you take the focus?") and changed
-// (3). True when the event was handled; for a check, whether the focus can be taken.
+// Something that acts on focus events, of the types FocusEvent names (lost, gained, "can you take the focus?"
+// and changed). True when the event was handled; for a check, whether the focus can be taken.
 class FocusHandler {
 public:
     virtual ~FocusHandler() = default;

@@ -66,11 +66,11 @@ void VButton::draw(core::Render& render, std::int32_t x, std::int32_t y)
         return;
     // Through prepare like every other object, so the outline follows the button's alpha and transform; the
     // size is then the unscaled bounds, the render being scaled already.
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     render.setColor(colour);
     render.drawRect(0, 0, bounds.width, bounds.height);
-    release(render);
 }
 
 void VButton::init(const std::shared_ptr<xml::Attributes>& attributes,

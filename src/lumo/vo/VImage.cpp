@@ -4,6 +4,7 @@
 #include "lumo/core/Image.h"
 #include "lumo/core/Render.h"
 #include "lumo/engine/DataRes.h"
+#include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ std::int32_t imageWidth(const std::shared_ptr<core::Image>& image)
 std::int32_t imageHeight(const std::shared_ptr<core::Image>& image)
 {
     return image ? image->getHeight() : 0;
-}
-
-bool alphaAbove(std::int32_t argb, std::int32_t threshold)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(argb) >> 24) > threshold;
 }
 
 } // namespace
@@ -47,51 +43,32 @@ VImage::VImage(std::shared_ptr<core::Image> image, const ZPoint& point)
 
 void VImage::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
-    if (!src || !prepare(r, x, y))
+    if (!src)
+        return;
+    const Drawing drawing(*this, r, x, y);
+    if (!drawing)
         return;
     const std::int32_t w = src->getWidth();
     const std::int32_t h = src->getHeight();
     r.drawImage(*src, flipX ? w : 0, flipY ? h : 0, flipX ? 0 : w, flipY ? 0 : h, 0, 0, w, h);
-    release(r);
 }
 
 bool VImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
 {
     if (!src)
         return false;
-    const geom::Rectangle& rect = getRect(nullptr);
-    if (!rect.contains(x, y))
-        return false;
-    // 64-bit: a rectangle far out at the 32-bit edges must not wrap the offsets back into the image.
-    const std::int64_t u = static_cast<std::int64_t>(x) - rect.x;
-    const std::int64_t v = static_cast<std::int64_t>(y) - rect.y;
-    if (u < 0 || u >= src->getWidth() || v < 0 || v >= src->getHeight())
-        return false;
-    return alphaAbove(src->getRGB(static_cast<std::int32_t>(u), static_cast<std::int32_t>(v)), threshold);
+    const core::Image& image = *src;
+    return AlphaHit::point(getRect(nullptr), image.getWidth(), image.getHeight(), x, y, threshold,
+                           [&image](std::int32_t u, std::int32_t v) { return image.getRGB(u, v); });
 }
 
 bool VImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
 {
     if (!src)
         return false;
-    const geom::Rectangle& rect = getRect(nullptr);
-    if (!rect.intersects(geom::Rectangle(x, y, w, h)))
-        return false;
-    const std::int64_t u = static_cast<std::int64_t>(x) - rect.x;
-    const std::int64_t v = static_cast<std::int64_t>(y) - rect.y;
-    const std::int64_t cs = std::max<std::int64_t>(0, u);
-    const std::int64_t rs = std::max<std::int64_t>(0, v);
-    // The ends come from the query's own far edges: a query that starts left of or above the object must not
-    // reach pixels past its far edge.
-    const std::int64_t ce = std::min<std::int64_t>(src->getWidth(), u + w);
-    const std::int64_t re = std::min<std::int64_t>(src->getHeight(), v + h);
-    for (std::int64_t c = cs; c < ce; ++c) {
-        for (std::int64_t row = rs; row < re; ++row) {
-            if (alphaAbove(src->getRGB(static_cast<std::int32_t>(c), static_cast<std::int32_t>(row)), threshold))
-                return true;
-        }
-    }
-    return false;
+    const core::Image& image = *src;
+    return AlphaHit::area(getRect(nullptr), image.getWidth(), image.getHeight(), x, y, w, h, threshold,
+                          [&image](std::int32_t u, std::int32_t v) { return image.getRGB(u, v); });
 }
 
 void VImage::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -26,8 +26,8 @@ public:
     // The point must lie on the object's rectangle and on a pixel of the image whose alpha byte is above
     // threshold.
     bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold) override;
-    // Whether any image pixel inside both the object's rectangle and (x, y, w, h) has an alpha byte above
-    // threshold.
+    // Whether the area meets the object's rectangle and one image pixel of the block that starts at the area's
+    // start clamped into the image, w columns by h rows, has an alpha byte above threshold.
     bool hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold) override;
 
     // After the visual object's settings: "src", "overlay" (tints the shared image itself, so every object

@@ -1,6 +1,7 @@
 #include "lumo/vo/VImgButton.h"
 
 #include "lumo/image/FramedImage.h"
+#include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -34,50 +35,29 @@ void VImgButton::setFrames(std::shared_ptr<image::FramedImage> f, std::int32_t n
 
 void VImgButton::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
-        return;
-    if (frames)
+    const Drawing drawing(*this, render, x, y);
+    if (drawing && frames)
         frames->draw(render, 0, 0, getStateValue());
-    release(render);
-}
-
-bool VImgButton::opaqueAt(std::int32_t u, std::int32_t v, std::int32_t frame, std::int32_t threshold) const
-{
-    const auto alphaByte = static_cast<std::int32_t>(static_cast<std::uint32_t>(frames->getRGB(u, v, frame)) >> 24);
-    return alphaByte > threshold;
 }
 
 bool VImgButton::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
 {
-    const geom::Rectangle& r = getRect(nullptr);
-    if (!r.contains(x, y) || !frames)
+    if (!frames)
         return false;
-    // In 64 bits: screen coordinates far apart must not overflow.
-    const std::int64_t u = std::int64_t{x} - r.x;
-    const std::int64_t v = std::int64_t{y} - r.y;
-    if (u < 0 || u >= frames->getWidth() || v < 0 || v >= frames->getHeight())
-        return false;
-    return opaqueAt(static_cast<std::int32_t>(u), static_cast<std::int32_t>(v), getStateValue(), threshold);
+    const image::FramedImage& set = *frames;
+    const std::int32_t frame = getStateValue();
+    return AlphaHit::point(getRect(nullptr), set.getWidth(), set.getHeight(), x, y, threshold,
+                           [&set, frame](std::int32_t u, std::int32_t v) { return set.getRGB(u, v, frame); });
 }
 
 bool VImgButton::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
 {
-    const geom::Rectangle& r = getRect(nullptr);
-    if (!r.intersects(static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
-                      static_cast<double>(h)) ||
-        !frames)
+    if (!frames)
         return false;
-    // In 64 bits, so that no sum overflows; the end bounds run from the clamped start, not from x + w.
-    const std::int64_t cs = std::max<std::int64_t>(0, std::int64_t{x} - r.x);
-    const std::int64_t rs = std::max<std::int64_t>(0, std::int64_t{y} - r.y);
-    const std::int64_t ce = std::min<std::int64_t>(frames->getWidth(), cs + w);
-    const std::int64_t re = std::min<std::int64_t>(frames->getHeight(), rs + h);
+    const image::FramedImage& set = *frames;
     const std::int32_t frame = getStateValue();
-    for (std::int64_t u = cs; u < ce; ++u)
-        for (std::int64_t v = rs; v < re; ++v)
-            if (opaqueAt(static_cast<std::int32_t>(u), static_cast<std::int32_t>(v), frame, threshold))
-                return true;
-    return false;
+    return AlphaHit::area(getRect(nullptr), set.getWidth(), set.getHeight(), x, y, w, h, threshold,
+                          [&set, frame](std::int32_t u, std::int32_t v) { return set.getRGB(u, v, frame); });
 }
 
 void VImgButton::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -43,9 +43,6 @@ public:
 
 protected:
     std::shared_ptr<image::FramedImage> frames;
-
-    // Whether the alpha byte of the current frame's pixel (u, v) is above threshold.
-    bool opaqueAt(std::int32_t u, std::int32_t v, std::int32_t frame, std::int32_t threshold) const;
 };
 
 } // namespace lumo::vo

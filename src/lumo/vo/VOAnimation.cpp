@@ -5,6 +5,7 @@
 #include "lumo/image/ImageSet.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@
 namespace lumo::vo {
 
 using util::Numeric;
-
-namespace {
-
-bool alphaAbove(std::int32_t argb, std::int32_t threshold)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(argb) >> 24) > threshold;
-}
-
-} // namespace
 
 VOAnimation::VOAnimation(std::shared_ptr<image::ImageSet> frames, std::int32_t x, std::int32_t y, std::int32_t z)
     : VObject(x, y, z, frames ? frames->getWidth() : 0, frames ? frames->getHeight() : 0)
@@ -123,45 +115,31 @@ bool VOAnimation::update(std::int64_t dt)
 
 void VOAnimation::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!src || !prepare(render, x, y))
+    if (!src)
         return;
-    src->draw(render, 0, 0, frame);
-    release(render);
+    const Drawing drawing(*this, render, x, y);
+    if (drawing)
+        src->draw(render, 0, 0, frame);
 }
 
 bool VOAnimation::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshold)
 {
     if (!src)
         return false;
-    const geom::Rectangle& r = getRect(nullptr);
-    if (!r.contains(x, y))
-        return false;
-    const std::int32_t u = Numeric::wrapSub(x, r.x);
-    const std::int32_t v = Numeric::wrapSub(y, r.y);
-    if (u < 0 || v < 0 || u >= src->getWidth() || v >= src->getHeight())
-        return false;
-    return alphaAbove(src->getRGB(u, v, frame), threshold);
+    const image::ImageSet& set = *src;
+    const std::int32_t shown = frame;
+    return AlphaHit::point(getRect(nullptr), set.getWidth(), set.getHeight(), x, y, threshold,
+                           [&set, shown](std::int32_t u, std::int32_t v) { return set.getRGB(u, v, shown); });
 }
 
 bool VOAnimation::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t threshold)
 {
     if (!src)
         return false;
-    const geom::Rectangle& r = getRect(nullptr);
-    if (!r.intersects(geom::Rectangle(x, y, w, h)))
-        return false;
-    const std::int32_t cs = std::max(0, Numeric::wrapSub(x, r.x));
-    const std::int32_t rs = std::max(0, Numeric::wrapSub(y, r.y));
-    // The ends count from the clamped start, as the image objects do.
-    const std::int32_t ce = std::min(src->getWidth(), Numeric::wrapAdd(cs, w));
-    const std::int32_t re = std::min(src->getHeight(), Numeric::wrapAdd(rs, h));
-    for (std::int32_t u = cs; u < ce; ++u) {
-        for (std::int32_t v = rs; v < re; ++v) {
-            if (alphaAbove(src->getRGB(u, v, frame), threshold))
-                return true;
-        }
-    }
-    return false;
+    const image::ImageSet& set = *src;
+    const std::int32_t shown = frame;
+    return AlphaHit::area(getRect(nullptr), set.getWidth(), set.getHeight(), x, y, w, h, threshold,
+                          [&set, shown](std::int32_t u, std::int32_t v) { return set.getRGB(u, v, shown); });
 }
 
 void VOAnimation::init(const std::shared_ptr<xml::Attributes>& attributes,

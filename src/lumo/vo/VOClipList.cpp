@@ -1,6 +1,7 @@
 #include "lumo/vo/VOClipList.h"
 
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/xml/Attributes.h"
@@ -11,14 +12,14 @@ using util::Numeric;
 
 bool VOClipList::prepare(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    render.save(core::Render::CLIP);
+    // Kept on the stack for release only when the list's own prepare goes through.
+    core::RenderSave saved(render, core::Render::CLIP);
     // In the parent's coordinates, before the container's own transform: clipRect intersects, so a clip list
     // inside another clipped area can only narrow it.
     render.clipRect(Numeric::wrapAdd(x, clip.x), Numeric::wrapAdd(y, clip.y), clip.width, clip.height);
-    if (!VOList::prepare(render, x, y)) {
-        render.restore(core::Render::CLIP);
+    if (!VOList::prepare(render, x, y))
         return false;
-    }
+    saved.keep();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "lumo/core/Timed.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/event/MouseHandler.h"
@@ -389,23 +390,17 @@ std::int32_t VOList::getAlignDY()
 
 void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
-    try {
-        List::Item cursor(list, 0);
-        while (cursor.obj) {
-            VObject& child = *cursor.obj;
-            if (child.getParent() == this && child.visible())
-                child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
-                           Numeric::wrapAdd(child.y, child.getAlignDY()));
-            cursor.next();
-        }
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        release(render);
-        throw;
+    List::Item cursor(list, 0);
+    while (cursor.obj) {
+        VObject& child = *cursor.obj;
+        if (child.getParent() == this && child.visible())
+            child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
+                       Numeric::wrapAdd(child.y, child.getAlignDY()));
+        cursor.next();
     }
-    release(render);
 }
 
 bool VOList::hit(std::int32_t x, std::int32_t y)
@@ -446,7 +441,7 @@ bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 
 // --- focus and input ---
 
-const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(std::int32_t type)
+const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(event::FocusEvent::TYPE type)
 {
     Guard guard(containerLock);
     std::shared_ptr<event::FocusEvent>& slot = focusEvents.at(static_cast<std::size_t>(type));
@@ -695,15 +690,15 @@ bool VOList::processFocusKeys(VOList& container, const event::KeyEvent& event)
     if (event.getID() != event::KeyEvent::KEY_RELEASED)
         return false;
     switch (event.getKeyCode()) {
-    case 9: // Tab
+    case event::VK_TAB:
         return container.switchFocusNext();
-    case 37: // left
+    case event::VK_LEFT:
         return container.switchFocusNext(-1, 0);
-    case 38: // up
+    case event::VK_UP:
         return container.switchFocusNext(0, -1);
-    case 39: // right
+    case event::VK_RIGHT:
         return container.switchFocusNext(1, 0);
-    case 40: // down
+    case event::VK_DOWN:
         return container.switchFocusNext(0, 1);
     default:
         return false;

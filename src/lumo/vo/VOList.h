@@ -2,6 +2,7 @@
 
 #include "lumo/core/UpdateList.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/event/FocusEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/util/SortedVector.h"
 #include "lumo/vo/VOContainer.h"
@@ -211,7 +212,7 @@ public:
     void init(const std::shared_ptr<xml::Attributes>& attributes,
               const std::shared_ptr<engine::DataRes>& resources) override;
 
-    // The data of the changed focus event (id 3) while it is dispatched: the old focus and the new one.
+    // The data of the CHANGED focus event while it is dispatched: the old focus and the new one.
     class FocusChange : public core::Object {
     public:
         std::shared_ptr<ivo::IVObject> oldFocus;
@@ -219,9 +220,9 @@ public:
     };
 
 protected:
-    // The focus event of that type (0..3) that this container sends, made on first use with the container as
-    // its source.
-    const std::shared_ptr<event::FocusEvent>& focusEvent(std::int32_t type);
+    // The focus event of that type that this container sends, made on first use with the container as its
+    // source.
+    const std::shared_ptr<event::FocusEvent>& focusEvent(event::FocusEvent::TYPE type);
 
     // Whether the child can take this container's focus: interactive, enabled, visible and saying so.
     bool focusCandidate(const std::shared_ptr<VObject>& child, std::shared_ptr<ivo::IVObject>& out);
@@ -243,7 +244,7 @@ protected:
     geom::Rectangle clip;
 
 private:
-    std::array<std::shared_ptr<event::FocusEvent>, 4> focusEvents;
+    std::array<std::shared_ptr<event::FocusEvent>, event::FocusEvent::CHANGED + 1> focusEvents;
 
     void construct();
 };

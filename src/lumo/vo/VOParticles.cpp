@@ -4,6 +4,7 @@
 #include "lumo/core/Image.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/util/Numeric.h"
@@ -395,47 +396,39 @@ const VOParticles::Item& VOParticles::getLive(std::int32_t k) const
 
 void VOParticles::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
-    render.save(DRAW_STATES);
-    try {
-        mxRender = render.getTransform();
-        const float alpha0 = render.getAlpha();
-        const std::int32_t capacity = getCapacity();
-        for (std::int32_t k = 0; k < cnt; ++k) {
-            const std::int32_t offset = backorder ? cnt - 1 - k : k;
-            const Item& item = *items[static_cast<std::size_t>((ib + offset) % capacity)];
-            const float life = item.rate;
-            if (anm)
-                anm->animate(life);
-            const float fading = fade ? fade->at(life) : 1.0f - life;
-            const float sx = scaleX ? scaleX->at(life) : 1.0f;
-            const float sy = scaleY ? scaleY->at(life) : 1.0f;
-            const float angle = itemRotate ? itemRotate->at(life) : 1.0f;
-            mxVO = mxRender;
-            mxVO.translate(item.x, item.y);
-            mxVO.scale(sx, sy);
-            mxVO.rotate(angle, static_cast<float>(vow) * itemRotPoint.x, static_cast<float>(voh) * itemRotPoint.y);
-            render.setTransform(mxVO);
-            // The fade values are checked to lie in [0, 1]; the clamp only takes off a rounding step.
-            render.setAlpha(std::clamp(fading * alpha0, 0.0f, 1.0f));
-            const std::int32_t left = -(vow / 2);
-            const std::int32_t top = -(voh / 2);
-            if (img)
-                render.drawImage(*img, left, top);
-            else if (fimg)
-                fimg->draw(render, left, top, fimg->getFrame(life));
-            else if (vo)
-                vo->draw(render, left, top);
-        }
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        render.restore(DRAW_STATES);
-        release(render);
-        throw;
+    const core::RenderSave saved(render, DRAW_STATES);
+    mxRender = render.getTransform();
+    const float alpha0 = render.getAlpha();
+    const std::int32_t capacity = getCapacity();
+    for (std::int32_t k = 0; k < cnt; ++k) {
+        const std::int32_t offset = backorder ? cnt - 1 - k : k;
+        const Item& item = *items[static_cast<std::size_t>((ib + offset) % capacity)];
+        const float life = item.rate;
+        if (anm)
+            anm->animate(life);
+        const float fading = fade ? fade->at(life) : 1.0f - life;
+        const float sx = scaleX ? scaleX->at(life) : 1.0f;
+        const float sy = scaleY ? scaleY->at(life) : 1.0f;
+        const float angle = itemRotate ? itemRotate->at(life) : 1.0f;
+        mxVO = mxRender;
+        mxVO.translate(item.x, item.y);
+        mxVO.scale(sx, sy);
+        mxVO.rotate(angle, static_cast<float>(vow) * itemRotPoint.x, static_cast<float>(voh) * itemRotPoint.y);
+        render.setTransform(mxVO);
+        // The fade values are checked to lie in [0, 1]; the clamp only takes off a rounding step.
+        render.setAlpha(std::clamp(fading * alpha0, 0.0f, 1.0f));
+        const std::int32_t left = -(vow / 2);
+        const std::int32_t top = -(voh / 2);
+        if (img)
+            render.drawImage(*img, left, top);
+        else if (fimg)
+            fimg->draw(render, left, top, fimg->getFrame(life));
+        else if (vo)
+            vo->draw(render, left, top);
     }
-    render.restore(DRAW_STATES);
-    release(render);
 }
 
 } // namespace lumo::vo

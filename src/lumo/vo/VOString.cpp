@@ -184,42 +184,34 @@ void VOString::draw(core::Render& render, std::int32_t x, std::int32_t y)
 
 void VOString::drawCached(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     // prepare has scaled the render already: the cache holds the text at its unscaled size.
     const std::int32_t w = getBounds().width;
     const std::int32_t h = getBounds().height;
-    if (w <= 0 || h <= 0) {
-        release(render);
+    if (w <= 0 || h <= 0)
         return;
+    if (cache && (cache->getWidth() < w || cache->getHeight() < h)) {
+        cache->dispose();
+        cache.reset();
     }
-    try {
-        if (cache && (cache->getWidth() < w || cache->getHeight() < h)) {
-            cache->dispose();
-            cache.reset();
-        }
-        if (!cache)
-            cache = render.createRenderImage(w, h);
-        if (cacheRedraw) {
-            const std::shared_ptr<core::Render> r = cache->getRender();
-            r->reset();
-            r->clearRect(0, 0, w, h);
-            try {
-                fillCache(*r);
-            } catch (...) {
-                r->dispose();
-                throw;
-            }
+    if (!cache)
+        cache = render.createRenderImage(w, h);
+    if (cacheRedraw) {
+        const std::shared_ptr<core::Render> r = cache->getRender();
+        r->reset();
+        r->clearRect(0, 0, w, h);
+        try {
+            fillCache(*r);
+        } catch (...) {
             r->dispose();
-            cacheRedraw = false;
+            throw;
         }
-        render.drawImage(*cache, 0, 0, w, h);
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        release(render);
-        throw;
+        r->dispose();
+        cacheRedraw = false;
     }
-    release(render);
+    render.drawImage(*cache, 0, 0, w, h);
 }
 
 void VOString::fillCache(core::Render& render)

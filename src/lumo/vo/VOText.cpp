@@ -190,23 +190,20 @@ void VOText::setSpacing(float f)
 void VOText::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
     // Without a font there is nothing to draw, and asking for the line height would warn at every frame.
-    if (!font || !lines || !prepare(render, x, y))
+    if (!font || !lines)
         return;
-    try {
-        // prepare has scaled the render already: lines are placed across the unscaled width.
-        const std::int32_t w = getBounds().width;
-        const std::int32_t lh = lineHeight();
-        std::int32_t top = 0;
-        for (const std::string& line : *lines) {
-            const float free = static_cast<float>(Numeric::wrapSub(w, widthOf(line)));
-            font->draw(render, Numeric::toInt(free * alignment.x), top, line);
-            top = Numeric::wrapAdd(top, lh);
-        }
-    } catch (...) {
-        release(render);
-        throw;
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
+        return;
+    // prepare has scaled the render already: lines are placed across the unscaled width.
+    const std::int32_t w = getBounds().width;
+    const std::int32_t lh = lineHeight();
+    std::int32_t top = 0;
+    for (const std::string& line : *lines) {
+        const float free = static_cast<float>(Numeric::wrapSub(w, widthOf(line)));
+        font->draw(render, Numeric::toInt(free * alignment.x), top, line);
+        top = Numeric::wrapAdd(top, lh);
     }
-    release(render);
 }
 
 // --- reading ---

@@ -47,10 +47,11 @@ std::int32_t VOVideo::getHeight()
 void VOVideo::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
     const std::shared_ptr<media::Video> video = getMedia();
-    if (!video || !prepare(render, x, y))
+    if (!video)
         return;
-    video->draw(render, 0, 0);
-    release(render);
+    const Drawing drawing(*this, render, x, y);
+    if (drawing)
+        video->draw(render, 0, 0);
 }
 
 void VOVideo::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -4,6 +4,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/event/Event.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
@@ -361,7 +362,8 @@ bool VObject::prepare(core::Render& render, std::int32_t x, std::int32_t y)
         prepStates |= core::Render::ALPHA;
     if (xorMode)
         prepStates |= core::Render::COMPOSITE;
-    render.save(prepStates);
+    // Taken off again if the set-up below throws: prepare either succeeds or leaves nothing saved.
+    core::RenderSave saved(render, prepStates);
 
     if (fpXY) {
         const geom::Rectangle& b = getBounds();
@@ -381,6 +383,7 @@ bool VObject::prepare(core::Render& render, std::int32_t x, std::int32_t y)
     render.transform(getTransform());
     if (xorMode)
         render.setXORMode(xorColor);
+    saved.keep();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/Drawable.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/core/Visible.h"
 #include "lumo/geom/AffineTransform.h"
 #include "lumo/geom/Point2D.h"
@@ -180,6 +181,31 @@ public:
     virtual bool prepare(core::Render& render, std::int32_t x, std::int32_t y);
     // Undoes prepare.
     virtual void release(core::Render& render);
+
+    // prepare for one scope: release runs when the scope ends, by return or by exception, whenever prepare said
+    // yes. Draws go through one, so a body that throws half-way leaves the render as prepare found it.
+    class Drawing {
+    public:
+        Drawing(VObject& object, core::Render& render, std::int32_t x, std::int32_t y)
+            : prepared(object.prepare(render, x, y)), release(Release{&object, &render})
+        {
+            if (!prepared)
+                release.dismiss();
+        }
+
+        // Whether prepare said there is something to draw.
+        explicit operator bool() const { return prepared; }
+
+    private:
+        struct Release {
+            VObject* object;
+            core::Render* render;
+            void operator()() const { object->release(*render); }
+        };
+
+        bool prepared;
+        core::ScopeGuard<Release> release;
+    };
 
     // Identity: two visual objects are equal only when they are the same object.
     bool equals(const core::Object& other) const override;

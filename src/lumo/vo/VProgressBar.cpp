@@ -18,7 +18,8 @@ void VProgressBar::set(float v)
 
 void VProgressBar::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(r, x, y))
+    const Drawing drawing(*this, r, x, y);
+    if (!drawing)
         return;
     // The unscaled size: prepare has applied the scale already.
     const geom::Rectangle& b = getBounds();
@@ -34,7 +35,6 @@ void VProgressBar::draw(core::Render& r, std::int32_t x, std::int32_t y)
         r.setColor(color);
         r.drawRect(0, 0, b.width, b.height);
     }
-    release(r);
 }
 
 void VProgressBar::init(const std::shared_ptr<xml::Attributes>& attributes,

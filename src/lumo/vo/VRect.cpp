@@ -16,7 +16,8 @@ VRect::VRect(const ZPoint& point, const geom::Dimension& size, std::int32_t colo
 
 void VRect::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(r, x, y))
+    const Drawing drawing(*this, r, x, y);
+    if (!drawing)
         return;
     // prepare has applied the scale already: the unscaled size, or a scaled rectangle would grow twice.
     const geom::Rectangle& b = getBounds();
@@ -28,7 +29,6 @@ void VRect::draw(core::Render& r, std::int32_t x, std::int32_t y)
         r.setColor(color);
         r.drawRect(0, 0, b.width, b.height);
     }
-    release(r);
 }
 
 void VRect::init(const std::shared_ptr<xml::Attributes>& attributes,

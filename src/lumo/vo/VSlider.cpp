@@ -4,6 +4,7 @@
 #include "lumo/core/Render.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenSize.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/image/FramedImage.h"
@@ -18,8 +19,6 @@ namespace lumo::vo {
 
 namespace {
 
-constexpr std::int32_t keyLeft = 37;
-constexpr std::int32_t keyRight = 39;
 constexpr float keyStep = 0.1f;
 
 std::int32_t clampToInt(std::int64_t v)
@@ -71,9 +70,9 @@ bool VSlider::process(const std::shared_ptr<event::KeyEvent>& event)
     if (event->getID() != event::KeyEvent::KEY_RELEASED)
         return false;
     const std::int32_t code = event->getKeyCode();
-    if (code == keyLeft)
+    if (code == event::VK_LEFT)
         setValue(value - keyStep);
-    else if (code == keyRight)
+    else if (code == event::VK_RIGHT)
         setValue(value + keyStep);
     else
         return false;
@@ -102,13 +101,13 @@ bool VSlider::process(const std::shared_ptr<event::MouseEvent>& event)
 
 void VSlider::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
     if (vertical)
         drawV(render);
     else
         drawH(render);
-    release(render);
 }
 
 void VSlider::drawV(core::Render& render)

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -91,7 +92,8 @@ void VTileGrid::setRows(std::int32_t n)
 
 void VTileGrid::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(r, x, y))
+    const Drawing drawing(*this, r, x, y);
+    if (!drawing)
         return;
     // The grid's own size unscaled (prepare has applied its scale); the tile's steps scaled by the tile's own
     // scale, since each copy is drawn through the tile's transform in the grid's space.
@@ -100,7 +102,7 @@ void VTileGrid::draw(core::Render& r, std::int32_t x, std::int32_t y)
     const std::int64_t h = b.height;
     // Saved on the render's stack and narrowed by intersection: a copy taken with getClip and put back with
     // setClip would turn an empty enclosing clip into no clip at all for everything drawn after the grid.
-    r.save(core::Render::CLIP);
+    const core::RenderSave saved(r, core::Render::CLIP);
     r.clipRect(0, 0, b.width, b.height);
     if (tile) {
         const std::int64_t tw = tile->getWidth();
@@ -113,8 +115,6 @@ void VTileGrid::draw(core::Render& r, std::int32_t x, std::int32_t y)
             }
         }
     }
-    r.restore(core::Render::CLIP);
-    release(r);
 }
 
 void VTileGrid::init(const std::shared_ptr<xml::Attributes>& attributes,

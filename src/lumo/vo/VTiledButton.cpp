@@ -10,14 +10,12 @@ namespace lumo::vo {
 
 void VTiledButton::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
-        return;
-    if (frames) {
+    const Drawing drawing(*this, render, x, y);
+    if (drawing && frames) {
         // The bounds size: prepare has scaled the render already.
         const std::int32_t first = frames->getFrame(0, getStateValue());
         frames->tileRow3x1(render, 0, 0, bounds.width, bounds.height, first);
     }
-    release(render);
 }
 
 void VTiledButton::init(const std::shared_ptr<xml::Attributes>& attributes,

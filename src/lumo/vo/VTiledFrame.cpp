@@ -19,12 +19,14 @@ VTiledFrame::VTiledFrame(const ZPoint& point, std::shared_ptr<image::FramedImage
 
 void VTiledFrame::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
-    if (!frames || !prepare(r, x, y))
+    if (!frames)
+        return;
+    const Drawing drawing(*this, r, x, y);
+    if (!drawing)
         return;
     // The unscaled size: prepare has applied the scale already.
     const geom::Rectangle& b = getBounds();
     frames->tileRect3x3(r, 0, 0, b.width, b.height, 0, 3, 6);
-    release(r);
 }
 
 void VTiledFrame::init(const std::shared_ptr<xml::Attributes>& attributes,

@@ -109,27 +109,6 @@ void initLibrary()
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-// Writes the UTF-8 form of c at out, returning the end.
-char* putUtf8(char* out, char32_t c)
-{
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -501,24 +480,24 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
                 const char16_t h = high;
                 high = 0;
                 if (u >= 0xDC00 && u <= 0xDFFF) {
-                    out = putUtf8(out, 0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{u} - 0xDC00));
+                    out = Utf8::encode(0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{u} - 0xDC00), out);
                     continue;
                 }
-                out = putUtf8(out, Utf8::replacement);
+                out = Utf8::encode(Utf8::replacement, out);
             }
             if (u >= 0xD800 && u <= 0xDBFF)
                 high = u;
             else if (u >= 0xDC00 && u <= 0xDFFF)
-                out = putUtf8(out, Utf8::replacement);
+                out = Utf8::encode(Utf8::replacement, out);
             else
-                out = putUtf8(out, u);
+                out = Utf8::encode(u, out);
         }
         doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), false);
     }
     if (!doc.stopped) {
         char* out = bytes.data();
         if (high != 0)
-            out = putUtf8(out, Utf8::replacement);
+            out = Utf8::encode(Utf8::replacement, out);
         doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), true);
     }
     if (doc.failure)

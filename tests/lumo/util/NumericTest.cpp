@@ -50,6 +50,27 @@ TEST(Numeric, WrappingArithmetic)
               std::numeric_limits<std::int64_t>::min());
 }
 
+struct BetweenCase {
+    std::int32_t a, b;
+    float t;
+    std::int32_t expected;
+};
+
+constexpr BetweenCase betweenCases[] = {
+    {0, 10, 0.25f, 2},   // 2.5 truncated toward the start
+    {10, 0, 0.25f, 8},   // 10 - 2.5, truncated toward the start again, not down
+    {-4, 4, 0.5f, 0},
+    {3, 7, 0.0f, 3},
+    {3, 7, 1.0f, 7},
+    {3, 7, 1.5f, 9},     // past the end: the line goes on
+};
+
+TEST(Numeric, BetweenTakesTheWholePixelAtAShareOfTheWay)
+{
+    for (const BetweenCase& c : betweenCases)
+        EXPECT_EQ(Numeric::between(c.a, c.b, c.t), c.expected) << c.a << " " << c.b << " " << c.t;
+}
+
 struct TextCase {
     double value;
     const char* expected;

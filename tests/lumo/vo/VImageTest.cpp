@@ -173,9 +173,11 @@ const AreaHit areaHits[] = {
     {"nothing above the strongest pixel", 10, 20, 4, 3, 0x42, false},
     {"one pixel in the last column", 13, 22, 1, 1, 0x41, true},
     {"the first three columns stay below 0x40", 10, 20, 3, 3, 0x3F, false},
-    // Starting two pixels left of the object, 3 wide reaches only column 0 (alpha up to 0x12).
-    {"query left of the object stops at its own far edge", 8, 20, 3, 3, 0x12, false},
-    {"query above the object stops at its own far edge", 13, 18, 1, 3, 0x40, false},
+    // Starting two pixels left of the object, 3 wide: the scan starts at column 0 and runs 3 columns, to
+    // column 2 (alpha up to 0x32), not to the query's own far edge at column 0 (up to 0x12).
+    {"query left of the object scans w columns from the image's edge", 8, 20, 3, 3, 0x12, true},
+    {"and no further than w columns", 8, 20, 3, 3, 0x32, false},
+    {"query above the object scans h rows from the image's edge", 13, 18, 1, 3, 0x41, true},
     {"query that does not meet the object", 0, 0, 5, 5, -1, false},
 };
 

@@ -1,6 +1,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -415,11 +416,11 @@ TEST_F(VOListFocus, TabMovesOnThenToTheNearestBelow)
     c->disable();
 
     EXPECT_EQ(root->getFocus(), a); // the first that can take it
-    EXPECT_TRUE(root->dispatch(released(9)));
+    EXPECT_TRUE(root->dispatch(released(event::VK_TAB)));
     EXPECT_TRUE(root->isFocus(b.get()));
-    EXPECT_TRUE(root->dispatch(released(9))); // c is disabled
+    EXPECT_TRUE(root->dispatch(released(event::VK_TAB))); // c is disabled
     EXPECT_TRUE(root->isFocus(d.get()));
-    EXPECT_TRUE(root->dispatch(released(9))); // not around to the first: the nearest below
+    EXPECT_TRUE(root->dispatch(released(event::VK_TAB))); // not around to the first: the nearest below
     EXPECT_TRUE(root->isFocus(b.get()));
     EXPECT_EQ(b->getState(), IVOHandler::State::SELECTED);
     EXPECT_EQ(d->getState(), IVOHandler::State::ACTIVE);
@@ -442,13 +443,14 @@ TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
         std::int32_t key;
         std::shared_ptr<Widget> expected;
     };
-    const Step steps[] = {{39, rightNear}, {37, f}, {37, left}, {39, f}, {40, down}, {38, f}};
+    const Step steps[] = {{event::VK_RIGHT, rightNear}, {event::VK_LEFT, f}, {event::VK_LEFT, left},
+                          {event::VK_RIGHT, f},         {event::VK_DOWN, down}, {event::VK_UP, f}};
     for (const Step& step : steps) {
         EXPECT_TRUE(root->dispatch(released(step.key))) << step.key;
         EXPECT_TRUE(root->isFocus(step.expected.get())) << step.key << " -> " << step.expected->name;
     }
     root->setFocus(left);
-    EXPECT_FALSE(root->dispatch(released(37))); // nothing further left
+    EXPECT_FALSE(root->dispatch(released(event::VK_LEFT))); // nothing further left
     EXPECT_FALSE(root->dispatch(released(65))); // not a focus key
 }
 

@@ -2,6 +2,7 @@
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -179,13 +180,13 @@ struct KeyCase {
 };
 
 const KeyCase keyCases[] = {
-    {"Right", 0.5f, event::KeyEvent::KEY_RELEASED, 39, 0.6f, true},
-    {"Left", 0.5f, event::KeyEvent::KEY_RELEASED, 37, 0.4f, true},
-    {"Right clamps at 1", 0.95f, event::KeyEvent::KEY_RELEASED, 39, 1.0f, true},
-    {"Left clamps at 0", 0.05f, event::KeyEvent::KEY_RELEASED, 37, 0.0f, true},
-    {"only releases count", 0.5f, event::KeyEvent::KEY_PRESSED, 39, 0.5f, false},
-    {"Up is not a slider key", 0.5f, event::KeyEvent::KEY_RELEASED, 38, 0.5f, false},
-    {"Enter activates as on any button", 0.5f, event::KeyEvent::KEY_RELEASED, 10, 0.5f, true},
+    {"Right", 0.5f, event::KeyEvent::KEY_RELEASED, event::VK_RIGHT, 0.6f, true},
+    {"Left", 0.5f, event::KeyEvent::KEY_RELEASED, event::VK_LEFT, 0.4f, true},
+    {"Right clamps at 1", 0.95f, event::KeyEvent::KEY_RELEASED, event::VK_RIGHT, 1.0f, true},
+    {"Left clamps at 0", 0.05f, event::KeyEvent::KEY_RELEASED, event::VK_LEFT, 0.0f, true},
+    {"only releases count", 0.5f, event::KeyEvent::KEY_PRESSED, event::VK_RIGHT, 0.5f, false},
+    {"Up is not a slider key", 0.5f, event::KeyEvent::KEY_RELEASED, event::VK_UP, 0.5f, false},
+    {"Enter activates as on any button", 0.5f, event::KeyEvent::KEY_RELEASED, event::VK_ENTER, 0.5f, true},
 };
 
 TEST_F(VSliderTest, ArrowKeysStepTheValueAndSendTheEvent)
@@ -207,7 +208,7 @@ TEST_F(VSliderTest, FiveRightsFromTheMiddleReachTheEndAndStay)
     const auto slider = make(standard);
     slider->setValue(0.5f);
     for (int i = 0; i < 5; ++i)
-        slider->dispatch(std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_RELEASED, 39));
+        slider->dispatch(std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_RELEASED, event::VK_RIGHT));
     EXPECT_EQ(slider->getValue(), 1.0f);
     EXPECT_EQ(eventsSent(), 5u);
 }

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
+#include "lumo/core/RenderSave.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/vo/VOContainer.h"
 
@@ -138,29 +139,17 @@ void Burst::BurstVO::animate(float t)
 
 void Burst::BurstVO::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
-    if (!prepare(render, x, y))
+    const Drawing drawing(*this, render, x, y);
+    if (!drawing)
         return;
-    bool clipSaved = false;
-    try {
-        for (const Part& part : list) {
-            const std::int32_t px = Numeric::toInt(part.x);
-            const std::int32_t py = Numeric::toInt(part.y);
-            // Narrowed, never replaced: a piece inside a clip list must stay inside the list's area too.
-            render.save(core::Render::CLIP);
-            clipSaved = true;
-            render.clipRect(px, py, prtW, prtH);
-            source->draw(render, Numeric::wrapSub(px, part.srcX), Numeric::wrapSub(py, part.srcY));
-            render.restore(core::Render::CLIP);
-            clipSaved = false;
-        }
-    } catch (...) {
-        // Leave the render's state stack as prepare found it.
-        if (clipSaved)
-            render.restore(core::Render::CLIP);
-        release(render);
-        throw;
+    for (const Part& part : list) {
+        const std::int32_t px = Numeric::toInt(part.x);
+        const std::int32_t py = Numeric::toInt(part.y);
+        // Narrowed, never replaced: a piece inside a clip list must stay inside the list's area too.
+        const core::RenderSave saved(render, core::Render::CLIP);
+        render.clipRect(px, py, prtW, prtH);
+        source->draw(render, Numeric::wrapSub(px, part.srcX), Numeric::wrapSub(py, part.srcY));
     }
-    release(render);
 }
 
 } // namespace lumo::vo::effect

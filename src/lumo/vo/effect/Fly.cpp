@@ -7,16 +7,6 @@ namespace lumo::vo::effect {
 
 using util::Numeric;
 
-namespace {
-
-// a + (int)(t · (b − a)); the difference wraps rather than overflows.
-std::int32_t between(std::int32_t a, std::int32_t b, float t)
-{
-    return Numeric::wrapAdd(a, Numeric::toInt(t * static_cast<float>(Numeric::wrapSub(b, a))));
-}
-
-} // namespace
-
 Fly::Fly(std::shared_ptr<VObject> object, const ZPoint& to) : Fly(object, required(object).getPos(), to) {}
 
 Fly::Fly(std::shared_ptr<VObject> object, const ZPoint& from, const ZPoint& to)
@@ -28,9 +18,9 @@ void Fly::animate(float t)
 {
     if (!src)
         return;
-    const std::int32_t x = between(from.x, to.x, t);
-    const std::int32_t y = between(from.y, to.y, t);
-    const std::int32_t z = between(from.z, to.z, t);
+    const std::int32_t x = Numeric::between(from.x, to.x, t);
+    const std::int32_t y = Numeric::between(from.y, to.y, t);
+    const std::int32_t z = Numeric::between(from.z, to.z, t);
     if (x != src->x || y != src->y || z != src->z)
         src->move(x, y, z);
 }

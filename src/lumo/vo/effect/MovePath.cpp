@@ -9,15 +9,6 @@ namespace lumo::vo::effect {
 
 using util::Numeric;
 
-namespace {
-
-std::int32_t between(std::int32_t a, std::int32_t b, float f)
-{
-    return Numeric::wrapAdd(a, Numeric::toInt(f * static_cast<float>(Numeric::wrapSub(b, a))));
-}
-
-} // namespace
-
 MovePath::MovePath(std::shared_ptr<VObject> object, const std::vector<ZPoint>& points) : Effect(std::move(object))
 {
     path.reserve(points.size());
@@ -37,7 +28,8 @@ void MovePath::animate(float t)
         const ZPoint& a = path[static_cast<std::size_t>(i)];
         const ZPoint& b = path[static_cast<std::size_t>(i) + 1];
         const float part = f - static_cast<float>(i);
-        src->move(between(a.x, b.x, part), between(a.y, b.y, part), between(a.z, b.z, part));
+        src->move(Numeric::between(a.x, b.x, part), Numeric::between(a.y, b.y, part),
+                  Numeric::between(a.z, b.z, part));
     } else {
         const ZPoint& p = path[static_cast<std::size_t>(i)];
         src->move(p.x, p.y, p.z);
