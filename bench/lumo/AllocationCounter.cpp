@@ -7,6 +7,7 @@
 namespace {
 // Relaxed: benchmarks compare counts taken on their own thread around their own loop.
 std::atomic<std::size_t> count{0};
+std::atomic<bool> failed{false};
 } // namespace
 
 namespace lumo::bench {
@@ -14,6 +15,22 @@ namespace lumo::bench {
 std::size_t allocations()
 {
     return count.load(std::memory_order_relaxed);
+}
+
+void requireNoAllocations(benchmark::State& state, std::size_t before, const char* name)
+{
+    const std::size_t allocated = allocations() - before;
+    const auto iterations = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters[name] = benchmark::Counter(static_cast<double>(allocated) / iterations);
+    if (allocated != 0) {
+        failed.store(true);
+        state.SkipWithError("the steady state allocated");
+    }
+}
+
+bool steadyStateAllocated()
+{
+    return failed.load();
 }
 
 } // namespace lumo::bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 
 namespace lumo::bench {
@@ -7,5 +9,13 @@ namespace lumo::bench {
 // The benchmark program replaces the global operator new with one that counts, so that a benchmark can show
 // that its steady state allocates nothing: read the count before and after the timed loop.
 std::size_t allocations();
+
+// After a steady loop that began at the count before: sets the counter named name to the allocations per
+// iteration and, when there were any, fails the benchmark (SkipWithError) and makes the program end with a
+// non-zero status once every benchmark has run. A steady frame that allocates is a fault, not a figure.
+void requireNoAllocations(benchmark::State& state, std::size_t before, const char* name);
+
+// Whether any benchmark of this run failed requireNoAllocations.
+bool steadyStateAllocated();
 
 } // namespace lumo::bench

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -37,12 +38,35 @@ void BM_UpdateListOfTimerAnimators(benchmark::State& state)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         list.update(16);
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
     state.counters["items"] = static_cast<double>(list.size());
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 BENCHMARK(BM_UpdateListOfTimerAnimators)->Arg(10000);
+
+// The floor: the same clock step, looping rate and target call for each animator, from a plain array.
+void BM_PlainArrayOfAnimatorUpdatesFloor(benchmark::State& state)
+{
+    struct Plain {
+        float t;
+        float maxt;
+        std::shared_ptr<Animated> target;
+    };
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<Plain> plain;
+    for (int i = 0; i < count; ++i)
+        plain.push_back({0.0f, static_cast<float>(1000 + i % 500), std::make_shared<Sink>()});
+    for (auto _ : state) {
+        for (Plain& p : plain) {
+            p.t += 16.0f;
+            p.target->animate(std::fmod(p.t, p.maxt) / p.maxt);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_PlainArrayOfAnimatorUpdatesFloor)->Arg(10000);
 
 } // namespace

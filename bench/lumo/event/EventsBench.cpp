@@ -2,6 +2,8 @@
 #include "lumo/event/Events.h"
 #include "lumo/event/LUMOEvent.h"
 
+#include "../AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -29,19 +31,26 @@ std::vector<std::shared_ptr<event::Event>> makeEvents(std::int64_t count)
     return events;
 }
 
-// Draining a queue of state.range(0) items; posting them is outside the measurement. Each item is taken from
-// the front of the list, so the cost per item grows with the queue's length.
+// Draining a queue of state.range(0) items; posting them is outside the timing but not outside the allocation
+// count: once the queue has grown to its working size, neither posting nor draining allocates.
 void BM_EventsDrain(benchmark::State& state)
 {
     const auto handler = std::make_shared<CountingHandler>();
     const auto events = makeEvents(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto postAll = [&] {
         for (const auto& ev : events)
             event::Events::post(ev, handler);
+    };
+    postAll(); // the first drain sizes the queue's buffers
+    event::Events::dispatch();
+    const std::size_t before = bench::allocations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        postAll();
         state.ResumeTiming();
         event::Events::dispatch();
     }
+    bench::requireNoAllocations(state, before, "allocs/drain");
     benchmark::DoNotOptimize(handler->count);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

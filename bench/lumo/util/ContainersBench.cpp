@@ -57,7 +57,25 @@ void BM_WalkStdVectorFloor(benchmark::State& state)
 }
 BENCHMARK(BM_WalkStdVectorFloor);
 
+// The walk the containers make every frame: one lock for the walk, the place kept by address.
 void BM_CursorWalk(benchmark::State& state)
+{
+    SortedVector<Child> list;
+    for (const ChildRef& child : children(childCount, false))
+        list.add(child);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (SortedVector<Child>::Walk walk(list); walk; walk.next())
+            sum += walk->depth;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_element"] =
+        benchmark::Counter(childCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CursorWalk);
+
+// The stand-alone cursor (SortedVector::Item): a locked step and a shared reference per element.
+void BM_CursorItemWalk(benchmark::State& state)
 {
     SortedVector<Child> list;
     for (const ChildRef& child : children(childCount, false))
@@ -71,7 +89,7 @@ void BM_CursorWalk(benchmark::State& state)
     state.counters["ns_per_element"] =
         benchmark::Counter(childCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CursorWalk);
+BENCHMARK(BM_CursorItemWalk);
 
 // Every 20th child is removed through the cursor during the walk; the removed ones are put back outside the
 // timed region, so each walk starts from the same 1,000 children.
@@ -85,13 +103,13 @@ void BM_CursorWalkRemovingFivePercent(benchmark::State& state)
     for (auto _ : state) {
         std::int64_t sum = 0;
         std::int32_t seen = 0;
-        for (auto cursor = list.begin(); cursor.valid();) {
-            sum += cursor.obj->depth;
+        for (SortedVector<Child>::Walk walk(list); walk;) {
+            sum += walk->depth;
             if (++seen % 20 == 0) {
-                removed.push_back(cursor.obj);
-                list.remove(cursor, 1);
+                removed.push_back(walk.ref());
+                walk.removeCurrent();
             } else {
-                cursor.next();
+                walk.next();
             }
         }
         benchmark::DoNotOptimize(sum);

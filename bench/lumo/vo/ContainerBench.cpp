@@ -1,5 +1,6 @@
 #include "lumo/core/Render.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/event/Events.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
@@ -88,8 +89,7 @@ void BM_ContainerFrame1000Objects(benchmark::State& state)
         root->update(16);
         root->draw(render, 0, 0);
     }
-    const auto allocated = static_cast<double>(bench::allocations() - before);
-    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
 }
 BENCHMARK(BM_ContainerFrame1000Objects)->Unit(benchmark::kMicrosecond);
 
@@ -116,10 +116,35 @@ void BM_ContainerMouseMoveThrough500(benchmark::State& state)
         move->setConsumed(false);
         benchmark::DoNotOptimize(pile.root->dispatch(event));
     }
-    const auto allocated = static_cast<double>(bench::allocations() - before);
-    state.counters["allocs/move"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/move");
 }
 BENCHMARK(BM_ContainerMouseMoveThrough500)->Unit(benchmark::kMicrosecond);
+
+// One frame's input: a batch of 16 queued moves across the pile, drained through the queue into the container as
+// the frame loop drains them, each offered to the 500 buttons from the top down.
+void BM_ContainerMouseMoveBatchThrough500(benchmark::State& state)
+{
+    constexpr int batch = 16;
+    Pile pile;
+    std::vector<std::shared_ptr<event::MouseEvent>> moves;
+    for (int i = 0; i < batch; ++i)
+        moves.push_back(std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_MOVED, 0, 0,
+                                                            110 + i, 115 + i % 4, 0));
+    auto frame = [&] {
+        for (const auto& move : moves) {
+            move->setConsumed(false);
+            event::Events::post(move, pile.root);
+        }
+        event::Events::dispatch();
+    };
+    frame(); // the first frame highlights the top button and sizes the queue
+    const std::size_t before = bench::allocations();
+    for (auto _ : state)
+        frame();
+    bench::requireNoAllocations(state, before, "allocs/frame");
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_ContainerMouseMoveBatchThrough500)->Unit(benchmark::kMicrosecond);
 
 // Press and release over the pile: the topmost button takes both and is activated.
 void BM_ContainerClickOn500(benchmark::State& state)
@@ -138,8 +163,7 @@ void BM_ContainerClickOn500(benchmark::State& state)
         benchmark::DoNotOptimize(pile.root->dispatch(pressEvent));
         benchmark::DoNotOptimize(pile.root->dispatch(releaseEvent));
     }
-    const auto allocated = static_cast<double>(bench::allocations() - before);
-    state.counters["allocs/click"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/click");
 }
 BENCHMARK(BM_ContainerClickOn500)->Unit(benchmark::kMicrosecond);
 

@@ -86,8 +86,7 @@ void BM_ContainerChurn(benchmark::State& state)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         frame();
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
     state.counters["children"] = benchmark::Counter(static_cast<double>(list->size()));
 }
 

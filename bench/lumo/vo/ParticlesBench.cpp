@@ -69,6 +69,7 @@ void BM_ParticlesTenEmittersOf500(benchmark::State& state)
             frame();
     }
     const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
+    lumo::bench::requireNoAllocations(state, before, "allocs/iteration");
     for (const auto& emitter : emitters)
         live += emitter->getLiveCount();
     const double frames = static_cast<double>(state.iterations()) * FRAMES;

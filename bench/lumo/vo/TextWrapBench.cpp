@@ -98,8 +98,7 @@ void BM_TextWrapDrawFrame5K(benchmark::State& state)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         object.draw(render, 0, 0);
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/frame"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
 }
 
 } // namespace

@@ -45,8 +45,7 @@ void measure(benchmark::State& state, Query query)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         query();
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/call"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/call");
 }
 
 void BM_VObjectGetRectFiveDeep(benchmark::State& state)

@@ -22,8 +22,7 @@ void BM_VTileGridDrawScreenBackground(benchmark::State& state)
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
         grid.draw(render, 0, 0);
-    const auto allocated = static_cast<double>(lumo::bench::allocations() - before);
-    state.counters["allocs/draw"] = benchmark::Counter(allocated / static_cast<double>(state.iterations()));
+    lumo::bench::requireNoAllocations(state, before, "allocs/draw");
     state.counters["copies/s"] = benchmark::Counter(25.0 * 19.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 

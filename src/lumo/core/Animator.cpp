@@ -9,20 +9,14 @@ namespace lumo::core {
 
 namespace {
 
-// A target may add targets while it is called, so the size is read anew on every step; the reference taken
-// under the lock keeps the target alive even if it removes itself.
+// One lock for the whole walk; it is re-entrant, so a target may add targets while it is called (the size is
+// read anew on every step) or remove itself, which the held list keeps alive until the walk ends.
 template <class F>
-void forEachTask(const util::Vector<Animated>& tasks, F&& call)
+void forEachTask(util::Vector<Animated>& tasks, F&& call)
 {
-    for (std::int32_t i = 0;; ++i) {
-        std::shared_ptr<Animated> task;
-        {
-            std::lock_guard<std::recursive_mutex> guard(tasks.lock());
-            if (i >= tasks.size())
-                return;
-            task = tasks.get(i);
-        }
-        if (task)
+    const util::Vector<Animated>::Held held(tasks);
+    for (std::int32_t i = 0; i < tasks.sizeHeld(); ++i) {
+        if (Animated* task = tasks.elementHeld(i).get())
             call(*task);
     }
 }

@@ -1,10 +1,24 @@
 #include "lumo/core/Object.h"
 
 #include "lumo/core/ClassName.h"
+#include "lumo/core/EventHandler.h"
+#include "lumo/core/Timed.h"
+#include "lumo/core/Updatable.h"
 
 #include <cstdio>
 
 namespace lumo::core {
+
+Object::Kinds Object::kinds()
+{
+    return kindCache.get(
+        [this] {
+            return Kinds{dynamic_cast<Updatable*>(this), dynamic_cast<const Timed*>(this),
+                         dynamic_cast<EventHandler*>(this), dynamic_cast<EventProxy*>(this)};
+        },
+        // Only an object owned by a shared_ptr is known to be fully constructed.
+        [this] { return !weak_from_this().expired(); });
+}
 
 bool Object::equals(const Object& other) const
 {

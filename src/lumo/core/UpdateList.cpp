@@ -6,9 +6,9 @@ namespace lumo::core {
 
 namespace {
 
-// Gives the walk buffer back empty (dropping its references, keeping its capacity) however the walk ends.
+// Gives the walk buffer back empty (keeping its capacity) however the walk ends.
 struct WalkEnd {
-    std::vector<std::shared_ptr<Object>>& items;
+    std::vector<Object*>& items;
     std::atomic<bool>* busy;
     ~WalkEnd()
     {
@@ -20,45 +20,49 @@ struct WalkEnd {
 
 } // namespace
 
+void UpdateList::addElement(std::shared_ptr<Object> item)
+{
+    if (item)
+        static_cast<void>(item->asUpdatable());
+    Vector::addElement(std::move(item));
+}
+
 bool UpdateList::update(std::int64_t dt)
 {
-    // The walk runs over a copy of the references taken at its start, so an item that adds, removes or moves
-    // items while it is updated can neither make the walk visit an item twice nor skip one. The buffer is kept
-    // between frames so that a steady frame allocates nothing; a walk started from inside a walk (or on a second
-    // thread) uses a buffer of its own.
-    std::vector<std::shared_ptr<Object>> own;
+    const WalkOwner::Scope owned(walkOwner, "task list");
+    // One lock for the whole walk rather than one per step: the lock is re-entrant, so the items may still add
+    // and remove items while they are updated, and the held list keeps those removed alive until the walk ends.
+    const Held held(*this);
+    // The walk runs over the items present at its start, so an item that adds, removes or moves items while it
+    // is updated can neither make the walk visit an item twice nor skip one. The buffer is kept between frames
+    // so that a steady frame allocates nothing; a walk started from inside a walk uses a buffer of its own.
+    std::vector<Object*> own;
     const bool outer = !walking.exchange(true);
-    std::vector<std::shared_ptr<Object>>& items = outer ? walkBuffer : own;
+    std::vector<Object*>& items = outer ? walkBuffer : own;
     const WalkEnd end{items, outer ? &walking : nullptr};
-    {
-        Guard guard(lock());
-        items.assign(elements.begin(), elements.end());
-    }
+    items.clear();
+    for (const std::shared_ptr<Object>& element : elements)
+        items.push_back(element.get());
 
     std::int32_t expected = static_cast<std::int32_t>(items.size()) - 1;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const std::shared_ptr<Object>& item = *it;
-        if (!item) {
+        Object* item = *it;
+        if (item == nullptr) {
             --expected;
             continue;
         }
-        std::int32_t at;
-        {
-            Guard guard(lock());
-            if (elements.empty())
-                break;
-            at = positionOf(item.get(), expected);
-        }
+        if (elements.empty())
+            break;
+        const std::int32_t at = positionOf(item, expected);
         if (at < 0) // removed by an item updated before it
             continue;
         expected = at - 1;
-        if (auto* updatable = dynamic_cast<Updatable*>(item.get()))
+        if (Updatable* updatable = item->asUpdatable())
             updatable->update(dt);
-        const auto* timed = dynamic_cast<const Timed*>(item.get());
+        const Timed* timed = item->asTimed();
         if (timed != nullptr && timed->finished() && timed->autokill()) {
-            Guard guard(lock());
-            if (const std::int32_t now = positionOf(item.get(), at); now >= 0) {
-                elements.erase(elements.begin() + now);
+            if (const std::int32_t now = positionOf(item, at); now >= 0) {
+                removeElementAt(now);
                 expected = now - 1;
             }
         }

@@ -341,7 +341,7 @@ void ScreenManager::resetUpdateTime()
 
 bool ScreenManager::dispatch(const std::shared_ptr<event::Event>& event)
 {
-    if (!event || dynamic_cast<event::UpEvent*>(event.get()) == nullptr)
+    if (!event || !event->isUpEvent())
         return false;
     const std::shared_ptr<core::Object> source = event->getSource();
     for (std::int32_t i = size() - 1; i >= 0; --i) {

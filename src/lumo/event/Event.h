@@ -27,6 +27,15 @@ public:
     bool isConsumed() const { return consumed; }
     void setConsumed(bool value) { consumed = value; }
 
+    // What the dispatch asks of an event, answered from its dynamic type once per event (the marker
+    // classes UpEvent and DownEvent, and the classes below), without a dynamic_cast each time.
+    bool isUpEvent() const { return (kinds() & UP) != 0; }
+    bool isDownEvent() const { return (kinds() & DOWN) != 0; }
+    bool isLUMOEvent() const { return (kinds() & LUMO) != 0; }
+    bool isFocusEvent() const { return (kinds() & FOCUS) != 0; }
+    bool isKeyEvent() const { return (kinds() & KEY) != 0; }
+    bool isMouseEvent() const { return (kinds() & MOUSE) != 0; }
+
     // The event's own details for toString; subclasses override.
     virtual std::string paramString() const;
 
@@ -44,6 +53,18 @@ protected:
     std::int32_t id;
     std::int64_t when;
     bool consumed = false;
+
+private:
+    static constexpr std::uint8_t UP = 0x01;
+    static constexpr std::uint8_t DOWN = 0x02;
+    static constexpr std::uint8_t LUMO = 0x04;
+    static constexpr std::uint8_t FOCUS = 0x08;
+    static constexpr std::uint8_t KEY = 0x10;
+    static constexpr std::uint8_t MOUSE = 0x20;
+
+    std::uint8_t kinds() const;
+
+    core::KindCache<std::uint8_t> kindCache;
 };
 
 } // namespace lumo::event

@@ -1,17 +1,17 @@
 #include "lumo/event/Events.h"
 
-#include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
 
-#include <mutex>
+#include <atomic>
+#include <utility>
 
 namespace lumo::event {
 
 namespace {
 
-util::Vector<Events::Item>& queue()
+Events::Queue& queue()
 {
-    static util::Vector<Events::Item> list;
+    static Events::Queue list;
     return list;
 }
 
@@ -24,43 +24,86 @@ std::shared_ptr<core::EventProxy> currentFallback()
     return fallback;
 }
 
+// The drain's own buffer, swapped with the queue's so that both keep their capacity from frame to frame. A
+// drain started from inside a drain takes a buffer of its own.
+std::atomic<bool> draining{false};
+
 } // namespace
+
+std::int32_t Events::Queue::size() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return static_cast<std::int32_t>(entries.size());
+}
+
+void Events::Queue::clear()
+{
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        dropped.swap(entries);
+    }
+    // The references are let go outside the lock: a handler's destructor may post.
+}
 
 bool Events::post(const std::shared_ptr<Event>& event, const std::shared_ptr<core::Object>& handler)
 {
     if (!event)
         throw core::NullPointerException(std::string("null event posted"));
-    queue().add(std::make_shared<Item>(event, handler));
+    core::EventHandler* target = handler ? handler->asEventHandler() : nullptr;
+    Queue& list = queue();
+    std::lock_guard<std::mutex> guard(list.mutex);
+    list.entries.push_back(Queue::Entry{event, handler, target});
     return true;
 }
 
 bool Events::dispatch()
 {
+    static std::vector<Queue::Entry> drainBuffer;
+    std::vector<Queue::Entry> own;
+    const bool outer = !draining.exchange(true);
+    std::vector<Queue::Entry>& batch = outer ? drainBuffer : own;
+    struct End {
+        std::vector<Queue::Entry>& batch;
+        bool outer;
+        ~End()
+        {
+            batch.clear();
+            if (outer)
+                draining.store(false);
+        }
+    } const end{batch, outer};
+
     bool handled = false;
+    Queue& list = queue();
     // The queue is taken a batch at a time, so draining n events costs O(n) rather than a shift of the rest
-    // for every item. Receivers run outside the list's lock and may post; what they post forms the next batch
+    // for every item. Receivers run outside the queue's lock and may post; what they post forms the next batch
     // of this same drain, behind everything already taken.
-    std::vector<std::shared_ptr<Item>> batch;
     for (;;) {
-        queue().drainTo(batch);
+        batch.clear();
+        {
+            std::lock_guard<std::mutex> guard(list.mutex);
+            batch.swap(list.entries);
+        }
         if (batch.empty())
             return handled;
+        // The batch is out of the queue before any item is dispatched, so an item is gone whatever its receiver
+        // does; the batch lets go of the items' references when it is cleared.
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            const std::shared_ptr<Item> item = std::move(batch[i]);
+            const Queue::Entry& item = batch[i];
             try {
-                if (auto* handler = dynamic_cast<core::EventHandler*>(item->handler.get())) {
+                if (item.target != nullptr) {
                     handled = true;
-                    handler->dispatch(item->event);
+                    item.target->dispatch(item.event);
                 } else if (std::shared_ptr<core::EventProxy> proxy = currentFallback()) {
-                    proxy->dispatch(item->event);
+                    proxy->dispatch(item.event);
                 }
             } catch (...) {
                 // That one event is lost; the rest of the batch goes back in front of whatever was posted
                 // meanwhile, so the queue keeps its order for the next drain.
-                util::Vector<Item>& list = queue();
-                std::lock_guard<std::recursive_mutex> guard(list.lock());
-                for (std::size_t j = batch.size(); j > i + 1; --j)
-                    list.insert(std::move(batch[j - 1]), 0);
+                std::lock_guard<std::mutex> guard(list.mutex);
+                list.entries.insert(list.entries.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+                                    std::make_move_iterator(batch.end()));
                 throw;
             }
         }
@@ -80,12 +123,19 @@ std::shared_ptr<Event> Events::next()
 
 std::shared_ptr<Events::Item> Events::pop()
 {
-    util::Vector<Item>& list = queue();
-    std::lock_guard<std::recursive_mutex> guard(list.lock());
-    return list.size() > 0 ? list.remove(0) : nullptr;
+    Queue& list = queue();
+    Queue::Entry first;
+    {
+        std::lock_guard<std::mutex> guard(list.mutex);
+        if (list.entries.empty())
+            return nullptr;
+        first = std::move(list.entries.front());
+        list.entries.erase(list.entries.begin());
+    }
+    return std::make_shared<Item>(std::move(first.event), std::move(first.handler));
 }
 
-util::Vector<Events::Item>& Events::getList()
+Events::Queue& Events::getList()
 {
     return queue();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "lumo/core/EventHandler.h"
 #include "lumo/core/EventProxy.h"
 #include "lumo/core/Object.h"
 #include "lumo/event/Event.h"
-#include "lumo/util/Vector.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace lumo::event {
 
@@ -14,7 +17,7 @@ namespace lumo::event {
 // fallback receiver (the screen manager installs itself there); with none installed they are dropped.
 class Events {
 public:
-    // A queued event and the object that is to handle it; the item keeps both alive until it is drained.
+    // A queued event and the object that is to handle it, as pop hands it out.
     class Item {
     public:
         Item(std::shared_ptr<Event> event, std::shared_ptr<core::Object> handler)
@@ -24,6 +27,30 @@ public:
 
         const std::shared_ptr<Event> event;
         const std::shared_ptr<core::Object> handler; // may be null
+    };
+
+    // The queue itself. Items are stored by value in a buffer that keeps its capacity, with the handler's
+    // EventHandler side found when the item is posted, so a steady frame posts and drains without allocating.
+    // Every operation is atomic under the queue's lock; an item keeps its event and handler alive until it is
+    // drained.
+    class Queue {
+    public:
+        std::int32_t size() const;
+        bool isEmpty() const { return size() == 0; }
+        void clear();
+        void removeAllElements() { clear(); }
+
+    private:
+        friend class Events;
+
+        struct Entry {
+            std::shared_ptr<Event> event;
+            std::shared_ptr<core::Object> handler;
+            core::EventHandler* target = nullptr; // the handler as an EventHandler, null when it is none
+        };
+
+        mutable std::mutex mutex;
+        std::vector<Entry> entries;
     };
 
     Events() = delete;
@@ -44,7 +71,7 @@ public:
     // Removes and returns the first item; null when the queue is empty.
     static std::shared_ptr<Item> pop();
 
-    static util::Vector<Item>& getList();
+    static Queue& getList();
 
     // The receiver of items without an EventHandler; null drops them.
     static void setFallback(std::shared_ptr<core::EventProxy> proxy);

@@ -9,7 +9,7 @@ using util::Numeric;
 MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
                        std::int32_t modifiers, std::int32_t x, std::int32_t y, std::int32_t clickCount,
                        std::int32_t button)
-    : InputEvent(source, id, when, modifiers), x(x), y(y), clickCount(clickCount), button(button)
+    : InputEvent(source, id, when, modifiers), position(pack(x, y)), clickCount(clickCount), button(button)
 {
 }
 
@@ -19,50 +19,64 @@ MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t
 {
 }
 
+std::uint64_t MouseEvent::pack(std::int32_t x, std::int32_t y)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32);
+}
+
+std::int32_t MouseEvent::xOf(std::uint64_t word)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(word));
+}
+
+std::int32_t MouseEvent::yOf(std::uint64_t word)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(word >> 32));
+}
+
 std::int32_t MouseEvent::getX() const
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    return x;
+    return xOf(position.load());
 }
 
 std::int32_t MouseEvent::getY() const
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    return y;
+    return yOf(position.load());
 }
 
 geom::Point MouseEvent::getPoint() const
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    return geom::Point(x, y);
+    const std::uint64_t word = position.load();
+    return geom::Point(xOf(word), yOf(word));
 }
 
 void MouseEvent::setPoint(std::int32_t newX, std::int32_t newY)
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    x = newX;
-    y = newY;
+    position.store(pack(newX, newY));
 }
 
 void MouseEvent::translatePoint(std::int32_t dx, std::int32_t dy)
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    x = Numeric::wrapAdd(x, dx);
-    y = Numeric::wrapAdd(y, dy);
+    // A concurrent setPoint is either wholly before the move or wholly after it, as under a lock.
+    std::uint64_t word = position.load();
+    while (!position.compare_exchange_weak(word, pack(Numeric::wrapAdd(xOf(word), dx),
+                                                      Numeric::wrapAdd(yOf(word), dy)))) {
+    }
 }
 
 geom::Rectangle& MouseEvent::getSpot()
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    const std::int32_t size = Numeric::wrapMul(2, spotR);
-    spot.setBounds(Numeric::wrapSub(x, spotR), Numeric::wrapSub(y, spotR), size, size);
+    const std::uint64_t word = position.load();
+    const std::int32_t r = spotR.load(std::memory_order_relaxed);
+    const std::int32_t size = Numeric::wrapMul(2, r);
+    spot.setBounds(Numeric::wrapSub(xOf(word), r), Numeric::wrapSub(yOf(word), r), size, size);
     return spot;
 }
 
 void MouseEvent::setSpot(std::int32_t radius)
 {
-    std::lock_guard<std::mutex> guard(pointMutex);
-    spotR = radius;
+    spotR.store(radius, std::memory_order_relaxed);
 }
 
 std::string MouseEvent::getMouseModifiersText(std::int32_t mask)

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <string>
 
 namespace lumo::event {
 
 // A mouse action at a position in logical screen pixels. Objects are hit-tested against a small spot around the
-// position rather than the single pixel. The position has its own lock because the host reuses one move event
-// while the main thread may still read it.
+// position rather than the single pixel. The position is one atomic word, read and changed whole, because the
+// host reuses one move event: while the loader runs, the loader thread sets its position while the main thread
+// may still be reading it. An atomic word keeps that guarantee without a lock on every read of the hit path.
 class MouseEvent : public InputEvent {
 public:
     static constexpr std::int32_t MOUSE_CLICKED = 500;
@@ -57,10 +58,13 @@ public:
     std::string paramString() const override;
 
 private:
-    mutable std::mutex pointMutex;
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t spotR = 1;
+    // x in the low 32 bits, y in the high 32 bits, each as its unsigned bit pattern.
+    static std::uint64_t pack(std::int32_t x, std::int32_t y);
+    static std::int32_t xOf(std::uint64_t position);
+    static std::int32_t yOf(std::uint64_t position);
+
+    std::atomic<std::uint64_t> position;
+    std::atomic<std::int32_t> spotR{1};
     geom::Rectangle spot;
     std::int32_t clickCount;
     std::int32_t button;

@@ -93,7 +93,7 @@ bool IVOHandler::set(std::int32_t s, IVObject* object)
     if (state == s)
         return true;
     state = s;
-    if (auto* stateable = dynamic_cast<Stateable*>(object))
+    if (Stateable* stateable = object != nullptr ? object->asStateable() : nullptr)
         return stateable->setState(s);
     return true;
 }
@@ -148,7 +148,7 @@ bool IVOHandler::hitSpot(event::MouseEvent& event, IVObject& object) const
     if (hitAlpha >= 0 &&
         !object.hitAlpha(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height, hitAlpha))
         return false;
-    if (hitChilds && dynamic_cast<vo::VOContainer*>(&object) != nullptr &&
+    if (hitChilds && object.asContainer() != nullptr &&
         !object.hit(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height))
         return false;
     return true;
@@ -158,10 +158,10 @@ bool IVOHandler::process(const std::shared_ptr<event::Event>& event, IVObject* o
 {
     if (!event)
         return false;
-    if (auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event))
-        return process(mouse, object);
-    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event))
-        return process(key, object);
+    if (event->isMouseEvent())
+        return process(std::static_pointer_cast<event::MouseEvent>(event), object);
+    if (event->isKeyEvent())
+        return process(std::static_pointer_cast<event::KeyEvent>(event), object);
     return false;
 }
 
@@ -189,7 +189,7 @@ bool IVOHandler::process(const std::shared_ptr<event::KeyEvent>& event, IVObject
 {
     if (!event)
         return false;
-    if (auto* keyHandler = dynamic_cast<event::KeyHandler*>(object);
+    if (event::KeyHandler* keyHandler = object != nullptr ? object->asKeyHandler() : nullptr;
         keyHandler != nullptr && keyHandler->process(event))
         return true;
     if (event->getID() == event::KeyEvent::KEY_RELEASED && event->getKeyCode() == event::VK_ENTER) {
@@ -203,7 +203,7 @@ bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObje
 {
     // Only objects that show their state take the highlight and the press; a plain container lets the
     // pointer through.
-    if (!event || object == nullptr || dynamic_cast<Stateable*>(object) == nullptr)
+    if (!event || object == nullptr || object->asStateable() == nullptr)
         return false;
     const std::int32_t id = event->getID();
     if (!hitSpot(*event, *object)) {
@@ -211,7 +211,7 @@ bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObje
             return set(object->focused() ? State::SELECTED : State::ACTIVE, object);
         return false;
     }
-    if (auto* mouseHandler = dynamic_cast<event::MouseHandler*>(object);
+    if (event::MouseHandler* mouseHandler = object->asMouseHandler();
         mouseHandler != nullptr && mouseHandler->process(event))
         return true;
 

@@ -1,6 +1,6 @@
 #include "lumo/ivo/IVObject.h"
 
-#include "lumo/event/DownEvent.h"
+#include "lumo/core/EventProxy.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/vo/VOList.h"
@@ -50,11 +50,11 @@ bool IVObject::dispatch(const std::shared_ptr<event::Event>& event)
 {
     if (!enabled())
         return false;
-    if (dynamic_cast<const event::LUMOEvent*>(event.get()) != nullptr && process(event))
+    if (event->isLUMOEvent() && process(event))
         return true;
-    if (dynamic_cast<const event::DownEvent*>(event.get()) != nullptr) {
+    if (event->isDownEvent() && parent != nullptr) {
         // Engine events climb to the screen in the same call, unqueued.
-        if (auto* proxy = dynamic_cast<core::EventProxy*>(parent))
+        if (core::EventProxy* proxy = parent->asEventProxy())
             return proxy->dispatch(event);
     }
     return handler.process(event, this);
@@ -62,7 +62,7 @@ bool IVObject::dispatch(const std::shared_ptr<event::Event>& event)
 
 bool IVObject::focused()
 {
-    if (auto* container = dynamic_cast<vo::VOList*>(parent))
+    if (vo::VOList* container = visualParent != nullptr ? visualParent->asList() : nullptr)
         return container->focused() && container->isFocus(this);
     return handler.is(IVOHandler::State::SELECTED);
 }
@@ -83,7 +83,7 @@ bool IVObject::setFocus()
         return false;
     if (focused())
         return true;
-    auto* container = dynamic_cast<vo::VOList*>(parent);
+    vo::VOList* container = visualParent != nullptr ? visualParent->asList() : nullptr;
     if (container == nullptr)
         return true;
     // The container holds its focus by shared reference.

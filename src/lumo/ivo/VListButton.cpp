@@ -5,15 +5,12 @@
 #include "lumo/ivo/Interactive.h"
 #include "lumo/xml/Attributes.h"
 
-#include <mutex>
-
 namespace lumo::ivo {
 
 bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 {
-    std::lock_guard guard(containerLock);
     const bool added = VOList::add(object);
-    if (auto* stateable = dynamic_cast<Stateable*>(object.get()))
+    if (auto* stateable = object->asStateable())
         stateable->setState(getState());
     return added;
 }
@@ -21,15 +18,9 @@ bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 bool VListButton::setState(std::int32_t s)
 {
     bool changed = false;
-    for (std::int32_t i = 0;; ++i) {
-        std::shared_ptr<vo::VObject> child;
-        {
-            std::lock_guard guard(containerLock);
-            if (i >= size())
-                break;
-            child = get(i);
-        }
-        if (auto* stateable = dynamic_cast<Stateable*>(child.get()))
+    for (std::int32_t i = 0; i < size(); ++i) {
+        const std::shared_ptr<vo::VObject> child = get(i);
+        if (auto* stateable = child ? child->asStateable() : nullptr)
             changed = stateable->setState(s) || changed;
     }
     if (changed && stateEvent)
@@ -61,11 +52,9 @@ bool VListButton::process(const std::shared_ptr<event::FocusEvent>& focusEvent)
     handler.process(focusEvent, this);
     std::shared_ptr<IVObject> current;
     switch (focusEvent->getID()) {
-    case event::FocusEvent::LOST: {
-        std::lock_guard guard(containerLock);
+    case event::FocusEvent::LOST:
         current = focus;
         break;
-    }
     case event::FocusEvent::GET:
         current = getFocus();
         break;

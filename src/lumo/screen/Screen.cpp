@@ -478,24 +478,26 @@ bool Screen::dispatch(const std::shared_ptr<event::Event>& event)
 {
     if (!event || !visible() || !enabled() || closed())
         return false;
-    if (dynamic_cast<event::LUMOEvent*>(event.get()) != nullptr && process(event))
+    if (event->isLUMOEvent() && process(event))
         return true;
-    if (auto focus = std::dynamic_pointer_cast<event::FocusEvent>(event)) {
-        if (auto* handler = dynamic_cast<vo::FocusHandler*>(this); handler != nullptr && handler->process(focus))
+    if (event->isFocusEvent()) {
+        if (auto* handler = dynamic_cast<vo::FocusHandler*>(this);
+            handler != nullptr && handler->process(std::static_pointer_cast<event::FocusEvent>(event)))
             return true;
     }
-    auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event);
-    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event)) {
-        if (auto* handler = dynamic_cast<event::KeyHandler*>(this); handler != nullptr && handler->process(key))
+    const auto mouse = event->isMouseEvent() ? std::static_pointer_cast<event::MouseEvent>(event) : nullptr;
+    if (event->isKeyEvent()) {
+        if (auto* handler = dynamic_cast<event::KeyHandler*>(this);
+            handler != nullptr && handler->process(std::static_pointer_cast<event::KeyEvent>(event)))
             return true;
     } else if (mouse) {
         if (auto* handler = dynamic_cast<event::MouseHandler*>(this); handler != nullptr && handler->process(mouse))
             return true;
     }
-    if (dynamic_cast<event::UpEvent*>(event.get()) != nullptr) {
+    if (event->isUpEvent()) {
         if (auto root = getRoot(); root && root->dispatch(event))
             return true;
-    } else if (dynamic_cast<event::DownEvent*>(event.get()) != nullptr) {
+    } else if (event->isDownEvent()) {
         // What the screen does not take climbs to its opener, and from the bottom screen to the manager.
         const std::shared_ptr<core::Object> opener = getParent();
         if (auto* proxy = dynamic_cast<core::EventProxy*>(opener.get()))
@@ -510,7 +512,7 @@ bool Screen::dispatch(const std::shared_ptr<event::Event>& event)
 bool Screen::process(const std::shared_ptr<event::Event>& event)
 {
     // Only engine events carry these ids; a focus event's type 0 (lost) must not close the screen.
-    if (dynamic_cast<event::LUMOEvent*>(event.get()) == nullptr)
+    if (!event->isLUMOEvent())
         return false;
     switch (event->getID()) {
     case EVENT_ID_CLOSE:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,89 @@ public:
 
     private:
         SortedVector* vector; // the owner, fixed at creation; it outlives its cursors
+    };
+
+    // A walk over the whole list, front to back or back to front, for the per-frame walks of a container. It
+    // holds the list's lock from its start to its end (the lock is re-entrant: the walker's own calls may add
+    // and remove elements) and, while it is open, the list keeps the elements that leave it alive, so the walk
+    // stands on an element by its address alone: a step costs neither a lock nor a reference count. It keeps
+    // its place as a cursor does: a step starts from the element it stands on, wherever that element is now,
+    // and from the place where it would be inserted when it has left the list. Use a walk on one thread, and
+    // end it before the list does.
+    class Walk {
+    public:
+        // Stands on the first element (backward: the last); on none when the list is empty.
+        explicit Walk(SortedVector& vector, bool backward = false) : vector(vector), held(vector)
+        {
+            standOn(backward ? vector.count() - 1 : 0);
+        }
+
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+        // The element stood on, null past either end.
+        T* get() const { return current; }
+        T* operator->() const { return current; }
+        T& operator*() const { return *current; }
+        explicit operator bool() const { return current != nullptr; }
+        std::int32_t position() const { return index; }
+
+        // A shared reference to the element stood on, null when none.
+        Ref ref() const
+        {
+            if (current == nullptr)
+                return nullptr;
+            if (vector.inList(index) && vector.at(index).get() == current)
+                return vector.at(index);
+            for (const Ref& element : vector.retired) {
+                if (element.get() == current)
+                    return element;
+            }
+            const std::int32_t p = vector.locate(current);
+            return p >= 0 ? vector.at(p) : nullptr;
+        }
+
+        void next() { step(1); }
+        void prev() { step(-1); }
+
+        // Removes the element stood on from the list and stands on the one that followed it (forward).
+        // False, without a move, when it is no longer in the list.
+        bool removeCurrent()
+        {
+            if (current == nullptr)
+                return false;
+            const std::int32_t p = vector.locate(current);
+            if (p < 0)
+                return false;
+            vector.removeElementAt(p);
+            standOn(p);
+            return true;
+        }
+
+    private:
+        void step(std::int32_t by)
+        {
+            if (current == nullptr)
+                return;
+            std::int32_t p = index;
+            if (!vector.inList(p) || vector.at(p).get() != current) {
+                p = vector.locate(current);
+                if (p < 0) // left the list: from where it would be inserted now
+                    p = vector.placeOf(*current);
+            }
+            standOn(Numeric::wrapAdd(p, by));
+        }
+
+        void standOn(std::int32_t at)
+        {
+            index = at;
+            current = vector.inList(at) ? vector.at(at).get() : nullptr;
+        }
+
+        SortedVector& vector;
+        typename Vector<T>::Held held;
+        std::int32_t index = -1;
+        T* current = nullptr;
     };
 
     SortedVector() = default;
@@ -248,6 +332,37 @@ protected:
     std::int32_t count() const { return static_cast<std::int32_t>(this->elements.size()); }
     bool inList(std::int32_t index) const { return index >= 0 && index < count(); }
     const Ref& at(std::int32_t index) const { return this->elements[static_cast<std::size_t>(index)]; }
+
+    // Position of this very element, -1 when it is not in the list; under the lock.
+    std::int32_t locate(const T* element) const
+    {
+        for (std::int32_t i = 0; i < count(); ++i) {
+            if (at(i).get() == element)
+                return i;
+        }
+        return -1;
+    }
+
+    // findLess over the whole list for an element known by address; under the lock.
+    std::int32_t placeOf(const T& element) const
+    {
+        const Comparable& sought = comparableOf(element);
+        return bisect(0, count() - 1, [&](const Ref& other) { return Vector<T>::comparable(other).compareTo(sought); });
+    }
+
+    static const Comparable& comparableOf(const T& element)
+    {
+        if constexpr (std::is_base_of_v<Comparable, T>) {
+            return element;
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            const auto* result = dynamic_cast<const Comparable*>(&element);
+            if (result == nullptr)
+                throw core::ClassCastException(std::string("element is not Comparable"));
+            return *result;
+        } else {
+            throw core::ClassCastException(std::string("element is not Comparable"));
+        }
+    }
 
     bool fetchHeld(Item& cursor) const
     {

@@ -39,6 +39,31 @@ public:
 
     bool isEmpty() const { return size() == 0; }
 
+    // Holds the list for a walk: its lock from start to end (re-entrant, so the walker's own calls may still
+    // change the list), and the elements that leave the list meanwhile kept alive until the last open walk ends,
+    // so that the walk may use elements by address without a reference count per step. Use on one thread.
+    class Held {
+    public:
+        explicit Held(Vector& vector) : vector(vector), guard(vector.mutex) { ++vector.walks; }
+        ~Held()
+        {
+            if (--vector.walks == 0)
+                vector.retired.clear();
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        Vector& vector;
+        std::lock_guard<std::recursive_mutex> guard;
+    };
+
+    // For a walk that holds the list (Held, or lock() alone), so that it takes the lock once rather than once
+    // per step: the count and the element at index (0 <= index < sizeHeld(), unchecked), read without taking
+    // the lock again. Only while holding the list.
+    std::int32_t sizeHeld() const { return static_cast<std::int32_t>(elements.size()); }
+    const Ref& elementHeld(std::int32_t index) const { return elements[static_cast<std::size_t>(index)]; }
+
     // Appends; in a sorted list, inserts in order. Always true.
     bool add(Ref obj)
     {
@@ -57,6 +82,8 @@ public:
     void removeAllElements()
     {
         Guard guard(mutex);
+        for (Ref& element : elements)
+            retire(element);
         elements.clear();
     }
 
@@ -93,6 +120,8 @@ public:
             return nullptr;
         Ref result = std::move(elements.back());
         elements.pop_back();
+        if (walks > 0)
+            retired.push_back(result);
         return result;
     }
 
@@ -114,6 +143,7 @@ public:
     {
         Guard guard(mutex);
         check(index);
+        retire(elements[static_cast<std::size_t>(index)]);
         elements[static_cast<std::size_t>(index)] = std::move(obj);
     }
 
@@ -123,6 +153,8 @@ public:
         check(index);
         Ref result = std::move(elements[static_cast<std::size_t>(index)]);
         elements.erase(elements.begin() + index);
+        if (walks > 0)
+            retired.push_back(result);
         return result;
     }
 
@@ -137,6 +169,7 @@ public:
         const std::int32_t index = indexOf(obj, 0);
         if (index < 0)
             return false;
+        retire(elements[static_cast<std::size_t>(index)]);
         elements.erase(elements.begin() + index);
         return true;
     }
@@ -209,6 +242,8 @@ public:
         Guard guard(mutex);
         out.clear();
         elements.swap(out);
+        if (walks > 0)
+            retired.insert(retired.end(), out.begin(), out.end());
     }
 
     // A snapshot of the references, for walks that must not hold the lock.
@@ -245,6 +280,19 @@ protected:
 
     // The storage, for subclasses; touch it only under lock().
     std::vector<Ref> elements;
+
+    // Open walks (see SortedVector::Walk) and the elements that left the list while one was open: kept alive
+    // until the last walk ends, so that a walk may stand on an element without holding a reference to it. The
+    // buffer keeps its capacity, so a steady frame that removes elements allocates nothing. Under the lock.
+    std::int32_t walks = 0;
+    std::vector<Ref> retired;
+
+    // An element about to leave the list: moved to retired while a walk is open, else let go by the caller.
+    void retire(Ref& element)
+    {
+        if (walks > 0 && element)
+            retired.push_back(std::move(element));
+    }
 
     // An empty list of the most derived class, for copy.
     virtual std::shared_ptr<Vector> newEmpty() const { return std::make_shared<Vector>(); }

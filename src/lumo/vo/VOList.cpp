@@ -104,9 +104,12 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
-    Guard guard(containerLock);
     lastVO = object;
     object->setParent(this);
+    // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
+    // in its first frame.
+    static_cast<void>(object->asInteractive());
+    static_cast<void>(object->asUpdatable());
     list.add(object);
     invalidate();
     return true;
@@ -116,7 +119,7 @@ bool VOList::addObject(const std::shared_ptr<core::Object>& object)
 {
     if (auto visual = std::dynamic_pointer_cast<VObject>(object))
         return add(visual);
-    if (dynamic_cast<core::Updatable*>(object.get()) != nullptr)
+    if (object && object->asUpdatable() != nullptr)
         return addTask(object);
     return false;
 }
@@ -125,7 +128,6 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         return false;
-    Guard guard(containerLock);
     if (!list.removeElement(object))
         return false;
     if (object->getParent() == this)
@@ -135,7 +137,6 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
 
 bool VOList::remove(List::Item& cursor, std::int32_t step)
 {
-    Guard guard(containerLock);
     const std::shared_ptr<VObject> child = cursor.obj;
     if (!list.remove(cursor, step))
         return false;
@@ -146,7 +147,6 @@ bool VOList::remove(List::Item& cursor, std::int32_t step)
 
 void VOList::clear()
 {
-    Guard guard(containerLock);
     List::Item cursor(list, 0);
     while (cursor.obj) {
         if (cursor.obj->getParent() == this)
@@ -159,7 +159,6 @@ void VOList::clear()
 
 std::shared_ptr<VObject> VOList::last()
 {
-    Guard guard(containerLock);
     return lastVO;
 }
 
@@ -174,7 +173,7 @@ std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
         const std::shared_ptr<VObject> child = cursor.obj;
         if (child->getID() == id)
             return child;
-        if (auto* container = dynamic_cast<VOContainer*>(child.get())) {
+        if (VOContainer* container = child->asContainer()) {
             if (std::shared_ptr<VObject> found = container->getByID(id))
                 return found;
         }
@@ -200,7 +199,7 @@ std::shared_ptr<VObject> VOList::lookDown(std::string_view name, const VObject& 
 
 std::shared_ptr<VObject> VOList::lookUp(std::string_view name, VObject& object)
 {
-    auto* container = dynamic_cast<VOContainer*>(&object);
+    VOContainer* container = object.asContainer();
     return container != nullptr ? container->getByName(name) : nullptr;
 }
 
@@ -213,7 +212,7 @@ void VOList::lookUp(VOList& container, std::string_view name, std::vector<std::s
         if (child->getID() == id) {
             if (std::find(result.begin(), result.end(), child) == result.end())
                 result.push_back(child);
-        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+        } else if (VOList* sub = child->asList()) {
             lookUp(*sub, name, result);
         }
         cursor.next();
@@ -311,30 +310,37 @@ std::shared_ptr<core::TimerAnimator> VOList::schedule(std::int64_t time, const s
 
 bool VOList::update(std::int64_t dt)
 {
+    const core::WalkOwner::Scope owned(walkOwner, "container update");
     std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
     bool unsorted = false;
-    // The cursor finds its child again when an update adds or removes children under it, so every child is
-    // visited once, those after a dropped one included.
-    List::Item cursor(list, 0);
-    while (cursor.obj) {
-        VObject& child = *cursor.obj;
-        if (child.getParent() != this) { // deleted, or moved to another container
-            remove(cursor, 1);
-            continue;
+    {
+        // The walk finds its child again when an update adds or removes children under it, so every child is
+        // visited once, those after a dropped one included.
+        List::Walk walk(list);
+        while (walk) {
+            VObject& child = *walk;
+            if (child.getParent() != this) { // deleted, or moved to another container
+                if (!walk.removeCurrent())
+                    walk.next();
+                continue;
+            }
+            if (core::Updatable* updatable = child.asUpdatable())
+                updatable->update(dt);
+            const core::Timed* timed = child.asTimed();
+            if (timed != nullptr && timed->finished() && timed->autokill()) {
+                if (walk.removeCurrent()) {
+                    if (child.getParent() == this)
+                        child.setParent(nullptr);
+                    continue;
+                }
+            }
+            const std::int32_t childZ = child.getZ();
+            if (childZ < maxZ)
+                unsorted = true;
+            else
+                maxZ = childZ;
+            walk.next();
         }
-        if (auto* updatable = dynamic_cast<core::Updatable*>(&child))
-            updatable->update(dt);
-        const auto* timed = dynamic_cast<const core::Timed*>(&child);
-        if (timed != nullptr && timed->finished() && timed->autokill()) {
-            remove(cursor, 1);
-            continue;
-        }
-        const std::int32_t childZ = child.getZ();
-        if (childZ < maxZ)
-            unsorted = true;
-        else
-            maxZ = childZ;
-        cursor.next();
     }
     tasks.update(dt);
     if (unsorted)
@@ -390,16 +396,15 @@ std::int32_t VOList::getAlignDY()
 
 void VOList::draw(core::Render& render, std::int32_t x, std::int32_t y)
 {
+    const core::WalkOwner::Scope owned(walkOwner, "container draw");
     const Drawing drawing(*this, render, x, y);
     if (!drawing)
         return;
-    List::Item cursor(list, 0);
-    while (cursor.obj) {
-        VObject& child = *cursor.obj;
+    for (List::Walk walk(list); walk; walk.next()) {
+        VObject& child = *walk;
         if (child.getParent() == this && child.visible())
             child.draw(render, Numeric::wrapAdd(child.x, child.getAlignDX()),
                        Numeric::wrapAdd(child.y, child.getAlignDY()));
-        cursor.next();
     }
 }
 
@@ -443,7 +448,6 @@ bool VOList::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 
 const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(event::FocusEvent::TYPE type)
 {
-    Guard guard(containerLock);
     std::shared_ptr<event::FocusEvent>& slot = focusEvents.at(static_cast<std::size_t>(type));
     if (!slot)
         slot = std::make_shared<event::FocusEvent>(weak_from_this().lock(), type);
@@ -452,25 +456,21 @@ const std::shared_ptr<event::FocusEvent>& VOList::focusEvent(event::FocusEvent::
 
 bool VOList::focusCandidate(const std::shared_ptr<VObject>& child, std::shared_ptr<ivo::IVObject>& out)
 {
-    out = std::dynamic_pointer_cast<ivo::IVObject>(child);
+    ivo::IVObject* interactive = child ? child->asInteractive() : nullptr;
+    out = interactive != nullptr ? std::shared_ptr<ivo::IVObject>(child, interactive) : nullptr;
     return out && out->enabled() && out->visible() && out->process(focusEvent(event::FocusEvent::CHECK));
 }
 
 bool VOList::isFocus(const IVObject* object) const
 {
-    Guard guard(containerLock);
     return focus.get() == object;
 }
 
 void VOList::setFocus(const std::shared_ptr<ivo::IVObject>& object)
 {
-    std::shared_ptr<ivo::IVObject> old;
-    {
-        Guard guard(containerLock);
-        if (focus == object)
-            return;
-        old = focus;
-    }
+    if (focus == object)
+        return;
+    const std::shared_ptr<ivo::IVObject> old = focus;
     if (old)
         old->process(focusEvent(event::FocusEvent::LOST));
     if (object)
@@ -483,27 +483,20 @@ void VOList::setFocus(const std::shared_ptr<ivo::IVObject>& object)
     dispatch(changed);
     // The pair is only meaningful while the event travels; holding it longer would keep a dropped focus alive.
     changed->setData(nullptr);
-    Guard guard(containerLock);
     focus = object;
 }
 
 std::shared_ptr<ivo::IVObject> VOList::getFocus()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    std::shared_ptr<ivo::IVObject> current = focus;
     if (current && (!current->enabled() || !current->visible())) {
         current->process(focusEvent(event::FocusEvent::LOST));
-        Guard guard(containerLock);
         if (focus == current)
             focus = nullptr;
         current = nullptr;
     }
     if (!current) {
         switchFocusNext();
-        Guard guard(containerLock);
         current = focus;
     }
     return current;
@@ -512,7 +505,7 @@ std::shared_ptr<ivo::IVObject> VOList::getFocus()
 std::shared_ptr<ivo::IVObject> VOList::getTopFocusObject()
 {
     std::shared_ptr<ivo::IVObject> current = getFocus();
-    if (auto* container = dynamic_cast<VOList*>(current.get()))
+    if (VOList* container = current ? current->asList() : nullptr)
         return container->getTopFocusObject();
     return current;
 }
@@ -532,11 +525,7 @@ bool VOList::canFocus()
 
 bool VOList::switchFocusNext()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    const std::shared_ptr<ivo::IVObject> current = focus;
     const std::int32_t at = current ? list.indexOf(current) : -1;
     std::shared_ptr<ivo::IVObject> candidate;
     for (List::Item cursor(list, at + 1); cursor.obj; cursor.next()) {
@@ -613,11 +602,7 @@ bool VOList::process(const std::shared_ptr<event::FocusEvent>& event)
         return current && current->process(event);
     }
     case event::FocusEvent::LOST: {
-        std::shared_ptr<ivo::IVObject> current;
-        {
-            Guard guard(containerLock);
-            current = focus;
-        }
+        const std::shared_ptr<ivo::IVObject> current = focus;
         return current && current->process(event);
     }
     default:
@@ -642,20 +627,22 @@ bool VOList::dispatch(const std::shared_ptr<event::Event>& event)
 {
     if (!enabled())
         return false;
-    if (auto key = std::dynamic_pointer_cast<event::KeyEvent>(event)) {
+    if (event->isKeyEvent()) {
+        const auto key = std::static_pointer_cast<event::KeyEvent>(event);
         if (process(key))
             return true;
         return processFocusKeys(*this, *key);
     }
-    if (auto* mouseHandler = dynamic_cast<event::MouseHandler*>(this)) {
-        if (auto mouse = std::dynamic_pointer_cast<event::MouseEvent>(event); mouse && mouseHandler->process(mouse))
+    if (event->isMouseEvent()) {
+        if (event::MouseHandler* mouseHandler = asMouseHandler();
+            mouseHandler != nullptr && mouseHandler->process(std::static_pointer_cast<event::MouseEvent>(event)))
             return true;
     }
-    if (dynamic_cast<const event::UpEvent*>(event.get()) != nullptr) {
+    if (event->isUpEvent()) {
+        const core::WalkOwner::Scope owned(walkOwner, "container dispatch");
         // Front to back: the first child that takes the event ends the offer.
-        List::Item cursor(list);
-        for (cursor.last(); cursor.obj; cursor.prev()) {
-            auto* child = dynamic_cast<ivo::IVObject*>(cursor.obj.get());
+        for (List::Walk walk(list, true); walk; walk.prev()) {
+            ivo::IVObject* child = walk->asInteractive();
             if (child != nullptr && child->enabled() && child->visible() && child->dispatch(event))
                 return true;
         }
@@ -675,11 +662,7 @@ bool VOList::deactivate()
 
 bool VOList::disable()
 {
-    std::shared_ptr<ivo::IVObject> current;
-    {
-        Guard guard(containerLock);
-        current = focus;
-    }
+    const std::shared_ptr<ivo::IVObject> current = focus;
     if (current)
         current->process(focusEvent(event::FocusEvent::LOST));
     return setEnabled(false);
@@ -711,7 +694,7 @@ void VOList::dumpTree(const std::string& prefix, VOList& container)
         const std::shared_ptr<VObject> child = cursor.obj;
         core::Log::note(prefix + " [" + std::to_string(cursor.index) + "] : " + child->toString() +
                         " ID=" + std::to_string(child->getID()));
-        if (auto* sub = dynamic_cast<VOList*>(child.get()))
+        if (VOList* sub = child->asList())
             dumpTree(prefix + " --> ", *sub);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "lumo/core/UpdateList.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/core/WalkOwner.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/util/SortedVector.h"
@@ -234,9 +235,11 @@ protected:
         return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
 
-    // Guards changes of the children and the focus; the list has its own lock for each access.
-    mutable std::recursive_mutex containerLock;
+    // The children. The container belongs to one thread at a time (the one building its screen, then the main
+    // thread, which receives the screen through the event queue), so it needs no lock of its own; the frame
+    // walks take the list's lock once per walk, and in debug builds check that no second thread walks it.
     List list;
+    core::WalkOwner walkOwner;
     std::shared_ptr<VObject> lastVO;
     core::UpdateList tasks;
     std::shared_ptr<ivo::IVObject> focus;
@@ -258,7 +261,7 @@ void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
         if (std::shared_ptr<T> match = std::dynamic_pointer_cast<T>(child)) {
             if (std::find(result.begin(), result.end(), match) == result.end())
                 result.push_back(std::move(match));
-        } else if (auto* sub = dynamic_cast<VOList*>(child.get())) {
+        } else if (VOList* sub = child->asList()) {
             lookUp<T>(*sub, result);
         }
         cursor.next();

@@ -6,6 +6,11 @@
 #include "lumo/core/Render.h"
 #include "lumo/core/RenderSave.h"
 #include "lumo/event/Event.h"
+#include "lumo/event/KeyHandler.h"
+#include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/IVObject.h"
+#include "lumo/ivo/Stateable.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -23,6 +28,18 @@ std::int32_t VObject::nextID()
     // instead of overflowing; the offset makes the automatic ids run upward from the lowest 32-bit value.
     static std::atomic<std::uint32_t> cntID{0};
     return static_cast<std::int32_t>(cntID.fetch_add(1, std::memory_order_relaxed) + 0x80000000u);
+}
+
+VObject::Kinds VObject::kinds()
+{
+    return kindCache.get(
+        [this] {
+            return Kinds{dynamic_cast<ivo::IVObject*>(this),   dynamic_cast<ivo::Stateable*>(this),
+                         dynamic_cast<event::MouseHandler*>(this), dynamic_cast<event::KeyHandler*>(this),
+                         dynamic_cast<VOContainer*>(this),     dynamic_cast<VOList*>(this)};
+        },
+        // Only an object owned by a shared_ptr is known to be fully constructed.
+        [this] { return !weak_from_this().expired(); });
 }
 
 VObject::VObject() = default;
@@ -89,14 +106,20 @@ geom::Point2D& VObject::btransform(const geom::Point2D& point, geom::Point2D& ou
 
 bool VObject::deleteObject()
 {
-    parent = nullptr;
+    setParent(nullptr);
     return true;
+}
+
+void VObject::setParent(core::Object* value)
+{
+    parent = value;
+    visualParent = dynamic_cast<VObject*>(value);
 }
 
 core::Object* VObject::getScreen()
 {
-    if (auto* container = dynamic_cast<VObject*>(parent))
-        return container->getScreen();
+    if (visualParent != nullptr)
+        return visualParent->getScreen();
     return dynamic_cast<core::EventHandler*>(parent) != nullptr ? parent : nullptr;
 }
 
@@ -137,7 +160,7 @@ ZPoint& VObject::getPos(const VObject* rel)
         py = Numeric::wrapAdd(py, Numeric::wrapAdd(current->y, current->getAlignDY()));
         pz = Numeric::wrapAdd(pz, current->z);
         // A parent that is not a visual object is the screen: the walk ends there.
-        current = dynamic_cast<VObject*>(current->parent);
+        current = current->visualParent;
     }
     absPos.move(px, py, pz);
     return absPos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/Drawable.h"
+#include "lumo/core/KindCache.h"
 #include "lumo/core/ScopeGuard.h"
 #include "lumo/core/Visible.h"
 #include "lumo/geom/AffineTransform.h"
@@ -20,9 +21,19 @@ class Render;
 
 namespace lumo::event {
 class Event;
-}
+class KeyHandler;
+class MouseHandler;
+} // namespace lumo::event
+
+namespace lumo::ivo {
+class IVObject;
+class Stateable;
+} // namespace lumo::ivo
 
 namespace lumo::vo {
+
+class VOContainer;
+class VOList;
 
 // The abstract base of everything drawn on a screen. It adds opacity, visibility, an id, a parent link, an
 // affine transform (shear · scale · rotation about an anchor) and an optional sub-pixel position to ZRect, and
@@ -45,7 +56,17 @@ public:
 
     core::Object* getParent() const { return parent; }
     // For containers and screens only; a container clears the link when it drops the child.
-    void setParent(core::Object* value) { parent = value; }
+    void setParent(core::Object* value);
+
+    // What the containers and the interaction handler ask of an object, answered once per object from its
+    // dynamic type (see core::KindCache) instead of by a dynamic_cast per object per event; null when the object
+    // is not one.
+    ivo::IVObject* asInteractive() { return kinds().interactive; }
+    ivo::Stateable* asStateable() { return kinds().stateable; }
+    event::MouseHandler* asMouseHandler() { return kinds().mouseHandler; }
+    event::KeyHandler* asKeyHandler() { return kinds().keyHandler; }
+    VOContainer* asContainer() { return kinds().container; }
+    VOList* asList() { return kinds().list; }
 
     // --- mapping through the inverse transform ---
 
@@ -220,6 +241,9 @@ protected:
     float alpha = 1.0f;
     std::int32_t xorColor = 0;
     core::Object* parent = nullptr;
+    // The parent when it is a visual object (a container), found once when the link is set: the position walks
+    // climb through it on every hit test.
+    VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
 
     ZPoint absTL;
@@ -255,6 +279,19 @@ protected:
     bool btransformInvalidate = false;
 
 private:
+    struct Kinds {
+        ivo::IVObject* interactive = nullptr;
+        ivo::Stateable* stateable = nullptr;
+        event::MouseHandler* mouseHandler = nullptr;
+        event::KeyHandler* keyHandler = nullptr;
+        VOContainer* container = nullptr;
+        VOList* list = nullptr;
+    };
+
+    Kinds kinds();
+
+    core::KindCache<Kinds> kindCache;
+
     // Two corners through the matrix, the float box rounded to pixels into out.
     void transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
                           geom::Rectangle& out);

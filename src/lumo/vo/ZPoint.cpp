@@ -31,12 +31,22 @@ ZPoint::ZPoint(const std::string& referenceName, const std::shared_ptr<engine::D
     ZPoint::init(resources->getRefData(referenceName), resources);
 }
 
+namespace {
+// The order family of ZPoint and every class derived from it.
+constexpr char zPointFamily = 0;
+} // namespace
+
+const void* ZPoint::orderFamily() const
+{
+    return &zPointFamily;
+}
+
 std::int32_t ZPoint::compareTo(const util::Comparable& other) const
 {
-    const auto* point = dynamic_cast<const ZPoint*>(&other);
-    if (point == nullptr)
+    // Sorting a container compares its children many times per frame; the family tag stands in for a cast.
+    if (other.orderFamily() != &zPointFamily)
         throw core::ClassCastException("not a ZPoint: " + core::ClassName::full(other));
-    return Numeric::wrapSub(z, point->z);
+    return Numeric::wrapSub(z, static_cast<const ZPoint&>(other).z);
 }
 
 void ZPoint::incZ(std::int32_t d)

@@ -37,6 +37,7 @@ public:
 
     // z - other.z, wrapping at 32 bits; other must be a ZPoint (ClassCastException otherwise).
     std::int32_t compareTo(const util::Comparable& other) const override;
+    const void* orderFamily() const override;
 
     // A fresh copy of x, y, z, not a holder.
     virtual ZPoint getPos() const { return ZPoint(x, y, z); }

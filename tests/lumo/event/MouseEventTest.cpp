@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -77,6 +80,35 @@ TEST(MouseEvent, ModifiersTextNamesSharedBitsTwice)
 {
     EXPECT_EQ(MouseEvent::getMouseModifiersText(0), "");
     EXPECT_EQ(MouseEvent::getMouseModifiersText(0x3F), "+ALT+META+CTRL+SHIFT+ALT_GRAPH+BUTTON1+BUTTON2+BUTTON3");
+}
+
+// The host's reused move event: one thread sets whole positions on the diagonal and moves them along it, another
+// reads them. A read that mixed the x of one position with the y of another would leave the diagonal.
+TEST(MouseEventThreads, PositionsAreReadAndMovedWhole)
+{
+    MouseEvent move(nullptr, MouseEvent::MOUSE_MOVED, 0, 0, 0, 0, 0);
+    std::latch start(2);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        start.arrive_and_wait();
+        for (std::int32_t i = 0; i < 20000; ++i) {
+            move.setPoint(i, i);
+            move.translatePoint(7, 7);
+        }
+        done = true;
+    });
+    start.arrive_and_wait();
+    std::int32_t offDiagonal = 0;
+    while (!done) {
+        const geom::Point p = move.getPoint();
+        const geom::Rectangle& spot = move.getSpot();
+        if (p.x != p.y || spot.x != spot.y)
+            ++offDiagonal;
+    }
+    writer.join();
+    EXPECT_EQ(offDiagonal, 0);
+    EXPECT_EQ(move.getX(), 19999 + 7);
+    EXPECT_EQ(move.getY(), 19999 + 7);
 }
 
 } // namespace

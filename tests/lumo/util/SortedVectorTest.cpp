@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -410,6 +412,116 @@ TEST(SortedVector, QsortFailuresLeaveTheListUnchanged)
     list.add(nullptr);
     EXPECT_THROW(Sorted::qsort(list), NullPointerException);
     EXPECT_EQ(list.size(), 4);
+}
+
+// --- walks that hold the list ---
+
+struct WalkCase {
+    const char* name;
+    bool backward;
+    // Called on each element the walk stands on, before it steps; may change the list.
+    std::function<void(Sorted&, Sorted::Walk&)> at;
+    const char* visited;
+    const char* after;
+};
+
+// The list A(1) B(2) C(3) D(4); E(5) and F(0) are outside it until a case adds them.
+const WalkCase walkCases[] = {
+    {"an unchanged list", false, nullptr, "ABCD", "ABCD"},
+    {"backward", true, nullptr, "DCBA", "ABCD"},
+    {"an element added ahead is reached", false,
+     [](Sorted& list, Sorted::Walk& walk) {
+         if (walk->name == "B")
+             list.add(key("E", 5));
+     },
+     "ABCDE", "ABCDE"},
+    {"an element added behind is not visited", false,
+     [](Sorted& list, Sorted::Walk& walk) {
+         if (walk->name == "B")
+             list.add(key("F", 0));
+     },
+     "ABCD", "FABCD"},
+    {"an element ahead removed by another is skipped", false,
+     [](Sorted& list, Sorted::Walk& walk) {
+         if (walk->name == "B")
+             list.remove(list.get(2));
+     },
+     "ABD", "ABD"},
+    {"the element stood on removed by another: on from the place it would take now", false,
+     [](Sorted& list, Sorted::Walk& walk) {
+         if (walk->name == "B")
+             list.remove(list.get(1));
+     },
+     "ABD", "ACD"},
+    {"an element behind removed by another: the walk finds its own element again", false,
+     [](Sorted& list, Sorted::Walk& walk) {
+         if (walk->name == "C")
+             list.remove(list.get(0));
+     },
+     "ABCD", "BCD"},
+};
+
+TEST(SortedVectorWalk, KeepsItsPlaceWhileTheListChangesUnderIt)
+{
+    for (const WalkCase& c : walkCases) {
+        Sorted list;
+        addAll(list, {1, 2, 3, 4});
+        std::string visited;
+        for (Sorted::Walk walk(list, c.backward); walk; c.backward ? walk.prev() : walk.next()) {
+            visited += walk->name;
+            if (c.at)
+                c.at(list, walk);
+        }
+        EXPECT_EQ(visited, c.visited) << c.name;
+        EXPECT_EQ(names(list), c.after) << c.name;
+    }
+}
+
+TEST(SortedVectorWalk, RemovingTheCurrentElementStandsOnTheNextAndKeepsTheRemovedAliveUntilTheWalkEnds)
+{
+    Sorted list;
+    addAll(list, {1, 2, 3, 4});
+    std::weak_ptr<Key> removed = list.get(1);
+    std::string visited;
+    {
+        Sorted::Walk walk(list);
+        while (walk) {
+            visited += walk->name;
+            if (walk->name == "B") {
+                Key& b = *walk;
+                ASSERT_TRUE(walk.removeCurrent());
+                // Nothing else holds B: only the open walk keeps it.
+                EXPECT_FALSE(removed.expired());
+                EXPECT_EQ(b.name, "B");
+                EXPECT_EQ(nameOf(walk.ref()), "C");
+                continue;
+            }
+            walk.next();
+        }
+        EXPECT_FALSE(removed.expired());
+    }
+    EXPECT_TRUE(removed.expired());
+    EXPECT_EQ(visited, "ABCD");
+    EXPECT_EQ(names(list), "ACD");
+}
+
+TEST(SortedVectorWalk, NestedWalksReleaseRemovedElementsWhenTheOuterOneEnds)
+{
+    Sorted list;
+    addAll(list, {1, 2, 3});
+    std::weak_ptr<Key> removed = list.get(0);
+    {
+        Sorted::Walk outer(list);
+        {
+            Sorted::Walk inner(list);
+            list.clear();
+        }
+        EXPECT_FALSE(removed.expired()) << "the outer walk still stands on A";
+        EXPECT_EQ(outer->name, "A");
+        outer.next();
+        EXPECT_FALSE(outer);
+    }
+    EXPECT_TRUE(removed.expired());
 }
 
 } // namespace
