@@ -5,6 +5,8 @@
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
 
+#include "../Libxml2Floor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -74,5 +76,12 @@ void BM_LocaleFile5000ReaderOnly(benchmark::State& state)
                             static_cast<std::int64_t>(localeFile().size()));
 }
 BENCHMARK(BM_LocaleFile5000ReaderOnly)->Unit(benchmark::kMillisecond);
+
+// The floor the locale loading is measured against: libxml2 parsing the same bytes.
+void BM_LocaleFile5000Libxml2Floor(benchmark::State& state)
+{
+    lumo::bench::libxml2Floor(state, localeFile());
+}
+BENCHMARK(BM_LocaleFile5000Libxml2Floor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -75,10 +75,8 @@ void DataRes::clear(bool images, bool refs)
         std::lock_guard guard(imageMutex);
         map.clear();
     }
-    if (refs) {
-        std::lock_guard guard(refMutex);
+    if (refs)
         refTable.clear();
-    }
 }
 
 void DataRes::reset()
@@ -163,22 +161,23 @@ std::shared_ptr<DataManager::Resource> DataRes::tryGetResource(const std::string
 
 std::shared_ptr<xml::Attributes> DataRes::getRefData(const std::string& name) const
 {
-    const auto key = util::Utf8::toUpper(name);
-    std::lock_guard guard(refMutex);
-    const auto it = refTable.find(key);
+    const auto it = refTable.find(util::Utf8::toUpper(name));
     return it != refTable.end() ? it->second : nullptr;
+}
+
+xml::Attributes* DataRes::findRefData(std::string_view key) const
+{
+    const auto it = refTable.find(key);
+    return it != refTable.end() ? it->second.get() : nullptr;
 }
 
 void DataRes::setRefData(const std::string& name, std::shared_ptr<xml::Attributes> attributes)
 {
-    auto key = util::Utf8::toUpper(name);
-    std::lock_guard guard(refMutex);
-    refTable[std::move(key)] = std::move(attributes);
+    refTable.insert_or_assign(util::Utf8::toUpper(name), std::move(attributes));
 }
 
 DataRes::Refs DataRes::refs() const
 {
-    std::lock_guard guard(refMutex);
     return refTable;
 }
 

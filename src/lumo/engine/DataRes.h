@@ -5,6 +5,7 @@
 #include "lumo/engine/DataManager.h"
 #include "lumo/xml/Attributes.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,10 +19,20 @@ namespace lumo::engine {
 // (or of one registry). A name is looked up along each search path, then bare, each candidate first inside the
 // current locale's folder; every candidate goes to the installed DataManager, which must be there. Names are
 // always relative to the source's roots: one that would escape them is refused with a warning and is absent.
-// Shared as std::shared_ptr<DataRes>; every single operation is thread-safe, a lookup as a whole is not atomic.
+//
+// Shared as std::shared_ptr<DataRes>. The registries' contexts (fonts, cursors, locales, media) are used by
+// several threads at once, so the search paths and the image cache each have a lock; a lookup as a whole is
+// not atomic. The definitions have none: only the screen builder writes them, into the context of the screen
+// it builds, which belongs to the building thread until the screen is handed over; afterwards, and in the
+// registries' contexts, they are only read.
 class DataRes : public core::Object {
 public:
-    using Refs = std::unordered_map<std::string, std::shared_ptr<xml::Attributes>>;
+    // Hashes a name or a view of one alike, so that a lookup needs no copy of the name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Refs = std::unordered_map<std::string, std::shared_ptr<xml::Attributes>, NameHash, std::equal_to<>>;
 
     DataRes() = default;
     // The other's search paths; the cache and the definitions start empty.
@@ -56,6 +67,9 @@ public:
 
     // Definitions are keyed by the name in upper case, so any letter case finds them.
     std::shared_ptr<xml::Attributes> getRefData(const std::string& name) const;
+    // The definition under key, a name already in upper case (util::Utf8::toUpper), or null: for callers that
+    // look the same names up again and again. The set lives while the definition stays in this context.
+    xml::Attributes* findRefData(std::string_view key) const;
     void setRefData(const std::string& name, std::shared_ptr<xml::Attributes> attributes);
     // A snapshot of the definitions, keyed by the upper-cased names.
     Refs refs() const;
@@ -87,7 +101,6 @@ private:
     mutable std::mutex imageMutex;
     std::unordered_map<std::string, std::shared_ptr<core::Image>> map;
 
-    mutable std::mutex refMutex;
     Refs refTable;
 };
 

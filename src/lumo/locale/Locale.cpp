@@ -29,18 +29,21 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         core::Log::error(this, "invalid value : name is null");
         return;
     }
-    const std::string key = *entry->getName();
     if (!entry->getFonts())
         entry->setFonts(font);
     std::shared_ptr<LocaleString> previous;
+    std::string duplicate; // the name, copied only for the warning
     {
         std::lock_guard guard(mutex);
-        auto& slot = map[key];
-        previous = slot;
-        slot = std::move(entry);
+        const auto [slot, added] = map.try_emplace(*entry->getName());
+        if (!added) {
+            previous = std::move(slot->second);
+            duplicate = slot->first;
+        }
+        slot->second = std::move(entry);
     }
     if (previous)
-        core::Log::warning(this, "duplicate entry '" + key + "' override '" + previous->getName().value_or("null") + "'");
+        core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + previous->getName().value_or("null") + "'");
 }
 
 void Locale::set(std::optional<std::string> entryName, std::optional<std::string> value,
@@ -87,7 +90,7 @@ std::int32_t Locale::size() const
 Locale::Map Locale::entries() const
 {
     std::lock_guard guard(mutex);
-    return map;
+    return Map(map.begin(), map.end());
 }
 
 void Locale::dumpCVSdata() const

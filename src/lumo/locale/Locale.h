@@ -5,19 +5,24 @@
 #include "lumo/locale/LocaleString.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace lumo::locale {
 
 // One locale: its id, display name, default font list, folder for localised resources and table of strings by
 // name. Shared between the locale manager's list, the parser that fills it and the texts that read it; each
-// table operation runs under the locale's lock.
+// table operation runs under the locale's lock, because the manager lists a locale as soon as a file names it
+// and a later file (or a "load" element) may add strings to a locale that texts on other threads already read.
 class Locale : public core::Object {
 public:
+    // The table in name order, as entries hands it out.
     using Map = std::map<std::string, std::shared_ptr<LocaleString>>;
 
     // Also stores the display name as the entry "locale.name".
@@ -61,8 +66,15 @@ private:
     std::optional<std::string> font;
     std::optional<std::string> path;
 
+    // Hashes a name or a view of one alike.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     mutable std::mutex mutex;
-    Map map;
+    // Hashed: a locale file stores thousands of strings, and texts look them up by name.
+    std::unordered_map<std::string, std::shared_ptr<LocaleString>, NameHash, std::equal_to<>> map;
     std::map<std::string, std::shared_ptr<LocaleFile>> files;
 };
 

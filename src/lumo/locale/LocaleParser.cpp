@@ -3,6 +3,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/LocaleManager.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXParser.h"
@@ -141,8 +142,18 @@ void LocaleParser::startElement(const std::string& name, xml::Attributes& attrib
         auto id = attributes.get("id");
         if (ls)
             core::Log::warning("rec found :" + id.value_or("null") + " inside of " + ls->getName().value_or("null"));
-        auto font = attributes.get("font");
-        ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), font ? std::move(font) : defFont);
+        std::optional<std::string> font = attributes.get("font");
+        if (!font)
+            font = defFont;
+        if (!font) {
+            ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), std::nullopt);
+            return;
+        }
+        if (splitFont != font) {
+            splitFonts = util::StringUtil::split(*font, " ");
+            splitFont = font;
+        }
+        ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), std::move(font), splitFonts);
     } else if (Utf8::equalsIgnoreCase(name, "file")) {
         engine::LocaleManager::addFile(attributes.get("name").value_or("null"), attributes.get("path").value_or("null"));
     } else if (Utf8::equalsIgnoreCase(name, "load")) {

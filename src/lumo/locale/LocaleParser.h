@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo::locale {
 
@@ -54,6 +55,9 @@ private:
     std::shared_ptr<LocaleString> ls;
     std::optional<std::string> defFont;
     bool localeMet = false;
+    // The last font list split, and its pieces: most strings of a file take the same list.
+    std::optional<std::string> splitFont;
+    std::vector<std::string> splitFonts;
 };
 
 } // namespace lumo::locale

@@ -12,6 +12,12 @@ LocaleString::LocaleString(std::optional<std::string> name, std::optional<std::s
     setFonts(std::move(font));
 }
 
+LocaleString::LocaleString(std::optional<std::string> name, std::optional<std::string> value,
+                           std::optional<std::string> font, std::vector<std::string> fonts)
+    : name(std::move(name)), value(std::move(value)), font(std::move(font)), fonts(std::move(fonts))
+{
+}
+
 std::optional<std::string> LocaleString::getFont(std::int32_t index) const
 {
     if (index < 0)

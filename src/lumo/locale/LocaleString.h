@@ -14,6 +14,10 @@ namespace lumo::locale {
 class LocaleString : public core::Object {
 public:
     LocaleString(std::optional<std::string> name, std::optional<std::string> value, std::optional<std::string> font);
+    // The same with font already split as setFonts(font) splits it: a reader that gives thousands of entries the
+    // same list splits it once.
+    LocaleString(std::optional<std::string> name, std::optional<std::string> value, std::optional<std::string> font,
+                 std::vector<std::string> fonts);
 
     const std::optional<std::string>& getName() const { return name; }
     const std::optional<std::string>& getValue() const { return value; }

@@ -2,16 +2,25 @@
 
 #include "lumo/core/Object.h"
 #include "lumo/engine/DataManager.h"
+#include "lumo/engine/DataRes.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
-namespace lumo::engine {
-class DataRes;
+namespace lumo::vo {
+class VOContainer;
+class VOText;
+} // namespace lumo::vo
+
+namespace lumo::xml {
+class IVOFactory;
 }
 
 namespace lumo::screen {
@@ -46,9 +55,38 @@ public:
     void endElement(const std::string& name) override;
 
 private:
+    // One open element: what it made, and what that is, each kind found out once on first need (a type test on
+    // a class with many bases costs as much as the rest of an element's work, and a container is asked once
+    // per child).
+    struct Entry {
+        explicit Entry(std::shared_ptr<core::Object> object) : object(std::move(object)) {}
+        // An attribute set the builder made or was given: nothing else to find out.
+        explicit Entry(std::shared_ptr<xml::Attributes> set);
+
+        std::shared_ptr<core::Object> object; // null for an element that made nothing
+        std::uint8_t known = 0;                // the kinds below already found out
+        vo::VOContainer* container = nullptr;
+        xml::IVOFactory* factory = nullptr;
+        xml::Attributes* set = nullptr;
+        vo::VOText* text = nullptr;
+    };
+
+    // The reference names of an element name: its base name and the keys of its parts, in upper case.
+    struct RefName {
+        std::string base;
+        std::vector<std::string> keys;
+    };
+
+    static vo::VOContainer* containerOf(Entry& entry);
+    static xml::IVOFactory* factoryOf(Entry& entry);
+    static xml::Attributes* setOf(Entry& entry);
+    static vo::VOText* textOf(Entry& entry);
+
+    // Splits and upper-cases name once per file, however many elements carry it.
+    const RefName& refName(std::string_view name);
     // Merges the definitions that name refers to into attributes (the element's own values win, then the
     // definitions in the order of the name's parts); returns the base name.
-    std::string lookupRefs(xml::Attributes& attributes, const std::string& name);
+    const std::string& lookupRefs(xml::Attributes& attributes, std::string_view name);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
     void startObject(const std::string& name, xml::Attributes& attributes);
     void reportProgress();
@@ -56,10 +94,11 @@ private:
     std::shared_ptr<engine::DataRes> res;
     std::shared_ptr<xml::Attributes> params;
     xml::SAXParser parser;
-    // One entry per open element, bottom first; null for an element that made nothing.
-    std::vector<std::shared_ptr<core::Object>> stack;
+    // One entry per open element, bottom first.
+    std::vector<Entry> stack;
     xml::Attributes tmpa;
     float lastProgress = -1.0f;
+    std::unordered_map<std::string, RefName, engine::DataRes::NameHash, std::equal_to<>> refNames;
 };
 
 } // namespace lumo::screen

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace lumo::util {
@@ -129,6 +130,40 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
     return true;
 }
 
+// A decimal without exponent whose digits and power of ten are both exact in F ("0.125", "12.5", the settings
+// of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so the result
+// is the one from_chars gives. Absent for anything else, which the full rule then reads or rejects.
+template <class F>
+std::optional<F> exactDecimal(std::string_view number)
+{
+    // Digits below 2^24 (float) or 2^53 (double), powers of ten up to 10^10 or 10^22 are exact.
+    constexpr std::size_t maxDigits = sizeof(F) == 4 ? 7 : 15;
+    constexpr std::size_t maxScale = sizeof(F) == 4 ? 10 : 22;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t scale = 0;
+    bool point = false;
+    for (const char c : number) {
+        if (c == '.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (!isDigit(c) || ++count > maxDigits)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point)
+            ++scale;
+    }
+    if (count == 0 || scale > maxScale)
+        return std::nullopt;
+    F power = 1;
+    for (std::size_t i = 0; i < scale; ++i)
+        power *= 10;
+    return static_cast<F>(digits) / power;
+}
+
 template <class F>
 F parseReal(std::string_view text)
 {
@@ -152,12 +187,14 @@ F parseReal(std::string_view text)
         return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
 
     const bool hex = body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
-    if (hex)
+    if (hex) {
         body.remove_prefix(2);
+    } else if (const std::optional<F> exact = exactDecimal<F>(body)) {
+        return negative ? -*exact : *exact;
+    }
     bool atLeastOne = false;
     if (!checkNumber(body, hex, atLeastOne))
         malformed(text);
-
     // The number is checked, so from_chars reads all of it; it is correctly rounded and, unlike strtof, does
     // not depend on the locale's decimal point. Rounding to nearest is symmetric, so the sign is applied after.
     F value = 0;
@@ -179,6 +216,12 @@ std::vector<std::string> StringUtil::split(std::string_view str, std::string_vie
         pieces.emplace_back(str);
         return pieces;
     }
+    // Counted first, so that the list is allocated once: font lists are split for every string of a locale.
+    std::size_t count = 1;
+    for (std::size_t found = str.find(delimiter); found != std::string_view::npos;
+         found = str.find(delimiter, found + delimiter.size()))
+        ++count;
+    pieces.reserve(count);
     std::size_t start = 0;
     for (std::size_t found; (found = str.find(delimiter, start)) != std::string_view::npos;
          start = found + delimiter.size())

@@ -1,5 +1,7 @@
 #include "lumo/util/Utf8.h"
 
+#include <algorithm>
+
 namespace lumo::util {
 
 namespace {
@@ -165,10 +167,29 @@ std::string Utf8::toLower(std::string_view text)
     return out;
 }
 
-bool Utf8::equalsIgnoreCase(std::string_view a, std::string_view b)
+bool Utf8::equalsIgnoreCaseFully(std::string_view a, std::string_view b)
 {
+    // Element names are ASCII: compared byte by byte up to the first byte that is not, where both texts are at
+    // the same character.
     std::size_t i = 0;
-    std::size_t j = 0;
+    const std::size_t common = std::min(a.size(), b.size());
+    for (; i < common; ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break;
+        if (x != y) {
+            if (x >= 'A' && x <= 'Z')
+                x += 0x20;
+            if (y >= 'A' && y <= 'Z')
+                y += 0x20;
+            if (x != y)
+                return false;
+        }
+    }
+    if (i == common)
+        return a.size() == b.size();
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         const char32_t x = decode(a, i);
         const char32_t y = decode(b, j);

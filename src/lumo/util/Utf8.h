@@ -43,7 +43,14 @@ public:
     static std::string toLower(std::string_view text);
 
     // Equal ignoring letter case, code point by code point (upper-case forms equal, or lower-case forms equal).
-    static bool equalsIgnoreCase(std::string_view a, std::string_view b);
+    static bool equalsIgnoreCase(std::string_view a, std::string_view b)
+    {
+        // The readers compare every element name with the few they know, and most differ in the first letter:
+        // two ASCII letters (or other ASCII characters) that differ ignoring case are answered here.
+        if (!a.empty() && !b.empty() && asciiDiffer(static_cast<unsigned char>(a[0]), static_cast<unsigned char>(b[0])))
+            return false;
+        return equalsIgnoreCaseFully(a, b);
+    }
 
     // h = 31 * h + unit over the UTF-16 code units of text, wrapping at 32 bits.
     static std::int32_t hash(std::string_view text);
@@ -55,6 +62,19 @@ public:
         while (pos < text.size())
             f(decode(text, pos));
     }
+
+private:
+    static bool asciiDiffer(unsigned char x, unsigned char y)
+    {
+        if ((x | y) >= 0x80)
+            return false;
+        if (x >= 'A' && x <= 'Z')
+            x += 0x20;
+        if (y >= 'A' && y <= 'Z')
+            y += 0x20;
+        return x != y;
+    }
+    static bool equalsIgnoreCaseFully(std::string_view a, std::string_view b);
 };
 
 } // namespace lumo::util

@@ -5,6 +5,9 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 
+#include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace lumo::xml {
@@ -43,37 +46,141 @@ std::string textOf(const Attributes::Value& value)
 
 } // namespace
 
-// --- getters ---
+// --- lookups ---
 
-std::optional<std::string> Attributes::text(std::string_view name) const
+namespace {
+
+// Names are a few bytes long: compared here byte by byte rather than through a library call each.
+bool sameName(std::string_view a, std::string_view b)
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
-        return std::nullopt;
-    const auto* value = std::get_if<std::string>(&it->second);
-    if (value == nullptr)
-        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
-    return *value;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
+// Byte order, as std::string compares (bytes as unsigned).
+bool nameBefore(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The first element of the sorted range [first, last) whose name is not less than name.
+template <class It, class Name>
+It lowerBound(It first, It last, std::string_view name, Name nameOf)
+{
+    return std::lower_bound(first, last, name, [&](const auto& item, std::string_view key) { return nameBefore(nameOf(item), key); });
+}
+
+} // namespace
+
+void Attributes::reindex()
+{
+    present = 0;
+    for (const Entry& entry : entries)
+        present |= nameBit(entry.name);
+}
+
+const Attributes::Entry* Attributes::find(std::string_view name) const
+{
+    if ((present & nameBit(name)) == 0)
+        return nullptr;
+    // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
+    // that compares lengths first beats a binary search's string comparisons until the set grows.
+    if (entries.size() <= scanLimit) {
+        for (const Entry& entry : entries) {
+            if (sameName(entry.name, name))
+                return &entry;
+        }
+        return nullptr;
+    }
+    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
+    return it != entries.end() && it->name == name ? &*it : nullptr;
+}
+
+std::optional<std::string_view> Attributes::lookup(std::string_view name) const
+{
+    if (!fields.empty()) {
+        for (const Field& field : fields) {
+            if (sameName(field.first, name))
+                return field.second;
+        }
+        return std::nullopt;
+    }
+    const Entry* entry = find(name);
+    if (entry == nullptr)
+        return std::nullopt;
+    const auto* value = std::get_if<std::string>(&entry->value);
+    if (value == nullptr)
+        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+    return std::string_view(*value);
+}
+
+Attributes::Table Attributes::table() const
+{
+    if (fields.empty())
+        return entries;
+    // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
+    Table copy;
+    copy.reserve(fields.size());
+    for (const auto& [name, value] : fields) {
+        auto at = copy.end();
+        while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
+            --at;
+        copy.insert(at, Entry{std::string(name), Value(std::string(value))});
+    }
+    return copy;
+}
+
+const Attributes::Table& Attributes::readable(Table& scratch) const
+{
+    if (fields.empty())
+        return entries;
+    scratch = table();
+    return scratch;
+}
+
+void Attributes::own()
+{
+    if (fields.empty())
+        return;
+    entries = table();
+    fields = {};
+}
+
+// --- getters ---
+
 std::optional<std::string> Attributes::get(std::string_view name) const
+{
+    const auto value = text(name);
+    return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
+}
+
+std::optional<std::string_view> Attributes::view(std::string_view name) const
 {
     return text(name);
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
 {
-    auto value = text(name);
-    return value ? std::move(*value) : defaultValue;
+    const auto value = text(name);
+    return value ? std::string(*value) : defaultValue;
 }
 
 std::string Attributes::get(std::string_view name, const char* defaultValue) const
 {
     if (defaultValue == nullptr)
         throw core::NullPointerException(std::string("default text is null"));
-    auto value = text(name);
-    return value ? std::move(*value) : std::string(defaultValue);
+    const auto value = text(name);
+    return value ? std::string(*value) : std::string(defaultValue);
 }
 
 bool Attributes::get(std::string_view name, bool defaultValue) const
@@ -100,19 +207,21 @@ float Attributes::get(std::string_view name, float defaultValue) const
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 
-bool Attributes::hasValue(std::string_view name) const
+bool Attributes::contains(std::string_view name) const
 {
-    Guard guard(mutex);
-    return entries.find(name) != entries.end();
+    if (!fields.empty())
+        return lookup(name).has_value();
+    return find(name) != nullptr;
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
-        return std::nullopt;
-    return it->second;
+    if (!fields.empty()) {
+        const auto value = text(name);
+        return value ? std::optional<Value>(std::in_place, std::string(*value)) : std::nullopt;
+    }
+    const Entry* entry = find(name);
+    return entry != nullptr ? std::optional<Value>(entry->value) : std::nullopt;
 }
 
 // --- setters ---
@@ -121,12 +230,14 @@ void Attributes::put(std::string_view name, Value value)
 {
     if (auto* set = std::get_if<std::shared_ptr<Attributes>>(&value))
         requireSet(*set);
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it != entries.end())
-        it->second = std::move(value);
-    else
-        entries.emplace(std::string(name), std::move(value));
+    own();
+    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
+    if (it != entries.end() && it->name == name) {
+        it->value = std::move(value);
+    } else {
+        entries.insert(it, Entry{std::string(name), std::move(value)});
+        present |= nameBit(name);
+    }
 }
 
 void Attributes::set(std::string_view name, std::string value)
@@ -168,35 +279,49 @@ void Attributes::set(std::string_view name, std::shared_ptr<Attributes> value)
 
 bool Attributes::remove(std::string_view name)
 {
-    Guard guard(mutex);
-    const auto it = entries.find(name);
-    if (it == entries.end())
+    own();
+    const Entry* entry = find(name);
+    if (entry == nullptr)
         return false;
-    entries.erase(it);
+    entries.erase(entries.begin() + (entry - entries.data()));
+    reindex();
     return true;
 }
 
 std::int32_t Attributes::size() const
 {
-    Guard guard(mutex);
-    return static_cast<std::int32_t>(entries.size());
+    return static_cast<std::int32_t>(fields.empty() ? entries.size() : fields.size());
 }
 
 std::vector<std::string> Attributes::names() const
 {
-    Guard guard(mutex);
     std::vector<std::string> result;
-    result.reserve(entries.size());
+    result.reserve(static_cast<std::size_t>(size()));
+    if (!fields.empty()) {
+        for (const auto& field : fields)
+            result.emplace_back(field.first);
+        std::sort(result.begin(), result.end());
+        return result;
+    }
     for (const auto& entry : entries)
-        result.push_back(entry.first);
+        result.push_back(entry.name);
     return result;
+}
+
+// --- the reader's view ---
+
+void Attributes::show(std::span<const Field> shown)
+{
+    clear();
+    fields = shown;
+    for (const Field& field : fields)
+        present |= nameBit(field.first);
 }
 
 // --- children and copies ---
 
 std::shared_ptr<Attributes::Childs> Attributes::childList()
 {
-    Guard guard(mutex);
     if (!childs)
         childs = std::make_shared<Childs>();
     return childs;
@@ -210,34 +335,27 @@ void Attributes::addChild(std::shared_ptr<Attributes> child)
 
 std::shared_ptr<Attributes::Childs> Attributes::getChilds() const
 {
-    Guard guard(mutex);
     return childs;
 }
 
 bool Attributes::hasChilds() const
 {
-    Guard guard(mutex);
     return childs != nullptr;
 }
 
 void Attributes::clear()
 {
-    Guard guard(mutex);
     entries.clear();
+    fields = {};
+    present = 0;
     childs.reset();
-}
-
-Attributes::Table Attributes::snapshot() const
-{
-    Guard guard(mutex);
-    return entries;
 }
 
 std::shared_ptr<Attributes> Attributes::clone() const
 {
     auto result = std::make_shared<Attributes>();
-    Guard guard(mutex);
-    result->entries = entries;
+    result->entries = table();
+    result->present = present;
     if (childs)
         result->childs = childs->copy();
     return result;
@@ -245,17 +363,21 @@ std::shared_ptr<Attributes> Attributes::clone() const
 
 void Attributes::putAll(const Attributes& table)
 {
-    // The incoming table is read before this set's lock is taken: holding both locks at once could deadlock
-    // two threads merging two sets into each other.
-    const Table incoming = table.snapshot();
+    if (&table != this) {
+        own();
+        if (!table.fields.empty()) {
+            for (const auto& [name, value] : table.fields)
+                put(name, Value(std::string(value)));
+        } else {
+            for (const auto& [name, value] : table.entries)
+                put(name, value);
+        }
+    }
     const auto incomingChilds = table.getChilds();
-    const auto added = incomingChilds ? incomingChilds->toVector() : std::vector<std::shared_ptr<Attributes>>();
-
-    Guard guard(mutex);
-    for (const auto& [name, value] : incoming)
-        entries.insert_or_assign(name, value);
     if (!incomingChilds)
         return;
+    // Taken whole first: table may be this set, whose list changes below.
+    const auto added = incomingChilds->toVector();
     const auto list = childList();
     std::lock_guard<std::recursive_mutex> listGuard(list->lock());
     for (const auto& child : added) {
@@ -266,19 +388,42 @@ void Attributes::putAll(const Attributes& table)
         list->addElement(child);
 }
 
+void Attributes::putAbsent(const Attributes& table)
+{
+    if (&table == this)
+        return;
+    own();
+    Table scratch;
+    const Table& incoming = table.readable(scratch);
+    // Both tables are sorted: one merge into a table of the final size, the entries here moved, not copied.
+    Table merged;
+    merged.reserve(entries.size() + incoming.size());
+    auto mine = entries.begin();
+    for (const Entry& entry : incoming) {
+        while (mine != entries.end() && nameBefore(mine->name, entry.name))
+            merged.push_back(std::move(*mine++));
+        if (mine != entries.end() && sameName(mine->name, entry.name))
+            merged.push_back(std::move(*mine++));
+        else
+            merged.push_back(entry);
+    }
+    while (mine != entries.end())
+        merged.push_back(std::move(*mine++));
+    entries = std::move(merged);
+    present |= table.present;
+}
+
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const
 {
     std::string joined;
-    {
-        Guard guard(mutex);
-        for (const auto& entry : entries) {
-            const std::string_view name = entry.first;
-            if (!name.starts_with(prefix))
-                continue;
-            if (!joined.empty())
-                joined += ' ';
-            joined += name.substr(prefix.size());
-        }
+    Table scratch;
+    for (const auto& entry : readable(scratch)) {
+        const std::string_view name = entry.name;
+        if (!name.starts_with(prefix))
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += name.substr(prefix.size());
     }
     if (joined.empty())
         return {std::string()};
@@ -292,12 +437,10 @@ void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip)
 {
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
     std::vector<std::pair<std::string, Value>> found;
-    {
-        Guard guard(mutex);
-        for (const auto& [name, value] : entries) {
-            if (std::string_view(name).starts_with(prefix))
-                found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
-        }
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch)) {
+        if (std::string_view(name).starts_with(prefix))
+            found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
     }
     for (auto& [name, value] : found)
         dest.put(name, std::move(value));
@@ -312,35 +455,34 @@ bool Attributes::equals(const core::Object& other) const
     const auto* that = dynamic_cast<const Attributes*>(&other);
     if (that == nullptr)
         return false;
-    // Compared on a copy of the other table, so that the two locks are never held together.
-    const Table theirs = that->snapshot();
-    Guard guard(mutex);
-    if (entries.size() != theirs.size())
+    Table myScratch;
+    Table theirScratch;
+    const Table& mine = readable(myScratch);
+    const Table& theirs = that->readable(theirScratch);
+    if (mine.size() != theirs.size())
         return false;
-    auto mine = entries.begin();
-    for (const auto& [name, value] : theirs) {
-        if (mine->first != name || !sameValue(mine->second, value))
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].name != theirs[i].name || !sameValue(mine[i].value, theirs[i].value))
             return false;
-        ++mine;
     }
     return true;
 }
 
 std::int32_t Attributes::hashCode() const
 {
-    Guard guard(mutex);
     std::uint32_t h = 0; // unsigned: the sum wraps
-    for (const auto& [name, value] : entries)
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch))
         h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
     return static_cast<std::int32_t>(h);
 }
 
 std::string Attributes::toString() const
 {
-    Guard guard(mutex);
     std::string out = "{";
     bool first = true;
-    for (const auto& [name, value] : entries) {
+    Table scratch;
+    for (const auto& [name, value] : readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;

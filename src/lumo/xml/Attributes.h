@@ -4,13 +4,13 @@
 #include "lumo/util/Vector.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,12 +19,19 @@ namespace lumo::xml {
 // The attribute set of one XML element, and the string-keyed settings table of the whole system: one value per
 // exact (case-sensitive) name, read through typed getters, plus an ordered list of child sets. A value is a
 // text or a nested set; the typed getters read texts only and fail with a ClassCastException on a nested set.
-// Every operation on the entries runs under the set's own re-entrant lock. Names are enumerated in byte order of
-// the name, so the text form and getItems are reproducible.
+// Names are enumerated in byte order of the name, so the text form and getItems are reproducible.
+//
+// A set belongs to one thread at a time and has no lock: the XML reader's set lives on the reading thread, an
+// object's set on the thread that owns the object, and sets that several threads see once built (reference
+// definitions, a font's settings) are only read, which needs none. The entries are a vector sorted by name,
+// looked up by a view of the name without a copy: a bit per name answers most absent names, a small set is
+// scanned and a large one bisected.
 class Attributes : public core::Object {
 public:
     using Value = std::variant<std::string, std::shared_ptr<Attributes>>;
     using Childs = util::Vector<Attributes>;
+    // One attribute as the XML reader holds it: name and text, both views of the reader's own buffers.
+    using Field = std::pair<std::string_view, std::string_view>;
 
     Attributes() = default;
     Attributes(const Attributes&) = delete;
@@ -34,6 +41,8 @@ public:
 
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const;
+    // The same without a copy: a view of the stored text, valid until the set changes.
+    std::optional<std::string_view> view(std::string_view name) const;
     std::string get(std::string_view name, const std::string& defaultValue) const;
     // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException
     // (use get(name) for an absent default).
@@ -56,7 +65,7 @@ public:
     std::optional<std::string> getValue(std::string_view name) const { return get(name); }
 
     // Whether name is present, whatever the kind of its value.
-    bool hasValue(std::string_view name) const;
+    bool hasValue(std::string_view name) const { return (present & nameBit(name)) != 0 && contains(name); }
 
     // The value under name of either kind, or absent.
     std::optional<Value> getObject(std::string_view name) const;
@@ -101,6 +110,12 @@ public:
     // Removes every entry and drops the child list.
     void clear();
 
+    // Clears the set and lets it show fields in place of entries of its own until the next clear or change:
+    // the XML reader hands each element's attributes to its handler this way, without building a table. The
+    // names must differ (those of a start tag do); the caller keeps the fields alive and unchanged meanwhile.
+    // Reading operations read the fields; the first change copies them into entries.
+    void show(std::span<const Field> fields);
+
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
     std::shared_ptr<Attributes> clone() const;
@@ -108,6 +123,10 @@ public:
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
     void putAll(const Attributes& table);
+
+    // Stores the entries of table whose names are absent here; children are not touched. This is the merge of
+    // a reference definition under an element's own values when neither side has children.
+    void putAbsent(const Attributes& table);
 
     // The remainders after prefix of the names that start with it, joined with single spaces and split again at
     // single spaces: a remainder holding spaces gives several items, trailing empty items are dropped, and when
@@ -130,16 +149,50 @@ public:
     std::string toString() const override;
 
 private:
-    using Table = std::map<std::string, Value, std::less<>>;
-    using Guard = std::lock_guard<std::recursive_mutex>;
+    struct Entry {
+        std::string name;
+        Value value;
+    };
+    using Table = std::vector<Entry>; // sorted by name, names unique
+    // Up to this many entries a lookup scans rather than bisects.
+    static constexpr std::size_t scanLimit = 16;
 
     Table entries;
+    std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
+    // One bit per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
+    // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
+    std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
-    mutable std::recursive_mutex mutex;
 
-    // The text under name; a nested set is a ClassCastException.
-    std::optional<std::string> text(std::string_view name) const;
-    Table snapshot() const;
+    // Length, first and last character tell the attribute names of the system apart well enough.
+    static std::uint64_t nameBit(std::string_view name) noexcept
+    {
+        if (name.empty())
+            return 1;
+        const auto h = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
+                       static_cast<unsigned char>(name.back()) * 13u;
+        return std::uint64_t{1} << (h & 63u);
+    }
+    void reindex();
+
+    // The text under name; a nested set is a ClassCastException. The bit answers an absent name here, without a
+    // call: objects ask for every setting they know, and an element sets a handful.
+    std::optional<std::string_view> text(std::string_view name) const
+    {
+        if ((present & nameBit(name)) == 0)
+            return std::nullopt;
+        return lookup(name);
+    }
+    std::optional<std::string_view> lookup(std::string_view name) const;
+    bool contains(std::string_view name) const;
+    // The entry under name, or null; for the stored entries only.
+    const Entry* find(std::string_view name) const;
+    // The entries, copied out of the fields while they are shown.
+    Table table() const;
+    // The stored entries, or a copy of the shown fields made in scratch.
+    const Table& readable(Table& scratch) const;
+    // Turns shown fields into entries of the set's own, before a change.
+    void own();
     std::shared_ptr<Childs> childList();
 };
 

@@ -29,7 +29,8 @@ public:
 
     virtual void startDocument() {}
 
-    // attributes is the reader's one reused set, emptied when this returns: copy (clone) what you keep.
+    // attributes is the reader's one reused set, emptied when this returns: copy (clone) what you keep. It shows
+    // the reader's own buffers, so reading it copies nothing; the first change copies the element's attributes.
     virtual void startElement(const std::string& /*name*/, Attributes& /*attributes*/) {}
 };
 

@@ -14,7 +14,6 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
-#include <array>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -25,8 +24,6 @@ using core::Log;
 using util::Utf8;
 
 namespace {
-
-constexpr std::int32_t chunkUnits = 4096;
 
 const char* chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
@@ -137,6 +134,9 @@ struct SAXParser::Document {
     xmlParserCtxtPtr ctxt = nullptr;
     std::vector<std::string> open; // names of the elements passed to the handler and not yet ended
     std::string text;              // the run of text since the last tag
+    std::string tag;               // the name of the tag at hand, kept so that its storage is reused
+    std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
+    std::vector<std::string> values;       // the values of those that had to be built anew
     bool stopped = false;
     std::exception_ptr failure;
     std::optional<std::string> syntaxError;
@@ -244,11 +244,15 @@ struct SAXParser::Document {
     {
         if (text.empty())
             return;
-        std::string run;
-        run.swap(text);
-        if (parser.replaceText)
-            run = parser.replace(std::move(run));
-        handler.Text(run);
+        if (parser.replaceText) {
+            const std::string run = parser.replace(text);
+            text.clear();
+            handler.Text(run);
+            return;
+        }
+        // Cleared after the call, keeping its storage for the next run; a failure stops the reading anyway.
+        handler.Text(text);
+        text.clear();
     }
 
     // libxml2 writes an ampersand as "&#38;" and a reference to one of our entities as "&name;" in the value
@@ -287,17 +291,32 @@ struct SAXParser::Document {
     void startTag(const std::string& name, const xmlChar** atts)
     {
         flushText();
-        Attributes& attr = *parser.attr;
-        attr.clear();
-        for (const xmlChar** a = atts; a != nullptr && *a != nullptr; a += 2) {
-            std::string attrName = chars(a[0]);
-            std::string value = attributeValue(a[1] != nullptr ? chars(a[1]) : "");
-            if (stopped)
-                return;
-            if (parser.needReplace(attrName))
-                value = parser.replace(std::move(value));
-            attr.set(attrName, std::move(value));
+        // The handler is shown libxml2's own attribute array: only a value that holds a reference, or whose name
+        // is listed for replacement, is built anew, in a scratch text of this document.
+        std::size_t count = 0;
+        for (const xmlChar** a = atts; a != nullptr && *a != nullptr; a += 2)
+            ++count;
+        fields.clear();
+        if (values.size() < count)
+            values.resize(count); // before any view of them is taken: the texts must not move afterwards
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* attrName = chars(atts[2 * i]);
+            const char* raw = atts[2 * i + 1] != nullptr ? chars(atts[2 * i + 1]) : "";
+            std::string_view value = raw;
+            if (value.find('&') != std::string_view::npos) {
+                values[i] = attributeValue(raw);
+                if (stopped)
+                    return;
+                value = values[i];
+            }
+            if (parser.needReplace(attrName)) {
+                values[i] = parser.replace(std::string(value));
+                value = values[i];
+            }
+            fields.emplace_back(attrName, value);
         }
+        Attributes& attr = *parser.attr;
+        attr.show(fields);
         if (Utf8::equalsIgnoreCase(name, "include")) {
             const std::optional<std::string> path = attr.get("path");
             attr.clear();
@@ -361,13 +380,19 @@ struct SAXParser::Document {
     static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
     {
         Document& doc = of(data);
-        doc.guard([&] { doc.startTag(chars(name), atts); });
+        doc.guard([&] {
+            doc.tag.assign(chars(name));
+            doc.startTag(doc.tag, atts);
+        });
     }
 
     static void onEndElement(void* data, const xmlChar* name)
     {
         Document& doc = of(data);
-        doc.guard([&] { doc.endTag(chars(name)); });
+        doc.guard([&] {
+            doc.tag.assign(chars(name));
+            doc.endTag(doc.tag);
+        });
     }
 
     static void onCharacters(void* data, const xmlChar* characters, int len)
@@ -461,45 +486,15 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
         return false;
     }
 
-    std::array<char16_t, chunkUnits> units;
-    // At most three bytes per unit (a pair of units makes four), plus a replacement character left over.
-    std::array<char, chunkUnits * 3 + 3> bytes;
-    char16_t high = 0; // a high surrogate waiting for its low unit in the next chunk
+    // The reader hands out well-formed input as it is and re-encodes only what its lax rules decode otherwise.
     while (!doc.stopped) {
-        const std::int32_t n = reader->read(units, 0, chunkUnits);
-        if (n == 0)
+        const std::string_view piece = reader->readUtf8();
+        if (piece.empty())
             break;
-        char* out = bytes.data();
-        for (std::int32_t i = 0; i < n; ++i) {
-            const char16_t u = units[static_cast<std::size_t>(i)];
-            if (u < 0x80 && high == 0) {
-                *out++ = static_cast<char>(u);
-                continue;
-            }
-            if (high != 0) {
-                const char16_t h = high;
-                high = 0;
-                if (u >= 0xDC00 && u <= 0xDFFF) {
-                    out = Utf8::encode(0x10000 + ((char32_t{h} - 0xD800) << 10) + (char32_t{u} - 0xDC00), out);
-                    continue;
-                }
-                out = Utf8::encode(Utf8::replacement, out);
-            }
-            if (u >= 0xD800 && u <= 0xDBFF)
-                high = u;
-            else if (u >= 0xDC00 && u <= 0xDFFF)
-                out = Utf8::encode(Utf8::replacement, out);
-            else
-                out = Utf8::encode(u, out);
-        }
-        doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), false);
+        doc.feed(piece.data(), piece.size(), false);
     }
-    if (!doc.stopped) {
-        char* out = bytes.data();
-        if (high != 0)
-            out = Utf8::encode(Utf8::replacement, out);
-        doc.feed(bytes.data(), static_cast<std::size_t>(out - bytes.data()), true);
-    }
+    if (!doc.stopped)
+        doc.feed(nullptr, 0, true);
     if (doc.failure)
         std::rethrow_exception(doc.failure);
     if (doc.syntaxError) {

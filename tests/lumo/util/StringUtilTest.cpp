@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -225,6 +226,29 @@ TEST(StringUtil, ParseFloatRejectsMalformedNamingTheText)
             EXPECT_EQ(failure.getMessage(), "For input string: \"" + std::string(text) + "\"");
         }
     }
+}
+
+// Short plain decimals (the settings of screen files) are read by one exact division; whatever the digits and
+// the place of the point, the value must be the correctly rounded one that from_chars gives.
+TEST(StringUtil, ShortDecimalsReadAsTheNearestValue)
+{
+    std::uint32_t state = 12345; // a fixed sequence of digit strings
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const std::string digits = std::to_string(state % 10000000u);
+        const std::size_t point = (state >> 24) % (digits.size() + 1);
+        const std::string text = digits.substr(0, point) + "." + digits.substr(point);
+        float expectedFloat = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expectedFloat);
+        EXPECT_EQ(StringUtil::parseFloat(text), expectedFloat) << text;
+        double expectedDouble = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expectedDouble);
+        EXPECT_EQ(StringUtil::parseDouble(text), expectedDouble) << text;
+    }
+    EXPECT_EQ(StringUtil::parseFloat("0.000001"), 1e-6f);       // seven digits, six places
+    EXPECT_EQ(StringUtil::parseFloat("0.0000000001"), 1e-10f);   // eleven digits: left to from_chars
+    EXPECT_EQ(StringUtil::parseFloat("16777217"), 16777216.0f); // eight digits: left to from_chars
+    EXPECT_TRUE(std::signbit(StringUtil::parseFloat("-0.0")));
 }
 
 TEST(StringUtil, ParseDoubleKeepsDoublePrecision)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -387,4 +388,100 @@ TEST(Attributes, TextFormListsEntriesThenChildren)
     set.addChild(named("c", "3"));
     set.addChild(std::make_shared<Attributes>());
     EXPECT_EQ(set.toString(), "{a=1, b=2, n={k=v}} +[0]{c=3} +[1]{}");
+}
+
+// The XML reader shows each element's attributes to its handler as views of its own buffers, in document order.
+// The set must read like any other (names sorted), and a change or a copy must take the texts over, so that
+// nothing the set holds afterwards points into the reader's buffers.
+TEST(Attributes, ShownFieldsReadLikeEntriesAndAreCopiedOnChange)
+{
+    std::string b = "2";
+    std::string a = "1";
+    const std::vector<Attributes::Field> fields{{"b", b}, {"c", "3"}, {"a", a}};
+    Attributes set;
+    set.set("old", "gone");
+    set.addChild(std::make_shared<Attributes>());
+    set.show(fields);
+
+    EXPECT_FALSE(set.hasChilds()); // showing fields starts from an empty set
+    EXPECT_FALSE(set.hasValue("old"));
+    EXPECT_EQ(set.size(), 3);
+    EXPECT_EQ(set.names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(set.get("a"), "1");
+    EXPECT_EQ(set.get("b", std::int32_t{0}), 2);
+    EXPECT_EQ(set.view("c"), "3");
+    EXPECT_EQ(set.get("d", "none"), "none");
+    EXPECT_EQ(set.toString(), "{a=1, b=2, c=3}");
+    EXPECT_EQ(set.getItems(""), (std::vector<std::string>{"a", "b", "c"}));
+    Attributes same;
+    same.set("a", "1");
+    same.set("b", "2");
+    same.set("c", "3");
+    EXPECT_TRUE(set.equals(same));
+    EXPECT_TRUE(same.equals(set));
+    EXPECT_EQ(set.hashCode(), same.hashCode());
+
+    const auto copy = set.clone();
+    Attributes merged;
+    merged.putAll(set);
+    set.set("d", "4"); // the change takes the shown texts over
+    b = "changed";
+    a = "changed";
+    EXPECT_EQ(set.toString(), "{a=1, b=2, c=3, d=4}");
+    EXPECT_EQ(copy->toString(), "{a=1, b=2, c=3}");
+    EXPECT_EQ(merged.toString(), "{a=1, b=2, c=3}");
+
+    set.show(fields);
+    set.clear();
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_FALSE(set.hasValue("a"));
+}
+
+// A reference definition goes under an element's own values: what the element has stays, nested sets included.
+TEST(Attributes, PutAbsentAddsOnlyMissingNames)
+{
+    Attributes element;
+    element.set("x", "own");
+    element.set("n", named("k", "own"));
+    Attributes definition;
+    definition.set("x", "def");
+    definition.set("y", "def");
+    definition.set("n", "def");
+    definition.set("m", named("k", "def"));
+    definition.addChild(std::make_shared<Attributes>());
+
+    element.putAbsent(definition);
+    EXPECT_EQ(element.toString(), "{m={k=def}, n={k=own}, x=own, y=def}");
+    EXPECT_FALSE(element.hasChilds());
+
+    const std::vector<Attributes::Field> fields{{"z", "shown"}, {"y", "shown"}};
+    Attributes shown;
+    shown.show(fields);
+    element.putAbsent(shown);
+    EXPECT_EQ(element.get("y"), "def");
+    EXPECT_EQ(element.get("z"), "shown");
+}
+
+// Small sets are scanned and large ones bisected: both must find every name, and only those, in either order of
+// insertion, and enumerate them in byte order.
+TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
+{
+    for (int count : {1, 16, 17, 40}) {
+        Attributes set;
+        std::vector<std::string> expected;
+        for (int i = count - 1; i >= 0; --i) {
+            const std::string name = "n" + std::to_string(i);
+            set.set(name, std::int32_t{i});
+            expected.push_back(name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(set.names(), expected) << count;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(set.get("n" + std::to_string(i), -1), i) << count;
+        EXPECT_FALSE(set.hasValue("n" + std::to_string(count))) << count;
+        EXPECT_FALSE(set.hasValue("n")) << count;
+        EXPECT_TRUE(set.remove("n0"));
+        EXPECT_FALSE(set.hasValue("n0")) << count;
+        EXPECT_EQ(set.size(), count - 1);
+    }
 }

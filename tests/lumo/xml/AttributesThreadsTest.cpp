@@ -2,70 +2,54 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <barrier>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 using lumo::xml::Attributes;
 
-// Two sets merged into each other from two threads at once must not deadlock, and readers running beside the
-// writers must always see whole values.
-TEST(AttributesThreads, CrossMergesAndReadersDoNotInterfere)
+// A set has no lock: it belongs to one thread at a time, and the sets that several threads see at once (a
+// reference definition in a shared resource context, a font's settings) are only read. Threads that build
+// screens at once each merge the same definition into sets of their own, clone it and read it; each must end
+// with exactly its own values over the definition's, and the definition must come out as it went in.
+TEST(AttributesThreads, SharedDefinitionIsReadWhileEachThreadBuildsItsOwnSets)
 {
-    auto a = std::make_shared<Attributes>();
-    auto b = std::make_shared<Attributes>();
-    for (int i = 0; i < 20; ++i) {
-        a->set("a" + std::to_string(i), std::int32_t{i});
-        b->set("b" + std::to_string(i), std::int32_t{i});
-    }
-    a->addChild(std::make_shared<Attributes>());
-    b->addChild(std::make_shared<Attributes>());
+    auto definition = std::make_shared<Attributes>();
+    for (int i = 0; i < 20; ++i)
+        definition->set("d" + std::to_string(i), std::int32_t{i});
+    definition->addChild(std::make_shared<Attributes>());
+    const std::string before = definition->toString();
 
+    constexpr int threads = 4;
     constexpr int rounds = 200;
-    std::latch start(4); // the four threads begin together, so their work overlaps
-    std::thread first([&] {
-        start.arrive_and_wait();
-        for (int i = 0; i < rounds; ++i)
-            a->putAll(*b);
-    });
-    std::thread second([&] {
-        start.arrive_and_wait();
-        for (int i = 0; i < rounds; ++i)
-            b->putAll(*a);
-    });
-    std::thread reader([&] {
-        start.arrive_and_wait();
-        for (int i = 0; i < rounds; ++i) {
-            EXPECT_EQ(a->get("a7", 0), 7);
-            (void)b->toString();
-            (void)a->equals(*b);
-            (void)b->clone();
-            (void)a->getItems("b");
-        }
-    });
-    std::thread writer([&] {
-        start.arrive_and_wait();
-        for (int i = 0; i < rounds; ++i) {
-            a->set("w", std::int32_t{i});
-            if (i % 10 == 0)
-                a->addChild(std::make_shared<Attributes>());
-        }
-    });
-    first.join();
-    second.join();
-    reader.join();
-    writer.join();
+    std::barrier start(threads);
+    std::vector<std::shared_ptr<Attributes>> built(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            auto own = std::make_shared<Attributes>();
+            start.arrive_and_wait();
+            for (int i = 0; i < rounds; ++i) {
+                own->set("d" + std::to_string(i % 20), std::int32_t{1000 * t + i}); // the element's own value
+                own->putAbsent(*definition);
+                EXPECT_EQ(own->get("d" + std::to_string(i % 20), -1), 1000 * t + i);
+                EXPECT_EQ(definition->get("d7", -1), 7);
+                EXPECT_EQ(definition->clone()->size(), 20);
+            }
+            built[static_cast<std::size_t>(t)] = own;
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
 
-    // The merges may carry an older "w" back into a after the writer's last set: any written value is whole.
-    const std::int32_t w = a->get("w", -1);
-    EXPECT_TRUE(w >= 0 && w < rounds) << w;
-    // Every name of both sets ends up in both, with its value.
-    for (std::int32_t i = 0; i < 20; ++i) {
-        for (const char* prefix : {"a", "b"}) {
-            const std::string name = prefix + std::to_string(i);
-            EXPECT_EQ(a->get(name, -1), i) << "a lacks " << name;
-            EXPECT_EQ(b->get(name, -1), i) << "b lacks " << name;
-        }
+    EXPECT_EQ(definition->toString(), before);
+    for (int t = 0; t < threads; ++t) {
+        const Attributes& own = *built[static_cast<std::size_t>(t)];
+        ASSERT_EQ(own.size(), 20) << t;
+        // Every name was set by the thread itself: the last round that wrote d(k) was the last i with i % 20 == k.
+        for (int k = 0; k < 20; ++k)
+            EXPECT_EQ(own.get("d" + std::to_string(k), -1), 1000 * t + (rounds - 20 + k)) << t << " d" << k;
     }
 }

@@ -94,6 +94,10 @@ const EventCase eventCases[] = {
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xC3\xA9\">\xE2\x82\xAC</a>",
      true,
      {"start a {v=\xC3\xA9}", "text [\xE2\x82\xAC]", "end a"}},
+    {"bytes that are no UTF-8 read by the lax rules, whatever the declaration names",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xFF\">\x80\xED\xA0\xBD\xED\xB8\x80</a>",
+     true,
+     {"start a {v=\xC3\xBF}", "text [\xC2\x80\xF0\x9F\x98\x80]", "end a"}},
     {"namespaces off", "<q:a xmlns:q=\"u\" q:b=\"1\"/>", true, {"start q:a {q:b=1, xmlns:q=u}", "end q:a"}},
     {"letter case of include and replacement ignored, their end tags dropped",
      "<a><Include path=\"nowhere\"></Include><REPLACEMENT chars=\"a\" to=\"b\" attrs=\"v\"></REPLACEMENT>"
