@@ -5,9 +5,9 @@
 #include "lumo/core/ServiceSlot.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/MixingDesk.h"
+#include "lumo/engine/ScreenContext.h"
 #include "lumo/event/Event.h"
 #include "lumo/event/Events.h"
-#include "lumo/screen/Screen.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -209,7 +209,7 @@ MediaPlayer::MediaRef MediaPlayer::play(const std::string& name, std::int32_t lo
     if (kind == Type::SOUND && (muted() || soundsMuted()))
         return nullptr;
     std::string source = name;
-    if (const std::shared_ptr<screen::Screen> owner = screen()) {
+    if (const std::shared_ptr<ScreenContext> owner = screen()) {
         if (const std::shared_ptr<xml::Attributes> parameters = owner->params()) {
             // Only a text redirects; a nested parameter set is no name.
             if (const auto value = parameters->getObject(name)) {
@@ -454,9 +454,9 @@ std::shared_ptr<core::Object> MediaPlayer::getParent() const
     return parent.lock();
 }
 
-std::shared_ptr<screen::Screen> MediaPlayer::screen() const
+std::shared_ptr<ScreenContext> MediaPlayer::screen() const
 {
-    return std::dynamic_pointer_cast<screen::Screen>(getParent());
+    return std::dynamic_pointer_cast<ScreenContext>(getParent());
 }
 
 // --- commands and reports ---

@@ -18,13 +18,10 @@ namespace lumo::event {
 class Event;
 }
 
-namespace lumo::screen {
-class Screen;
-}
-
 namespace lumo::engine {
 
 class DataRes;
+class ScreenContext;
 
 // The engine's side of sound, music and video for one screen: each screen owns one player that plays its sounds
 // and its music playlist and follows the screen's life cycle. Its media are mixed on the process's MixingDesk
@@ -184,7 +181,7 @@ public:
     virtual void setParent(const std::shared_ptr<core::Object>& parent);
     virtual std::shared_ptr<core::Object> getParent() const;
     // The parent when it is a screen, otherwise null.
-    virtual std::shared_ptr<screen::Screen> screen() const;
+    virtual std::shared_ptr<ScreenContext> screen() const;
 
     // Once per frame, on the frame thread: carries out the media's queued commands, then moves the playlist on
     // when the current track reached its end. True when anything was done.

@@ -6,6 +6,7 @@
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/UpEvent.h"
@@ -30,13 +31,6 @@ std::mutex instanceLock;
 std::shared_ptr<ScreenManager> instance;
 
 constexpr std::int64_t maxFrameTime = 100;
-
-std::int32_t scaled(std::int32_t size, float f)
-{
-    // The product in single precision, as the screen files' fractions were laid out against.
-    const float product = static_cast<float>(size) * f;
-    return util::Numeric::saturate<std::int32_t>(product);
-}
 
 // --- the registry of screen classes ---------------------------------------------------------------------------
 
@@ -247,6 +241,8 @@ void ScreenManager::Reset()
         std::lock_guard guard(instanceLock);
         old.swap(instance);
         event::Events::setFallback(nullptr);
+        // The size belongs to the manager: the next one starts without a size, as the first did.
+        ScreenSize::set(0, 0);
     }
     if (old)
         old->joinWorkers();
@@ -254,29 +250,27 @@ void ScreenManager::Reset()
 
 void ScreenManager::setScreenSize(std::int32_t width, std::int32_t height)
 {
-    auto manager = getInstance();
-    manager->screenWidth.store(width, std::memory_order_relaxed);
-    manager->screenHeight.store(height, std::memory_order_relaxed);
+    ScreenSize::set(width, height);
 }
 
 std::int32_t ScreenManager::getScreenWidth()
 {
-    return getInstance()->screenWidth.load(std::memory_order_relaxed);
+    return ScreenSize::width();
 }
 
 std::int32_t ScreenManager::getScreenHeight()
 {
-    return getInstance()->screenHeight.load(std::memory_order_relaxed);
+    return ScreenSize::height();
 }
 
 std::int32_t ScreenManager::screenX(float f)
 {
-    return scaled(getScreenWidth(), f);
+    return ScreenSize::x(f);
 }
 
 std::int32_t ScreenManager::screenY(float f)
 {
-    return scaled(getScreenHeight(), f);
+    return ScreenSize::y(f);
 }
 
 // --- screen classes -------------------------------------------------------------------------------------------

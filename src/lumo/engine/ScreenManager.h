@@ -29,8 +29,8 @@ namespace lumo::engine {
 // Keeper of the one stack of open screens and runner of the engine's frame: the host calls updateTo(now) once
 // per frame (queued events first, then the screens), show(render) to draw, and posts input with the manager
 // as handler. Screens are opened, switched to by object or by name ("file.xml", "class", "class#file"), cut
-// back to, and dropped once closed. It also holds the logical screen size that every screen unit is measured
-// against, and a dirty rectangle.
+// back to, and dropped once closed. It also answers for the logical screen size that every screen unit is
+// measured against (kept in ScreenSize), and holds a dirty rectangle.
 //
 // Threads and locks: the stack is a thread-safe list and every walk over it re-reads the size at each step,
 // because worker threads that build screens opened without the loader add and remove entries meanwhile. The
@@ -71,6 +71,7 @@ public:
     // Drops the instance (after its worker threads have ended); the next getInstance makes a new one.
     static void Reset();
 
+    // The logical screen size (ScreenSize); reading it neither needs nor makes the instance.
     static void setScreenSize(std::int32_t width, std::int32_t height);
     static std::int32_t getScreenWidth();
     static std::int32_t getScreenHeight();
@@ -214,10 +215,7 @@ private:
     void focusGet(const std::shared_ptr<screen::Screen>& screen);
     void startWorker(std::shared_ptr<OpenTask> task);
 
-    // Atomic: set on the main thread at start-up, read by the threads that build screens.
-    std::atomic<std::int32_t> screenWidth{0};
     std::atomic<std::int64_t> lastUpdateTime{-1};
-    std::atomic<std::int32_t> screenHeight{0};
     util::Vector<screen::Screen> list;
     core::UpdateList tasks;
     geom::Rectangle dirtyRect;

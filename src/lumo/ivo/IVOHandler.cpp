@@ -1,7 +1,7 @@
 #include "lumo/ivo/IVOHandler.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/engine/CursorManager.h"
+#include "lumo/engine/ScreenContext.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
@@ -10,7 +10,6 @@
 #include "lumo/event/MouseHandler.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/screen/Screen.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/xml/Attributes.h"
@@ -31,14 +30,14 @@ constexpr IVOHandler::StateMap defaultMaps[4] = {
     {0, 1, 2, 3},
 };
 
-// The object's cursor, looked up in the resource context of its screen. Objects can take input before the host
-// installs its cursor service (tools, tests): nothing is shown then.
+// The object's cursor, shown by its screen (looked up in the screen's resource context). An object outside any
+// screen has no cursor to show.
 void showCursor(const std::optional<std::string>& name, IVObject& object)
 {
-    if (!name || !engine::CursorManager::getInstance())
+    if (!name)
         return;
-    auto* screen = dynamic_cast<screen::Screen*>(object.getScreen());
-    engine::CursorManager::SetCursor(name, screen != nullptr ? screen->getDataRes() : nullptr);
+    if (auto* screen = dynamic_cast<engine::ScreenContext*>(object.getScreen()))
+        screen->showCursor(name);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lumo/core/Timed.h"
 #include "lumo/core/Updatable.h"
 #include "lumo/core/Visible.h"
+#include "lumo/engine/ScreenContext.h"
 #include "lumo/vo/VOContainer.h"
 
 #include <atomic>
@@ -60,7 +61,8 @@ class Screen : public core::Object,
                public core::Timed,
                public core::EventHandler,
                public core::Visible,
-               public vo::VOContainer {
+               public vo::VOContainer,
+               public engine::ScreenContext {
 public:
     static constexpr std::int32_t EVENT_ID_CLOSE = 0;
     static constexpr std::int32_t EVENT_ID_EXIT = -1;
@@ -193,9 +195,9 @@ public:
 
     // --- owned parts ---
 
-    virtual std::shared_ptr<xml::Attributes> params() const { return parameters; }
-    virtual std::shared_ptr<engine::MediaPlayer> player() const;
-    virtual std::shared_ptr<engine::DataRes> getDataRes() const;
+    std::shared_ptr<xml::Attributes> params() const override { return parameters; }
+    std::shared_ptr<engine::MediaPlayer> player() const override;
+    std::shared_ptr<engine::DataRes> getDataRes() const override;
     virtual void setDataRes(std::shared_ptr<engine::DataRes> resources);
     // The root container, absent until construct has run and after destroy.
     std::shared_ptr<vo::VOList> getRoot() const;
@@ -237,6 +239,8 @@ public:
     // Shows the cursor of that name, found through the screen's resource context, for now: the screen's own
     // cursor (cursorRefName) stays and comes back with setDefaultCursor.
     void setCursor(const std::optional<std::string>& name);
+    // The objects' way to the cursor: setCursor.
+    void showCursor(const std::optional<std::string>& name) override { setCursor(name); }
     // The screen's cursor becomes name (absent: the default cursor) and is shown.
     void setDefaultCursor(std::optional<std::string> name);
     // Shows the screen's cursor. The cursor service is the host's; without one nothing is shown, so that a

@@ -2,7 +2,7 @@
 
 #include "lumo/core/Render.h"
 #include "lumo/core/RenderSave.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/xml/Attributes.h"
 
@@ -33,8 +33,8 @@ void VOClipList::init(const std::shared_ptr<xml::Attributes>& attributes,
                       const std::shared_ptr<engine::DataRes>& resources)
 {
     VOList::init(attributes, resources);
-    const auto w = static_cast<float>(engine::ScreenManager::getScreenWidth());
-    const auto h = static_cast<float>(engine::ScreenManager::getScreenHeight());
+    const auto w = static_cast<float>(engine::ScreenSize::width());
+    const auto h = static_cast<float>(engine::ScreenSize::height());
     const float cx = attributes->get("clip.x", 0.0f);
     const float cy = attributes->get("clip.y", 0.0f);
     const float cw = attributes->get("clip.w", 0.0f);

@@ -2,7 +2,7 @@
 
 #include "lumo/core/Render.h"
 #include "lumo/engine/FontManager.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/font/Font.h"
 #include "lumo/image/RenderImage.h"
 #include "lumo/ivo/IVOHandler.h"
@@ -233,7 +233,7 @@ void VOString::init(const std::shared_ptr<xml::Attributes>& attributes,
         set(value);
     else
         set(std::optional<std::string>(svalue));
-    const auto screenWidth = static_cast<float>(engine::ScreenManager::getScreenWidth());
+    const auto screenWidth = static_cast<float>(engine::ScreenSize::width());
     if (a.hasValue("w.min"))
         setMinWidth(screenRound(a.get("w.min", 0.0f) * screenWidth));
     if (a.hasValue("w.max"))

@@ -3,7 +3,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/font/Font.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
@@ -214,7 +214,7 @@ void VOText::init(const std::shared_ptr<xml::Attributes>& attributes,
     VOString::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("wrap"))
-        setWrap(engine::ScreenManager::screenX(a.get("wrap", 0.0f)));
+        setWrap(engine::ScreenSize::x(a.get("wrap", 0.0f)));
     if (a.hasValue("spacingy"))
         setSpacing(a.get("spacingy", spacingY));
 }

@@ -1,8 +1,8 @@
 #include "lumo/vo/VOVideo.h"
 
 #include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenContext.h"
 #include "lumo/media/Video.h"
-#include "lumo/screen/Screen.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -11,7 +11,7 @@ std::shared_ptr<media::Video> VOVideo::getMedia()
 {
     if (media || srcPath.empty())
         return media;
-    auto* screen = dynamic_cast<screen::Screen*>(getScreen());
+    auto* screen = dynamic_cast<engine::ScreenContext*>(getScreen());
     if (screen == nullptr)
         return nullptr;
     const std::shared_ptr<engine::MediaPlayer> player = screen->player();

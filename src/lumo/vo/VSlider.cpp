@@ -3,7 +3,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -164,7 +164,7 @@ void VSlider::init(const std::shared_ptr<xml::Attributes>& attributes,
     VImgButton::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("w")) {
-        const auto screenWidth = static_cast<float>(engine::ScreenManager::getScreenWidth() - 1);
+        const auto screenWidth = static_cast<float>(engine::ScreenSize::width() - 1);
         setWidth(util::Numeric::saturate<std::int32_t>(screenWidth * a.get("w", 0.0f) + 0.5f));
     }
     setWidth(a.get("aw", bounds.width));

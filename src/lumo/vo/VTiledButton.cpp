@@ -1,7 +1,7 @@
 #include "lumo/vo/VTiledButton.h"
 
 #include "lumo/core/Render.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/xml/Attributes.h"
@@ -23,7 +23,7 @@ void VTiledButton::init(const std::shared_ptr<xml::Attributes>& attributes,
 {
     VImgButton::init(attributes, resources);
     const float fraction = attributes->get("w", 0.0f);
-    const auto screenWidth = static_cast<float>(engine::ScreenManager::getScreenWidth() - 1);
+    const auto screenWidth = static_cast<float>(engine::ScreenSize::width() - 1);
     const std::int32_t width = util::Numeric::saturate<std::int32_t>(fraction * screenWidth + 0.5f);
     setWidth(attributes->get("aw", width));
 }

@@ -3,7 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/xml/Attributes.h"
 
@@ -67,11 +67,11 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
     const xml::Attributes& a = *attributes;
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
     if (a.hasValue("x")) {
-        const auto w = static_cast<float>(engine::ScreenManager::getScreenWidth() - 1);
+        const auto w = static_cast<float>(engine::ScreenSize::width() - 1);
         setX(screenRound(w * a.get("x", 0.0f)));
     }
     if (a.hasValue("y")) {
-        const auto h = static_cast<float>(engine::ScreenManager::getScreenHeight() - 1);
+        const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
         setY(screenRound(h * a.get("y", 0.0f)));
     }
     // The 32-bit getter narrows the 64-bit reading to its low 32 bits.

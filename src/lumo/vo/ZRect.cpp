@@ -1,7 +1,7 @@
 #include "lumo/vo/ZRect.h"
 
 #include "lumo/core/ClassName.h"
-#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/xml/Attributes.h"
 
@@ -163,9 +163,9 @@ void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
     ZPoint::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("w"))
-        setWidth(screenRound(static_cast<float>(engine::ScreenManager::getScreenWidth()) * a.get("w", 0.0f)));
+        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * a.get("w", 0.0f)));
     if (a.hasValue("h"))
-        setHeight(screenRound(static_cast<float>(engine::ScreenManager::getScreenHeight()) * a.get("h", 0.0f)));
+        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * a.get("h", 0.0f)));
     // The defaults are the virtual (for a visual object, scaled) sizes.
     setWidth(a.get("aw", getWidth()));
     setHeight(a.get("ah", getHeight()));

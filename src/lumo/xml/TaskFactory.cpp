@@ -6,17 +6,6 @@
 
 namespace lumo::xml {
 
-namespace {
-
-void addEngineEntries()
-{
-    vo::effect::Effect::InitXML();
-    // A timer animator is a task of its own kind, made by the screen's animate operations, not by name.
-    TaskFactory::add("animate", TaskFactory::notAnEffect("lumo::core::TimerAnimator"));
-}
-
-} // namespace
-
 Registry<vo::effect::Effect>& TaskFactory::table()
 {
     static Registry<vo::effect::Effect> registry;

@@ -59,6 +59,9 @@ public:
 
 private:
     static Registry<vo::effect::Effect>& table();
+    // Adds the engine's task names in their order. Defined in EffectTable.cpp, the only file of the registry
+    // that includes the effects: this header, and everyone who makes tasks through it, stays below them.
+    static void addEngineEntries();
 };
 
 } // namespace lumo::xml

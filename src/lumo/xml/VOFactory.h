@@ -62,6 +62,9 @@ public:
 private:
     // The table, with the engine's entries from its first use on.
     static Registry<vo::VObject>& table();
+    // Adds the engine's element names in their order. Defined in ElementTable.cpp, the only file of the registry
+    // that includes the widgets: this header, and everyone who makes objects through it, stays below them.
+    static void addEngineEntries(Registry<vo::VObject>& registry);
 };
 
 } // namespace lumo::xml

@@ -534,6 +534,17 @@ TEST_F(IVOCursor, TheAttributeNamesTheCursorAndWithoutOneNothingIsShown)
     EXPECT_EQ(cursors->take(), std::vector<std::string>{});
 }
 
+TEST_F(IVOCursor, AnObjectOutsideAnyScreenHasNoCursorToShow)
+{
+    // The cursor is looked up in the screen's resource context: without a screen there is none to look in.
+    test::cursors::InstalledCursors cursors;
+    root->setParent(nullptr);
+    widget->setCursor(cursorName);
+    EXPECT_TRUE(offer(event::MouseEvent::MOUSE_MOVED, true, false));
+    EXPECT_EQ(widget->getState(), State::HIGLIGHTED);
+    EXPECT_EQ(cursors->take(), std::vector<std::string>{});
+}
+
 TEST_F(IVOCursor, WithoutACursorServiceTheObjectIsStillHighlighted)
 {
     widget->setCursor(cursorName);

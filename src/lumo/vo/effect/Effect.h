@@ -34,9 +34,6 @@ public:
     virtual void setSource(std::shared_ptr<VObject> object) { src = std::move(object); }
     const std::shared_ptr<VObject>& getSource() const { return src; }
 
-    // Registers the effects' element names with the task registry.
-    static void InitXML();
-
 protected:
     // The object an effect is built on; a null one is a NullPointerException.
     static VObject& required(const std::shared_ptr<VObject>& object);
