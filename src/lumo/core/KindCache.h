@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace lumo::core {
 
@@ -19,16 +20,22 @@ public:
     KindCache(const KindCache&) noexcept {}
     KindCache& operator=(const KindCache&) noexcept { return *this; }
 
-    // The kept record, or resolve()'s answer, kept when complete() holds. Safe from several threads: the first
-    // to finish writes, the others answer from their own resolution.
+    // The kept record, or resolve()'s answer, kept when complete() holds. resolve may take complete()'s answer
+    // (a complete object may be answered from tables by type). Safe from several threads: the first to finish
+    // writes, the others answer from their own resolution.
     template <class Resolve, class Complete>
     Record get(Resolve&& resolve, Complete&& complete) const
     {
         if (state.load(std::memory_order_acquire) == ready)
             return record;
-        const Record fresh = resolve();
+        const bool whole = complete();
+        Record fresh;
+        if constexpr (std::is_invocable_v<Resolve&, bool>)
+            fresh = resolve(whole);
+        else
+            fresh = resolve();
         std::uint8_t expected = empty;
-        if (complete() && state.compare_exchange_strong(expected, writing, std::memory_order_acquire)) {
+        if (whole && state.compare_exchange_strong(expected, writing, std::memory_order_acquire)) {
             record = fresh;
             state.store(ready, std::memory_order_release);
         }

@@ -2,6 +2,7 @@
 
 #include "lumo/core/ClassName.h"
 #include "lumo/core/EventHandler.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Timed.h"
 #include "lumo/core/Updatable.h"
 
@@ -12,9 +13,10 @@ namespace lumo::core {
 Object::Kinds Object::kinds()
 {
     return kindCache.get(
-        [this] {
-            return Kinds{dynamic_cast<Updatable*>(this), dynamic_cast<const Timed*>(this),
-                         dynamic_cast<EventHandler*>(this), dynamic_cast<EventProxy*>(this)};
+        [this](bool whole) {
+            using Table = KindTable<Object, Updatable, const Timed, EventHandler, EventProxy>;
+            const auto [updatable, timed, handler, proxy] = whole ? Table::find(this) : Table::cast(this);
+            return Kinds{updatable, timed, handler, proxy};
         },
         // Only an object owned by a shared_ptr is known to be fully constructed.
         [this] { return !weak_from_this().expired(); });

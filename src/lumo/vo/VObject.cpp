@@ -2,6 +2,7 @@
 
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
 #include "lumo/core/RenderSave.h"
@@ -33,10 +34,12 @@ std::int32_t VObject::nextID()
 VObject::Kinds VObject::kinds()
 {
     return kindCache.get(
-        [this] {
-            return Kinds{dynamic_cast<ivo::IVObject*>(this),   dynamic_cast<ivo::Stateable*>(this),
-                         dynamic_cast<event::MouseHandler*>(this), dynamic_cast<event::KeyHandler*>(this),
-                         dynamic_cast<VOContainer*>(this),     dynamic_cast<VOList*>(this)};
+        [this](bool whole) {
+            using Table = core::KindTable<VObject, ivo::IVObject, ivo::Stateable, event::MouseHandler,
+                                          event::KeyHandler, VOContainer, VOList>;
+            const auto [interactive, stateable, mouse, key, container, list] =
+                whole ? Table::find(this) : Table::cast(this);
+            return Kinds{interactive, stateable, mouse, key, container, list};
         },
         // Only an object owned by a shared_ptr is known to be fully constructed.
         [this] { return !weak_from_this().expired(); });
