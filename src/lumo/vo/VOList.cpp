@@ -105,7 +105,7 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
     lastVO = object;
-    object->setParent(this);
+    object->setParent(*this);
     // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
     // in its first frame.
     static_cast<void>(object->asInteractive());

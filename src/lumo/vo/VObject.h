@@ -57,6 +57,12 @@ public:
     core::Object* getParent() const { return parent; }
     // For containers and screens only; a container clears the link when it drops the child.
     void setParent(core::Object* value);
+    // The same for a container, a visual object without a cast to find it one.
+    void setParent(VObject& container)
+    {
+        parent = &container;
+        visualParent = &container;
+    }
 
     // What the containers and the interaction handler ask of an object, answered once per object from its
     // dynamic type (see core::KindCache) instead of by a dynamic_cast per object per event; null when the object
