@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace lumo::core {
 namespace {
@@ -92,6 +95,39 @@ TEST(KindTable, ATypeFirstSeenUnderConstructionIsLearntFromACompleteObject)
     const auto another = std::make_shared<AsksWhileBuilt>();
     EXPECT_EQ(another->asUpdatable(), static_cast<Updatable*>(another.get()));
     EXPECT_EQ(larger->asUpdatable(), static_cast<Updatable*>(larger.get()));
+}
+
+// Types no other test has shown the table yet, so that the threads below race to learn them.
+template <int N>
+struct Fresh : LeftPath, RightPath {
+    char padding[N] = {};
+};
+
+template <int... N>
+void askAll(std::latch& start, bool& right)
+{
+    std::tuple<Fresh<N>...> objects;
+    start.arrive_and_wait();
+    right = std::apply(
+        [](auto&... each) {
+            return (... && (Table::find(static_cast<Root*>(&each)) ==
+                            std::tuple<Left*, Right*, Unused*>{&each, &each, nullptr}));
+        },
+        objects);
+}
+
+TEST(KindTableThreads, ThreadsLearningTheSameTypesAtOnceAllGetTheirOwnParts)
+{
+    constexpr int threads = 4;
+    std::latch start(threads);
+    bool right[threads] = {};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&start, &right, t] { askAll<1, 2, 3, 5, 8, 13>(start, right[t]); });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_TRUE(right[t]) << "thread " << t;
 }
 
 } // namespace
