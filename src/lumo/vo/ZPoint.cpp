@@ -5,6 +5,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -66,13 +67,14 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
         throw core::NullPointerException("no attributes");
     const xml::Attributes& a = *attributes;
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
-    if (a.hasValue("x")) {
+    // One lookup per present setting: the text is read once and parsed in place.
+    if (const auto text = a.view("x")) {
         const auto w = static_cast<float>(engine::ScreenSize::width() - 1);
-        setX(screenRound(w * a.get("x", 0.0f)));
+        setX(screenRound(w * util::StringUtil::parseFloat(*text)));
     }
-    if (a.hasValue("y")) {
+    if (const auto text = a.view("y")) {
         const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
-        setY(screenRound(h * a.get("y", 0.0f)));
+        setY(screenRound(h * util::StringUtil::parseFloat(*text)));
     }
     // The 32-bit getter narrows the 64-bit reading to its low 32 bits.
     setZ(a.get("z", getZ()));

@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -162,10 +163,10 @@ void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
 {
     ZPoint::init(attributes, resources);
     const xml::Attributes& a = *attributes;
-    if (a.hasValue("w"))
-        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * a.get("w", 0.0f)));
-    if (a.hasValue("h"))
-        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * a.get("h", 0.0f)));
+    if (const auto text = a.view("w"))
+        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * util::StringUtil::parseFloat(*text)));
+    if (const auto text = a.view("h"))
+        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * util::StringUtil::parseFloat(*text)));
     // The defaults are the virtual (for a visual object, scaled) sizes.
     setWidth(a.get("aw", getWidth()));
     setHeight(a.get("ah", getHeight()));

@@ -91,7 +91,7 @@ void Attributes::reindex()
 
 const Attributes::Entry* Attributes::find(std::string_view name) const
 {
-    if ((present & nameBit(name)) == 0)
+    if (!mayHave(name))
         return nullptr;
     // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
     // that compares lengths first beats a binary search's string comparisons until the set grows.

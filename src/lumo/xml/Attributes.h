@@ -65,7 +65,7 @@ public:
     std::optional<std::string> getValue(std::string_view name) const { return get(name); }
 
     // Whether name is present, whatever the kind of its value.
-    bool hasValue(std::string_view name) const { return (present & nameBit(name)) != 0 && contains(name); }
+    bool hasValue(std::string_view name) const { return mayHave(name) && contains(name); }
 
     // The value under name of either kind, or absent.
     std::optional<Value> getObject(std::string_view name) const;
@@ -159,19 +159,30 @@ private:
 
     Table entries;
     std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
-    // One bit per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
+    // Two bits per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
 
-    // Length, first and last character tell the attribute names of the system apart well enough.
-    static std::uint64_t nameBit(std::string_view name) noexcept
+    // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
+    // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
+    // both its bits set only about one time in twenty. (One bit from length and end bytes summed let "h", "ah"
+    // and "align.y" share it, so objects searched the set for settings no element had.)
+    static constexpr std::uint64_t nameBit(std::string_view name) noexcept
     {
         if (name.empty())
             return 1;
-        const auto h = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
-                       static_cast<unsigned char>(name.back()) * 13u;
-        return std::uint64_t{1} << (h & 63u);
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+        const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ (byte(0) << 8) ^ (byte(name.size() / 2) << 16) ^
+                                  (byte(name.size() - 1) << 24);
+        const std::uint32_t h = key * 0x9E3779B1u;
+        return (std::uint64_t{1} << (h >> 26)) | (std::uint64_t{1} << ((h >> 20) & 63u));
+    }
+    // Whether every bit of name is set, which a present name always has.
+    bool mayHave(std::string_view name) const noexcept
+    {
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits;
     }
     void reindex();
 
@@ -179,7 +190,7 @@ private:
     // call: objects ask for every setting they know, and an element sets a handful.
     std::optional<std::string_view> text(std::string_view name) const
     {
-        if ((present & nameBit(name)) == 0)
+        if (!mayHave(name))
             return std::nullopt;
         return lookup(name);
     }
