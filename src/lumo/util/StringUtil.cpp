@@ -167,6 +167,12 @@ std::optional<F> exactDecimal(std::string_view number)
 template <class F>
 F parseReal(std::string_view text)
 {
+    // The plain decimals of the screen files ("0.125") skip the trimming, sign, suffix and word checks: a text
+    // that starts and ends with a digit has none of them.
+    if (!text.empty() && isDigit(text.front()) && isDigit(text.back())) {
+        if (const std::optional<F> exact = exactDecimal<F>(text))
+            return *exact;
+    }
     std::string_view body = text;
     while (!body.empty() && static_cast<unsigned char>(body.front()) <= 0x20)
         body.remove_prefix(1);
