@@ -8,9 +8,8 @@
 #include "lumo/event/Event.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/MouseHandler.h"
-#include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/vo/VOList.h"
+#include "lumo/vo/VOContainer.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -34,9 +33,8 @@ VObject::Kinds VObject::kinds()
 {
     return kindCache.get(
         [this] {
-            return Kinds{dynamic_cast<ivo::IVObject*>(this),   dynamic_cast<ivo::Stateable*>(this),
-                         dynamic_cast<event::MouseHandler*>(this), dynamic_cast<event::KeyHandler*>(this),
-                         dynamic_cast<VOContainer*>(this),     dynamic_cast<VOList*>(this)};
+            return Kinds{dynamic_cast<ivo::Stateable*>(this), dynamic_cast<event::MouseHandler*>(this),
+                         dynamic_cast<event::KeyHandler*>(this), dynamic_cast<VOContainer*>(this)};
         },
         // Only an object owned by a shared_ptr is known to be fully constructed.
         [this] { return !weak_from_this().expired(); });
