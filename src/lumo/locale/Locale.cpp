@@ -1,6 +1,7 @@
 #include "lumo/locale/Locale.h"
 
 #include "lumo/core/Log.h"
+#include "lumo/util/StringUtil.h"
 
 namespace lumo::locale {
 
@@ -8,6 +9,8 @@ Locale::Locale(std::optional<std::string> id, std::optional<std::string> name, s
                std::optional<std::string> path)
     : id(std::move(id)), name(std::move(name)), font(std::move(font)), path(std::move(path))
 {
+    if (this->font)
+        fonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*this->font, " "));
     set(std::string("locale.name"), this->name, this->font);
 }
 
@@ -29,8 +32,8 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         core::Log::error(this, "invalid value : name is null");
         return;
     }
-    if (!entry->getFonts())
-        entry->setFonts(font);
+    if (!entry->getSharedFonts())
+        entry->setFonts(font, fonts);
     std::shared_ptr<LocaleString> previous;
     std::string duplicate; // the name, copied only for the warning
     {

@@ -65,6 +65,8 @@ private:
     std::optional<std::string> name;
     std::optional<std::string> font;
     std::optional<std::string> path;
+    // font split once, shared by every entry that takes the locale's list.
+    LocaleString::SharedFonts fonts;
 
     // Hashes a name or a view of one alike.
     struct NameHash {

@@ -13,9 +13,16 @@ LocaleString::LocaleString(std::optional<std::string> name, std::optional<std::s
 }
 
 LocaleString::LocaleString(std::optional<std::string> name, std::optional<std::string> value,
-                           std::optional<std::string> font, std::vector<std::string> fonts)
+                           std::optional<std::string> font, SharedFonts fonts)
     : name(std::move(name)), value(std::move(value)), font(std::move(font)), fonts(std::move(fonts))
 {
+}
+
+std::optional<std::vector<std::string>> LocaleString::getFonts() const
+{
+    if (!fonts)
+        return std::nullopt;
+    return *fonts;
 }
 
 std::optional<std::string> LocaleString::getFont(std::int32_t index) const
@@ -30,13 +37,20 @@ std::optional<std::string> LocaleString::getFont(std::int32_t index) const
 void LocaleString::setFonts(std::optional<std::string> text)
 {
     if (text)
-        fonts = util::StringUtil::split(*text, " ");
+        fonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*text, " "));
     font = std::move(text);
 }
 
 void LocaleString::setFonts(std::vector<std::string> list)
 {
-    fonts = std::move(list);
+    fonts = std::make_shared<const std::vector<std::string>>(std::move(list));
+}
+
+void LocaleString::setFonts(std::optional<std::string> text, SharedFonts split)
+{
+    if (text)
+        fonts = std::move(split);
+    font = std::move(text);
 }
 
 std::string LocaleString::toString() const
