@@ -34,16 +34,23 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
     }
     if (!entry->getSharedFonts())
         entry->setFonts(font, fonts);
+    const std::string_view key = *entry->keyName();
     std::shared_ptr<LocaleString> previous;
     std::string duplicate; // the name, copied only for the warning
     {
         std::lock_guard guard(mutex);
-        const auto [slot, added] = map.try_emplace(*entry->getName());
-        if (!added) {
-            previous = std::move(slot->second);
-            duplicate = slot->first;
+        const auto [slot, added] = map.try_emplace(key);
+        if (added) {
+            slot->second = std::move(entry);
+        } else {
+            // The stored key is a view of the entry it replaces: it is moved to the new entry's name.
+            auto node = map.extract(slot);
+            previous = std::move(node.mapped());
+            duplicate = key;
+            node.key() = key;
+            node.mapped() = std::move(entry);
+            map.insert(std::move(node));
         }
-        slot->second = std::move(entry);
     }
     if (previous)
         core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + previous->getName().value_or("null") + "'");
@@ -93,7 +100,10 @@ std::int32_t Locale::size() const
 Locale::Map Locale::entries() const
 {
     std::lock_guard guard(mutex);
-    return Map(map.begin(), map.end());
+    Map copy;
+    for (const auto& [key, entry] : map)
+        copy.emplace(key, entry);
+    return copy;
 }
 
 void Locale::dumpCVSdata() const
