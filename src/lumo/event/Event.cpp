@@ -2,13 +2,7 @@
 
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
-#include "lumo/event/DownEvent.h"
 #include "lumo/event/Events.h"
-#include "lumo/event/FocusEvent.h"
-#include "lumo/event/KeyEvent.h"
-#include "lumo/event/LUMOEvent.h"
-#include "lumo/event/MouseEvent.h"
-#include "lumo/event/UpEvent.h"
 
 namespace lumo::event {
 
@@ -17,29 +11,6 @@ Event::Event(const std::shared_ptr<core::Object>& source, std::int32_t id) : Eve
 Event::Event(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when)
     : EventObject(source), id(id), when(when)
 {
-}
-
-std::uint8_t Event::kinds() const
-{
-    return kindCache.get(
-        [this] {
-            std::uint8_t bits = 0;
-            if (dynamic_cast<const UpEvent*>(this) != nullptr)
-                bits |= UP;
-            if (dynamic_cast<const DownEvent*>(this) != nullptr)
-                bits |= DOWN;
-            if (dynamic_cast<const LUMOEvent*>(this) != nullptr)
-                bits |= LUMO;
-            if (dynamic_cast<const FocusEvent*>(this) != nullptr)
-                bits |= FOCUS;
-            if (dynamic_cast<const KeyEvent*>(this) != nullptr)
-                bits |= KEY;
-            if (dynamic_cast<const MouseEvent*>(this) != nullptr)
-                bits |= MOUSE;
-            return bits;
-        },
-        // Only an event owned by a shared_ptr is known to be fully constructed.
-        [this] { return !weak_from_this().expired(); });
 }
 
 std::string Event::paramString() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/event/EventKinds.h"
 #include "lumo/event/EventObject.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace lumo::event {
 
 // An event with an id, a time and a consumed flag. Events travel as std::shared_ptr<Event>; post puts this
 // event on the global queue, so an event that is posted must be owned by a shared_ptr.
-class Event : public EventObject {
+class Event : public EventObject, public virtual EventKinds {
 public:
     Event(const std::shared_ptr<core::Object>& source, std::int32_t id);
     Event(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when);
@@ -27,14 +28,14 @@ public:
     bool isConsumed() const { return consumed; }
     void setConsumed(bool value) { consumed = value; }
 
-    // What the dispatch asks of an event, answered from its dynamic type once per event (the marker
-    // classes UpEvent and DownEvent, and the classes below), without a dynamic_cast each time.
-    bool isUpEvent() const { return (kinds() & UP) != 0; }
-    bool isDownEvent() const { return (kinds() & DOWN) != 0; }
-    bool isLUMOEvent() const { return (kinds() & LUMO) != 0; }
-    bool isFocusEvent() const { return (kinds() & FOCUS) != 0; }
-    bool isKeyEvent() const { return (kinds() & KEY) != 0; }
-    bool isMouseEvent() const { return (kinds() & MOUSE) != 0; }
+    // What the dispatch asks of an event: each class and each marker class (UpEvent, DownEvent) adds its own
+    // kind while the event is built, so the answer is a bit test, with no dynamic_cast.
+    bool isUpEvent() const { return hasKinds(KIND_UP); }
+    bool isDownEvent() const { return hasKinds(KIND_DOWN); }
+    bool isLUMOEvent() const { return hasKinds(KIND_LUMO); }
+    bool isFocusEvent() const { return hasKinds(KIND_FOCUS); }
+    bool isKeyEvent() const { return hasKinds(KIND_KEY); }
+    bool isMouseEvent() const { return hasKinds(KIND_MOUSE); }
 
     // The event's own details for toString; subclasses override.
     virtual std::string paramString() const;
@@ -53,18 +54,6 @@ protected:
     std::int32_t id;
     std::int64_t when;
     bool consumed = false;
-
-private:
-    static constexpr std::uint8_t UP = 0x01;
-    static constexpr std::uint8_t DOWN = 0x02;
-    static constexpr std::uint8_t LUMO = 0x04;
-    static constexpr std::uint8_t FOCUS = 0x08;
-    static constexpr std::uint8_t KEY = 0x10;
-    static constexpr std::uint8_t MOUSE = 0x20;
-
-    std::uint8_t kinds() const;
-
-    core::KindCache<std::uint8_t> kindCache;
 };
 
 } // namespace lumo::event

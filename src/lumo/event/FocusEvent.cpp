@@ -2,7 +2,10 @@
 
 namespace lumo::event {
 
-FocusEvent::FocusEvent(const std::shared_ptr<core::Object>& source, std::int32_t type) : Event(source, type) {}
+FocusEvent::FocusEvent(const std::shared_ptr<core::Object>& source, std::int32_t type) : Event(source, type)
+{
+    addKinds(KIND_FOCUS);
+}
 
 std::string FocusEvent::paramString() const
 {

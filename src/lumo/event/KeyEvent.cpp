@@ -162,6 +162,7 @@ KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id,
     : InputEvent(source, id, when, modifiers), keyCode(keyCode), keyChar(keyChar), keyLocation(keyLocation),
       isProxyActive(isProxyActive)
 {
+    addKinds(KIND_KEY);
     if (id == KEY_TYPED) {
         if (keyChar == CHAR_UNDEFINED)
             throw core::IllegalArgumentException(std::string("invalid keyChar"));

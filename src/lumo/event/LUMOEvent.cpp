@@ -22,6 +22,7 @@ LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t i
 LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t voID)
     : Event(source, id), voID(voID)
 {
+    addKinds(KIND_LUMO);
 }
 
 std::string LUMOEvent::voString() const

@@ -11,6 +11,7 @@ MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t
                        std::int32_t button)
     : InputEvent(source, id, when, modifiers), position(pack(x, y)), clickCount(clickCount), button(button)
 {
+    addKinds(KIND_MOUSE);
 }
 
 MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,

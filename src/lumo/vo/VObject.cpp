@@ -9,9 +9,8 @@
 #include "lumo/event/Event.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/MouseHandler.h"
-#include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/vo/VOList.h"
+#include "lumo/vo/VOContainer.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -35,11 +34,10 @@ VObject::Kinds VObject::kinds()
 {
     return kindCache.get(
         [this](bool whole) {
-            using Table = core::KindTable<VObject, ivo::IVObject, ivo::Stateable, event::MouseHandler,
-                                          event::KeyHandler, VOContainer, VOList>;
-            const auto [interactive, stateable, mouse, key, container, list] =
-                whole ? Table::find(this) : Table::cast(this);
-            return Kinds{interactive, stateable, mouse, key, container, list};
+            using Table =
+                core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
+            const auto [stateable, mouse, key, container] = whole ? Table::find(this) : Table::cast(this);
+            return Kinds{stateable, mouse, key, container};
         },
         // Only an object owned by a shared_ptr is known to be fully constructed.
         [this] { return !weak_from_this().expired(); });

@@ -64,15 +64,16 @@ public:
         visualParent = &container;
     }
 
-    // What the containers and the interaction handler ask of an object, answered once per object from its
-    // dynamic type (see core::KindCache) instead of by a dynamic_cast per object per event; null when the object
-    // is not one.
-    ivo::IVObject* asInteractive() { return kinds().interactive; }
+    // What the containers and the interaction handler ask of an object, without a dynamic_cast per object per
+    // event; null when the object is not one. The scene graph's own classes answer for themselves (an
+    // interactive object and a list override their question), so this class needs to know none of them; the
+    // interfaces an object may add are worked out once per object from its dynamic type (see core::KindCache).
+    virtual ivo::IVObject* asInteractive() { return nullptr; }
+    virtual VOList* asList() { return nullptr; }
     ivo::Stateable* asStateable() { return kinds().stateable; }
     event::MouseHandler* asMouseHandler() { return kinds().mouseHandler; }
     event::KeyHandler* asKeyHandler() { return kinds().keyHandler; }
     VOContainer* asContainer() { return kinds().container; }
-    VOList* asList() { return kinds().list; }
 
     // --- mapping through the inverse transform ---
 
@@ -286,12 +287,10 @@ protected:
 
 private:
     struct Kinds {
-        ivo::IVObject* interactive = nullptr;
         ivo::Stateable* stateable = nullptr;
         event::MouseHandler* mouseHandler = nullptr;
         event::KeyHandler* keyHandler = nullptr;
         VOContainer* container = nullptr;
-        VOList* list = nullptr;
     };
 
     Kinds kinds();

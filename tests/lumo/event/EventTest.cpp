@@ -1,9 +1,16 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/GameEvent.h"
+#include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/event/UpEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -121,6 +128,56 @@ TEST(Event, PostingAnEventNotOwnedBySharedPtrFails)
 {
     Event ev(nullptr, 1);
     EXPECT_THROW(ev.post(nullptr), core::IllegalStateException);
+}
+
+// Event classes written outside the engine that carry a marker: on a plain event, and on an engine event,
+// which then carries both markers.
+class MarkedUp : public Event, public event::UpEvent {
+public:
+    MarkedUp() : Event(nullptr, 7) {}
+};
+
+class MarkedUpEngineEvent : public LUMOEvent, public event::UpEvent {
+public:
+    MarkedUpEngineEvent() : LUMOEvent(nullptr, 7) {}
+};
+
+std::string kindsOf(const Event& e)
+{
+    std::string kinds;
+    kinds += e.isUpEvent() ? "up " : "";
+    kinds += e.isDownEvent() ? "down " : "";
+    kinds += e.isLUMOEvent() ? "lumo " : "";
+    kinds += e.isFocusEvent() ? "focus " : "";
+    kinds += e.isKeyEvent() ? "key " : "";
+    kinds += e.isMouseEvent() ? "mouse " : "";
+    return kinds;
+}
+
+struct EventKindCase {
+    const char* name;
+    std::function<std::shared_ptr<Event>()> make;
+    const char* kinds;
+};
+
+const EventKindCase eventKindCases[] = {
+    {"plain event", [] { return std::make_shared<Event>(nullptr, 1); }, ""},
+    {"engine event", [] { return std::make_shared<LUMOEvent>(nullptr, 1); }, "down lumo "},
+    {"game event", [] { return std::make_shared<GameEvent>(nullptr, 1); }, "down lumo "},
+    {"focus event", [] { return std::make_shared<FocusEvent>(nullptr, 1); }, "down focus "},
+    {"key event", [] { return std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_PRESSED, 65); },
+     "up key "},
+    {"mouse event",
+     [] { return std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_MOVED, 0, 0, 1, 1, 0); },
+     "up mouse "},
+    {"marker only", [] { return std::make_shared<MarkedUp>(); }, "up "},
+    {"engine event marked up", [] { return std::make_shared<MarkedUpEngineEvent>(); }, "up down lumo "},
+};
+
+TEST(EventKinds, EachClassAndMarkerAddsItsOwnKind)
+{
+    for (const EventKindCase& c : eventKindCases)
+        EXPECT_EQ(kindsOf(*c.make()), c.kinds) << c.name;
 }
 
 } // namespace
