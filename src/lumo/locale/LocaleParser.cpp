@@ -9,6 +9,7 @@
 #include "lumo/xml/SAXParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace lumo::locale {
@@ -19,9 +20,13 @@ using util::Utf8;
 
 // Whether an element has the given (lower-case) name ignoring letter case. A locale file is nearly all "string"
 // elements written in lower case: the exact match answers those without the case-blind comparison.
-bool isElement(const std::string& name, std::string_view element)
+template <std::size_t N>
+bool isElement(const std::string& name, const char (&element)[N])
 {
-    return name == element || Utf8::equalsIgnoreCase(name, element);
+    // The length is known here, so the exact comparison compiles to a few word compares.
+    if (name.size() == N - 1 && std::memcmp(name.data(), element, N - 1) == 0)
+        return true;
+    return Utf8::equalsIgnoreCase(name, std::string_view(element, N - 1));
 }
 
 // The locale files being read on this thread, outermost first; files are read on the thread that asks.
