@@ -1,6 +1,7 @@
 #include "lumo/locale/Locale.h"
 
 #include "lumo/core/Log.h"
+#include "lumo/util/StringUtil.h"
 
 namespace lumo::locale {
 
@@ -8,6 +9,8 @@ Locale::Locale(std::optional<std::string> id, std::optional<std::string> name, s
                std::optional<std::string> path)
     : id(std::move(id)), name(std::move(name)), font(std::move(font)), path(std::move(path))
 {
+    if (this->font)
+        fonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*this->font, " "));
     set(std::string("locale.name"), this->name, this->font);
 }
 
@@ -29,18 +32,25 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         core::Log::error(this, "invalid value : name is null");
         return;
     }
-    if (!entry->getFonts())
-        entry->setFonts(font);
+    if (!entry->getSharedFonts())
+        entry->setFonts(font, fonts);
+    const std::string_view key = *entry->keyName();
     std::shared_ptr<LocaleString> previous;
     std::string duplicate; // the name, copied only for the warning
     {
         std::lock_guard guard(mutex);
-        const auto [slot, added] = map.try_emplace(*entry->getName());
-        if (!added) {
-            previous = std::move(slot->second);
-            duplicate = slot->first;
+        const auto [slot, added] = map.try_emplace(key);
+        if (added) {
+            slot->second = std::move(entry);
+        } else {
+            // The stored key is a view of the entry it replaces: it is moved to the new entry's name.
+            auto node = map.extract(slot);
+            previous = std::move(node.mapped());
+            duplicate = key;
+            node.key() = key;
+            node.mapped() = std::move(entry);
+            map.insert(std::move(node));
         }
-        slot->second = std::move(entry);
     }
     if (previous)
         core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + previous->getName().value_or("null") + "'");
@@ -90,7 +100,10 @@ std::int32_t Locale::size() const
 Locale::Map Locale::entries() const
 {
     std::lock_guard guard(mutex);
-    return Map(map.begin(), map.end());
+    Map copy;
+    for (const auto& [key, entry] : map)
+        copy.emplace(key, entry);
+    return copy;
 }
 
 void Locale::dumpCVSdata() const

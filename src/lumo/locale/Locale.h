@@ -65,6 +65,8 @@ private:
     std::optional<std::string> name;
     std::optional<std::string> font;
     std::optional<std::string> path;
+    // font split once, shared by every entry that takes the locale's list.
+    LocaleString::SharedFonts fonts;
 
     // Hashes a name or a view of one alike.
     struct NameHash {
@@ -73,8 +75,9 @@ private:
     };
 
     mutable std::mutex mutex;
-    // Hashed: a locale file stores thousands of strings, and texts look them up by name.
-    std::unordered_map<std::string, std::shared_ptr<LocaleString>, NameHash, std::equal_to<>> map;
+    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Each key is a view of
+    // the stored entry's own name (LocaleString::keyName), so storing an entry copies no text.
+    std::unordered_map<std::string_view, std::shared_ptr<LocaleString>, NameHash, std::equal_to<>> map;
     std::map<std::string, std::shared_ptr<LocaleFile>> files;
 };
 

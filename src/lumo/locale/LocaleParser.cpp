@@ -9,6 +9,7 @@
 #include "lumo/xml/SAXParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace lumo::locale {
@@ -16,6 +17,17 @@ namespace lumo::locale {
 namespace {
 
 using util::Utf8;
+
+// Whether an element has the given (lower-case) name ignoring letter case. A locale file is nearly all "string"
+// elements written in lower case: the exact match answers those without the case-blind comparison.
+template <std::size_t N>
+bool isElement(const std::string& name, const char (&element)[N])
+{
+    // The length is known here, so the exact comparison compiles to a few word compares.
+    if (name.size() == N - 1 && std::memcmp(name.data(), element, N - 1) == 0)
+        return true;
+    return Utf8::equalsIgnoreCase(name, std::string_view(element, N - 1));
+}
 
 // The locale files being read on this thread, outermost first; files are read on the thread that asks.
 thread_local std::vector<std::string> reading;
@@ -114,7 +126,7 @@ void LocaleParser::endDocument()
 
 void LocaleParser::endElement(const std::string& name)
 {
-    if (!Utf8::equalsIgnoreCase(name, "string"))
+    if (!isElement(name, "string"))
         return;
     if (!ls)
         throw core::IllegalStateException(std::string("end of string without an open entry"));
@@ -126,7 +138,32 @@ void LocaleParser::endElement(const std::string& name)
 
 void LocaleParser::startElement(const std::string& name, xml::Attributes& attributes)
 {
-    if (Utf8::equalsIgnoreCase(name, "locale")) {
+    // Strings first: they are nearly every element of a file.
+    if (isElement(name, "string")) {
+        const auto id = attributes.view("id");
+        if (ls)
+            core::Log::warning("rec found :" + std::string(id.value_or("null")) + " inside of " +
+                               ls->getName().value_or("null"));
+        std::optional<std::string> entryName;
+        if (id)
+            entryName.emplace(*id);
+        std::optional<std::string> value;
+        if (const auto text = attributes.view("value"))
+            value.emplace(*text);
+        std::optional<std::string_view> font = attributes.view("font");
+        if (!font && defFont)
+            font = *defFont;
+        if (!font) {
+            ls = std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::nullopt);
+            return;
+        }
+        // Entries with the same list as the one before share its split.
+        if (!splitFont || *splitFont != *font) {
+            splitFonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*font, " "));
+            splitFont.emplace(*font);
+        }
+        ls = std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::string(*font), splitFonts);
+    } else if (isElement(name, "locale")) {
         const auto id = attributes.get("id");
         localeMet = true;
         if (id && engine::LocaleManager::exists(*id)) {
@@ -135,28 +172,12 @@ void LocaleParser::startElement(const std::string& name, xml::Attributes& attrib
         }
         locale = std::make_shared<Locale>(id, attributes.get("name"), attributes.get("font"), attributes.get("path"));
         engine::LocaleManager::add(locale);
-    } else if (Utf8::equalsIgnoreCase(name, "set")) {
-        if (auto font = attributes.get("font"))
-            defFont = std::move(font);
-    } else if (Utf8::equalsIgnoreCase(name, "string")) {
-        auto id = attributes.get("id");
-        if (ls)
-            core::Log::warning("rec found :" + id.value_or("null") + " inside of " + ls->getName().value_or("null"));
-        std::optional<std::string> font = attributes.get("font");
-        if (!font)
-            font = defFont;
-        if (!font) {
-            ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), std::nullopt);
-            return;
-        }
-        if (splitFont != font) {
-            splitFonts = util::StringUtil::split(*font, " ");
-            splitFont = font;
-        }
-        ls = std::make_shared<LocaleString>(std::move(id), attributes.get("value"), std::move(font), splitFonts);
-    } else if (Utf8::equalsIgnoreCase(name, "file")) {
+    } else if (isElement(name, "set")) {
+        if (const auto font = attributes.view("font"))
+            defFont = std::string(*font);
+    } else if (isElement(name, "file")) {
         engine::LocaleManager::addFile(attributes.get("name").value_or("null"), attributes.get("path").value_or("null"));
-    } else if (Utf8::equalsIgnoreCase(name, "load")) {
+    } else if (isElement(name, "load")) {
         if (const auto path = attributes.get("path"))
             load(engine::LocaleManager::getFile(*path));
     }

@@ -55,9 +55,10 @@ private:
     std::shared_ptr<LocaleString> ls;
     std::optional<std::string> defFont;
     bool localeMet = false;
-    // The last font list split, and its pieces: most strings of a file take the same list.
+    // The last font list split, and its pieces, shared by the entries that take it: most strings of a file take
+    // the same list.
     std::optional<std::string> splitFont;
-    std::vector<std::string> splitFonts;
+    LocaleString::SharedFonts splitFonts;
 };
 
 } // namespace lumo::locale

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 using lumo::engine::DataRes;
 using lumo::engine::LocaleManager;
@@ -102,6 +104,30 @@ TEST_F(LocaleParserTest, FontsComeFromTheEntryThenSetThenTheLocale)
         LocaleManager::Clear();
         EXPECT_TRUE(read(c.document)) << c.what;
         EXPECT_EQ(font("en", "s"), c.expected) << c.what;
+    }
+}
+
+// Entries that take the same list (from "set", from their own attribute or from the locale) share one split
+// list; replacing one entry's fonts must leave the others answering the list they were given.
+TEST_F(LocaleParserTest, EntriesSharingAFontListKeepItWhenOneIsReplaced)
+{
+    using Fonts = std::optional<std::vector<std::string>>;
+    EXPECT_TRUE(read(R"(<locale id="en" font="loc x"><string id="l1"/><string id="l2"/><set font="big small"/>
+                         <string id="s1"/><string id="s2"/><string id="o1" font="a b"/><string id="o2" font="a b"/>
+                         </locale>)"));
+    const auto entries = LocaleManager::get("en")->entries();
+    for (const auto& [first, second, list] : {std::tuple{"l1", "l2", Fonts{{"loc", "x"}}},
+                                              std::tuple{"s1", "s2", Fonts{{"big", "small"}}},
+                                              std::tuple{"o1", "o2", Fonts{{"a", "b"}}}}) {
+        const auto& replaced = entries.at(first);
+        const auto& kept = entries.at(second);
+        replaced->setFonts(std::vector<std::string>{"other"});
+        kept->setFonts(std::optional<std::string>()); // an absent list keeps the split fonts
+        EXPECT_EQ(replaced->getFonts(), (Fonts{{"other"}})) << first;
+        EXPECT_EQ(kept->getFonts(), list) << second;
+        EXPECT_EQ(kept->getFont(1), list->at(1)) << second;
+        replaced->setFonts(std::optional<std::string>("p q"));
+        EXPECT_EQ(kept->getFonts(), list) << second;
     }
 }
 

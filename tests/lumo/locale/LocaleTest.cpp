@@ -92,6 +92,33 @@ TEST_F(LocaleTest, LaterEntryWinsWithAWarning)
     EXPECT_EQ(logText(), "[W] : Locale : duplicate entry 'title' override 'title'\n");
 }
 
+// A locale keys an entry by the entry's own name text: renaming a stored entry, replacing it and storing it
+// again must leave every key readable (long names, so that the text lives outside the string object).
+TEST_F(LocaleTest, StoredEntriesKeepTheirKeyWhenRenamedOrReplaced)
+{
+    const std::string first = "menu.options.difficulty.title";
+    const std::string second = "menu.options.difficulty.renamed";
+    Locale locale("en", std::nullopt, std::nullopt, std::nullopt);
+    Locale other("de", std::nullopt, std::nullopt, std::nullopt);
+    auto entry = std::make_shared<LocaleString>(first, "v1", std::nullopt);
+    locale.set(entry);
+    entry->setName(second); // the table still finds it under the name it was stored by
+    entry->setName(second + ".again");
+    EXPECT_EQ(locale.get(first), entry);
+    EXPECT_EQ(entry->getName(), std::optional<std::string>(second + ".again"));
+    other.set(entry); // stored again under its present name
+    entry->setName(std::nullopt);
+    EXPECT_EQ(other.get(second + ".again"), entry);
+    EXPECT_EQ(locale.entries().count(first), 1U);
+
+    locale.set(std::make_shared<LocaleString>(first, "v2", std::nullopt));
+    entry.reset(); // still held by the other locale only
+    other.clear();
+    ASSERT_NE(locale.get(first), nullptr);
+    EXPECT_EQ(locale.get(first)->getValue(), std::optional<std::string>("v2"));
+    EXPECT_EQ(locale.size(), 2); // "locale.name" and the replaced entry
+}
+
 TEST_F(LocaleTest, EntriesWithoutFontsTakeTheLocaleDefault)
 {
     Locale locale("en", std::nullopt, "base", std::nullopt);
