@@ -154,9 +154,15 @@ char32_t Utf8::toLower(char32_t c)
 std::string Utf8::toUpper(std::string_view text)
 {
     std::string out;
+    toUpper(text, out);
+    return out;
+}
+
+void Utf8::toUpper(std::string_view text, std::string& out)
+{
+    out.clear();
     out.reserve(text.size());
     forEachCodePoint(text, [&](char32_t c) { append(out, toUpper(c)); });
-    return out;
 }
 
 std::string Utf8::toLower(std::string_view text)

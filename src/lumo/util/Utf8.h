@@ -40,6 +40,8 @@ public:
     static char32_t toUpper(char32_t c);
     static char32_t toLower(char32_t c);
     static std::string toUpper(std::string_view text);
+    // The same into out, reusing its storage: a lookup that upper-cases a key per call allocates nothing.
+    static void toUpper(std::string_view text, std::string& out);
     static std::string toLower(std::string_view text);
 
     // Equal ignoring letter case, code point by code point (upper-case forms equal, or lower-case forms equal).

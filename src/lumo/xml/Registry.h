@@ -6,7 +6,6 @@
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,18 +45,9 @@ public:
     // The factory registered under name, or an empty one.
     Factory get(std::string_view name) const
     {
-        // Element names are short and plain ASCII: upper-cased on the stack, they need no string of their own.
-        char upper[64];
-        const bool plain = name.size() <= sizeof upper &&
-                           std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
-        std::string other;
-        if (plain)
-            std::transform(name.begin(), name.end(), upper, [](char c) {
-                return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-            });
-        else
-            other = util::Utf8::toUpper(name);
-        const std::string_view key = plain ? std::string_view(upper, name.size()) : std::string_view(other);
+        // One key buffer per thread: looking up an element's name allocates nothing once it has grown.
+        thread_local std::string key;
+        util::Utf8::toUpper(name, key);
         std::lock_guard<std::mutex> guard(mutex);
         const auto found = map.find(key);
         return found != map.end() ? found->second : Factory();

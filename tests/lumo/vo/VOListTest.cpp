@@ -464,11 +464,11 @@ TEST_F(VOListFocus, ArrowsNeverTakeAWidgetInLineOnTheOtherAxis)
         const char* where;
     };
     const Case cases[] = {
-        {39, 100, 120, "right, with one straight below"},
-        {39, 100, 80, "right, with one straight above"},
-        {37, 100, 120, "left, with one straight below"},
-        {40, 120, 100, "down, with one straight to the right"},
-        {38, 80, 100, "up, with one straight to the left"},
+        {event::VK_RIGHT, 100, 120, "right, with one straight below"},
+        {event::VK_RIGHT, 100, 80, "right, with one straight above"},
+        {event::VK_LEFT, 100, 120, "left, with one straight below"},
+        {event::VK_DOWN, 120, 100, "down, with one straight to the right"},
+        {event::VK_UP, 80, 100, "up, with one straight to the left"},
     };
     for (const Case& c : cases) {
         root->clear();
