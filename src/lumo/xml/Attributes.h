@@ -119,6 +119,11 @@ public:
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
     std::shared_ptr<Attributes> clone() const;
+    // The same copy with the entries of under whose names are absent here added, as putAbsent would add them:
+    // an element's own set over its merged reference definitions. The copy reads those entries through under
+    // instead of copying them (many elements share one merged definition), so under must never change again;
+    // the copy's first change takes them over.
+    std::shared_ptr<Attributes> cloneOver(const std::shared_ptr<const Attributes>& under) const;
 
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
@@ -136,6 +141,10 @@ public:
     // For every name that starts with prefix, stores its value (of either kind) in dest under the name, or under
     // the remainder after prefix when strip is true.
     void getItems(std::string_view prefix, Attributes& dest, bool strip) const;
+
+    // A count that grows with every change of the entries or the child list made through this set (not through
+    // the list getChilds returns): whoever keeps something worked out from the set sees whether it is current.
+    std::uint64_t version() const { return changes; }
 
     // --- Object ---
 
@@ -163,6 +172,9 @@ private:
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
+    // Entries read where this set lacks the name (see cloneOver): a flat set of entries only, never changed.
+    std::shared_ptr<const Attributes> base;
+    std::uint64_t changes = 0;
 
     // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
     // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
@@ -196,14 +208,18 @@ private:
     }
     std::optional<std::string_view> lookup(std::string_view name) const;
     bool contains(std::string_view name) const;
-    // The entry under name, or null; for the stored entries only.
+    // The entry under name, or null; for the stored entries (and the base's) only.
     const Entry* find(std::string_view name) const;
-    // The entries, copied out of the fields while they are shown.
+    // The same among the entries of this set alone.
+    const Entry* findHere(std::string_view name) const;
+    // The entries, copied out of the fields while they are shown, or together with the base's.
     Table table() const;
-    // The stored entries, or a copy of the shown fields made in scratch.
+    // The stored entries, or the copy of table() made in scratch when there are fields or a base.
     const Table& readable(Table& scratch) const;
-    // Turns shown fields into entries of the set's own, before a change.
+    // Turns shown fields and the base into entries of the set's own, before a change.
     void own();
+    // mine, with the entries of incoming whose names it lacks; both sorted, mine's entries moved.
+    static Table mergeAbsent(Table mine, const Table& incoming);
     std::shared_ptr<Childs> childList();
 };
 
