@@ -166,7 +166,9 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
     // returns), with the definitions its name refers to merged in.
     RefName& parsed = refName(name);
     std::shared_ptr<xml::Attributes> own = withRefs(attributes, parsed);
-    std::string className = own->get("class").value_or(parsed.base);
+    // A copy of the attribute, not a view: the set may change while objects are made from it.
+    const std::optional<std::string> classAttribute = own->get("class");
+    const std::string& className = classAttribute ? *classAttribute : parsed.base;
 
     if (container != nullptr) {
         std::shared_ptr<vo::VObject> object;
@@ -179,7 +181,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
         if (!object) {
             // Unregistered names make nothing silently; an object that cannot be made or initialised is
             // logged by the registry. Either way the element and its content are skipped.
-            object = xml::VOFactory::Create(className, own, res);
+            object = classAttribute ? xml::VOFactory::Create(className, own, res) : createRegistered(parsed, own);
             if (!object) {
                 stack.emplace_back(nullptr, true);
                 return;
@@ -193,7 +195,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
                 interactive->setFocus();
         }
     } else {
-        own->set("class", std::move(className));
+        own->set("class", className);
         set->addChild(own);
         stack.emplace_back(std::move(own));
     }
@@ -256,6 +258,17 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
             merge(*own, *definition);
     }
     return own;
+}
+
+std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
+                                                               const std::shared_ptr<xml::Attributes>& own)
+{
+    const std::uint64_t version = xml::VOFactory::version();
+    if (parsed.factoryVersion != version) {
+        parsed.factory = xml::VOFactory::get(parsed.base);
+        parsed.factoryVersion = version;
+    }
+    return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

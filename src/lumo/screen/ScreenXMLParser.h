@@ -6,6 +6,7 @@
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
+#include "lumo/xml/VOFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,9 @@ private:
         std::shared_ptr<xml::Attributes> merged; // null until made, and while a definition has child sets
         std::uint64_t refsVersion = 0;
         std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
+        // The registry's class for base, and the registry's version it was looked up in (0: not yet).
+        xml::VOFactory::Factory factory;
+        std::uint64_t factoryVersion = 0;
     };
 
     // The entry with its kinds found out.
@@ -94,6 +98,9 @@ private:
     // values win, then the definitions in the order of the name's parts).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
+    // The registry's object for the element's base name, its class asked of the registry once while the
+    // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
+    std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
     void startObject(const std::string& name, xml::Attributes& attributes);
     void reportProgress();
 

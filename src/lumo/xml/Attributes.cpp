@@ -93,9 +93,11 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
 {
     if (!mayHave(name))
         return nullptr;
-    if (const Entry* entry = findHere(name))
-        return entry;
-    return base != nullptr ? base->find(name) : nullptr;
+    const Entry* entry = findHere(name);
+    // The base is flat: its own entries are all it has.
+    if (entry == nullptr && base != nullptr)
+        entry = base->findHere(name);
+    return entry;
 }
 
 const Attributes::Entry* Attributes::findHere(std::string_view name) const
@@ -122,7 +124,10 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name) const
         }
         return std::nullopt;
     }
-    const Entry* entry = find(name);
+    // The caller has asked the bits already.
+    const Entry* entry = findHere(name);
+    if (entry == nullptr && base != nullptr)
+        entry = base->findHere(name);
     if (entry == nullptr)
         return std::nullopt;
     const auto* value = std::get_if<std::string>(&entry->value);
@@ -168,15 +173,10 @@ void Attributes::own()
 
 // --- getters ---
 
-std::optional<std::string> Attributes::get(std::string_view name) const
+std::optional<std::string> Attributes::copyOf(std::string_view name) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
-}
-
-std::optional<std::string_view> Attributes::view(std::string_view name) const
-{
-    return text(name);
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
@@ -193,27 +193,27 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
     return value ? std::string(*value) : std::string(defaultValue);
 }
 
-bool Attributes::get(std::string_view name, bool defaultValue) const
+bool Attributes::read(std::string_view name, bool defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
 }
 
-std::int32_t Attributes::get(std::string_view name, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::int32_t defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseInt(*value) : defaultValue;
 }
 
-std::int64_t Attributes::get(std::string_view name, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::int64_t defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseLong(*value) : defaultValue;
 }
 
-float Attributes::get(std::string_view name, float defaultValue) const
+float Attributes::read(std::string_view name, float defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 

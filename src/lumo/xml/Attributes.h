@@ -38,23 +38,41 @@ public:
     Attributes& operator=(const Attributes&) = delete;
 
     // --- typed getters; a default is returned only when the name is absent, never for a malformed value ---
+    //
+    // The getters test the name's bits inline: for a constant name the compiler works the bits out, so a setting
+    // the set lacks (most of those an object asks for) costs a test and no call.
 
     // The text under name, or absent.
-    std::optional<std::string> get(std::string_view name) const;
+    std::optional<std::string> get(std::string_view name) const
+    {
+        return mayHave(name) ? copyOf(name) : std::nullopt;
+    }
     // The same without a copy: a view of the stored text, valid until the set changes.
-    std::optional<std::string_view> view(std::string_view name) const;
+    std::optional<std::string_view> view(std::string_view name) const { return text(name); }
     std::string get(std::string_view name, const std::string& defaultValue) const;
     // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException
     // (use get(name) for an absent default).
     std::string get(std::string_view name, const char* defaultValue) const;
     // True exactly when the text is "true" in any letter case.
-    bool get(std::string_view name, bool defaultValue) const;
+    bool get(std::string_view name, bool defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
-    std::int32_t get(std::string_view name, std::int32_t defaultValue) const;
+    std::int32_t get(std::string_view name, std::int32_t defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
-    std::int64_t get(std::string_view name, std::int64_t defaultValue) const;
+    std::int64_t get(std::string_view name, std::int64_t defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // A floating-point literal (see StringUtil::parseFloat).
-    float get(std::string_view name, float defaultValue) const;
+    float get(std::string_view name, float defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
     // the default to one of the types above.
@@ -207,6 +225,12 @@ private:
         return lookup(name);
     }
     std::optional<std::string_view> lookup(std::string_view name) const;
+    // The getters past the bit test: the text under name read as the type of the default, or the default.
+    std::optional<std::string> copyOf(std::string_view name) const;
+    bool read(std::string_view name, bool defaultValue) const;
+    std::int32_t read(std::string_view name, std::int32_t defaultValue) const;
+    std::int64_t read(std::string_view name, std::int64_t defaultValue) const;
+    float read(std::string_view name, float defaultValue) const;
     bool contains(std::string_view name) const;
     // The entry under name, or null; for the stored entries (and the base's) only.
     const Entry* find(std::string_view name) const;

@@ -84,6 +84,18 @@ public:
     }
 };
 
+// The element "swap": registers Dot as "probe" while the screen is built, as a component may at any time.
+class Swap : public lumo::vo::VObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+    void init(const std::shared_ptr<Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        lumo::vo::VObject::init(attributes, resources);
+        lumo::xml::VOFactory::add<Dot>("probe");
+    }
+};
+
 // A screen that makes the element "frame" itself, as the splash screen does.
 class FrameScreen : public XMLScreen, public lumo::xml::IVOFactory {
 public:
@@ -211,6 +223,18 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     ASSERT_NE(inside, nullptr) << "the definition's child set makes a child of the list";
     EXPECT_EQ(inside->attr("x"), "0.1");
     EXPECT_EQ(inside->attr("y"), "0.2");
+}
+
+// The builder asks the registry once per element name while the registry stays unchanged: a class registered
+// while a screen is read makes the elements after it.
+TEST_F(ScreenBuilder, ClassRegisteredDuringTheReadingMakesTheLaterElements)
+{
+    lumo::xml::VOFactory::add<Swap>("swap");
+    EXPECT_TRUE(read(R"(<list><probe id="a"/><swap/><probe id="b"/></list>)"));
+    lumo::xml::VOFactory::add<Probe>("probe");
+    EXPECT_NE(probe("a"), nullptr);
+    EXPECT_EQ(probe("b"), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Dot>(screen->getByName("b")), nullptr);
 }
 
 TEST_F(ScreenBuilder, ParamElementsExtendTheScreenParameters)
