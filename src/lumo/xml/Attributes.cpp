@@ -149,7 +149,7 @@ Attributes::Table Attributes::table() const
         auto at = copy.end();
         while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
             --at;
-        copy.emplace(at, std::string(name), Value(std::in_place_index<0>, value));
+        copy.emplace(at, name, value);
     }
     return copy;
 }
@@ -246,7 +246,7 @@ void Attributes::put(std::string_view name, Value value)
     if (it != entries.end() && it->name == name) {
         it->value = std::move(value);
     } else {
-        entries.insert(it, Entry{std::string(name), std::move(value)});
+        entries.insert(it, Entry{name, std::move(value)});
         present |= nameBit(name);
     }
 }

@@ -177,6 +177,10 @@ public:
 
 private:
     struct Entry {
+        Entry(std::string_view name, Value value) : name(name), value(std::move(value)) {}
+        // A text entry made in place, without a temporary text.
+        Entry(std::string_view name, std::string_view text) : name(name), value(std::in_place_index<0>, text) {}
+
         std::string name;
         Value value;
     };

@@ -302,7 +302,7 @@ struct SAXParser::Document {
         if (values.size() < count)
             values.resize(count); // before any view of them is taken: the texts must not move afterwards
         for (std::size_t i = 0; i < count; ++i) {
-            const char* attrName = chars(atts[2 * i]);
+            const std::string_view attrName = chars(atts[2 * i]);
             const char* raw = atts[2 * i + 1] != nullptr ? chars(atts[2 * i + 1]) : "";
             std::string_view value = raw;
             if (value.find('&') != std::string_view::npos) {
