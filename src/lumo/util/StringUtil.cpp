@@ -134,7 +134,7 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
 // of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so the result
 // is the one from_chars gives. Absent for anything else, which the full rule then reads or rejects.
 template <class F>
-std::optional<F> exactDecimal(std::string_view number)
+inline std::optional<F> exactDecimal(std::string_view number)
 {
     // Digits below 2^24 (float) or 2^53 (double), powers of ten up to 10^10 or 10^22 are exact.
     constexpr std::size_t maxDigits = sizeof(F) == 4 ? 7 : 15;

@@ -513,10 +513,8 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
 
 float SAXParser::getProgress() const { return reader ? reader->getProgress() : 0.0f; }
 
-bool SAXParser::needReplace(std::string_view name) const
+bool SAXParser::listedForReplacement(std::string_view name) const
 {
-    if (!replaceAttr)
-        return false;
     std::string needle = ";";
     needle += name;
     return replaceAttr->find(needle) != std::string::npos;
