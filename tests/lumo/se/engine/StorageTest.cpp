@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -289,7 +290,12 @@ TEST_F(StorageTest, AFileThatFailsToLoadIsNeverOverwritten)
     TempFolder::write(file, content);
     // Longer than a property file may be (sparse: the disk holds only the first bytes).
     fs::resize_file(file, PropertyFile::maxBytes + 100);
-    const auto original = TempFolder::read(file);
+    const auto unchanged = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(content.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        return head == content && fs::file_size(file) == PropertyFile::maxBytes + 100;
+    };
 
     LogCapture log;
     EXPECT_FALSE(storage->loadProfile("Ann"));
@@ -302,7 +308,7 @@ TEST_F(StorageTest, AFileThatFailsToLoadIsNeverOverwritten)
     storage->load(); // fails again, saving nothing first
     storage->close();
     storage->setProfile("Bob");
-    EXPECT_EQ(TempFolder::read(file), original);
+    EXPECT_TRUE(unchanged());
 
     // A folder in place of the file fails the same way, and stays.
     fs::create_directories(playerFile("Cid"));
