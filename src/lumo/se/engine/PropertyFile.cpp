@@ -419,7 +419,10 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
         throw IOException("cannot create " + folder.string() + " : " + error.message());
 
     // A dot-file, so that a temporary left by a crash is never listed as a profile.
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string leaf = ".";
+    leaf += path.filename().string();
+    leaf += ".XXXXXX";
+    const std::string pattern = (folder / leaf).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
