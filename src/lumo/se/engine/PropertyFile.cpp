@@ -5,6 +5,7 @@
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
