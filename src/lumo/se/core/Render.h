@@ -2,10 +2,12 @@
 
 #include "lumo/core/Render.h"
 #include "lumo/geom/AffineTransform.h"
+#include "lumo/se/core/ClipArea.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +22,10 @@ namespace lumo::se::core {
 // keeps everything at once, so this render keeps its own stack selected by a state mask, its own transform,
 // the clip as an exact area, and the compositing state (alpha or XOR mode), and applies them to the context.
 //
-// Code that draws on getGraphics() directly (the system fonts) may change the context's source, transform or
-// font: it brackets its work with cairo_save/cairo_restore.
+// The context always holds this render's transform, clip and font, so code that draws on getGraphics() directly
+// (the system fonts) draws where the render would; such code brackets its own changes with cairo_save and
+// cairo_restore. The colour or paint is set on the context again by every drawing operation, with the extra
+// alpha folded in, so nothing drawn directly can leave a stale source behind.
 class Render : public lumo::core::Render {
 public:
     explicit Render(cairo_t* g = nullptr);
@@ -39,6 +43,10 @@ public:
     // Take effect at the next reset.
     void setAliasing(bool flag);
     void setQuality(bool flag);
+
+    // The Cairo surface behind a host image (se::core::Image or an image of createRenderImage); any other
+    // image is an IllegalArgumentException, a disposed one an IllegalStateException.
+    static cairo_surface_t* SurfaceOf(const lumo::core::Image& image);
 
     void clearRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
     void clip(const geom::Shape& shape) override;
@@ -92,12 +100,75 @@ public:
     void translateTo(float x, float y) override;
 
 private:
+    // The compositing state: source-over with an extra alpha, or XOR mode (which ignores the alpha).
+    struct Composite {
+        float alpha = 1.0F;
+        bool xorMode = false;
+        std::int32_t xorColor = 0;
+    };
+
+    // The one current source: a colour (paint empty) or a host paint, whichever was set last.
+    struct Source {
+        std::uint32_t argb = 0xFF000000U; // a fresh Cairo context draws in opaque black
+        std::shared_ptr<lumo::core::Paint> paint;
+        cairo_pattern_t* pattern = nullptr; // the paint's, owned by it
+    };
+
+    struct Saved {
+        std::int32_t mask = 0;
+        Composite composite;
+        Source source;
+        bool clipped = false;
+        ClipArea clip;
+        std::uint64_t clipVersion = 0;
+        cairo_font_face_t* face = nullptr; // one reference while saved
+        double fontMatrix[6] = {};
+        geom::AffineTransform transform;
+    };
+
+    enum class Mode { Fill, FillEvenOdd, Stroke };
+
+    // Whether anything drawn now could reach a pixel.
+    bool drawable() const;
+    // Hands the kept transform to the context, or an empty clip while it cannot be inverted.
+    void applyTransform();
+    void applyClip();
+    void clipChanged();
+    // Sets the context's source; returns the extra alpha still to apply (1 when it went into a colour).
+    double applySource();
+    void setStroke(bool squareCaps);
+    // Draws the context's current path by the mode, through the compositing state; clears the path.
+    void finish(Mode mode);
+    void xorPath(Mode mode);
+    void arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
+                 bool pie);
+    void polygonPath(std::span<const geom::Point> polygon, double offset);
+    // The source rectangle (sx1, sy1)-(sx2, sy2) of the image onto the destination (dx1, dy1)-(dx2, dy2).
+    void drawPart(const lumo::core::Image& image, double dx1, double dy1, double dx2, double dy2, double sx1,
+                  double sy1, double sx2, double sy2);
+    // Draws text, already valid UTF-8, with its baseline origin at (x, y).
+    void showText(std::int32_t x, std::int32_t y);
+    void note(const char* head) const;
+    std::string compositeText() const;
+    std::string sourceText() const;
+
     cairo_t* g = nullptr;
     geom::AffineTransform kept;
+    bool degenerate = false; // kept cannot be inverted: nothing is drawn
     std::int32_t color = -1;
     std::int32_t pcolor = -1;
     bool hintAliasing = true;
     bool hintQuality = true;
+    int filter; // the Cairo filter for images, from the quality hint
+    Composite composite;
+    Source source;
+    bool clipped = false;
+    ClipArea clipArea;
+    std::uint64_t clipVersion = 0; // names the clip's value, so restoring the value in place is free
+    std::uint64_t clipVersions = 0; // the last version handed out
+    std::vector<Saved> states;
+    std::size_t depth = 0; // entries of states in use; the rest keep their storage for the next save
+    std::string text;      // the UTF-8 handed to Cairo, NUL-terminated, reused
 };
 
 } // namespace lumo::se::core
