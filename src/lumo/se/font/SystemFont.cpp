@@ -573,7 +573,17 @@ void SystemFont::drawOn(lumo::core::Render& r, std::int32_t x, std::int32_t y, s
     // Everything this call changes is saved on the context's own stack, so each call has its own state.
     cairo_save(g);
     prepare(g);
-    draw(g, static_cast<float>(x), static_cast<float>(y), s);
+    // The render keeps its extra alpha out of the context: the text is drawn whole, then laid on at that alpha,
+    // so a fading text fades as one picture, shadow and border included.
+    const float alpha = desktop->getAlpha();
+    if (alpha < 1.0f) {
+        cairo_push_group(g);
+        draw(g, static_cast<float>(x), static_cast<float>(y), s);
+        cairo_pop_group_to_source(g);
+        cairo_paint_with_alpha(g, alpha);
+    } else {
+        draw(g, static_cast<float>(x), static_cast<float>(y), s);
+    }
     cairo_restore(g);
 }
 
