@@ -28,8 +28,8 @@ constexpr int workers = 3;
 constexpr char32_t charsPerWorker = 120;
 
 // Each worker measures its own run of characters, all new to the atlas, so every measurement adds a cell
-// while the drawing thread copies cells out of the same atlas and draws outline text with the same font.
-TEST(FontThreads, MeasuringOnWorkersWhileAnotherThreadDraws)
+// while drawing threads copy cells out of the same atlas and draw outline text with the same font.
+TEST(FontThreads, MeasuringOnWorkersWhileOtherThreadsDraw)
 {
     FontResources fonts;
     auto wrapped = std::make_shared<SystemFontBmpWrapper>(
@@ -39,7 +39,7 @@ TEST(FontThreads, MeasuringOnWorkersWhileAnotherThreadDraws)
     const auto outline = wrapped->getFont();
     const std::string line = "Drawn while measured";
 
-    // What the drawing thread must produce each time, made before any thread starts.
+    // What a drawing thread must produce each time, made before any thread starts.
     auto reference = RenderImage::CreateImage(300, 30);
     auto render = reference->getRender();
     render->reset();
@@ -49,7 +49,8 @@ TEST(FontThreads, MeasuringOnWorkersWhileAnotherThreadDraws)
 
     std::atomic<int> running{workers};
     std::atomic<bool> drawnWrong{false};
-    std::thread drawer([&] {
+    // Two drawing threads, each on a render of its own: a font's drawing state belongs to the call.
+    const auto draw = [&] {
         auto image = RenderImage::CreateImage(300, 30);
         auto r = image->getRender();
         int frames = 0;
@@ -63,7 +64,9 @@ TEST(FontThreads, MeasuringOnWorkersWhileAnotherThreadDraws)
                 drawnWrong = true;
             ++frames;
         }
-    });
+    };
+    std::thread drawer(draw);
+    std::thread secondDrawer(draw);
 
     std::vector<std::vector<std::int32_t>> widths(workers);
     std::vector<std::thread> measuring;
@@ -80,6 +83,7 @@ TEST(FontThreads, MeasuringOnWorkersWhileAnotherThreadDraws)
     for (auto& t : measuring)
         t.join();
     drawer.join();
+    secondDrawer.join();
 
     EXPECT_FALSE(drawnWrong);
     // Every character has one cell of its outline width, and no two cells overlap.
