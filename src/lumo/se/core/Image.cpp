@@ -68,7 +68,8 @@ struct Context {
     void check() const
     {
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-            throw lumo::core::RuntimeException(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+            throw lumo::core::RuntimeException(std::string("drawing failed: ") +
+                                               cairo_status_to_string(cairo_status(cr)));
     }
 };
 
