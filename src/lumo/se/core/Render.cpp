@@ -575,8 +575,14 @@ void Render::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
 {
     if (!drawable())
         return;
-    // Through pixel centres with square ends, so both end pixels are covered, one pixel wide.
     cairo_new_path(g);
+    if (x1 == x2 && y1 == y2) {
+        // Cairo gives a line without length no ends at all; the line is its one pixel.
+        cairo_rectangle(g, x1, y1, 1.0, 1.0);
+        finish(Mode::Fill);
+        return;
+    }
+    // Through pixel centres with square ends, so both end pixels are covered, one pixel wide.
     cairo_move_to(g, x1 + 0.5, y1 + 0.5);
     cairo_line_to(g, x2 + 0.5, y2 + 0.5);
     setStroke(true);
