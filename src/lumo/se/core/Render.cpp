@@ -95,12 +95,12 @@ void Render::setGraphics(cairo_t* context)
     if (g != nullptr) {
         cairo_identity_matrix(g);
         cairo_reset_clip(g);
-        applySource();
     }
 }
 
 cairo_t* Render::getGraphics() const
 {
+    syncMatrix();
     return g;
 }
 
@@ -136,17 +136,28 @@ cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 
 bool Render::drawable() const
 {
-    return g != nullptr && !degenerate && !(clipped && clipArea.isEmpty());
+    if (g == nullptr || degenerate || (clipped && clipArea.isEmpty()))
+        return false;
+    syncMatrix();
+    return true;
+}
+
+void Render::syncMatrix() const
+{
+    if (!matrixPending || g == nullptr || degenerate)
+        return;
+    const cairo_matrix_t m = toCairo(kept);
+    cairo_set_matrix(g, &m);
+    matrixPending = false;
 }
 
 void Render::applyTransform()
 {
     const bool was = degenerate;
     degenerate = !invertible(kept);
-    if (g != nullptr && !degenerate) {
-        const cairo_matrix_t m = toCairo(kept);
-        cairo_set_matrix(g, &m);
-    }
+    // Objects move the origin and put it back around every draw: the context gets the matrix when something
+    // is drawn or the context is handed out.
+    matrixPending = true;
     // While nothing may be drawn, the empty clip keeps direct drawing on the context away too.
     if (was != degenerate)
         applyClip();
@@ -188,10 +199,7 @@ void Render::applyClip()
         cairo_close_path(g);
     }
     cairo_clip(g);
-    if (!degenerate) {
-        const cairo_matrix_t m = toCairo(kept);
-        cairo_set_matrix(g, &m);
-    }
+    matrixPending = true;
 }
 
 double Render::applySource()
@@ -702,8 +710,6 @@ void Render::reset()
     source = {};
     source.argb = 0;
     applyTransform();
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::restore()
@@ -746,8 +752,6 @@ void Render::restore(std::int32_t mask)
         source = std::move(s.source);
     if ((states & COMPOSITE) != 0)
         composite = s.composite;
-    if (g != nullptr && (states & (COLOR | COMPOSITE)) != 0)
-        applySource();
 }
 
 void Render::save()
@@ -791,8 +795,6 @@ void Render::setAlpha(float a)
         return;
     composite.xorMode = false;
     composite.alpha = a;
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setClip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
@@ -826,8 +828,6 @@ void Render::setColor(std::int32_t argb)
     color = argb;
     source = {};
     source.argb = static_cast<std::uint32_t>(argb);
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaint(std::int32_t argb)
@@ -835,8 +835,6 @@ void Render::setPaint(std::int32_t argb)
     pcolor = argb;
     source = {};
     source.argb = static_cast<std::uint32_t>(argb);
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
@@ -852,19 +850,14 @@ void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
         throw lumo::core::IllegalArgumentException(std::string("not a paint of this host"));
     source.paint = std::move(paint);
     source.pattern = pattern;
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaintMode()
 {
     note("XOR( ) : ");
     // Leaves XOR mode only: a compositing state restored before this call (an alpha) stays.
-    if (composite.xorMode) {
+    if (composite.xorMode)
         composite = {};
-        if (g != nullptr)
-            applySource();
-    }
 }
 
 void Render::setTransform(const geom::AffineTransform& t)
@@ -877,8 +870,6 @@ void Render::setXORMode(std::int32_t argb)
 {
     composite.xorMode = true;
     composite.xorColor = argb;
-    if (g != nullptr)
-        applySource();
     note("XOR(v) : ");
 }
 
