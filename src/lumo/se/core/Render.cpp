@@ -750,6 +750,7 @@ void Render::restore(std::int32_t mask)
     }
     if ((states & COLOR) != 0)
         source = std::move(s.source);
+    s.source.paint.reset(); // an entry waiting for reuse keeps no paint alive
     if ((states & COMPOSITE) != 0)
         composite = s.composite;
 }
