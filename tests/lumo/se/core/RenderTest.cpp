@@ -11,6 +11,7 @@
 #include "lumo/se/core/TexturePaint.h"
 #include "lumo/test/LogCapture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +180,29 @@ TEST(RenderSaveRestore, ColourAndClipComeBackWhileTheRememberedColourStays)
     lumo::test::LogCapture log;
     c.r.setPaintMode();
     EXPECT_NE(log.text().find("XOR( ) : " + std::to_string(argb(BLUE))), std::string::npos) << log.text();
+}
+
+TEST(RenderSaveRestore, FontComesBackOnlyWithItsMask)
+{
+    Canvas c(4, 4);
+    cairo_t* g = c.r.getGraphics();
+    cairo_select_font_face(g, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(g, 10);
+    cairo_font_face_t* before = cairo_font_face_reference(cairo_get_font_face(g));
+    c.r.save(State::FONT);
+    cairo_select_font_face(g, "monospace", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(g, 30);
+    c.r.save(State::ALL & ~State::FONT);
+    c.r.restore(State::ALL & ~State::FONT);
+    cairo_matrix_t m;
+    cairo_get_font_matrix(g, &m);
+    EXPECT_EQ(m.xx, 30.0); // the other states leave the font alone
+    c.r.restore(State::FONT);
+    cairo_get_font_matrix(g, &m);
+    EXPECT_EQ(m.xx, 10.0);
+    EXPECT_EQ(m.yy, 10.0);
+    EXPECT_EQ(cairo_get_font_face(g), before);
+    cairo_font_face_destroy(before);
 }
 
 TEST(RenderSaveRestore, RestoreMustMatchItsSave)
