@@ -9,6 +9,7 @@
 #include "lumo/se/core/Pixels.h"
 #include "lumo/se/core/RenderImage.h"
 #include "lumo/se/core/TexturePaint.h"
+#include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 
 #include <cairo.h>
@@ -308,10 +309,10 @@ void Render::xorPath(Mode mode)
     }
     const int width = cairo_image_surface_get_width(target);
     const int height = cairo_image_surface_get_height(target);
-    const int x0 = std::clamp(static_cast<int>(std::floor(std::max(bx0, 0.0))), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::floor(std::max(by0, 0.0))), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(std::min(bx1, static_cast<double>(width)))), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(std::min(by1, static_cast<double>(height)))), 0, height);
+    const int x0 = std::clamp(util::Numeric::toInt(std::floor(bx0)), 0, width);
+    const int y0 = std::clamp(util::Numeric::toInt(std::floor(by0)), 0, height);
+    const int x1 = std::clamp(util::Numeric::toInt(std::ceil(bx1)), 0, width);
+    const int y1 = std::clamp(util::Numeric::toInt(std::ceil(by1)), 0, height);
     if (x1 <= x0 || y1 <= y0) {
         cairo_new_path(g);
         return;

@@ -353,8 +353,8 @@ TEST(RenderClip, RotatedClipIsAnExactAreaThatCanBeSetAgain)
     c.r.setColor(argb(RED));
     c.r.fillRect(-1, 0, 16, 16);
     EXPECT_EQ(c.at(9, 8), RED);
-    EXPECT_EQ(c.at(9, 4), RED);   // centre (9.5, 4.5): distance 4 from the diamond's centre (9, 8)... inside
-    EXPECT_EQ(c.at(4, 4), 0U);    // outside
+    EXPECT_EQ(c.at(9, 4), RED); // pixel centre 0.5 + 3.5 from the centre (9, 8): inside 4·√2
+    EXPECT_EQ(c.at(4, 4), 0U);  // 4.5 + 3.5: outside
     EXPECT_EQ(c.at(15, 15), 0U);
 
     // Clipping again by a disjoint rectangle leaves an empty area.
