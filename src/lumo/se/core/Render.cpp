@@ -9,6 +9,7 @@
 #include "lumo/se/core/Pixels.h"
 #include "lumo/se/core/RenderImage.h"
 #include "lumo/se/core/TexturePaint.h"
+#include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 
 #include <cairo.h>
@@ -95,12 +96,12 @@ void Render::setGraphics(cairo_t* context)
     if (g != nullptr) {
         cairo_identity_matrix(g);
         cairo_reset_clip(g);
-        applySource();
     }
 }
 
 cairo_t* Render::getGraphics() const
 {
+    syncMatrix();
     return g;
 }
 
@@ -136,17 +137,28 @@ cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 
 bool Render::drawable() const
 {
-    return g != nullptr && !degenerate && !(clipped && clipArea.isEmpty());
+    if (g == nullptr || degenerate || (clipped && clipArea.isEmpty()))
+        return false;
+    syncMatrix();
+    return true;
+}
+
+void Render::syncMatrix() const
+{
+    if (!matrixPending || g == nullptr || degenerate)
+        return;
+    const cairo_matrix_t m = toCairo(kept);
+    cairo_set_matrix(g, &m);
+    matrixPending = false;
 }
 
 void Render::applyTransform()
 {
     const bool was = degenerate;
     degenerate = !invertible(kept);
-    if (g != nullptr && !degenerate) {
-        const cairo_matrix_t m = toCairo(kept);
-        cairo_set_matrix(g, &m);
-    }
+    // Objects move the origin and put it back around every draw: the context gets the matrix when something
+    // is drawn or the context is handed out.
+    matrixPending = true;
     // While nothing may be drawn, the empty clip keeps direct drawing on the context away too.
     if (was != degenerate)
         applyClip();
@@ -188,10 +200,7 @@ void Render::applyClip()
         cairo_close_path(g);
     }
     cairo_clip(g);
-    if (!degenerate) {
-        const cairo_matrix_t m = toCairo(kept);
-        cairo_set_matrix(g, &m);
-    }
+    matrixPending = true;
 }
 
 double Render::applySource()
@@ -300,10 +309,10 @@ void Render::xorPath(Mode mode)
     }
     const int width = cairo_image_surface_get_width(target);
     const int height = cairo_image_surface_get_height(target);
-    const int x0 = std::clamp(static_cast<int>(std::floor(std::max(bx0, 0.0))), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::floor(std::max(by0, 0.0))), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(std::min(bx1, static_cast<double>(width)))), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(std::min(by1, static_cast<double>(height)))), 0, height);
+    const int x0 = std::clamp(util::Numeric::toInt(std::floor(bx0)), 0, width);
+    const int y0 = std::clamp(util::Numeric::toInt(std::floor(by0)), 0, height);
+    const int x1 = std::clamp(util::Numeric::toInt(std::ceil(bx1)), 0, width);
+    const int y1 = std::clamp(util::Numeric::toInt(std::ceil(by1)), 0, height);
     if (x1 <= x0 || y1 <= y0) {
         cairo_new_path(g);
         return;
@@ -575,8 +584,14 @@ void Render::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
 {
     if (!drawable())
         return;
-    // Through pixel centres with square ends, so both end pixels are covered, one pixel wide.
     cairo_new_path(g);
+    if (x1 == x2 && y1 == y2) {
+        // Cairo gives a line without length no ends at all; the line is its one pixel.
+        cairo_rectangle(g, x1, y1, 1.0, 1.0);
+        finish(Mode::Fill);
+        return;
+    }
+    // Through pixel centres with square ends, so both end pixels are covered, one pixel wide.
     cairo_move_to(g, x1 + 0.5, y1 + 0.5);
     cairo_line_to(g, x2 + 0.5, y2 + 0.5);
     setStroke(true);
@@ -696,8 +711,6 @@ void Render::reset()
     source = {};
     source.argb = 0;
     applyTransform();
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::restore()
@@ -738,10 +751,9 @@ void Render::restore(std::int32_t mask)
     }
     if ((states & COLOR) != 0)
         source = std::move(s.source);
+    s.source.paint.reset(); // an entry waiting for reuse keeps no paint alive
     if ((states & COMPOSITE) != 0)
         composite = s.composite;
-    if (g != nullptr && (states & (COLOR | COMPOSITE)) != 0)
-        applySource();
 }
 
 void Render::save()
@@ -785,8 +797,6 @@ void Render::setAlpha(float a)
         return;
     composite.xorMode = false;
     composite.alpha = a;
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setClip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
@@ -820,8 +830,6 @@ void Render::setColor(std::int32_t argb)
     color = argb;
     source = {};
     source.argb = static_cast<std::uint32_t>(argb);
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaint(std::int32_t argb)
@@ -829,8 +837,6 @@ void Render::setPaint(std::int32_t argb)
     pcolor = argb;
     source = {};
     source.argb = static_cast<std::uint32_t>(argb);
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
@@ -846,19 +852,14 @@ void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
         throw lumo::core::IllegalArgumentException(std::string("not a paint of this host"));
     source.paint = std::move(paint);
     source.pattern = pattern;
-    if (g != nullptr)
-        applySource();
 }
 
 void Render::setPaintMode()
 {
     note("XOR( ) : ");
     // Leaves XOR mode only: a compositing state restored before this call (an alpha) stays.
-    if (composite.xorMode) {
+    if (composite.xorMode)
         composite = {};
-        if (g != nullptr)
-            applySource();
-    }
 }
 
 void Render::setTransform(const geom::AffineTransform& t)
@@ -871,8 +872,6 @@ void Render::setXORMode(std::int32_t argb)
 {
     composite.xorMode = true;
     composite.xorColor = argb;
-    if (g != nullptr)
-        applySource();
     note("XOR(v) : ");
 }
 

@@ -128,9 +128,10 @@ private:
 
     enum class Mode { Fill, FillEvenOdd, Stroke };
 
-    // Whether anything drawn now could reach a pixel.
+    // Whether anything drawn now could reach a pixel; brings the context's matrix up to date when so.
     bool drawable() const;
-    // Hands the kept transform to the context, or an empty clip while it cannot be inverted.
+    void syncMatrix() const;
+    // Marks the kept transform for the context, or sets an empty clip while it cannot be inverted.
     void applyTransform();
     void applyClip();
     void clipChanged();
@@ -155,6 +156,7 @@ private:
     cairo_t* g = nullptr;
     geom::AffineTransform kept;
     bool degenerate = false; // kept cannot be inverted: nothing is drawn
+    mutable bool matrixPending = false; // the context's matrix lags behind kept
     std::int32_t color = -1;
     std::int32_t pcolor = -1;
     bool hintAliasing = true;
