@@ -274,7 +274,8 @@ struct SystemFont::Native {
     Fill paint;
     std::optional<std::uint32_t> border;
     std::optional<std::uint32_t> shadow;
-    // The face and size the fonts were made from, to make them again when only the size changes.
+
+    // Both fonts at the size, over the face they keep alive.
     void makeFonts(FacePtr newFace, float size, bool antialias)
     {
         drawFont = scaledFont(newFace.get(), size, true);
