@@ -6,6 +6,7 @@
 #include "lumo/se/font/SystemFont.h"
 #include "lumo/se/font/SystemFontBmpWrapper.h"
 #include "lumo/test/AttributeList.h"
+#include "lumo/util/Utf8.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 using lumo::se::core::RenderImage;
 using lumo::se::font::SystemFont;
@@ -83,6 +85,37 @@ void SystemFontCairoGlyphsFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lines * static_cast<std::int64_t>(sentence.size()));
 }
 BENCHMARK(SystemFontCairoGlyphsFloor);
+
+// The second floor: Cairo copying the atlas cells of the same text, each a source offset and a filled
+// rectangle, with nothing of ours in between. The gap between this and the glyph floor is the price of
+// copying cells at all; the gap between the atlas text and this one is ours.
+void SystemFontCairoCellsFloor(benchmark::State& state)
+{
+    SystemFontBmpWrapper font(attributes(plain), nullptr);
+    auto& atlas = font.getChunk();
+    std::vector<lumo::geom::Rectangle> cells;
+    lumo::util::Utf8::forEachCodePoint(sentence, [&](char32_t c) { cells.push_back(atlas.addChar(c)); });
+    auto* source = static_cast<cairo_surface_t*>(atlas.getImage()->getSrc());
+    Screen screen;
+    cairo_t* g = cairo_create(static_cast<cairo_surface_t*>(screen.image->getSrc()));
+    for (auto _ : state) {
+        for (int i = 0; i < lines; ++i) {
+            double x = 10;
+            const double y = 10 + i * lineGap;
+            for (const auto& cell : cells) {
+                cairo_set_source_surface(g, source, x - cell.x, y - cell.y);
+                cairo_rectangle(g, x, y, cell.width, cell.height);
+                cairo_fill(g);
+                x += cell.width;
+            }
+        }
+        cairo_surface_flush(cairo_get_target(g));
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(g);
+    state.SetItemsProcessed(state.iterations() * lines * static_cast<std::int64_t>(sentence.size()));
+}
+BENCHMARK(SystemFontCairoCellsFloor);
 
 // The same text through the glyph atlas: one cell copy per character.
 void SystemFontAtlasText(benchmark::State& state)
