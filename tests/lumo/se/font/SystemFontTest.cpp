@@ -42,8 +42,8 @@ protected:
 
 TEST_F(SystemFonts, DejaVuSansTwelvePointMetrics)
 {
-    // DejaVu Sans: ascent 0.928 em, descent 0.236 em, no line gap. At 12 px the hinted metrics are whole pixels,
-    // the ascent rounded up (11.1 to 12) and the descent too (2.8 to 3), so the line box is 14 pixels high.
+    // DejaVu Sans: ascent 0.928 em, descent 0.236 em, no line gap. At 12 px the hinted metrics are whole pixels:
+    // the ascent is rounded up (11.1 to 12), the line height to the nearest (13.97 to 14).
     const auto font = make({{"name", "DejaVu Sans"}, {"size", "12"}});
     EXPECT_EQ(font->getBaseLineW(), 12);
     EXPECT_EQ(font->getLineHeight(), 14);
