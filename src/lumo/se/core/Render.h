@@ -141,7 +141,8 @@ private:
     // Draws the context's current path by the mode, through the compositing state; clears the path.
     void finish(Mode mode);
     void xorPath(Mode mode);
-    void arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
+    // False (and no path) when the ellipse is too large to be drawn through the transform.
+    bool arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
                  bool pie);
     void polygonPath(std::span<const geom::Point> polygon, double offset);
     // The source rectangle (sx1, sy1)-(sx2, sy2) of the image onto the destination (dx1, dy1)-(dx2, dy2).

@@ -969,6 +969,18 @@ TEST(RenderTransform, ATransformThatCannotBeInvertedDrawsNothingAndRecovers)
     }
 }
 
+TEST(RenderTransform, AnEllipseTooLargeForTheTransformLeavesTheContextWorking)
+{
+    Canvas c(4, 4);
+    c.r.setColor(argb(BLACK));
+    c.r.setTransform(AffineTransform::getScaleInstance(1e150, 1e150)); // invertible on its own
+    c.r.fillArc(0, 0, 2000000000, 2000000000, 0, 360);
+    c.r.drawArc(0, 0, 2000000000, 2000000000, 0, 360);
+    c.r.setTransform(AffineTransform());
+    c.r.fillRect(0, 0, 4, 4);
+    EXPECT_EQ(opaqueCount(c), 16U);
+}
+
 TEST(RenderReset, StartsAFrameWithTransparentColourAndIdentityKeepingClipAndAlpha)
 {
     Canvas c(4, 4);
