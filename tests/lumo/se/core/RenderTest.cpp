@@ -1002,3 +1002,19 @@ TEST(RenderReset, StartsAFrameWithTransparentColourAndIdentityKeepingClipAndAlph
     EXPECT_TRUE(near(c.at(2, 2), 0xFF8080FF, 1));
     EXPECT_EQ(c.at(1, 1), WHITE);
 }
+
+TEST(RenderReset, SetsTheAliasingHintForShapes)
+{
+    for (const bool smooth : {true, false}) {
+        Canvas c(16, 16);
+        c.r.setAliasing(smooth); // in effect from the next reset
+        c.r.reset();
+        c.r.setColor(argb(BLACK));
+        c.r.fillArc(0, 0, 16, 16, 0, 360);
+        std::size_t partial = 0;
+        for (const std::string& row : c.coverage())
+            partial += static_cast<std::size_t>(std::count(row.begin(), row.end(), '+'));
+        EXPECT_EQ(partial > 0, smooth) << partial;
+        EXPECT_EQ(c.at(8, 8), BLACK);
+    }
+}
