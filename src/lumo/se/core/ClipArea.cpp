@@ -151,7 +151,7 @@ public:
             return false;
         const Vertex rect[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
         std::vector<Vertex> out;
-        Intersect(polygon, rect, out);
+        clipPolygon(polygon, rect, out);
         tidy(out);
         return !out.empty();
     }
@@ -180,7 +180,7 @@ private:
     std::vector<Vertex> polygon; // user space, positive area, at least 3 corners
 };
 
-void ClipArea::Intersect(std::span<const Vertex> polygon, std::span<const Vertex> by, std::vector<Vertex>& out)
+void ClipArea::clipPolygon(std::span<const Vertex> polygon, std::span<const Vertex> by, std::vector<Vertex>& out)
 {
     // Sutherland–Hodgman: exact for a convex clipping polygon. Two buffers alternate, the result ends in out.
     out.assign(polygon.begin(), polygon.end());
@@ -291,7 +291,7 @@ void ClipArea::intersectWith(const std::vector<Vertex>& by)
         }
         return;
     }
-    Intersect(points, by, scratch);
+    clipPolygon(points, by, scratch);
     tidy(scratch);
     points.swap(scratch);
 }
@@ -345,15 +345,6 @@ std::unique_ptr<geom::Shape> ClipArea::userShape(const geom::AffineTransform& t)
         return std::make_unique<geom::Rectangle2D::Double>(x0, y0, x1 - x0, y1 - y0);
     tidy(user);
     return std::make_unique<UserShape>(std::move(user));
-}
-
-bool ClipArea::same(const ClipArea& o) const
-{
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i].x != o.points[i].x || points[i].y != o.points[i].y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace lumo::se::core

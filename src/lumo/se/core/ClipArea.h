@@ -52,14 +52,10 @@ public:
     // there (an empty one for an empty area or a transform that cannot be inverted), else a UserShape.
     std::unique_ptr<geom::Shape> userShape(const geom::AffineTransform& t) const;
 
-    bool operator==(const ClipArea& other) const { return points.size() == other.points.size() && same(other); }
-
-    // Clips polygon (convex, positive area) by the convex polygon by, into out. Exposed for UserShape.
-    static void Intersect(std::span<const Vertex> polygon, std::span<const Vertex> by, std::vector<Vertex>& out);
-
 private:
-    bool same(const ClipArea& other) const;
-    // The user-space polygon of the shape seen through t, into quad (sized by the shape).
+    // Clips polygon (convex, positive area) by the convex polygon by, into out.
+    static void clipPolygon(std::span<const Vertex> polygon, std::span<const Vertex> by, std::vector<Vertex>& out);
+    // The device-space polygon of the shape seen through t, into out.
     static void shapeVertices(const geom::AffineTransform& t, const geom::Shape& shape, std::vector<Vertex>& out);
     static void rectVertices(const geom::AffineTransform& t, double x, double y, double w, double h,
                              std::vector<Vertex>& out);
@@ -69,6 +65,5 @@ private:
     std::vector<Vertex> other;   // the operand of an intersection, kept for its capacity
     std::vector<Vertex> scratch; // the result of an intersection, kept for its capacity
 };
-
 
 } // namespace lumo::se::core

@@ -418,9 +418,14 @@ void Render::dispose()
     destroy();
 }
 
-void Render::arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
+bool Render::arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
                      bool pie)
 {
+    // The unit circle is scaled to the ellipse on the context's matrix, which Cairo must still be able to
+    // invert.
+    const double det = kept.getDeterminant() * (w / 2.0) * (h / 2.0);
+    if (!std::isfinite(det) || det == 0.0)
+        return false;
     // Degrees counter-clockwise on the screen from three o'clock; Cairo turns the other way, in radians.
     const double start = static_cast<double>(startAngle % 360);
     const double extent = std::clamp(static_cast<double>(arcAngle), -360.0, 360.0);
@@ -441,6 +446,7 @@ void Render::arcPath(double x, double y, double w, double h, std::int32_t startA
         cairo_close_path(g);
     // The path is fixed in device space; the stroke is measured in the render's own user space.
     cairo_set_matrix(g, &saved);
+    return true;
 }
 
 void Render::drawArc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t startAngle,
@@ -448,7 +454,8 @@ void Render::drawArc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 {
     if (!drawable() || w <= 0 || h <= 0)
         return;
-    arcPath(x + 0.5, y + 0.5, w, h, startAngle, arcAngle, false);
+    if (!arcPath(x + 0.5, y + 0.5, w, h, startAngle, arcAngle, false))
+        return;
     setStroke(false);
     finish(Mode::Stroke);
 }
@@ -643,8 +650,8 @@ void Render::fillArc(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 {
     if (!drawable() || w <= 0 || h <= 0)
         return;
-    arcPath(x, y, w, h, startAngle, arcAngle, true);
-    finish(Mode::Fill);
+    if (arcPath(x, y, w, h, startAngle, arcAngle, true))
+        finish(Mode::Fill);
 }
 
 void Render::fillPolygon(std::span<const geom::Point> polygon)

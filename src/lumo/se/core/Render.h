@@ -22,10 +22,12 @@ namespace lumo::se::core {
 // keeps everything at once, so this render keeps its own stack selected by a state mask, its own transform,
 // the clip as an exact area, and the compositing state (alpha or XOR mode), and applies them to the context.
 //
-// The context always holds this render's transform, clip and font, so code that draws on getGraphics() directly
-// (the system fonts) draws where the render would; such code brackets its own changes with cairo_save and
-// cairo_restore. The colour or paint is set on the context again by every drawing operation, with the extra
-// alpha folded in, so nothing drawn directly can leave a stale source behind.
+// The context handed out by getGraphics() holds this render's transform, clip and font, so code that draws on it
+// directly (the system fonts) draws where the render would; such code brackets its own changes with cairo_save
+// and cairo_restore, and applies getAlpha() itself. The colour or paint is set on the context by every drawing
+// operation (a colour with the extra alpha folded in), so nothing drawn directly can leave a stale source behind.
+//
+// Binding a context starts the render's view of it afresh: identity transform, no clip, paint mode at alpha 1.
 class Render : public lumo::core::Render {
 public:
     explicit Render(cairo_t* g = nullptr);
@@ -34,7 +36,8 @@ public:
     Render(const Render&) = delete;
     Render& operator=(const Render&) = delete;
 
-    // Binds a context (none allowed); the render takes a reference of its own and drops the previous one.
+    // Binds a context (none allowed); the render takes a reference of its own and drops the previous one. The
+    // saved-state stack stays.
     void setGraphics(cairo_t* g);
     cairo_t* getGraphics() const;
     // Releases the bound context.
@@ -141,7 +144,8 @@ private:
     // Draws the context's current path by the mode, through the compositing state; clears the path.
     void finish(Mode mode);
     void xorPath(Mode mode);
-    void arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
+    // False (and no path) when the ellipse is too large to be drawn through the transform.
+    bool arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
                  bool pie);
     void polygonPath(std::span<const geom::Point> polygon, double offset);
     // The source rectangle (sx1, sy1)-(sx2, sy2) of the image onto the destination (dx1, dy1)-(dx2, dy2).

@@ -969,6 +969,18 @@ TEST(RenderTransform, ATransformThatCannotBeInvertedDrawsNothingAndRecovers)
     }
 }
 
+TEST(RenderTransform, AnEllipseTooLargeForTheTransformLeavesTheContextWorking)
+{
+    Canvas c(4, 4);
+    c.r.setColor(argb(BLACK));
+    c.r.setTransform(AffineTransform::getScaleInstance(1e150, 1e150)); // invertible on its own
+    c.r.fillArc(0, 0, 2000000000, 2000000000, 0, 360);
+    c.r.drawArc(0, 0, 2000000000, 2000000000, 0, 360);
+    c.r.setTransform(AffineTransform());
+    c.r.fillRect(0, 0, 4, 4);
+    EXPECT_EQ(opaqueCount(c), 16U);
+}
+
 TEST(RenderReset, StartsAFrameWithTransparentColourAndIdentityKeepingClipAndAlpha)
 {
     Canvas c(4, 4);
@@ -989,4 +1001,20 @@ TEST(RenderReset, StartsAFrameWithTransparentColourAndIdentityKeepingClipAndAlph
     c.r.fillRect(0, 0, 4, 4);
     EXPECT_TRUE(near(c.at(2, 2), 0xFF8080FF, 1));
     EXPECT_EQ(c.at(1, 1), WHITE);
+}
+
+TEST(RenderReset, SetsTheAliasingHintForShapes)
+{
+    for (const bool smooth : {true, false}) {
+        Canvas c(16, 16);
+        c.r.setAliasing(smooth); // in effect from the next reset
+        c.r.reset();
+        c.r.setColor(argb(BLACK));
+        c.r.fillArc(0, 0, 16, 16, 0, 360);
+        std::size_t partial = 0;
+        for (const std::string& row : c.coverage())
+            partial += static_cast<std::size_t>(std::count(row.begin(), row.end(), '+'));
+        EXPECT_EQ(partial > 0, smooth) << partial;
+        EXPECT_EQ(c.at(8, 8), BLACK);
+    }
 }
