@@ -68,7 +68,8 @@ struct Context {
     void check() const
     {
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-            throw lumo::core::RuntimeException(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+            throw lumo::core::RuntimeException(std::string("drawing failed: ") +
+                                               cairo_status_to_string(cairo_status(cr)));
     }
 };
 
@@ -345,10 +346,9 @@ void Image::mask(const lumo::core::Image& image)
     cairo_surface_t* source = other.live();
     if (cairo_image_surface_get_width(source) == 0 || cairo_image_surface_get_height(source) == 0)
         throw IllegalArgumentException("empty mask");
-    SurfaceRef self(source == target ? copyOf(source) : nullptr);
     // A repeating pattern tiles the mask from the corner in one pass. Destination-in is unbounded in Cairo:
     // drawing the tiles one by one would clear everything outside the last one.
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(self.surface != nullptr ? self.surface : source);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     Context g(target);
