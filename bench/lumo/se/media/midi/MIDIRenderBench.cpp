@@ -27,16 +27,16 @@ constexpr int rate = 44100;
 constexpr std::size_t blockFrames = 512;
 constexpr int seconds = 10;
 
-// Sixteen tracks, one per channel, each with its own program and a note every eighth at 120 beats a minute,
-// with a controller change every bar: 16 × 160 notes.
+// Sixteen tracks, one per channel, each with its own program (the drum kit on channel 9) and a note every eighth
+// at 120 beats a minute, with a pan change every bar: 16 × 40 notes.
 const std::shared_ptr<const Sequence>& song()
 {
     static const auto sequence = [] {
         lumo::test::MIDIBytes file(1, 96);
         file.track().tempo(0, 500000).endOfTrack(96 * 2 * seconds);
         for (int channel = 0; channel < 16; ++channel) {
-            file.track().program(0, channel, (channel * 8) % 128).control(0, channel, 7, 100);
-            for (int note = 0; note < 4 * seconds * 4; ++note) {
+            file.track().program(0, channel, channel == 9 ? 0 : channel * 8).control(0, channel, 7, 100);
+            for (int note = 0; note < 4 * seconds; ++note) {
                 if (note % 8 == 0)
                     file.control(0, channel, 10, (note * 5) % 128);
                 file.noteOn(0, channel, 36 + (channel * 3 + note) % 48, 90).noteOff(48, channel, 36 + (channel * 3 + note) % 48);
