@@ -57,9 +57,13 @@ bool MIDISound::process(const Cmd::Ref& command)
     switch (command->id) {
     case Cmd::START: {
         auto s = sequencer();
-        if (!s || !s->isOpen())
+        if (!s)
             return false;
-        s->start();
+        try {
+            s->start();
+        } catch (const core::IllegalStateException&) {
+            return false; // released on another thread meanwhile
+        }
         return true;
     }
     case Cmd::STOP:

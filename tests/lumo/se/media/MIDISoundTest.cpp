@@ -273,3 +273,72 @@ TEST_F(MIDISoundTest, EndWithoutAListenerIsNotLogged)
     sound->meta(lumo::se::media::midi::MetaEventListener::END_OF_TRACK);
     EXPECT_TRUE(log.lines().empty());
 }
+
+namespace {
+
+// The player's part at the end: it lets go of the sound when told it finished, so the sound may end its life
+// on the thread that told it.
+class ReleasingListener : public IMediaListener {
+public:
+    void update(const std::shared_ptr<Media>& medium, std::int32_t status) override
+    {
+        if (status != Status::FINISH)
+            return;
+        std::lock_guard held(lock);
+        auto it = std::find(held_.begin(), held_.end(), medium);
+        if (it != held_.end())
+            held_.erase(it);
+        ++finishes;
+        told.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable told;
+    std::vector<std::shared_ptr<Media>> held_;
+    int finishes = 0;
+};
+
+} // namespace
+
+// Sounds started, stopped, released and played to their end while another thread renders without a pause;
+// the ones that reach their end are let go by their listener on the event thread (this suite also runs under
+// ThreadSanitizer).
+TEST(MIDISoundThreads, CommandsReleaseAndEndsWhileTheMixerRenders)
+{
+    Rendering rendering;
+    auto listener = std::make_shared<ReleasingListener>();
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+        while (!done)
+            rendering.block();
+    });
+
+    constexpr int rounds = 20;
+    int toEnd = 0;
+    for (int i = 0; i < rounds; ++i) {
+        auto sound = MIDISound::create(organFile(), rendering.synthesizer, listener, "x.mid");
+        sound->setVolume(0.5f);
+        if (i % 2 == 0) {
+            sound->process(Media::Cmd::START);
+            sound->process(Media::Cmd::PAUSE);
+            sound->process(Media::Cmd::STOP);
+            sound->release();
+            continue;
+        }
+        ++toEnd;
+        {
+            std::lock_guard held(listener->lock);
+            listener->held_.push_back(sound);
+        }
+        sound->sequencer()->setMicrosecondPosition(lengthMicros - 2000);
+        sound->process(Media::Cmd::START);
+    }
+    {
+        std::unique_lock held(listener->lock);
+        EXPECT_TRUE(listener->told.wait_for(held, std::chrono::seconds(10),
+                                            [&] { return listener->finishes >= toEnd; }));
+        EXPECT_TRUE(listener->held_.empty());
+    }
+    done = true;
+    renderer.join();
+}
