@@ -2,12 +2,15 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/RuntimeException.h"
+#include "lumo/se/media/LineUnavailableException.h"
+#include "lumo/se/media/OutputLine.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace lumo::se::media {
 
@@ -15,6 +18,9 @@ namespace {
 
 // Frames per device callback: about 11.6 ms at 44.1 kHz, short enough for sound effects to start promptly.
 constexpr Uint16 DEVICE_FRAMES = 512;
+
+std::mutex outputLock;
+std::shared_ptr<Mixer> outputMixer; // guarded by outputLock
 
 } // namespace
 
@@ -95,6 +101,48 @@ std::vector<std::string> Mixer::deviceNames()
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
+}
+
+std::shared_ptr<Mixer> Mixer::output()
+{
+    std::lock_guard guard(outputLock);
+    if (!outputMixer) {
+        try {
+            outputMixer = device(DEFAULT_NAME);
+        } catch (const core::RuntimeException& failure) {
+            throw LineUnavailableException(failure.getMessage());
+        }
+    }
+    return outputMixer;
+}
+
+void Mixer::setOutput(std::shared_ptr<Mixer> mixer)
+{
+    std::shared_ptr<Mixer> previous;
+    std::lock_guard guard(outputLock);
+    previous = std::exchange(outputMixer, std::move(mixer));
+}
+
+std::shared_ptr<OutputLine> Mixer::getLine(const LineInfo& info)
+{
+    if (info.format && !info.format->isPlayable() &&
+        !(info.format->sampleRate == AudioFormat::NOT_SPECIFIED || info.format->frameRate == AudioFormat::NOT_SPECIFIED))
+        throw core::IllegalArgumentException("no output line plays " + info.format->toString());
+    return std::make_shared<OutputLine>(weak_from_this(), info);
+}
+
+bool Mixer::canOpenLine(std::string& failure)
+{
+    const AudioFormat standard = AudioFormat::pcm(44100.0f, 16, 2, false);
+    try {
+        auto line = getLine(LineInfo(standard));
+        line->open(standard);
+        line->close();
+        return true;
+    } catch (const core::RuntimeException& e) {
+        failure = e.what();
+        return false;
+    }
 }
 
 bool Mixer::isDevice() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/se/media/LineInfo.h"
 #include "lumo/se/media/MixerInput.h"
 
 #include <array>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace lumo::se::media {
+
+class OutputLine;
 
 // The software mixer of one output device: it sums its inputs (output lines, the synthesizer) into interleaved
 // stereo float frames. A device mixer renders on the audio device's callback thread; a manual mixer renders only
@@ -32,6 +35,12 @@ public:
     // A mixer on an audio output device, rendering on the device's callback; an empty name or DEFAULT_NAME takes
     // the default device. A device that cannot be opened is a RuntimeException.
     static std::shared_ptr<Mixer> device(const std::string& name);
+
+    // The mixer that sounds take their output lines from: the one set last, else the default device, opened on
+    // first use. A default device that cannot be opened is a LineUnavailableException.
+    static std::shared_ptr<Mixer> output();
+    // null: back to the default device on the next output().
+    static void setOutput(std::shared_ptr<Mixer> mixer);
 
     // The audio output devices the platform lists, in its order (the default device is not among them).
     static std::vector<std::string> deviceNames();
@@ -59,6 +68,13 @@ public:
 
     // The number of attached inputs.
     std::size_t inputCount() const;
+
+    // A new, closed output line for the description. A format no line can play is an IllegalArgumentException.
+    std::shared_ptr<OutputLine> getLine(const LineInfo& info);
+
+    // Whether a standard line (signed 16-bit stereo, 44.1 kHz, little-endian) can be opened and closed on this
+    // mixer; when not, failure says why. The start-up check of the media player.
+    bool canOpenLine(std::string& failure);
 
     // Renders frames stereo frames into out now (a manual mixer's back end; tests and benchmarks). out is
     // overwritten with the plain sum of the inputs, not clipped.

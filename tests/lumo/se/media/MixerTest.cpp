@@ -1,10 +1,12 @@
 #include "lumo/se/media/Mixer.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/se/media/OutputLine.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -115,4 +117,29 @@ TEST(MixerThreads, NoMixAfterDetachReturns)
     }
     done.store(true);
     renderer.join();
+}
+
+// The device back end on whatever SDL offers (the dummy driver in headless runs): it renders on its own thread, so
+// a started line drains without anyone pumping.
+TEST(MixerThreads, DeviceRendersOnItsOwnThread)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // a machine without a sound card still has a device
+    auto mixer = Mixer::device(Mixer::DEFAULT_NAME);
+    EXPECT_TRUE(mixer->isDevice());
+    EXPECT_EQ(mixer->name(), "default");
+    EXPECT_EQ(mixer->rate(), Mixer::DEFAULT_RATE);
+    std::string failure;
+    EXPECT_TRUE(mixer->canOpenLine(failure)) << failure;
+
+    const auto format = lumo::se::media::AudioFormat::pcm(44100.0f, 16, 2, false);
+    auto line = mixer->getLine(lumo::se::media::LineInfo(format));
+    line->open(format, 4096);
+    line->start();
+    const std::vector<std::uint8_t> silence(4096);
+    EXPECT_EQ(line->write(silence.data(), 0, 4096), 4096);
+    line->drain();
+    EXPECT_EQ(line->getFramePosition(), 1024);
+    line->close();
+
+    EXPECT_THROW(Mixer::device("no such device, surely"), lumo::core::RuntimeException);
 }
