@@ -388,17 +388,11 @@ void EventThread::openWindow(const std::shared_ptr<Window>& window, bool undecor
     });
 }
 
-bool EventThread::layoutWindow(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode,
+void EventThread::layoutWindow(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode,
                                const DisplayMode& desktop)
 {
-    bool ok = true;
     call([&] {
         auto* native = window->native.window;
-        if (mode) {
-            ok = setFullScreen(window, mode);
-        } else if (native != nullptr) {
-            SDL_SetWindowFullscreen(native, 0);
-        }
         const auto place = window->setMode(mode, desktop);
         if (native != nullptr && place) {
             const std::int32_t w = window->getScreens()->getWidth();
@@ -411,7 +405,6 @@ bool EventThread::layoutWindow(const std::shared_ptr<Window>& window, const std:
         window->getScreens()->validate();
         paintPending = true;
     });
-    return ok;
 }
 
 bool EventThread::setFullScreen(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode)

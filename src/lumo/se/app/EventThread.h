@@ -64,9 +64,9 @@ public:
     // Shows a new native window for window: the logical size, not resizable, undecorated in full screen. The
     // frame insets are read into the window once it is shown.
     void openWindow(const std::shared_ptr<Window>& window, bool undecorated);
-    // Lays the window out (Window::setMode) and applies it: a window centred on the desktop, or full screen.
-    // False when the full-screen mode could not be set.
-    bool layoutWindow(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode,
+    // Lays the window out (Window::setMode) and applies it: a window centred on the desktop, or the surface of
+    // a full-screen mode already set.
+    void layoutWindow(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode,
                       const DisplayMode& desktop);
     // Makes the window the full-screen window in mode, or (none) gives full screen up; false on failure.
     bool setFullScreen(const std::shared_ptr<Window>& window, const std::optional<DisplayMode>& mode);
