@@ -115,6 +115,7 @@ public:
     // The mouse position in surface pixels; returns the logical point.
     geom::Point2D::Float setCursorPos(std::int32_t x, std::int32_t y);
     void setCursorVisible(bool on);
+    bool isCursorVisible() const { return cvisible.load(); }
     SystemCursor systemCursor() const;
 
     // --- statistics ---
