@@ -24,6 +24,10 @@ namespace lumo::engine {
 class ScreenManager;
 }
 
+namespace lumo::ivo {
+class VOEditBox;
+}
+
 namespace lumo::vo {
 class VObject;
 }
@@ -33,6 +37,8 @@ class Render;
 }
 
 namespace lumo::se::app {
+
+class Edit;
 
 // The drawing surface of the window: a back buffer of the logical screen size into which the screens are drawn,
 // and the transform that maps it into the window: the identity in a window; scaled, centred and framed by
@@ -118,6 +124,14 @@ public:
     bool isCursorVisible() const { return cvisible.load(); }
     SystemCursor systemCursor() const;
 
+    // --- native text entry (main thread) ---
+
+    // Opens the native text entry over box, committing (silently) the one open for another box first; with
+    // none closes the open entry. False when the open entry's box refused to close: it stays open.
+    bool edit(const std::shared_ptr<ivo::VOEditBox>& box);
+    // The entry opened last (it may be closed since), or none; safe on any thread.
+    std::shared_ptr<Edit> getEdit() const;
+
     // --- statistics ---
 
     // avgFDT = (avgFDT + dt) / 2.
@@ -153,6 +167,7 @@ private:
     std::shared_ptr<vo::VObject> cursor;
     SystemCursor sysCursor;
     RepaintRequest repaint;
+    std::shared_ptr<Edit> editField;
 
     // The back buffer and its drawing context, under bufferLock.
     std::mutex bufferLock;
