@@ -95,6 +95,8 @@ private:
         std::uint32_t id = 0;
     };
 
+    // Keys, text and the mouse over the field go to an open native text entry instead of the engine.
+    bool routeToEdit(const SDL_Event& event);
     void mouseButton(const SDL_Event& event, bool pressed);
     void mouseMotion(const SDL_Event& event);
     void key(const SDL_Event& event, bool pressed);
