@@ -44,15 +44,22 @@ protected:
     void SetUp() override
     {
         ShellStage::SetUp();
-        open(menu);
+        openMenu();
+    }
+
+    // A new menu on top, its witness focused.
+    void openMenu()
+    {
+        menu = open(std::make_shared<RecordingMenu>());
+        witness = std::make_shared<Witness>();
         witness->setSize(10, 10);
         menu->add(witness);
         witness->setEvent(std::make_shared<lumo::event::LUMOEvent>(witness, 42));
         menu->setFocus(witness);
     }
 
-    std::shared_ptr<RecordingMenu> menu = std::make_shared<RecordingMenu>();
-    std::shared_ptr<Witness> witness = std::make_shared<Witness>();
+    std::shared_ptr<RecordingMenu> menu;
+    std::shared_ptr<Witness> witness;
 };
 
 struct KeyCase {
@@ -78,10 +85,7 @@ TEST_F(MenuScreenTest, KeysCloseOnReleaseOfEscapeOrBackspaceOnly)
 {
     for (const KeyCase& c : keyCases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        menu = std::make_shared<RecordingMenu>();
-        witness = std::make_shared<Witness>();
-        SetUp();
+        openMenu();
 
         EXPECT_EQ(key(*menu, c.id, c.code), c.consumed);
         EXPECT_EQ(menu->closed(), c.closes);

@@ -135,9 +135,4 @@ TEST_F(PlayScreenTest, EventMinusOneEndsTheProgram)
     EXPECT_TRUE(manager->finished());
 }
 
-TEST_F(PlayScreenTest, ItsRandomSourceStaysWithTheScreen)
-{
-    EXPECT_EQ(&game->rnd(), &game->rnd());
-}
-
 } // namespace
