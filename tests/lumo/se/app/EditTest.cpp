@@ -14,7 +14,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace lumo::se::app {
@@ -265,6 +268,35 @@ TEST_F(EditScenario, TheBoxDeactivatedByTheEngineRestoresItsText)
     EXPECT_EQ(b->getString(), "abc");
     EXPECT_FALSE(surface->getEdit()->isActive());
     EXPECT_TRUE(drain().empty());
+}
+
+using EditThreads = EditScenario;
+
+// The event thread types while the main thread runs frames; the commit then holds exactly what was typed.
+TEST_F(EditThreads, TypingOnTheEventThreadWhileFramesRun)
+{
+    const auto b = box("");
+    ASSERT_TRUE(b->activate());
+    const auto open = surface->getEdit();
+    std::atomic<bool> done{false};
+    std::thread field([&] {
+        for (int i = 1; i <= 300; ++i) {
+            open->processEvent(typed("a"));
+            if (i % 10 == 0)
+                open->processEvent(key(SDLK_BACKSPACE, true));
+        }
+        done = true;
+    });
+    std::size_t longest = 0;
+    while (!done) {
+        b->update(16);
+        longest = std::max(longest, b->getString().value_or("").size());
+    }
+    field.join();
+    EXPECT_LE(longest, 271U) << "never more than was typed";
+    ASSERT_TRUE(app->deactivate(b, true, false));
+    EXPECT_EQ(b->getString(), std::string(270, 'a'));
+    EXPECT_EQ(b->caret(), 270);
 }
 
 } // namespace
