@@ -92,6 +92,8 @@ std::shared_ptr<engine::DataRes> Stats::getRes() const
 
 Stats::Text Stats::section() const
 {
+    if (!persistent.load(std::memory_order_acquire))
+        return nullptr;
     std::lock_guard<std::mutex> guard(fieldMutex);
     return storage;
 }
@@ -106,6 +108,7 @@ void Stats::setStorage(std::optional<std::string> value)
 {
     Text text = value ? std::make_shared<const std::string>(std::move(*value)) : nullptr;
     std::lock_guard<std::mutex> guard(fieldMutex);
+    persistent.store(text != nullptr, std::memory_order_release);
     storage = std::move(text);
 }
 

@@ -194,6 +194,9 @@ private:
     Text xmlFile;
     Text storage;
     std::shared_ptr<engine::DataRes> res;
+    // Whether storage is set, read without the lock: every lookup that misses the own table asks, and most
+    // nodes a lookup passes through have no section.
+    std::atomic<bool> persistent{false};
 
     util::Vector<Stats> refs;
     std::atomic<Stats*> parent{nullptr}; // cleared by removeChild and by the parent's destructor

@@ -14,14 +14,15 @@ Trigger::Trigger(std::optional<std::string> name, const std::shared_ptr<Stats>& 
       autoname(!name)
 {
     if (autoname)
-        this->name = "v" + std::to_string(hashCode());
+        this->name = std::string("v").append(std::to_string(hashCode()));
 }
 
 void Trigger::init(const xml::Attributes& attrs, const std::shared_ptr<engine::DataRes>& /*res*/)
 {
     parameters = attrs.clone();
     if (autoname)
-        name = "t" + std::to_string(util::Utf8::hash(parameters->toString()));
+        name = std::string("t").append(std::to_string(util::Utf8::hash(parameters->toString())));
+    conditions.clear();
     if (const auto text = parameters->view("condition")) {
         for (const std::string& token : util::StringUtil::split(*text, " ")) {
             if (auto condition = Condition::parse(token))
@@ -63,7 +64,7 @@ std::string Trigger::toString() const
 {
     std::string text = Value::toString() + " [";
     for (const Condition& condition : conditions)
-        text += " " + condition.toString() + " ";
+        text.append(" ").append(condition.toString()).append(" ");
     text += "] VALUES (";
     const std::shared_ptr<Stats> node = getStats();
     bool first = true;
@@ -80,11 +81,14 @@ std::string Trigger::toString() const
                 value = node->lookup(condition.getName());
             }
         }
-        if (value)
+        if (value) {
             text += value->toString();
-        else
-            text += "NULL : " + (condition.getStorage() ? *condition.getStorage() + "/" : std::string()) +
-                    condition.getName();
+        } else {
+            text += "NULL : ";
+            if (condition.getStorage())
+                text.append(*condition.getStorage()).append("/");
+            text += condition.getName();
+        }
     }
     return text + ")";
 }

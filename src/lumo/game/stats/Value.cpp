@@ -12,7 +12,7 @@ Value::Value(std::string name, float value, const std::shared_ptr<Stats>& stats)
 
 Value::Value(float value, const std::shared_ptr<Stats>& stats) : Value(std::string(), value, stats)
 {
-    name = "v" + std::to_string(hashCode());
+    name = std::string("v").append(std::to_string(hashCode()));
 }
 
 void Value::reset()
