@@ -15,7 +15,7 @@ using test::StatsFixture;
 class StatsThreads : public StatsFixture {};
 
 // A screen built on a worker reads the tree while the main thread runs it: triggers fire and are re-armed,
-// timers grow, task nodes are replaced and the tree is saved. The worker's reads are single operations, each
+// timers grow, values are made, task nodes are replaced and the tree is saved. The worker's reads are single operations, each
 // consistent: the counter it sees never goes back, and every read finds the values the tree always has.
 TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
 {
@@ -31,6 +31,7 @@ TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
     };
 
     std::atomic<bool> done{false};
+    std::atomic<bool> reading{false};
     int backwards = 0;
     int misses = 0;
     std::thread worker([&] {
@@ -46,11 +47,15 @@ TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
                 node->get("item", 0.0f);
             root->getValues();
             root->get("seen")->add(1.0f);
+            reading.store(true);
         }
     });
+    while (!reading.load()) // the frames start once the worker reads, so that the two overlap
+        std::this_thread::yield();
 
     for (int frame = 0; frame < 300; ++frame) {
         root->update(100);
+        root->get("frame" + std::to_string(frame))->set(1.0f); // values made as the game goes
         if (frame % 30 == 10) {
             task->erase(true);
             root->removeChild(task);
