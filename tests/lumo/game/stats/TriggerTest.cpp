@@ -275,6 +275,14 @@ TEST_F(TriggerTest, AutomaticNameIsTheHashOfTheParameterText)
     EXPECT_EQ(node->lookup(rule->getName(), false, false), rule);
 }
 
+TEST_F(TriggerTest, TextFormShowsConditionsAndTheValuesTheyRead)
+{
+    root->add("a")->set(2.0f);
+    const auto rule = trigger(root, {{"condition", "a>=1 bag:key=0 gone<1"}}, "rule");
+    EXPECT_EQ(rule->toString(), "rule=0.0 [ a>=1.0  key=0.0  gone<1.0 ] VALUES (a=2.0 NULL : bag/key NULL : gone)");
+    EXPECT_EQ(root->lookup("key"), nullptr) << "the text form creates nothing";
+}
+
 // The game's task switch: the handler erases and removes the node whose trigger is firing and loads the next
 // task in its place, all inside fire.
 TEST_F(TriggerTest, HandlerMayReplaceTheFiringNode)
