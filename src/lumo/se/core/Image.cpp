@@ -1,0 +1,408 @@
+#include "lumo/se/core/Image.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/se/core/Pixels.h"
+#include "lumo/util/Numeric.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace lumo::se::core {
+
+namespace {
+
+using lumo::core::IllegalArgumentException;
+using lumo::core::IndexOutOfBoundsException;
+
+std::string sizeText(std::int32_t w, std::int32_t h)
+{
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+// A new transparent ARGB32 surface, or null when Cairo cannot make one of that size.
+cairo_surface_t* tryNewSurface(std::int32_t w, std::int32_t h)
+{
+    if (w < 0 || h < 0)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+cairo_surface_t* newSurface(std::int32_t w, std::int32_t h)
+{
+    cairo_surface_t* surface = tryNewSurface(w, h);
+    if (surface == nullptr)
+        throw IllegalArgumentException("no image of " + sizeText(w, h));
+    return surface;
+}
+
+// Owns a surface until it is handed on, so that a failure in between releases it.
+struct SurfaceRef {
+    cairo_surface_t* surface;
+    explicit SurfaceRef(cairo_surface_t* s) : surface(s) {}
+    ~SurfaceRef() { cairo_surface_destroy(surface); }
+    SurfaceRef(const SurfaceRef&) = delete;
+    SurfaceRef& operator=(const SurfaceRef&) = delete;
+    cairo_surface_t* release() { return std::exchange(surface, nullptr); }
+};
+
+// A drawing context on a surface for one operation. Cairo reports its failures through the context's status,
+// which only an out-of-memory condition can set for the operations used here.
+struct Context {
+    cairo_t* cr;
+    explicit Context(cairo_surface_t* target) : cr(cairo_create(target)) {}
+    ~Context() { cairo_destroy(cr); }
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    void check() const
+    {
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+            throw lumo::core::RuntimeException(std::string("drawing failed: ") +
+                                               cairo_status_to_string(cairo_status(cr)));
+    }
+};
+
+std::uint32_t* row(cairo_surface_t* surface, std::int32_t y)
+{
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    // ARGB32 rows are 4-byte aligned and hold native-endian 0xAARRGGBB words.
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+}
+
+// A pixel buffer holding a copy of the w × h rectangle of source at (x, y); the rectangle lies inside.
+cairo_surface_t* copyOf(cairo_surface_t* source, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    cairo_surface_t* copy = newSurface(w, h);
+    if (w > 0 && h > 0) {
+        cairo_surface_flush(source);
+        for (std::int32_t j = 0; j < h; ++j)
+            std::memcpy(row(copy, j), row(source, y + j) + x, static_cast<std::size_t>(w) * 4);
+        cairo_surface_mark_dirty(copy);
+    }
+    return copy;
+}
+
+cairo_surface_t* copyOf(cairo_surface_t* source)
+{
+    return copyOf(source, 0, 0, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
+}
+
+const Image& hostImage(const lumo::core::Image& image)
+{
+    const auto* host = dynamic_cast<const Image*>(&image);
+    if (host == nullptr)
+        throw lumo::core::ClassCastException("not a host image: " + image.toString());
+    return *host;
+}
+
+// SDL2_image sets up its format loaders lazily in process-wide flags without a lock, and screens are built
+// (and their images decoded) on worker threads.
+std::mutex decodeLock;
+
+struct SdlSurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SdlSurface = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+
+} // namespace
+
+Image::Image(cairo_surface_t* src, bool pixelBuffer) : src(src), buffer(pixelBuffer) {}
+
+Image::~Image()
+{
+    cairo_surface_destroy(src);
+}
+
+std::shared_ptr<Image> Image::CreateImage(std::int32_t w, std::int32_t h)
+{
+    SurfaceRef surface(newSurface(w, h));
+    auto image = std::make_shared<Image>(surface.surface, true);
+    surface.release();
+    return image;
+}
+
+std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    SdlSurface decoded;
+    {
+        const std::lock_guard lock(decodeLock);
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (rw == nullptr)
+            return nullptr;
+        decoded.reset(IMG_Load_RW(rw, 1));
+    }
+    if (!decoded)
+        return nullptr;
+    // Whatever the file held (palette, grey, RGB, colour key), as 0xAARRGGBB words.
+    SdlSurface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    decoded.reset();
+    if (!argb)
+        return nullptr;
+    SurfaceRef surface(tryNewSurface(argb->w, argb->h));
+    if (surface.surface == nullptr)
+        return nullptr;
+    if (SDL_MUSTLOCK(argb.get()) && SDL_LockSurface(argb.get()) != 0)
+        return nullptr;
+    const auto* pixels = static_cast<const unsigned char*>(argb->pixels);
+    for (std::int32_t j = 0; j < argb->h; ++j) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(j) * argb->pitch);
+        std::uint32_t* out = row(surface.surface, j);
+        for (std::int32_t i = 0; i < argb->w; ++i)
+            out[i] = Pixels::premultiply(in[i]);
+    }
+    if (SDL_MUSTLOCK(argb.get()))
+        SDL_UnlockSurface(argb.get());
+    cairo_surface_mark_dirty(surface.surface);
+    auto image = std::make_shared<Image>(surface.surface, false);
+    surface.release();
+    return image;
+}
+
+cairo_surface_t* Image::live() const
+{
+    if (src == nullptr)
+        throw lumo::core::IllegalStateException("image used after dispose");
+    return src;
+}
+
+void Image::replaceSource(cairo_surface_t* surface, bool pixelBuffer) const
+{
+    cairo_surface_destroy(std::exchange(src, surface));
+    buffer = pixelBuffer;
+}
+
+cairo_surface_t* Image::editable() const
+{
+    cairo_surface_t* source = live();
+    if (!buffer)
+        replaceSource(copyOf(source), true);
+    return src;
+}
+
+void Image::checkRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const
+{
+    cairo_surface_t* source = live();
+    const std::int64_t width = cairo_image_surface_get_width(source);
+    const std::int64_t height = cairo_image_surface_get_height(source);
+    const bool inside = x >= 0 && y >= 0 && w >= 0 && h >= 0 && static_cast<std::int64_t>(x) + w <= width &&
+                        static_cast<std::int64_t>(y) + h <= height;
+    if (!inside)
+        throw IndexOutOfBoundsException("(" + std::to_string(x) + "," + std::to_string(y) + ") " + sizeText(w, h) +
+                                        " outside " + sizeText(static_cast<std::int32_t>(width),
+                                                               static_cast<std::int32_t>(height)));
+}
+
+void Image::setMutable(bool flag)
+{
+    if (flag)
+        editable();
+}
+
+void Image::clear(std::int32_t)
+{
+    cairo_surface_t* target = editable();
+    cairo_surface_flush(target);
+    const std::int32_t h = cairo_image_surface_get_height(target);
+    const auto bytes = static_cast<std::size_t>(cairo_image_surface_get_width(target)) * 4;
+    for (std::int32_t j = 0; j < h; ++j)
+        std::memset(row(target, j), 0, bytes);
+    cairo_surface_mark_dirty(target);
+}
+
+std::shared_ptr<lumo::core::Image> Image::copy(bool deep)
+{
+    cairo_surface_t* source = live();
+    if (deep) {
+        SurfaceRef surface(copyOf(source));
+        auto image = std::make_shared<Image>(surface.surface, true);
+        surface.release();
+        return image;
+    }
+    return std::make_shared<Image>(cairo_surface_reference(source), buffer);
+}
+
+std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32_t h)
+{
+    return CreateImage(w, h);
+}
+
+std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32_t h,
+                                                      std::vector<std::int32_t> pixels)
+{
+    if (w < 0 || h < 0 || static_cast<std::uint64_t>(pixels.size()) < static_cast<std::uint64_t>(w) * h)
+        throw IllegalArgumentException(std::to_string(pixels.size()) + " pixels for " + sizeText(w, h));
+    auto image = CreateImage(w, h);
+    cairo_surface_t* target = image->src;
+    for (std::int32_t j = 0; j < h; ++j) {
+        std::uint32_t* out = row(target, j);
+        const std::int32_t* in = pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
+        for (std::int32_t i = 0; i < w; ++i)
+            out[i] = Pixels::premultiply(static_cast<std::uint32_t>(in[i]));
+    }
+    cairo_surface_mark_dirty(target);
+    return image;
+}
+
+std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t x, std::int32_t y, std::int32_t w,
+                                                      std::int32_t h)
+{
+    checkRect(x, y, w, h);
+    SurfaceRef surface(copyOf(src, x, y, w, h));
+    auto image = std::make_shared<Image>(surface.surface, true);
+    surface.release();
+    return image;
+}
+
+void Image::dispose()
+{
+    replaceSource(nullptr, false);
+}
+
+void Image::draw(const lumo::core::Image& image, std::int32_t x, std::int32_t y)
+{
+    const Image& other = hostImage(image);
+    cairo_surface_t* target = editable();
+    cairo_surface_t* source = other.live();
+    // Drawing a surface onto itself reads pixels already written; draw from a copy instead.
+    SurfaceRef self(source == target ? copyOf(source) : nullptr);
+    Context g(target);
+    cairo_set_source_surface(g.cr, self.surface != nullptr ? self.surface : source, x, y);
+    cairo_set_operator(g.cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(g.cr);
+    g.check();
+}
+
+std::int32_t Image::getHeight() const
+{
+    return cairo_image_surface_get_height(live());
+}
+
+std::int32_t Image::getWidth() const
+{
+    return cairo_image_surface_get_width(live());
+}
+
+std::int32_t Image::getRGB(std::int32_t x, std::int32_t y) const
+{
+    checkRect(x, y, 1, 1);
+    cairo_surface_t* source = editable();
+    cairo_surface_flush(source);
+    return static_cast<std::int32_t>(Pixels::unpremultiply(row(source, y)[x]));
+}
+
+std::vector<std::int32_t> Image::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const
+{
+    checkRect(x, y, w, h);
+    std::vector<std::int32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    getRGB(x, y, w, h, out, 0, w);
+    return out;
+}
+
+void Image::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::span<std::int32_t> pixels,
+                   std::int32_t offset, std::int32_t scan) const
+{
+    checkRect(x, y, w, h);
+    if (w == 0 || h == 0)
+        return;
+    const std::int64_t lastRow = offset + static_cast<std::int64_t>(scan) * (h - 1);
+    const std::int64_t first = std::min<std::int64_t>(offset, lastRow);
+    const std::int64_t end = std::max<std::int64_t>(offset, lastRow) + w;
+    if (first < 0 || end > static_cast<std::int64_t>(pixels.size()))
+        throw IndexOutOfBoundsException("rows from offset " + std::to_string(offset) + " by " +
+                                        std::to_string(scan) + " outside " + std::to_string(pixels.size()));
+    cairo_surface_t* source = src;
+    cairo_surface_flush(source);
+    for (std::int32_t j = 0; j < h; ++j) {
+        const std::uint32_t* in = row(source, y + j) + x;
+        const std::int64_t start = offset + static_cast<std::int64_t>(scan) * j;
+        for (std::int32_t i = 0; i < w; ++i)
+            pixels[static_cast<std::size_t>(start + i)] = static_cast<std::int32_t>(Pixels::unpremultiply(in[i]));
+    }
+}
+
+void* Image::getSrc() const
+{
+    return live();
+}
+
+void Image::mask(const lumo::core::Image& image)
+{
+    const Image& other = hostImage(image);
+    cairo_surface_t* target = editable();
+    cairo_surface_t* source = other.live();
+    if (cairo_image_surface_get_width(source) == 0 || cairo_image_surface_get_height(source) == 0)
+        throw IllegalArgumentException("empty mask");
+    // A repeating pattern tiles the mask from the corner in one pass. Destination-in is unbounded in Cairo:
+    // drawing the tiles one by one would clear everything outside the last one.
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    Context g(target);
+    cairo_set_source(g.cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_set_operator(g.cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_paint(g.cr);
+    g.check();
+}
+
+void Image::overlay(std::int32_t argb)
+{
+    cairo_surface_t* target = editable();
+    const auto value = static_cast<std::uint32_t>(argb);
+    const float strength = static_cast<float>(value >> 24) / 255.0f;
+    if (strength == 0.0f)
+        return;
+    Context g(target);
+    cairo_set_source_rgb(g.cr, static_cast<double>(value >> 16 & 0xFF) / 255.0,
+                         static_cast<double>(value >> 8 & 0xFF) / 255.0, static_cast<double>(value & 0xFF) / 255.0);
+    cairo_set_operator(g.cr, CAIRO_OPERATOR_ATOP);
+    cairo_paint_with_alpha(g.cr, strength);
+    g.check();
+}
+
+void Image::scale(float factor, bool smooth)
+{
+    const float w = static_cast<float>(getWidth()) * factor;
+    const float h = static_cast<float>(getHeight()) * factor;
+    scale(util::Numeric::saturate<std::int32_t>(w), util::Numeric::saturate<std::int32_t>(h), smooth);
+}
+
+void Image::scale(std::int32_t w, std::int32_t h, bool smooth)
+{
+    cairo_surface_t* source = live();
+    if (w < 0 || h < 0)
+        throw IllegalArgumentException("scale to " + sizeText(w, h));
+    SurfaceRef scaled(newSurface(w, h));
+    const std::int32_t sw = cairo_image_surface_get_width(source);
+    const std::int32_t sh = cairo_image_surface_get_height(source);
+    if (w > 0 && h > 0 && sw > 0 && sh > 0) {
+        Context g(scaled.surface);
+        cairo_scale(g.cr, static_cast<double>(w) / sw, static_cast<double>(h) / sh);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+        // Padding keeps the edge pixels from blending with the transparent outside.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_set_source(g.cr, pattern);
+        cairo_pattern_destroy(pattern);
+        cairo_set_operator(g.cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(g.cr);
+        g.check();
+    }
+    replaceSource(scaled.release(), false);
+}
+
+} // namespace lumo::se::core
