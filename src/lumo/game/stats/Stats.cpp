@@ -178,7 +178,7 @@ void Stats::put(const std::shared_ptr<Value>& value)
     if (value->asTrigger() != nullptr) {
         auto trigger = std::static_pointer_cast<Trigger>(value);
         std::lock_guard<std::recursive_mutex> guard(triggers.lock());
-        if (!triggers.contains(trigger))
+        if (listed.insert(trigger.get()).second)
             triggers.add(std::move(trigger));
     }
 }
@@ -367,7 +367,11 @@ void Stats::reload(bool recursive)
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
         }
-        triggers.clear();
+        {
+            std::lock_guard<std::recursive_mutex> guard(triggers.lock());
+            triggers.clear();
+            listed.clear();
+        }
         if (const auto node = self())
             XMLStatsParser::load(node);
     } else {
@@ -411,8 +415,11 @@ void Stats::erase(bool recursive)
     for (const auto& [name, value] : taken) {
         if (sectionName)
             Storage::remove(*sectionName, name);
-        if (value->asTrigger() != nullptr)
-            triggers.removeElement(std::static_pointer_cast<Trigger>(value));
+        if (const Trigger* trigger = value->asTrigger()) {
+            std::lock_guard<std::recursive_mutex> guard(triggers.lock());
+            if (listed.erase(trigger) != 0)
+                triggers.removeElement(std::static_pointer_cast<Trigger>(value));
+        }
     }
     if (recursive) {
         for (std::int32_t i = 0;; ++i) {

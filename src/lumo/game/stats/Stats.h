@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lumo::engine {
@@ -205,6 +206,8 @@ private:
     Table values;
     util::Vector<Value> timers;
     util::Vector<Trigger> triggers;
+    // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
+    std::unordered_set<const Trigger*> listed;
 
     std::atomic<std::int32_t> updT{0};
     std::atomic<std::int32_t> updDT{defaultPeriod};
