@@ -470,8 +470,10 @@ bool Stats::update(std::int64_t dt, bool force)
 
 void Stats::fire(const std::shared_ptr<StatsEvent>& event)
 {
+    // The node and the trigger are held until the handler returns: it may take them out of the tree.
     const std::shared_ptr<Stats> keep = self();
-    if (const std::shared_ptr<Trigger> trigger = event ? event->getTrigger() : nullptr) {
+    const std::shared_ptr<Trigger> trigger = event ? event->getTrigger() : nullptr;
+    if (trigger) {
         const std::shared_ptr<xml::Attributes> params = trigger->params();
         processIncs(*params);
         processSets(*params);

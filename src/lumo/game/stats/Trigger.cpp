@@ -56,8 +56,10 @@ void Trigger::update()
     if (!all || !(get() < 1.0f))
         return;
     set(1.0f);
-    if (event)
+    if (event) {
+        const std::shared_ptr<core::Object> keep = weak_from_this().lock(); // the handler may drop this trigger
         node->fire(event);
+    }
 }
 
 std::string Trigger::toString() const
