@@ -81,7 +81,7 @@ protected:
         return made;
     }
 
-    // The number of name in node's own table, or none.
+    // The number of name in node's own table (or, for a persistent node, its section), or none.
     static std::optional<float> own(const std::shared_ptr<Stats>& node, const std::string& name)
     {
         const auto value = node->lookup(name, false, false);
