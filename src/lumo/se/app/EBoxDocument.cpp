@@ -34,16 +34,16 @@ std::int32_t EBoxDocument::insertString(std::int32_t offset, std::string_view in
         if (chars.size() > room)
             chars.resize(room);
     }
-    std::string piece;
+    std::string fitting;
     for (const char32_t c : chars)
-        Utf8::append(piece, c);
+        Utf8::append(fitting, c);
     if (caps)
-        piece = Utf8::toUpper(piece);
-    const auto count = static_cast<std::int32_t>(Utf8::length(piece));
+        fitting = Utf8::toUpper(fitting);
+    const auto count = static_cast<std::int32_t>(Utf8::length(fitting));
     // Upper-casing may lengthen the text (one letter becoming two): then it is refused whole.
     if (count == 0 || (maxLength >= 0 && length + count > maxLength))
         return 0;
-    text.insert(byteOffset(offset), piece);
+    text.insert(byteOffset(offset), fitting);
     length += count;
     return count;
 }
