@@ -5,8 +5,10 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/LUMOEvent.h"
+#include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/VOEditBox.h"
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/app/Window.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FixedFont.h"
 #include "lumo/test/InstalledServices.h"
@@ -268,6 +270,37 @@ TEST_F(EditScenario, TheBoxDeactivatedByTheEngineRestoresItsText)
     EXPECT_EQ(b->getString(), "abc");
     EXPECT_FALSE(surface->getEdit()->isActive());
     EXPECT_TRUE(drain().empty());
+}
+
+// The window hands an open entry its keys and text, and queues the entry's silent commit ahead of a press
+// elsewhere.
+TEST_F(EditScenario, TheWindowRoutesInputToTheOpenEntry)
+{
+    const auto window = Window::Create(host, surface, "test");
+    host.setWindow(window);
+    const auto b = box("abc");
+    ASSERT_TRUE(b->activate());
+    window->processEvent(key(SDLK_x, true));
+    window->processEvent(typed("x"));
+    window->processEvent(key(SDLK_x, false));
+    EXPECT_FALSE(event::Events::hasItems()) << "the engine sees none of the entry's keys";
+
+    SDL_Event elsewhere = press(5, 5);
+    window->processEvent(elsewhere);
+    const auto close = event::Events::pop();
+    const auto pressed = event::Events::pop();
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(close->handler, surface->getEdit()) << "first the entry's commit";
+    EXPECT_EQ(pressed->event->getID(), event::MouseEvent::MOUSE_PRESSED) << "then the press";
+    auto* handler = dynamic_cast<lumo::core::EventHandler*>(close->handler.get());
+    ASSERT_NE(handler, nullptr);
+    handler->dispatch(close->event);
+    EXPECT_FALSE(b->isActive());
+    EXPECT_EQ(b->getString(), "x");
+
+    window->processEvent(key(SDLK_y, true));
+    EXPECT_TRUE(event::Events::hasItems()) << "with the entry closed, keys reach the engine again";
 }
 
 using EditThreads = EditScenario;
