@@ -118,5 +118,25 @@ TEST(EventThreadThreads, FullScreenOnTheDesktopMode)
     host.queue.drain();
 }
 
+TEST(EventThreadThreads, ADesktopNoLargerThanTheScreenForcesFullScreen)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::FakeHost host;
+    EventThread events(host);
+    events.start();
+    Display display(host, events);
+    engine::ScreenManager::setScreenSize(1024, 768); // the virtual display's own size
+    display.initDisplay();
+    EXPECT_FALSE(display.isWindowModeSupported());
+    display.setFullscreen(false);
+    display.createWindow();
+    EXPECT_TRUE(display.fullscreen());
+    EXPECT_TRUE(display.isFullScreen());
+    display.closeWindow();
+    events.stop();
+    engine::ScreenManager::setScreenSize(800, 600);
+    host.queue.drain();
+}
+
 } // namespace
 } // namespace lumo::se::app
