@@ -125,7 +125,8 @@ TEST(EventThreadThreads, ADesktopNoLargerThanTheScreenForcesFullScreen)
     EventThread events(host);
     events.start();
     Display display(host, events);
-    engine::ScreenManager::setScreenSize(1024, 768); // the virtual display's own size
+    const DisplayMode desktop = events.desktopMode();
+    engine::ScreenManager::setScreenSize(desktop.width, desktop.height);
     display.initDisplay();
     EXPECT_FALSE(display.isWindowModeSupported());
     display.setFullscreen(false);
