@@ -247,6 +247,11 @@ void Screens::paint(cairo_t* g)
     cairo_restore(g);
 
     renderScreen->setGraphics(g);
+    // The render lets the window's context go however the drawing below ends.
+    struct Detach {
+        se::core::Render& render;
+        ~Detach() { render.setGraphics(nullptr); }
+    } detach{*renderScreen};
     renderScreen->reset();
     if (direct.screen) {
         std::unique_lock<std::recursive_mutex> guard;
@@ -261,7 +266,6 @@ void Screens::paint(cairo_t* g)
         engineCursor->draw(*renderScreen, cx.load() + engineCursor->getAlignDX() - engineCursor->x,
                            cy.load() + engineCursor->getAlignDY() - engineCursor->y);
     }
-    renderScreen->setGraphics(nullptr);
     dbgPaintT += nowMs() - t0;
     ++dbgPaintCnt;
 }
