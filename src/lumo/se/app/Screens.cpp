@@ -250,6 +250,11 @@ void Screens::paint(cairo_t* g)
     cairo_restore(g);
 
     renderScreen->setGraphics(g);
+    // The render lets the window's context go however the drawing below ends.
+    struct Detach {
+        se::core::Render& render;
+        ~Detach() { render.setGraphics(nullptr); }
+    } detach{*renderScreen};
     renderScreen->reset();
     if (direct.screen) {
         std::unique_lock<std::recursive_mutex> guard;
@@ -264,7 +269,6 @@ void Screens::paint(cairo_t* g)
         engineCursor->draw(*renderScreen, cx.load() + engineCursor->getAlignDX() - engineCursor->x,
                            cy.load() + engineCursor->getAlignDY() - engineCursor->y);
     }
-    renderScreen->setGraphics(nullptr);
     dbgPaintT += nowMs() - t0;
     ++dbgPaintCnt;
 }

@@ -89,7 +89,8 @@ public:
     // --- drawing ---
 
     // Draws the visible screens into the back buffer, unless the loading screen is painted directly, and asks
-    // for a paint. False when there is no back buffer.
+    // for a paint. False when there is no back buffer. With now the call waits for the paint, so it must not
+    // be made while holding the loading screen's lock (the paint takes it); the loader asks without now.
     bool redraw(bool now);
     // Composes the window's picture into g, a context on the window's pixels (getWidth × getHeight): bars, the
     // scaled back buffer or the loading screen, the engine cursor. Leaves every pixel opaque.

@@ -118,5 +118,26 @@ TEST(EventThreadThreads, FullScreenOnTheDesktopMode)
     host.queue.drain();
 }
 
+TEST(EventThreadThreads, ADesktopNoLargerThanTheScreenForcesFullScreen)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::FakeHost host;
+    EventThread events(host);
+    events.start();
+    Display display(host, events);
+    const DisplayMode desktop = events.desktopMode();
+    engine::ScreenManager::setScreenSize(desktop.width, desktop.height);
+    display.initDisplay();
+    EXPECT_FALSE(display.isWindowModeSupported());
+    display.setFullscreen(false);
+    display.createWindow();
+    EXPECT_TRUE(display.fullscreen());
+    EXPECT_TRUE(display.isFullScreen());
+    display.closeWindow();
+    events.stop();
+    engine::ScreenManager::setScreenSize(800, 600);
+    host.queue.drain();
+}
+
 } // namespace
 } // namespace lumo::se::app

@@ -266,6 +266,26 @@ TEST_F(WindowTest, EventsOfAnOldWindowAreIgnored)
     EXPECT_TRUE(host.queue.empty());
 }
 
+TEST_F(WindowTest, LayoutForAModeOrACentredWindow)
+{
+    // A 4:3 mode on a 5:4 screen: its pixels are stretched, the picture is fitted with bars above and below.
+    EXPECT_FALSE(window->setMode(DisplayMode{1024, 768, 32, 60}, DisplayMode{1280, 1024, 32, 60}));
+    EXPECT_FLOAT_EQ(window->getHRate(), 0.9375F);
+    EXPECT_EQ(screens->getWidth(), 1024);
+    EXPECT_EQ(screens->getDY(), 24);
+
+    // A new window is centred on the desktop, the top inset counted in.
+    auto next = Window::Create(host, screens, "next");
+    next->setBorders({30, 8, 8, 8});
+    const auto place = next->setMode(std::nullopt, DisplayMode{1280, 1024, 32, 60});
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->x, 236);
+    EXPECT_EQ(place->y, 197);
+    EXPECT_FLOAT_EQ(next->getHRate(), 1.0F);
+    EXPECT_EQ(screens->getWidth(), 800);
+    EXPECT_TRUE(screens->xform().isIdentity());
+}
+
 struct DebugCase {
     const char* name;
     bool debug;
