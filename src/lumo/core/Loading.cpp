@@ -4,7 +4,14 @@ namespace lumo::core {
 
 void Loading::setProgress(float p)
 {
-    progress.store(p);
+    std::lock_guard hold(*guard);
+    progress = p;
+}
+
+float Loading::getProgress() const
+{
+    std::lock_guard hold(*guard);
+    return progress;
 }
 
 } // namespace lumo::core
