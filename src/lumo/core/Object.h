@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/KindCache.h"
+#include "lumo/core/KindTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,22 +39,22 @@ public:
     // Equality of two references that may be absent: two absent ones are equal.
     static bool equals(const Object* a, const Object* b);
 
-    // The interfaces the task lists and the event queue ask about, null when the object has none. Worked out
-    // once per object (see KindCache), so the frame walks need no dynamic_cast.
-    Updatable* asUpdatable() { return kinds().updatable; }
-    const Timed* asTimed() { return kinds().timed; }
-    EventHandler* asEventHandler() { return kinds().eventHandler; }
-    EventProxy* asEventProxy() { return kinds().eventProxy; }
+    // The interfaces the task lists and the event queue ask about, null when the object has none. Answered from
+    // the record of the object's type (see KindCache), so the frame walks need no dynamic_cast.
+    Updatable* asUpdatable() { return std::get<0>(kinds()); }
+    const Timed* asTimed() { return std::get<1>(kinds()); }
+    EventHandler* asEventHandler() { return std::get<2>(kinds()); }
+    EventProxy* asEventProxy() { return std::get<3>(kinds()); }
+
+protected:
+    using Kinds = KindTable<Object, Updatable, const Timed, EventHandler, EventProxy>;
+
+    // The record of the object's type, null while the object is not known to be complete. A subclass with
+    // questions of its own keeps its table's record for the type in the record's attached slot.
+    const Kinds::Entry* kindRecord();
 
 private:
-    struct Kinds {
-        Updatable* updatable = nullptr;
-        const Timed* timed = nullptr;
-        EventHandler* eventHandler = nullptr;
-        EventProxy* eventProxy = nullptr;
-    };
-
-    Kinds kinds();
+    Kinds::Found kinds();
 
     KindCache<Kinds> kindCache;
 };

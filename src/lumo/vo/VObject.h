@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lumo/core/Drawable.h"
-#include "lumo/core/KindCache.h"
 #include "lumo/core/ScopeGuard.h"
 #include "lumo/core/Visible.h"
 #include "lumo/geom/AffineTransform.h"
@@ -67,13 +66,13 @@ public:
     // What the containers and the interaction handler ask of an object, without a dynamic_cast per object per
     // event; null when the object is not one. The scene graph's own classes answer for themselves (an
     // interactive object and a list override their question), so this class needs to know none of them; the
-    // interfaces an object may add are worked out once per object from its dynamic type (see core::KindCache).
+    // interfaces an object may add are worked out once per dynamic type (see core::KindCache).
     virtual ivo::IVObject* asInteractive() { return nullptr; }
     virtual VOList* asList() { return nullptr; }
-    ivo::Stateable* asStateable() { return kinds().stateable; }
-    event::MouseHandler* asMouseHandler() { return kinds().mouseHandler; }
-    event::KeyHandler* asKeyHandler() { return kinds().keyHandler; }
-    VOContainer* asContainer() { return kinds().container; }
+    ivo::Stateable* asStateable() { return std::get<0>(kinds()); }
+    event::MouseHandler* asMouseHandler() { return std::get<1>(kinds()); }
+    event::KeyHandler* asKeyHandler() { return std::get<2>(kinds()); }
+    VOContainer* asContainer() { return std::get<3>(kinds()); }
 
     // --- mapping through the inverse transform ---
 
@@ -259,10 +258,8 @@ protected:
     geom::Rectangle absRect;
     ZPoint absPos;
 
-    // Scratch of the rectangle transforms.
+    // The holder btransform(r) fills.
     geom::Rectangle tmpRa;
-    geom::Point2D::Float tmpPFa;
-    geom::Point2D::Float tmpPFb;
 
     geom::AffineTransform transform;
     geom::AffineTransform inverseTransform;
@@ -286,16 +283,11 @@ protected:
     bool btransformInvalidate = false;
 
 private:
-    struct Kinds {
-        ivo::Stateable* stateable = nullptr;
-        event::MouseHandler* mouseHandler = nullptr;
-        event::KeyHandler* keyHandler = nullptr;
-        VOContainer* container = nullptr;
-    };
+    using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
 
-    Kinds kinds();
-
-    core::KindCache<Kinds> kindCache;
+    // From this table's record for the type, kept beside the root's record of the type (no second pointer per
+    // object); by dynamic_cast while the object is not known to be complete.
+    VisualKinds::Found kinds();
 
     // Two corners through the matrix, the float box rounded to pixels into out.
     void transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
