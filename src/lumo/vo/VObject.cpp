@@ -188,16 +188,16 @@ geom::Rectangle& VObject::getRect(const VObject* rel)
 ZPoint& VObject::getTopLeft(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
-    absTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
-    return absTL;
+    pointTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
+    return pointTL;
 }
 
 ZPoint& VObject::getBottomRight(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
-    absBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
+    pointBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
                Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
-    return absBR;
+    return pointBR;
 }
 
 ZPoint& VObject::getCenter(const VObject* rel)

@@ -120,7 +120,7 @@ public:
     geom::Rectangle& getAbsRect() override { return getRect(nullptr); }
     virtual geom::Rectangle& getAbsRect(const VObject* rel) { return getRect(rel); }
 
-    // The absTL / absBR holders: getPos(rel) moved by the content offset (and by the unscaled size).
+    // The pointTL / pointBR holders: getPos(rel) moved by the content offset (and by the unscaled size).
     virtual ZPoint& getTopLeft(const VObject* rel);
     ZPoint& getTopLeft() override { return getTopLeft(nullptr); }
     virtual ZPoint& getAbsTopLeft() { return getTopLeft(nullptr); }
@@ -252,8 +252,8 @@ protected:
     VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
 
-    ZPoint absTL;
-    ZPoint absBR;
+    // The corners fill the box's pointTL and pointBR holders: this class redefines both of the box's corner
+    // queries, so those holders serve nothing else.
     ZPoint absCC;
     geom::Rectangle absRect;
     ZPoint absPos;
