@@ -649,4 +649,37 @@ TEST(VObjectKinds, AnAnswerGivenWhileABaseIsBuiltIsNotKept)
     EXPECT_EQ(onStack.asMouseHandler(), static_cast<event::MouseHandler*>(&onStack));
 }
 
+// A type no other test makes, so that the threads below are the ones that learn it.
+class KeyFirst : public Probe, public event::KeyHandler, public event::MouseHandler {
+public:
+    bool process(const std::shared_ptr<event::KeyEvent>&) override { return false; }
+    bool process(const std::shared_ptr<event::MouseEvent>&) override { return false; }
+};
+
+TEST(VObjectKindsThreads, ThreadsLearningATypeAtOnceEachGetTheirOwnObjectsInterfaces)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 50;
+    std::vector<int> wrong(threads, 0);
+    std::latch start(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&wrong, &start, t] {
+            std::vector<std::shared_ptr<KeyFirst>> objects;
+            for (int i = 0; i < perThread; ++i)
+                objects.push_back(std::make_shared<KeyFirst>());
+            start.arrive_and_wait();
+            for (const auto& object : objects) {
+                if (object->asMouseHandler() != static_cast<event::MouseHandler*>(object.get()) ||
+                    object->asKeyHandler() != static_cast<event::KeyHandler*>(object.get()) ||
+                    object->asStateable() != nullptr)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(wrong, std::vector<int>(threads, 0));
+}
+
 } // namespace
