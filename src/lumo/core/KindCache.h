@@ -35,8 +35,8 @@ public:
         return kept;
     }
 
-    // Whether a record is kept, which also says the owner was complete when it was taken.
-    bool known() const { return entry.load(std::memory_order_acquire) != nullptr; }
+    // The kept record, null while none is kept; a kept record also says the owner was complete when it was taken.
+    const Entry* kept() const { return entry.load(std::memory_order_acquire); }
 
     // The owner's interfaces: from the record when there is one, by dynamic_cast otherwise.
     template <class Root, class Complete>

@@ -54,6 +54,14 @@ public:
         return entry;
     }
 
+    // One interface of an object whose type has the given record.
+    template <std::size_t I>
+    static std::tuple_element_t<I, Found> part(Root* object, const Entry& entry)
+    {
+        const std::ptrdiff_t offset = entry.offsets[I];
+        return offset == none ? nullptr : reinterpret_cast<std::tuple_element_t<I, Found>>(start(object) + offset);
+    }
+
     // The interfaces of an object whose type has the given record.
     static Found place(Root* object, const Entry& entry)
     {

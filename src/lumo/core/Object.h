@@ -41,10 +41,10 @@ public:
 
     // The interfaces the task lists and the event queue ask about, null when the object has none. Answered from
     // the record of the object's type (see KindCache), so the frame walks need no dynamic_cast.
-    Updatable* asUpdatable() { return std::get<0>(kinds()); }
-    const Timed* asTimed() { return std::get<1>(kinds()); }
-    EventHandler* asEventHandler() { return std::get<2>(kinds()); }
-    EventProxy* asEventProxy() { return std::get<3>(kinds()); }
+    Updatable* asUpdatable() { return kind<0>(); }
+    const Timed* asTimed() { return kind<1>(); }
+    EventHandler* asEventHandler() { return kind<2>(); }
+    EventProxy* asEventProxy() { return kind<3>(); }
 
 protected:
     using Kinds = KindTable<Object, Updatable, const Timed, EventHandler, EventProxy>;
@@ -52,8 +52,20 @@ protected:
     // The record of the object's type, null while the object is not known to be complete. A subclass with
     // questions of its own keeps its table's record for the type in the record's attached slot.
     const Kinds::Entry* kindRecord();
+    // The record if it is already kept, null otherwise; never works anything out.
+    const Kinds::Entry* keptKindRecord() const { return kindCache.kept(); }
 
 private:
+    // The kept record answers inline (the frame walks ask per object per frame); the first question, and every
+    // question of an object not known to be complete, goes through kinds().
+    template <std::size_t I>
+    std::tuple_element_t<I, Kinds::Found> kind()
+    {
+        if (const Kinds::Entry* record = kindCache.kept())
+            return Kinds::part<I>(this, *record);
+        return std::get<I>(kinds());
+    }
+
     Kinds::Found kinds();
 
     KindCache<Kinds> kindCache;

@@ -69,10 +69,10 @@ public:
     // interfaces an object may add are worked out once per dynamic type (see core::KindCache).
     virtual ivo::IVObject* asInteractive() { return nullptr; }
     virtual VOList* asList() { return nullptr; }
-    ivo::Stateable* asStateable() { return std::get<0>(kinds()); }
-    event::MouseHandler* asMouseHandler() { return std::get<1>(kinds()); }
-    event::KeyHandler* asKeyHandler() { return std::get<2>(kinds()); }
-    VOContainer* asContainer() { return std::get<3>(kinds()); }
+    ivo::Stateable* asStateable() { return visualKind<0>(); }
+    event::MouseHandler* asMouseHandler() { return visualKind<1>(); }
+    event::KeyHandler* asKeyHandler() { return visualKind<2>(); }
+    VOContainer* asContainer() { return visualKind<3>(); }
 
     // --- mapping through the inverse transform ---
 
@@ -288,6 +288,17 @@ private:
     // From this table's record for the type, kept beside the root's record of the type (no second pointer per
     // object); by dynamic_cast while the object is not known to be complete.
     VisualKinds::Found kinds();
+
+    // Inline once both records are kept; kinds() otherwise.
+    template <std::size_t I>
+    std::tuple_element_t<I, VisualKinds::Found> visualKind()
+    {
+        if (const Kinds::Entry* root = keptKindRecord()) {
+            if (const void* own = root->attached.load(std::memory_order_acquire))
+                return VisualKinds::part<I>(this, *static_cast<const VisualKinds::Entry*>(own));
+        }
+        return std::get<I>(kinds());
+    }
 
     // Two corners through the matrix, the float box rounded to pixels into out.
     void transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
