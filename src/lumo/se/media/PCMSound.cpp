@@ -51,8 +51,14 @@ void PCMSound::beforeStart()
 
 bool PCMSound::again(PCMStream& data, std::int32_t& loopsLeft)
 {
-    if (loopsLeft != LOOP_CONTINUOUSLY && --loopsLeft <= 0)
-        return false;
+    if (loopsLeft != LOOP_CONTINUOUSLY) {
+        // Kept at 0 once spent, so that an ended count never reads as endless.
+        if (loopsLeft <= 1) {
+            loopsLeft = 0;
+            return false;
+        }
+        --loopsLeft;
+    }
     if (!data.markSupported()) {
         core::Log::error(*this, std::string("cannot loop: the data cannot go back to their start"));
         return false;
