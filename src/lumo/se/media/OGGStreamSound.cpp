@@ -110,11 +110,13 @@ void OGGStreamSound::applyControls()
 
 void OGGStreamSound::afterPlay(const std::shared_ptr<OutputLine>& line, bool interrupted)
 {
-    if (line->isOpen()) {
+    // A STOP may also close the line while it drains.
+    const bool closedOutside = !line->isOpen();
+    if (!closedOutside) {
         line->stop();
         line->close();
     }
-    if (interrupted)
+    if (interrupted || closedOutside)
         core::Log::note(*this, "interrupted");
     // The line is ours alone: it must not go to the pool when the worker gives its line back.
     swapLine(nullptr);
