@@ -157,9 +157,9 @@ bool RawSound::process(const Cmd::Ref& command)
 
 void RawSound::startWorker()
 {
-    auto self = std::static_pointer_cast<RawSound>(shared_from_this());
-    workerAlive = true;
+    workerAlive = true; // the new thread waits for workerLock, which the caller holds
     try {
+        auto self = std::static_pointer_cast<RawSound>(shared_from_this());
         std::thread([self] {
             {
                 std::lock_guard guard(self->workerLock);
@@ -181,7 +181,7 @@ void RawSound::startWorker()
                 return;
             }
         }).detach();
-    } catch (const std::system_error& e) {
+    } catch (const std::exception& e) { // no thread to be had, or a sound not owned by a shared_ptr
         workerAlive = false;
         stopped.store(true);
         core::Log::warning(*this, std::string("no worker thread: ") + e.what());
@@ -201,7 +201,11 @@ void RawSound::run()
     } catch (const std::exception& e) {
         core::Log::error(*this, std::string(e.what()));
     }
-    report(Status::FINISH);
+    try {
+        report(Status::FINISH);
+    } catch (const std::exception& e) { // whatever the listener does, the line must go back
+        core::Log::error(*this, std::string(e.what()));
+    }
     release();
 }
 

@@ -290,3 +290,24 @@ TEST_F(RawSoundThreads, SoakOfStartsAndStopsOverSixteenLines)
     for (auto& sound : sounds)
         EXPECT_EQ(sound->line(), nullptr);
 }
+
+// A mixer without room for another line: the failure is logged, and the sound still finishes and reports it.
+TEST_F(RawSoundThreads, NoLineIsLoggedAndThePlaybackStillEnds)
+{
+    std::vector<std::shared_ptr<OutputLine>> filling;
+    for (std::size_t i = 0; i < Mixer::MAX_INPUTS; ++i) {
+        filling.push_back(mixer->getLine(lumo::se::media::LineInfo(mono16)));
+        filling.back()->open(mono16, 64);
+    }
+    auto sound = newSound();
+    ASSERT_TRUE(sound->process(Media::Cmd::START));
+    sound->awaitWorker();
+    EXPECT_EQ(recorder->seen(), (std::vector<std::int32_t>{IMediaListener::Status::START,
+                                                           IMediaListener::Status::FINISH}));
+    EXPECT_EQ(sound->line(), nullptr);
+    EXPECT_FALSE(sound->isPlaying());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("[E] : RawSound : LineUnavailableException"), std::string::npos) << text;
+    for (auto& line : filling)
+        line->close();
+}
