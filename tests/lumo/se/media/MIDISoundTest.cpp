@@ -6,6 +6,7 @@
 #include "lumo/se/media/midi/Sequencer.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/engine/MediaPlayer.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MIDIBytes.h"
 
@@ -341,4 +342,75 @@ TEST(MIDISoundThreads, CommandsReleaseAndEndsWhileTheMixerRenders)
     }
     done = true;
     renderer.join();
+}
+
+namespace {
+
+// The engine's player with MIDI sounds made from generated files by name, and started when played, as the
+// desktop player starts them.
+class MIDIPlayer : public lumo::engine::MediaPlayer {
+public:
+    explicit MIDIPlayer(std::shared_ptr<lumo::se::media::midi::Synthesizer> synthesizer)
+        : MediaPlayer(nullptr), synthesizer(std::move(synthesizer))
+    {
+    }
+
+    std::shared_ptr<lumo::engine::MediaPlayer> getPlayer(const std::shared_ptr<lumo::engine::DataRes>&) override
+    {
+        return nullptr;
+    }
+    MediaRef getSound(const std::string& name) override
+    {
+        auto self = std::dynamic_pointer_cast<MIDIPlayer>(shared_from_this());
+        return MIDISound::create(organFile(), synthesizer, self, name);
+    }
+    std::shared_ptr<lumo::media::Video> getVideo(const std::string&,
+                                                 const std::shared_ptr<lumo::engine::DataRes>&) override
+    {
+        return nullptr;
+    }
+    void playTone(std::int32_t, std::int32_t) override {}
+
+    using MediaPlayer::play;
+    bool play(const MediaRef& medium, std::int32_t loops) override
+    {
+        return MediaPlayer::play(medium, loops) && medium->start();
+    }
+
+private:
+    std::shared_ptr<lumo::se::media::midi::Synthesizer> synthesizer;
+};
+
+} // namespace
+
+TEST(MIDISound, AnEndedTrackMovesThePlaylistToTheNextTrack)
+{
+    Rendering rendering;
+    auto player = std::make_shared<MIDIPlayer>(rendering.synthesizer);
+    player->addTrack("first.mid");
+    player->addTrack("second.mid");
+    player->playTrack(0);
+    player->update(); // the frame runs START
+    const auto first = player->track();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getSrc(), "first.mid");
+    ASSERT_TRUE(first->isPlaying());
+
+    rendering.pump(static_cast<std::size_t>(Rendering::framesOf(lengthMicros)) + Rendering::BLOCK);
+    EXPECT_TRUE(first->isFinished());
+    // The FINISH report comes from the synthesizer's event thread; a frame after it moves the playlist on.
+    bool moved = false;
+    for (int i = 0; i < 1000 && !moved; ++i) {
+        moved = player->update();
+        if (!moved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(moved);
+    player->update(); // the frame runs the next track's START
+    const auto second = player->track();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getSrc(), "second.mid");
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_FALSE(std::static_pointer_cast<MIDISound>(first)->sequencer()); // released when the list moved on
+    lumo::engine::MediaPlayer::Reset();
 }

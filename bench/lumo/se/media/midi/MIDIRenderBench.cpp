@@ -39,7 +39,8 @@ const std::shared_ptr<const Sequence>& song()
             for (int note = 0; note < 4 * seconds; ++note) {
                 if (note % 8 == 0)
                     file.control(0, channel, 10, (note * 5) % 128);
-                file.noteOn(0, channel, 36 + (channel * 3 + note) % 48, 90).noteOff(48, channel, 36 + (channel * 3 + note) % 48);
+                const int key = 36 + (channel * 3 + note) % 48;
+                file.noteOn(0, channel, key, 90).noteOff(48, channel, key);
             }
             file.endOfTrack(0);
         }
@@ -51,6 +52,13 @@ const std::shared_ptr<const Sequence>& song()
 std::int64_t songFrames()
 {
     return song()->getMicrosecondLength() * rate / 1000000;
+}
+
+// The time one 10 ms period of the song takes to render.
+benchmark::Counter periodTime(std::int64_t frames)
+{
+    return benchmark::Counter(static_cast<double>(frames) / (rate / 100.0),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void MIDISequencerRender(benchmark::State& state)
@@ -74,8 +82,7 @@ void MIDISequencerRender(benchmark::State& state)
     }
     lumo::bench::requireNoAllocations(state, before, "allocs");
     state.SetItemsProcessed(state.iterations() * frames);
-    state.counters["us_per_10ms"] = benchmark::Counter(
-        static_cast<double>(frames) / (rate / 100.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_10ms"] = periodTime(frames);
     sequencer.close();
 }
 BENCHMARK(MIDISequencerRender)->Unit(benchmark::kMillisecond);
@@ -119,8 +126,7 @@ void MIDIFluidSynthFloor(benchmark::State& state)
             fluid_synth_all_notes_off(synth, channel);
     }
     state.SetItemsProcessed(state.iterations() * frames);
-    state.counters["us_per_10ms"] = benchmark::Counter(
-        static_cast<double>(frames) / (rate / 100.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_10ms"] = periodTime(frames);
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
 }

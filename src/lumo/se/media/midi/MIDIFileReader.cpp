@@ -120,12 +120,15 @@ void readTrack(Bytes in, std::int32_t track, Reading& out)
             }
             continue;
         }
+        // Neither system-exclusive nor meta events end running status here: files that lean on either reading
+        // exist, and both readings agree on every file that does not lean on one.
         if (status == 0xF0 || status == 0xF7) {
             in.skip(in.varLen());
             continue;
         }
         if (status > 0xF0)
-            fail("system message " + std::to_string(status) + " in a track at byte " + std::to_string(in.position() - 1));
+            fail("system message " + std::to_string(status) + " in a track at byte " +
+                 std::to_string(in.position() - 1));
 
         Sequence::Event event{0, tick, track, 0, 0, 0};
         if (status & 0x80) {

@@ -27,7 +27,9 @@ class Sequencer;
 // Threads: send, the sequencers' operations and getChannelCount from any thread; mix on the one rendering
 // thread. Only the rendering thread calls FluidSynth after construction, which is why FluidSynth's own locking
 // is off. The rendering thread only tries the lock: in a block where another thread holds it, the synthesizer
-// renders what sounds and the sequencers wait for the next block.
+// renders what sounds and the sequencers wait for the next block. FluidSynth itself neither locks nor allocates
+// while it renders and takes notes: its voices come from a pool made with it (polyphony 256), the sound font's
+// samples are loaded whole at construction, and the messages it logs on the rendering thread are dropped.
 class Synthesizer : public MixerInput, public Receiver {
 public:
     // Where the system keeps its sound fonts.

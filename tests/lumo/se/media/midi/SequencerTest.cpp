@@ -291,3 +291,19 @@ TEST(SequencerThreads, CommandsWhileTheMixerRenders)
     EXPECT_FALSE(sequencer->isRunning());
     EXPECT_EQ(sequencer->getMicrosecondPosition(), lengthMicros);
 }
+
+TEST(Sequencer, PositionCountsFramesAtTheRateOfEachBlock)
+{
+    auto synthesizer = std::make_shared<lumo::se::media::midi::Synthesizer>(48000);
+    Sequencer sequencer(synthesizer);
+    sequencer.open();
+    sequencer.setSequence(organ());
+    sequencer.start();
+    std::vector<float> out(2 * 24000);
+
+    synthesizer->mix(out.data(), 22050, 44100); // a mixer at another rate than the synthesizer was made for
+    EXPECT_EQ(sequencer.getMicrosecondPosition(), 500000);
+    synthesizer->mix(out.data(), 24000, 48000);
+    EXPECT_EQ(sequencer.getMicrosecondPosition(), 1000000);
+    sequencer.close();
+}

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using lumo::se::media::midi::MIDIUnavailableException;
 using lumo::se::media::midi::ShortMessage;
 using lumo::se::media::midi::Synthesizer;
@@ -23,7 +25,9 @@ namespace fs = std::filesystem;
 // A folder of its own under the system's temporary folder, removed with its content.
 class Folder {
 public:
-    Folder() : path(fs::temp_directory_path() / ("lumo-sf2-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    Folder()
+        : path(fs::temp_directory_path() / ("lumo-sf2-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         fs::remove_all(path);
         fs::create_directories(path);
@@ -98,7 +102,8 @@ TEST(Synthesizer, ToneOnChannelFourSoundsMiddleC)
     const auto tone = ShortMessage::create(ShortMessage::NOTE_ON, 4, 60, 93);
     {
         Rendering rendering;
-        rendering.synthesizer->send(ShortMessage::create(ShortMessage::PROGRAM_CHANGE, 4, 19, 0)); // an organ: a steady pitch
+        // An organ: a steady pitch.
+        rendering.synthesizer->send(ShortMessage::create(ShortMessage::PROGRAM_CHANGE, 4, 19, 0));
         rendering.synthesizer->send(tone);
         rendering.pump(Rendering::RATE / 10);
         const auto out = rendering.pump(Rendering::RATE / 5);
