@@ -17,13 +17,15 @@ set(level_names
     "screens and their manager"
     "host"
     "game framework"
-    "game")
+    "game"
+    "program")
 
 # Path (relative to src/) → level; the first match wins, so single files come before their folder.
 set(level_map
     "^lumo/core/(Object|ClassName|Exceptions|RuntimeException|Log|KindCache|KindTable|Updatable|Timed|EventHandler|EventProxy)\\.(h|cpp)$=0"
     "^lumo/util/ImageProcessor\\.(h|cpp)$=1"
     "^lumo/(util|geom)/=0"
+    "^lumo/core/Loading\\.(h|cpp)$=5"
     "^lumo/(core|event)/=1"
     "^lumo/xml/(Registry|IVOFactory|VOFactory|TaskFactory|ElementTable|EffectTable)\\.(h|cpp)$=3"
     "^lumo/xml/=1"
@@ -40,7 +42,8 @@ set(level_map
     "^lumo/se/=6"
     "^lumo/game/=7"
     "^game/screen/=7"
-    "^game/=8")
+    "^game/=8"
+    "^program/=9")
 
 # The only includes that may point up a level: the registries' engine tables, which name every widget and every
 # effect. File = regular expression of what it may include from above.
