@@ -331,6 +331,8 @@ void Application::run()
         p = priority(cfg, "app.priority", 5);
     }
     Log::note(*this, "START: priority=" + std::to_string(p));
+    if (!screens)
+        screens = lumo::engine::ScreenManager::getInstance();
     std::int64_t step = 0;
     while (screens && !screens->finished()) {
         // What the window's thread handed over runs here, between frames, also while the screens are paused.
