@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts and shows
+# its first frames, a second instance on the same user directory is refused, and a close request ends it with
+# exit code 0 after the shutdown in order, with no error line in the log.
+# Usage: ProgramTest.sh PROGRAM
+set -uo pipefail
+
+program=$1
+work=$(mktemp -d)
+trap 'kill "$first" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The window system is the X server here, not the dummy driver of the headless tests; no sound device.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export APPDATA=$work/home
+# The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
+# unit tests' concern.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+fail() {
+    echo "FAILED: $*" >&2
+    echo "--- first instance's log" >&2
+    cat "$work/first.log" >&2
+    exit 1
+}
+
+wait_for() { # file text seconds
+    local i
+    for ((i = 0; i < $3 * 10; i++)); do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+"$program" fullscreen=false frame.time=20 >"$work/first.log" 2>&1 &
+first=$!
+wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
+# Let it run a few frames, the splash included.
+sleep 2
+kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
+
+"$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
+second=$?
+[ "$second" -ne 0 ] || fail "the second instance was not refused"
+grep -q "Application already running!" "$work/second.log" || fail "no 'Application already running!' from the second instance"
+grep -q "Application terminated with exception. See log for details." "$work/second.err" ||
+    fail "no termination line on the second instance's error stream"
+
+# The platform turns a termination request into the window system's quit event, the same close request a
+# window manager sends.
+kill -TERM "$first"
+wait "$first"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code after the close request"
+
+grep -n "^\[E\]" "$work/first.log" && fail "error lines in the log"
+order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:|LOADER UPDATE STOPPED)" "$work/first.log" | sed 's/Application : //;s/ :.*//')
+expected=$'CLOSE\nSTOP\nPROFILE\nLOADER UPDATE STOPPED'
+[ "$order" = "$expected" ] || fail "shutdown order was: $order"
+grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
+echo "program test passed"
