@@ -84,11 +84,14 @@ void HOFRecord::setClock(Clock clock)
 
 std::int64_t HOFRecord::now()
 {
+    Clock clock;
     {
         std::lock_guard guard(clockLock);
-        if (const Clock& clock = clockSlot())
-            return clock();
+        clock = clockSlot();
     }
+    // Called outside the lock, so that a slow clock holds up no other caller.
+    if (clock)
+        return clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();

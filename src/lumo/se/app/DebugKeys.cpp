@@ -131,6 +131,15 @@ void DebugKeys::compareLocales()
     }
 }
 
+std::string DebugKeys::nextLocale(const std::vector<std::string>& ids, std::string_view current)
+{
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+        if (util::Utf8::equalsIgnoreCase(ids[i], current))
+            return ids[i + 1];
+    }
+    return ids.empty() ? std::string() : ids.front();
+}
+
 void DebugKeys::switchLocale()
 {
     const std::string currentId = idOf(engine::LocaleManager::locale());
@@ -139,13 +148,7 @@ void DebugKeys::switchLocale()
                            engine::LocaleManager::getXmlLocales().value_or(std::string("null")));
     if (ids.empty())
         return;
-    std::string next = ids.front();
-    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
-        if (util::Utf8::equalsIgnoreCase(ids[i], currentId)) {
-            next = ids[i + 1];
-            break;
-        }
-    }
+    const std::string next = nextLocale(ids, currentId);
     lumo::core::Log::debug("LOCALE NEXT : " + next);
     auto target = engine::LocaleManager::get(next);
     if (!target) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace lumo::event {
 class KeyEvent;
 }
@@ -19,6 +23,10 @@ public:
     // Looks at one key event before it is queued; true when the window system is to ignore it (F10, whose
     // platform meaning is the menu bar). The event is queued for the engine either way.
     static bool process(Host& host, Screens& screens, const event::KeyEvent& key);
+
+    // The id after current in the configured list (letter case ignored), or the list's first when current is
+    // the last or not listed; empty for an empty list.
+    static std::string nextLocale(const std::vector<std::string>& ids, std::string_view current);
 
     // The actions, on the main thread.
     static void reloadTopScreen();

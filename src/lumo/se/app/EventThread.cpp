@@ -94,6 +94,7 @@ void EventThread::run(std::promise<void>* started)
     // Window close is a request to the application, never an end of the platform's loop by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SDL_TLSCleanup();
         started->set_exception(std::make_exception_ptr(
             lumo::core::IllegalStateException(std::string("video: ") + SDL_GetError())));
         return;
@@ -111,6 +112,8 @@ void EventThread::run(std::promise<void>* started)
         customCursor = nullptr;
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The platform keeps per-thread state (its error text) that only its own threads release by themselves.
+    SDL_TLSCleanup();
     {
         std::lock_guard guard(presentLock);
         alive = false;

@@ -4,6 +4,7 @@
 #include "lumo/core/Log.h"
 #include "lumo/core/Visible.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/se/app/Edit.h"
 #include "lumo/se/app/MainQueue.h"
 #include "lumo/se/core/Render.h"
 #include "lumo/util/Numeric.h"
@@ -36,6 +37,8 @@ Screens::Screens(Host& host)
 
 Screens::~Screens()
 {
+    if (const auto open = getEdit())
+        open->detach();
     releaseBuffer();
     if (tile != nullptr)
         cairo_pattern_destroy(tile);
@@ -247,6 +250,11 @@ void Screens::paint(cairo_t* g)
     cairo_restore(g);
 
     renderScreen->setGraphics(g);
+    // The render lets the window's context go however the drawing below ends.
+    struct Detach {
+        se::core::Render& render;
+        ~Detach() { render.setGraphics(nullptr); }
+    } detach{*renderScreen};
     renderScreen->reset();
     if (direct.screen) {
         std::unique_lock<std::recursive_mutex> guard;
@@ -261,7 +269,6 @@ void Screens::paint(cairo_t* g)
         engineCursor->draw(*renderScreen, cx.load() + engineCursor->getAlignDX() - engineCursor->x,
                            cy.load() + engineCursor->getAlignDY() - engineCursor->y);
     }
-    renderScreen->setGraphics(nullptr);
     dbgPaintT += nowMs() - t0;
     ++dbgPaintCnt;
 }
@@ -381,6 +388,37 @@ float Screens::dbgGetAVGDrawT(bool resetCounts)
         dbgPaintCnt = 0;
     }
     return average;
+}
+
+} // namespace lumo::se::app
+
+namespace lumo::se::app {
+
+bool Screens::edit(const std::shared_ptr<ivo::VOEditBox>& box)
+{
+    if (const auto open = getEdit()) {
+        if (open->serves(box))
+            return true;
+        if (open->isActive() && !open->deactivate(true, false))
+            return false;
+    }
+    {
+        std::lock_guard guard(stateLock);
+        editField.reset();
+    }
+    if (!box)
+        return true;
+    auto field = std::make_shared<Edit>(this, box, xform());
+    field->activate();
+    std::lock_guard guard(stateLock);
+    editField = std::move(field);
+    return true;
+}
+
+std::shared_ptr<Edit> Screens::getEdit() const
+{
+    std::lock_guard guard(stateLock);
+    return editField;
 }
 
 } // namespace lumo::se::app

@@ -24,6 +24,10 @@ namespace lumo::engine {
 class ScreenManager;
 }
 
+namespace lumo::ivo {
+class VOEditBox;
+}
+
 namespace lumo::vo {
 class VObject;
 }
@@ -33,6 +37,8 @@ class Render;
 }
 
 namespace lumo::se::app {
+
+class Edit;
 
 // The drawing surface of the window: a back buffer of the logical screen size into which the screens are drawn,
 // and the transform that maps it into the window: the identity in a window; scaled, centred and framed by
@@ -83,7 +89,8 @@ public:
     // --- drawing ---
 
     // Draws the visible screens into the back buffer, unless the loading screen is painted directly, and asks
-    // for a paint. False when there is no back buffer.
+    // for a paint. False when there is no back buffer. With now the call waits for the paint, so it must not
+    // be made while holding the loading screen's lock (the paint takes it); the loader asks without now.
     bool redraw(bool now);
     // Composes the window's picture into g, a context on the window's pixels (getWidth × getHeight): bars, the
     // scaled back buffer or the loading screen, the engine cursor. Leaves every pixel opaque.
@@ -115,7 +122,16 @@ public:
     // The mouse position in surface pixels; returns the logical point.
     geom::Point2D::Float setCursorPos(std::int32_t x, std::int32_t y);
     void setCursorVisible(bool on);
+    bool isCursorVisible() const { return cvisible.load(); }
     SystemCursor systemCursor() const;
+
+    // --- native text entry (main thread) ---
+
+    // Opens the native text entry over box, committing (silently) the one open for another box first; with
+    // none closes the open entry. False when the open entry's box refused to close: it stays open.
+    bool edit(const std::shared_ptr<ivo::VOEditBox>& box);
+    // The entry opened last (it may be closed since), or none; safe on any thread.
+    std::shared_ptr<Edit> getEdit() const;
 
     // --- statistics ---
 
@@ -152,6 +168,7 @@ private:
     std::shared_ptr<vo::VObject> cursor;
     SystemCursor sysCursor;
     RepaintRequest repaint;
+    std::shared_ptr<Edit> editField;
 
     // The back buffer and its drawing context, under bufferLock.
     std::mutex bufferLock;

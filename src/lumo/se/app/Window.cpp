@@ -6,6 +6,7 @@
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/se/app/DebugKeys.h"
+#include "lumo/se/app/Edit.h"
 #include "lumo/se/app/Host.h"
 #include "lumo/se/app/KeyTranslation.h"
 #include "lumo/se/app/MainQueue.h"
@@ -117,6 +118,8 @@ void Window::processEvent(const SDL_Event& event)
         return;
     const auto manager = engine::ScreenManager::getInstance();
     std::lock_guard guard(manager->lock());
+    if (routeToEdit(event))
+        return;
     switch (event.type) {
     case SDL_WINDOWEVENT:
         window(event);
@@ -180,6 +183,18 @@ void Window::window(const SDL_Event& event)
     }
 }
 
+bool Window::routeToEdit(const SDL_Event& event)
+{
+    const auto open = vscreens->getEdit();
+    if (!open)
+        return false;
+    if (event.type == SDL_MOUSEMOTION)
+        setPosition(event.motion.x, event.motion.y);
+    else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+        setPosition(event.button.x, event.button.y);
+    return open->processEvent(event);
+}
+
 void Window::setPosition(std::int32_t x, std::int32_t y)
 {
     // The platform reports positions in the content area already: the frame's insets are not part of them.
@@ -215,6 +230,9 @@ void Window::mouseButton(const SDL_Event& event, bool pressed)
     const std::int32_t clicks = event.button.clicks;
     const auto slot = static_cast<std::size_t>(button) < clickable.size() ? static_cast<std::size_t>(button) : 0;
     if (pressed) {
+        // A press outside an open text entry commits it silently before the press reaches the engine.
+        if (const auto open = vscreens->getEdit())
+            open->closeSilently();
         clickable[slot] = slot != 0;
         queueMouse(MouseEvent::MOUSE_PRESSED, modifiers, clicks, button);
         return;

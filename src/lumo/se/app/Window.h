@@ -73,6 +73,10 @@ public:
     // Frame insets, known once the window is shown (event thread).
     void setBorders(const Insets& insets);
 
+    // The platform's id of the native window, 0 while there is none; set by the event thread when the window
+    // is opened, before the opening request returns.
+    std::uint32_t nativeId() const { return native.id; }
+
     // The last mouse position in surface pixels.
     std::int32_t getMX() const;
     std::int32_t getMY() const;
@@ -91,6 +95,8 @@ private:
         std::uint32_t id = 0;
     };
 
+    // Keys, text and the mouse over the field go to an open native text entry instead of the engine.
+    bool routeToEdit(const SDL_Event& event);
     void mouseButton(const SDL_Event& event, bool pressed);
     void mouseMotion(const SDL_Event& event);
     void key(const SDL_Event& event, bool pressed);

@@ -4,7 +4,10 @@
 #include "lumo/core/Render.h"
 #include "lumo/core/Visible.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/ScriptedScreen.h"
+#include "lumo/event/Events.h"
 #include "lumo/se/core/Image.h"
+#include "lumo/test/InstalledServices.h"
 #include "lumo/vo/VRect.h"
 
 #include <cairo.h>
@@ -203,6 +206,63 @@ TEST_F(ScreensTest, FrameStatistics)
     screens.addFDT(1000);
     EXPECT_FLOAT_EQ(screens.getAvgFDT(), 510.0F);
     EXPECT_FLOAT_EQ(screens.dbgGetAVGDrawT(true), 0.0F); // nothing counted yet
+}
+
+class ScreensWithAScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::ScreenManager::Reset();
+        event::Events::getList().clear();
+        engine::ScreenManager::setScreenSize(800, 600);
+        manager = engine::ScreenManager::getInstance();
+        auto top = std::make_shared<lumo::test::screens::ScriptedScreen>("A", journal);
+        manager->switchTo(top, false, false, true);
+        rect = std::make_shared<vo::VRect>(vo::ZPoint(0, 0, 0), 10, 10, 0);
+        rect->setFillColor(static_cast<std::int32_t>(GREEN));
+        top->add(rect);
+    }
+
+    void TearDown() override
+    {
+        manager->clear();
+        manager.reset();
+        engine::ScreenManager::Reset();
+        event::Events::getList().clear();
+    }
+
+    lumo::test::InstalledServices services;
+    std::shared_ptr<lumo::test::screens::Journal> journal = std::make_shared<lumo::test::screens::Journal>();
+    std::shared_ptr<engine::ScreenManager> manager;
+    std::shared_ptr<vo::VRect> rect;
+    test::FakeHost host;
+};
+
+TEST_F(ScreensWithAScreen, TheBackBufferIsScaledIntoThePictureAndLeftAloneWhileLoading)
+{
+    Screens screens(host);
+    screens.setSize(1280, 720);
+    ASSERT_TRUE(screens.redraw(false));
+    Picture picture(1280, 720);
+    screens.paint(picture.g);
+    EXPECT_EQ(picture.at(165, 5), GREEN);  // logical (4, 4)
+    EXPECT_EQ(picture.at(169, 9), GREEN);  // logical (7.5, 7.5); the edge itself is smoothed by the scaling
+    EXPECT_EQ(picture.at(175, 5), BLACK);  // cleared back buffer over black
+    EXPECT_EQ(picture.at(100, 5), BLACK);  // the bar
+
+    // While the loading screen is painted, the screens are not drawn into the back buffer.
+    auto loading = std::make_shared<BlueCorner>();
+    screens.setVobj({loading, std::make_shared<std::recursive_mutex>()});
+    rect->setFillColor(static_cast<std::int32_t>(RED));
+    ASSERT_TRUE(screens.redraw(false));
+    screens.paint(picture.g);
+    EXPECT_EQ(picture.at(165, 5), BLUE);
+    screens.setVobj({});
+    screens.paint(picture.g);
+    EXPECT_EQ(picture.at(165, 5), GREEN); // the buffer still holds the last frame drawn before the loader
+    ASSERT_TRUE(screens.redraw(false));
+    screens.paint(picture.g);
+    EXPECT_EQ(picture.at(165, 5), RED);
 }
 
 TEST(ScreensThreads, LoadingScreenIsPaintedUnderItsLock)
