@@ -17,6 +17,7 @@
 #include "lumo/screen/Screen.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/se/app/Display.h"
+#include "lumo/se/app/Edit.h"
 #include "lumo/se/app/EventThread.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
@@ -650,15 +651,19 @@ Host::Loading Application::visibleLoading()
 
 // --- host services ---
 
-bool Application::activate(const std::shared_ptr<ivo::VOEditBox>&)
+bool Application::activate(const std::shared_ptr<ivo::VOEditBox>& box)
 {
-    // Native text entry belongs to the drawing surface, which has none in this program yet.
-    return false;
+    const auto s = surface();
+    return s && s->edit(box);
 }
 
-bool Application::deactivate(const std::shared_ptr<ivo::VOEditBox>&, bool, bool)
+bool Application::deactivate(const std::shared_ptr<ivo::VOEditBox>& box, bool commit, bool fire)
 {
-    return false;
+    const auto s = surface();
+    const auto entry = s ? s->getEdit() : nullptr;
+    if (!entry || !entry->serves(box))
+        return false;
+    return entry->deactivate(commit, fire);
 }
 
 std::optional<std::string> Application::getParam(std::string_view key)
