@@ -17,6 +17,7 @@ class Loading : public lumo::core::Loading {
 public:
     explicit Loading(std::string file) : lumo::core::Loading(std::move(file)) {}
 
+    using lumo::core::Loading::init;
     void init() override;
     void setProgress(float p) override;
 
