@@ -377,3 +377,75 @@ TEST(ApplicationLoader, StopShowsTheFullBarThenHides)
 }
 
 } // namespace
+
+namespace {
+
+// The whole start-up and shutdown with the host's own services (files under a temporary APPDATA, SDL's dummy
+// audio), the loader thread included.
+class ApplicationStartUpThreads : public ::testing::Test {
+protected:
+    ApplicationStartUpThreads()
+    {
+        lumo::se::engine::DataManager::setPackageRoot(package.path());
+        TempFolder::write(package / "config.ini", "profile.dir=game\ntitle=Demo\n");
+        TempFolder::write(package / "screens/loading.xml",
+                          R"(<list id="root"><progressrect id="progress" aw="10" ah="2"/></list>)");
+    }
+    ~ApplicationStartUpThreads() override
+    {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::CursorManager::Reset();
+        lumo::engine::FontManager::Reset();
+        lumo::engine::LocaleManager::Reset();
+        lumo::engine::MediaPlayer::Reset();
+        lumo::engine::Storage::Reset();
+        lumo::engine::DataManager::Reset();
+        lumo::engine::Application::Reset();
+        lumo::se::engine::DataManager::setPackageRoot({});
+    }
+
+    TempFolder home;
+    TempFolder package;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    LogCapture log;
+};
+
+TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTheSettings)
+{
+    auto app = std::make_shared<Application>(Application::Shell{}, Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    ASSERT_TRUE(app->readSettings({"profile=Ann", "w=640", "h=480"}));
+    log.clear();
+    lumo::test::LogCapture capture; // readSettings put the log on the standard output
+    app->initalize();
+    EXPECT_EQ(lumo::engine::ScreenManager::getScreenWidth(), 640);
+    EXPECT_EQ(lumo::engine::Storage::getInstance()->getProfile(), "Ann");
+    ASSERT_TRUE(app->getLoading());
+    EXPECT_FALSE(app->getLoading()->visible());
+    EXPECT_TRUE(app->wantsFullScreen());
+
+    lumo::test::LogCapture levels;
+    app->shutdown();
+    const auto lines = levels.lines();
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    const auto saved = at("PROFILE : save: " + (home.path() / "game/config.ini").string());
+    const auto stopped = at("LOADER UPDATE STOPPED");
+    ASSERT_LT(saved, static_cast<std::ptrdiff_t>(lines.size()));
+    ASSERT_LT(stopped, static_cast<std::ptrdiff_t>(lines.size()));
+    EXPECT_LT(saved, stopped) << levels.text();
+    EXPECT_FALSE(app->getLoading());
+
+    const auto settings = TempFolder::read(home / "game/config.ini");
+    ASSERT_TRUE(settings);
+    EXPECT_NE(settings->find("profile=416e6e"), std::string::npos) << *settings;
+    EXPECT_NE(settings->find("fullscreen=true"), std::string::npos) << *settings;
+    const auto player = TempFolder::read(home / "game/profile/416e6e");
+    ASSERT_TRUE(player);
+    EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch
+}
+
+} // namespace
