@@ -130,8 +130,9 @@ foreach(file IN LISTS files)
             level_text(${from} from_text)
             level_text(${to} to_text)
             list(APPEND failures "src/${file}: includes ${resolved}, which points up: ${from_text} → ${to_text}")
-        elseif(from GREATER_EQUAL 7 AND to EQUAL 6)
-            # The game's targets link the engine only; the host is beside them, not below.
+        elseif(from GREATER_EQUAL 7 AND from LESS 9 AND to EQUAL 6)
+            # The game's targets link the engine only; the host is beside them, not below. The program (level 9)
+            # is where the two meet.
             list(APPEND failures "src/${file}: includes the host header ${resolved}, but the game sees the engine only")
         endif()
     endforeach()
