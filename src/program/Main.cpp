@@ -4,7 +4,9 @@
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
 #include "game/screen/SplashScreen.h"
+#include "lumo/engine/ScreenManager.h"
 #include "lumo/se/app/Application.h"
+#include "program/DemoScreen.h"
 
 #include <filesystem>
 #include <string>
@@ -29,6 +31,10 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     game::screen::ShellScreens::Register();
+    // By its class name alone the demo's screen is the start screen; "class#file" names another file.
+    lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
+        return std::static_pointer_cast<lumo::core::Object>(std::make_shared<program::DemoScreen>("screens/start.xml"));
+    });
     lumo::se::app::Application::Shell shell;
     shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
     shell.splash = [](const std::string& file, std::shared_ptr<lumo::screen::Screen> target) {
