@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts and shows
-# its first frames, a second instance on the same user directory is refused, and a close request ends it with
-# exit code 0 after the shutdown in order, with no error line in the log.
+# The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
+# clicks skip the splash, switch the language and open the second screen; a second instance on the same user
+# directory is refused; the window manager's close request ends it with exit code 0 after the shutdown in order,
+# with no error line in the log, and the language chosen is in the saved profile.
 # Usage: ProgramTest.sh PROGRAM
 set -uo pipefail
 
@@ -33,12 +34,15 @@ wait_for() { # file text seconds
     return 1
 }
 
-"$program" fullscreen=false frame.time=20 >"$work/first.log" 2>&1 &
+"$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
 first=$!
 wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
-# Let it run a few frames, the splash included.
-sleep 2
+input="python3 $(dirname "$0")/xinput.py"
+# Two clicks skip the two splash frames; then the start screen's language and next buttons.
+$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:2500 click:400:445 wait:500 click:400:385 wait:800 ||
+    fail "scripted input"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
+wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
 
 "$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
 second=$?
@@ -47,9 +51,7 @@ grep -q "Application already running!" "$work/second.log" || fail "no 'Applicati
 grep -q "Application terminated with exception. See log for details." "$work/second.err" ||
     fail "no termination line on the second instance's error stream"
 
-# The platform turns a termination request into the window system's quit event, the same close request a
-# window manager sends.
-kill -TERM "$first"
+$input "Lumo Demo" close || fail "no close request sent"
 wait "$first"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code after the close request"
@@ -59,4 +61,6 @@ order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:|LOADER UPDATE STOP
 expected=$'CLOSE\nSTOP\nPROFILE\nLOADER UPDATE STOPPED'
 [ "$order" = "$expected" ] || fail "shutdown order was: $order"
 grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
+grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
+grep -q "^Locale.id=de" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the language chosen not in the profile"
 echo "program test passed"
