@@ -57,9 +57,12 @@ code=$?
 [ "$code" -eq 0 ] || fail "exit code $code after the close request"
 
 grep -n "^\[E\]" "$work/first.log" && fail "error lines in the log"
-order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:|LOADER UPDATE STOPPED)" "$work/first.log" | sed 's/Application : //;s/ :.*//')
-expected=$'CLOSE\nSTOP\nPROFILE\nLOADER UPDATE STOPPED'
+order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:)" "$work/first.log" | sed 's/Application : //;s/ :.*//')
+expected=$'CLOSE\nSTOP\nPROFILE'
 [ "$order" = "$expected" ] || fail "shutdown order was: $order"
+# The loader thread ends once the run is finished, at the latest when the shutdown drops the loading screen.
+grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$work/first.log" | tr '\n' ' ' |
+    grep -q "CLOSE Application : LOADER UPDATE STOPPED" || fail "the loader thread did not end after the close"
 grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
 grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
 grep -q "^Locale.id=de" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the language chosen not in the profile"
