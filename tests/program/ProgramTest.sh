@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
-# clicks skip the splash, switch the language and open the second screen; a second instance on the same user
+# clicks skip the splash, switch the language (compared with golden pictures), open the second
+# screen and come back; a second instance on the same user
 # directory is refused; the window manager's close request ends it with exit code 0 after the shutdown in order,
 # with no error line in the log, and the language chosen is in the saved profile.
 # Usage: ProgramTest.sh PROGRAM
@@ -38,9 +39,21 @@ wait_for() { # file text seconds
 first=$!
 wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
 input="python3 $(dirname "$0")/xinput.py"
-# Two clicks skip the two splash frames; then the start screen's language and next buttons.
-$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:2500 click:400:445 wait:500 click:400:385 wait:800 ||
+golden=$(dirname "$0")/golden
+# Two clicks skip the two splash frames; the start screen is compared with its golden picture (a quarter of the
+# size; the tolerance, a mean difference per channel, leaves room for the animation and the particles).
+$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:2500 shot:"$work/start.png" || fail "scripted input"
+$input - same:"$work/start.png":"$golden/start.png":1.0 || fail "the start screen differs from its golden picture"
+# The language button: the texts change in the next picture.
+$input "Lumo Demo" click:400:445 wait:800 shot:"$work/start.de.png" || fail "scripted input"
+$input - same:"$work/start.de.png":"$golden/start.de.png":1.0 || fail "the German start screen differs"
+$input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
+# The next button opens the second screen; its back button returns to the start screen (the next button is
+# still drawn pressed there, hence the wider tolerance).
+$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/second.png" click:400:505 wait:800 shot:"$work/back.png" ||
     fail "scripted input"
+$input - same:"$work/second.png":"$golden/second.png":1.0 || fail "the second screen differs from its golden picture"
+$input - same:"$work/back.png":"$golden/start.de.png":2.5 || fail "the back button did not return to the start screen"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
 wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
 

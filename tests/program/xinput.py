@@ -7,12 +7,17 @@ Usage: xinput.py TITLE COMMAND... where each command is one of
   key:NAME      press and release one key by its X key name (Return, Escape, space ...)
   wait:MS       sleep
   close         send the window the window manager's close request (WM_DELETE_WINDOW)
+  shot:FILE     write the window's picture, scaled down four times, to FILE (PNG)
+  same:FILE:GOLDEN:TOLERANCE
+                compare two such pictures: fails when the mean difference per channel exceeds TOLERANCE
 """
 
 import ctypes
 import ctypes.util
+import struct
 import sys
 import time
+import zlib
 
 x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
@@ -41,6 +46,72 @@ xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_i
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x11.XDestroyImage = None  # a macro in Xlib; the image is left to the process's end
+
+SCALE = 4
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """Reads the pictures write_png makes: 8-bit RGB, filter 0 on every row."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, width, height, idat = 8, 0, 0, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = 1 + 3 * width
+    return width, height, [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
+
+
+def shot(display, window, path, width=800, height=600):
+    image = x11.XGetImage(display, window, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    if not image:
+        sys.exit("cannot read the window's picture")
+    rows = []
+    for y in range(0, height, SCALE):
+        row = bytearray()
+        for x in range(0, width, SCALE):
+            p = x11.XGetPixel(image, x, y)
+            row += bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255))
+        rows.append(row)
+    write_png(path, width // SCALE, height // SCALE, rows)
+
+
+def same(path, golden, tolerance):
+    w1, h1, a = read_png(path)
+    w2, h2, b = read_png(golden)
+    if (w1, h1) != (w2, h2):
+        sys.exit("picture size %dx%d, golden %dx%d" % (w1, h1, w2, h2))
+    total = sum(abs(p - q) for ra, rb in zip(a, b) for p, q in zip(ra, rb))
+    mean = total / (w1 * h1 * 3)
+    print("mean difference %.3f (tolerance %s)" % (mean, tolerance))
+    if mean > tolerance:
+        sys.exit("the picture differs from " + golden)
+
+
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", Window), ("message_type", ctypes.c_ulong),
@@ -66,6 +137,11 @@ def find(display, parent, title):
 
 def main():
     title, commands = sys.argv[1], sys.argv[2:]
+    if title == "-":  # comparisons only, no window
+        for command in commands:
+            _, path, golden, tolerance = command.split(":")
+            same(path, golden, float(tolerance))
+        return
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("no X display")
@@ -105,6 +181,9 @@ def main():
         elif kind == "wait":
             x11.XFlush(display)
             time.sleep(int(rest) / 1000.0)
+        elif kind == "shot":
+            x11.XSync(display, 0)
+            shot(display, window, rest)
         elif kind == "close":
             event = ClientMessage()
             event.type = 33  # ClientMessage
