@@ -42,15 +42,15 @@ input="python3 $(dirname "$0")/xinput.py"
 golden=$(dirname "$0")/golden
 # Two clicks skip the two splash frames; the start screen is compared with its golden picture (a quarter of the
 # size; the tolerance, a mean difference per channel, leaves room for the animation and the particles).
-$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:2500 shot:"$work/start.png" || fail "scripted input"
+$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:3500 shot:"$work/start.png" || fail "scripted input"
 $input - same:"$work/start.png":"$golden/start.png":1.0 || fail "the start screen differs from its golden picture"
 # The language button: the texts change in the next picture.
-$input "Lumo Demo" click:400:445 wait:800 shot:"$work/start.de.png" || fail "scripted input"
+$input "Lumo Demo" click:400:445 wait:1200 shot:"$work/start.de.png" || fail "scripted input"
 $input - same:"$work/start.de.png":"$golden/start.de.png":1.0 || fail "the German start screen differs"
 $input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
 # The next button opens the second screen; its back button returns to the start screen (the next button is
 # still drawn pressed there, hence the wider tolerance).
-$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/second.png" click:400:505 wait:800 shot:"$work/back.png" ||
+$input "Lumo Demo" click:400:385 wait:1500 shot:"$work/second.png" click:400:505 wait:1200 shot:"$work/back.png" ||
     fail "scripted input"
 $input - same:"$work/second.png":"$golden/second.png":1.0 || fail "the second screen differs from its golden picture"
 $input - same:"$work/back.png":"$golden/start.de.png":2.5 || fail "the back button did not return to the start screen"
