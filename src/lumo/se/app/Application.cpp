@@ -187,7 +187,8 @@ void Application::initalize()
     Log::setOptions(levels);
     Log::debug(*this, "DEBUG MODE");
 
-    std::lock_guard guard(settingsLock);
+    // From here on only this thread writes cfg (the title below), and no other thread reads it before the
+    // window exists; the lock is taken for that write only, never across the loading below.
     frameTargetTime = cfg.get("frame.time", std::int32_t{30});
 
     auto storage = se::engine::Storage::init();
@@ -224,6 +225,7 @@ void Application::initalize()
         if (found != entries.end() && found->second && found->second->getValue()) {
             const std::string translated = *found->second->getValue();
             Log::debug(*this, "TRANSLATE : " + name + " --> " + translated);
+            std::lock_guard guard(settingsLock);
             cfg.set("title", translated);
             title = translated;
         }
@@ -295,7 +297,7 @@ void Application::createWindow()
 {
     if (!display)
         return;
-    display->setFullscreen(fullscreen);
+    display->setFullscreen(fullscreen.load());
     display->createWindow();
     fullscreen = display->fullscreen();
 }
@@ -502,15 +504,19 @@ void Application::savePrefs()
     lumo::engine::Storage::set("cursors", "on", wndCursorOn ? "true" : "false");
     const auto storage = lumo::engine::Storage::getInstance();
     const auto profile = storage ? storage->getProfile() : std::nullopt;
-    std::lock_guard guard(settingsLock);
-    if (profile)
-        usercfg.set("profile", se::engine::Storage::toHEX(*profile));
-    else
-        usercfg.remove("profile");
-    usercfg.set("fullscreen", fullscreen);
+    std::shared_ptr<xml::Attributes> copy;
+    {
+        std::lock_guard guard(settingsLock);
+        if (profile)
+            usercfg.set("profile", se::engine::Storage::toHEX(*profile));
+        else
+            usercfg.remove("profile");
+        usercfg.set("fullscreen", fullscreen.load());
+        copy = usercfg.clone();
+    }
     Log::note(*this, "PROFILE : save: " + se::engine::Storage::userDir() + "/config.ini");
-    // The storage writes one file at a time, whichever thread saves.
-    if (!se::engine::Storage::save(usercfg, "config.ini"))
+    // Written outside the settings' lock; the storage writes one file at a time, whichever thread saves.
+    if (!se::engine::Storage::save(*copy, "config.ini"))
         throw lumo::core::IOException("cannot write " + se::engine::Storage::userDir() + "/config.ini");
 }
 

@@ -127,7 +127,7 @@ public:
     std::int64_t frameTime() const { return frameTargetTime.load(); }
     const std::optional<std::string>& getTitle() const { return title; }
     bool cursorsOn() const { return wndCursorOn.load(); }
-    bool wantsFullScreen() const { return fullscreen; }
+    bool wantsFullScreen() const { return fullscreen.load(); }
     std::shared_ptr<lumo::core::Loading> getLoading() const;
     // Replaces the loading screen (none ends the loader thread's loop).
     void setLoading(std::shared_ptr<lumo::core::Loading> screen);
@@ -214,7 +214,7 @@ private:
     std::optional<std::string> startScreen;
     std::optional<std::string> locales;
     std::optional<std::string> title;
-    bool fullscreen = true;
+    std::atomic<bool> fullscreen{true};
     bool locked = false;
     bool storageInstalled = false;
 
