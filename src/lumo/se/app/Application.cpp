@@ -55,7 +55,11 @@ std::shared_ptr<std::ostream> standardOutput()
 std::string cut2(double value)
 {
     const double cut = static_cast<double>(util::Numeric::saturate<std::int64_t>(value * 100.0)) / 100.0;
-    return util::Numeric::shortestText(cut);
+    std::string text = util::Numeric::shortestText(cut);
+    // Always a decimal point, as a floating-point value is printed (10.0, not 10).
+    if (text.find_first_of(".eEn") == std::string::npos)
+        text += ".0";
+    return text;
 }
 
 bool endsWith(const std::string& text, std::string_view end)

@@ -259,6 +259,35 @@ TEST_F(ApplicationLoop, FramesArePacedByTheirMeasuredTime)
     EXPECT_EQ(lines.back(), "[N] : TimedApplication : STOP");
 }
 
+TEST_F(ApplicationLoop, StatisticsLineAfterEveryHundredAndOneFramesWhenSwitchedOn)
+{
+    struct Case {
+        bool on;
+        std::size_t frames;
+        std::size_t lines;
+    };
+    for (const Case c : {Case{true, 100, 0}, Case{true, 101, 1}, Case{true, 202, 2}, Case{false, 202, 0}}) {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+        FakeClock fake;
+        auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>(c.frames, 10));
+        if (c.on)
+            app->toggleDumpFPS();
+        log.clear();
+        app->run();
+        const auto lines = log.lines();
+        const auto count = std::count_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.find("SAVG fdt:") != std::string::npos; });
+        EXPECT_EQ(static_cast<std::size_t>(count), c.lines) << c.frames;
+        if (c.lines > 0) {
+            // Each frame measured 10 ms (no surface: no drawing time of its own); 1000 / 10 frames a second.
+            const auto line = *std::find_if(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.find("SAVG") != std::string::npos; });
+            EXPECT_NE(line.find("ms AVG frame:10.0ms update:0.0ms fps:100.0"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(ApplicationLoop, PriorityOutsideOneToTenFailsBeforeTheFirstFrame)
 {
     FakeClock fake;
