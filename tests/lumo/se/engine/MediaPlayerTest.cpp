@@ -319,7 +319,7 @@ TEST_F(MediaPlayerPlayingThreads, PlaylistModes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        rig.heard.clear();
+        rig.clear();
         const auto player = std::make_shared<PlaylistPlayer>(std::make_shared<DataRes>());
         player->setRepeat(c.mode);
         auto picks = c.picks;
