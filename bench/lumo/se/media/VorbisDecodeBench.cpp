@@ -28,9 +28,10 @@ const std::string& music()
         std::vector<float> samples;
         for (long i = 0; i < rate * seconds; ++i) {
             const double t = static_cast<double>(i) / rate;
-            const double tremolo = 0.6 + 0.4 * std::sin(2.0 * 3.14159265358979 * 0.5 * t);
-            const double left = std::sin(2 * 3.14159265358979 * 220.0 * t) + 0.5 * std::sin(2 * 3.14159265358979 * 277.2 * t);
-            const double right = std::sin(2 * 3.14159265358979 * 329.6 * t) + 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * t);
+            auto tone = [t](double hertz) { return std::sin(2.0 * 3.14159265358979 * hertz * t); };
+            const double tremolo = 0.6 + 0.4 * tone(0.5);
+            const double left = tone(220.0) + 0.5 * tone(277.2);
+            const double right = tone(329.6) + 0.3 * tone(440.0);
             samples.push_back(static_cast<float>(0.3 * tremolo * left));
             samples.push_back(static_cast<float>(0.3 * tremolo * right));
         }

@@ -285,7 +285,8 @@ TEST_F(MediaPlayerPlayingThreads, StatusProtocolAndFinishEventOnTheMainThread)
     player->setParent(owner);
     MediaPlayer::setVolume(Type::SOUND, 0.5f);
 
-    const auto sound = std::dynamic_pointer_cast<lumo::se::media::PCMSound>(player->play("sfx/beep.wav", 1, Type::SOUND));
+    const auto sound =
+        std::dynamic_pointer_cast<lumo::se::media::PCMSound>(player->play("sfx/beep.wav", 1, Type::SOUND));
     ASSERT_NE(sound, nullptr);
     sound->setEvent(std::make_shared<lumo::event::LUMOEvent>(nullptr, 42));
     EXPECT_FALSE(sound->hasWorker()) << "START waits for the frame update";
@@ -311,7 +312,12 @@ TEST_F(MediaPlayerPlayingThreads, PlaylistModes)
         source->add("t" + std::to_string(i) + ".wav",
                     SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 4000))));
 
-    struct Case { const char* what; std::int32_t mode; std::vector<std::int32_t> picks; std::vector<std::string> order; };
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        std::vector<std::int32_t> picks;
+        std::vector<std::string> order;
+    };
     const Case cases[] = {
         {"NONE plays the list once", Repeat::NONE, {}, {"t0.wav", "t1.wav", "t2.wav"}},
         {"CYCLE starts over", Repeat::CYCLE, {}, {"t0.wav", "t1.wav", "t2.wav", "t0.wav", "t1.wav"}},
