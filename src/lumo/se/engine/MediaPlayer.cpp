@@ -179,6 +179,11 @@ void MediaPlayer::Test(const se::media::OutputLine& line)
     }
 }
 
+void MediaPlayer::Dump(const se::media::OutputLine& line)
+{
+    Test(line);
+}
+
 bool MediaPlayer::Test(const std::shared_ptr<Mixer>& mixer)
 {
     const auto format = se::media::AudioFormat::pcm(44100.0f, 16, 2, false);
@@ -257,6 +262,25 @@ void MediaPlayer::playTone(std::int32_t, std::int32_t)
     } catch (const core::RuntimeException& e) {
         core::Log::warning(*this, std::string("no tone: ") + e.what());
     }
+}
+
+void MediaPlayer::meta(std::int32_t type, std::int32_t length)
+{
+    core::Log::note(*this, "mevent:" + std::to_string(type) + "+" + std::to_string(length));
+}
+
+void MediaPlayer::controlChange(const se::media::midi::ShortMessage& message)
+{
+    const std::string raw = std::to_string(message.status) + " " + std::to_string(message.data1) + " " +
+                            std::to_string(message.data2);
+    core::Log::note(*this, "event:" + std::to_string(message.command()) + " : " + std::to_string(message.channel()) +
+                               " st:" + std::to_string(message.status) + " msg:" + raw +
+                               " data1:" + std::to_string(message.data1) + " data2:" + std::to_string(message.data2));
+}
+
+void MediaPlayer::dump()
+{
+    throw core::UnsupportedOperationException(std::string("Not supported yet."));
 }
 
 bool MediaPlayer::play(const MediaRef& medium, std::int32_t loops)

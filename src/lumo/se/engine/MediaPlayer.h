@@ -16,7 +16,8 @@ class Mixer;
 class OutputLine;
 namespace midi {
 class Synthesizer;
-}
+struct ShortMessage;
+} // namespace midi
 } // namespace lumo::se::media
 
 namespace lumo::se::engine {
@@ -60,6 +61,8 @@ public:
     static std::shared_ptr<media::OutputLine> getLine(const media::LineInfo& info);
     // Logs every control of the line, one note each.
     static void Test(const media::OutputLine& line);
+    // The same list.
+    static void Dump(const media::OutputLine& line);
     // The start-up line check on a mixer: true when a standard line opens and closes; otherwise logs the failure
     // and "DISABLED" as warnings and turns the engine's player off.
     static bool Test(const std::shared_ptr<media::Mixer>& mixer);
@@ -84,6 +87,13 @@ public:
     using lumo::engine::MediaPlayer::play;
     // The engine's preparation (volume, mute, loops; false when nothing may play), then START is queued.
     bool play(const MediaRef& medium, std::int32_t loops) override;
+
+    // Diagnostics of MIDI events; nothing registers the player for them. meta logs "mevent:" + type + "+" +
+    // length; controlChange logs the message's fields.
+    void meta(std::int32_t type, std::int32_t length);
+    void controlChange(const media::midi::ShortMessage& message);
+    // An UnsupportedOperationException "Not supported yet.".
+    void dump();
 
     // The three builders getSound chooses from.
     std::shared_ptr<lumo::media::Media> getMIDISound(const std::string& name);

@@ -80,9 +80,9 @@ public:
 };
 
 // The desktop player installed over a hand-pumped mixer, with resources in memory and a profile store.
-class MediaPlayerThreads : public ::testing::Test {
+class DesktopPlayerThreads : public ::testing::Test {
 protected:
-    MediaPlayerThreads()
+    DesktopPlayerThreads()
     {
         DataManager::Init(source);
         lumo::engine::Storage::Init(storage);
@@ -96,7 +96,7 @@ protected:
         source->add("video/intro.ogv", "not looked at");
     }
 
-    ~MediaPlayerThreads() override
+    ~DesktopPlayerThreads() override
     {
         MediaPlayer::Uninitialize();
         lumo::engine::MediaPlayer::Reset();
@@ -120,7 +120,7 @@ protected:
 
 // The ending chooses the sound: ".mid" and ".midi" exactly, ".ogg" in any letter case, anything else goes to the
 // audio-file readers, so a MIDI file named ".MID" is refused by them.
-TEST_F(MediaPlayerThreads, GetSoundChoosesBySuffix)
+TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
 {
     enum class Made { PCM, OGG, MIDI, NONE };
     struct Case { const char* name; Made made; };
@@ -148,7 +148,7 @@ TEST_F(MediaPlayerThreads, GetSoundChoosesBySuffix)
 }
 
 // There is no video player yet: the resource is looked up, and no video comes back.
-TEST_F(MediaPlayerThreads, GetVideoLooksTheResourceUpAndGivesNone)
+TEST_F(DesktopPlayerThreads, GetVideoLooksTheResourceUpAndGivesNone)
 {
     const auto resources = std::make_shared<DataRes>("video");
     EXPECT_EQ(newPlayer()->getVideo("intro.ogv", resources), nullptr);
@@ -156,7 +156,7 @@ TEST_F(MediaPlayerThreads, GetVideoLooksTheResourceUpAndGivesNone)
 }
 
 // A player made for a screen searches the screen's paths, as they were when it was made.
-TEST_F(MediaPlayerThreads, GetPlayerCopiesTheSearchPaths)
+TEST_F(DesktopPlayerThreads, GetPlayerCopiesTheSearchPaths)
 {
     const auto screenResources = std::make_shared<DataRes>("sfx");
     const auto player = newPlayer()->getPlayer(screenResources);
@@ -166,7 +166,7 @@ TEST_F(MediaPlayerThreads, GetPlayerCopiesTheSearchPaths)
     EXPECT_TRUE(std::dynamic_pointer_cast<MediaPlayer>(player));
 }
 
-TEST_F(MediaPlayerThreads, PlayRefusesWhatMayNotSoundAndSetsLoopsOnlyWhenTheyRepeat)
+TEST_F(DesktopPlayerThreads, PlayRefusesWhatMayNotSoundAndSetsLoopsOnlyWhenTheyRepeat)
 {
     const auto player = newPlayer();
     auto medium = [&](std::int32_t tag) {
@@ -200,7 +200,7 @@ TEST_F(MediaPlayerThreads, PlayRefusesWhatMayNotSoundAndSetsLoopsOnlyWhenTheyRep
     EXPECT_EQ(track->commands(), std::vector<std::string>{"START"});
 }
 
-TEST_F(MediaPlayerThreads, InitializeChecksALineAndReadsItsSettings)
+TEST_F(DesktopPlayerThreads, InitializeChecksALineAndReadsItsSettings)
 {
     storage->write("Media", "volume", "0.5");
     lumo::xml::Attributes settings;
@@ -224,7 +224,7 @@ TEST_F(MediaPlayerThreads, InitializeChecksALineAndReadsItsSettings)
 }
 
 // A mixer that cannot take another line: start-up goes on with the player switched off.
-TEST_F(MediaPlayerThreads, InitializeWithoutALineDisablesPlaying)
+TEST_F(DesktopPlayerThreads, InitializeWithoutALineDisablesPlaying)
 {
     class Silent : public lumo::se::media::MixerInput {
         void mix(float*, std::size_t, std::int32_t) noexcept override {}
@@ -242,14 +242,14 @@ TEST_F(MediaPlayerThreads, InitializeWithoutALineDisablesPlaying)
         rig.mixer->detach(filler.get());
 }
 
-TEST_F(MediaPlayerThreads, SetMixerKeepsTheMixerForAnUnknownName)
+TEST_F(DesktopPlayerThreads, SetMixerKeepsTheMixerForAnUnknownName)
 {
     EXPECT_FALSE(MediaPlayer::SetMixer("no such device"));
     EXPECT_EQ(MediaPlayer::GetMixer(), rig.mixer);
 }
 
 // The arguments are not read: the tone is always the same note, and it sounds.
-TEST_F(MediaPlayerThreads, PlayToneSoundsOnTheSynthesizer)
+TEST_F(DesktopPlayerThreads, PlayToneSoundsOnTheSynthesizer)
 {
     newPlayer()->playTone(-5, 1000);
     for (int i = 0; i < 200; ++i)
@@ -259,7 +259,7 @@ TEST_F(MediaPlayerThreads, PlayToneSoundsOnTheSynthesizer)
 
 namespace {
 
-class MediaPlayerPlayingThreads : public MediaPlayerThreads {
+class DesktopPlayerPlayingThreads : public DesktopPlayerThreads {
 protected:
     void SetUp() override { MediaPlayer::Initialize(lumo::xml::Attributes{}); }
 
@@ -278,14 +278,15 @@ protected:
 
 // -1 when START is queued, 0 from the worker (registered, given the volume of its kind), 1 when it has played
 // (unregistered); the finish event reaches the owner through the event queue, on the thread that drains it.
-TEST_F(MediaPlayerPlayingThreads, StatusProtocolAndFinishEventOnTheMainThread)
+TEST_F(DesktopPlayerPlayingThreads, StatusProtocolAndFinishEventOnTheMainThread)
 {
     const auto player = newPlayer();
     const auto owner = std::make_shared<Owner>();
     player->setParent(owner);
     MediaPlayer::setVolume(Type::SOUND, 0.5f);
 
-    const auto sound = std::dynamic_pointer_cast<lumo::se::media::PCMSound>(player->play("sfx/beep.wav", 1, Type::SOUND));
+    const auto sound =
+        std::dynamic_pointer_cast<lumo::se::media::PCMSound>(player->play("sfx/beep.wav", 1, Type::SOUND));
     ASSERT_NE(sound, nullptr);
     sound->setEvent(std::make_shared<lumo::event::LUMOEvent>(nullptr, 42));
     EXPECT_FALSE(sound->hasWorker()) << "START waits for the frame update";
@@ -304,14 +305,19 @@ TEST_F(MediaPlayerPlayingThreads, StatusProtocolAndFinishEventOnTheMainThread)
 }
 
 // Playlists of real files, played to their ends on the mixer: the order in which the tracks come.
-TEST_F(MediaPlayerPlayingThreads, PlaylistModes)
+TEST_F(DesktopPlayerPlayingThreads, PlaylistModes)
 {
     constexpr std::size_t length = 3000;
     for (int i = 0; i < 3; ++i)
         source->add("t" + std::to_string(i) + ".wav",
                     SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 4000))));
 
-    struct Case { const char* what; std::int32_t mode; std::vector<std::int32_t> picks; std::vector<std::string> order; };
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        std::vector<std::int32_t> picks;
+        std::vector<std::string> order;
+    };
     const Case cases[] = {
         {"NONE plays the list once", Repeat::NONE, {}, {"t0.wav", "t1.wav", "t2.wav"}},
         {"CYCLE starts over", Repeat::CYCLE, {}, {"t0.wav", "t1.wav", "t2.wav", "t0.wav", "t1.wav"}},
@@ -319,7 +325,7 @@ TEST_F(MediaPlayerPlayingThreads, PlaylistModes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        rig.heard.clear();
+        rig.clear();
         const auto player = std::make_shared<PlaylistPlayer>(std::make_shared<DataRes>());
         player->setRepeat(c.mode);
         auto picks = c.picks;
@@ -371,7 +377,7 @@ TEST_F(MediaPlayerPlayingThreads, PlaylistModes)
 }
 
 // A track ended by STOP does not move the list on; one that reaches its end does.
-TEST_F(MediaPlayerPlayingThreads, StoppedTrackDoesNotAdvance)
+TEST_F(DesktopPlayerPlayingThreads, StoppedTrackDoesNotAdvance)
 {
     source->add("long.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(200000, 5000))));
     source->add("next.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(1000, 9000))));
@@ -394,7 +400,7 @@ TEST_F(MediaPlayerPlayingThreads, StoppedTrackDoesNotAdvance)
 }
 
 // At shutdown the preferences are stored, every playing medium is stopped at once and the player is gone.
-TEST_F(MediaPlayerPlayingThreads, UninitializeStoresPreferencesAndStopsEverything)
+TEST_F(DesktopPlayerPlayingThreads, UninitializeStoresPreferencesAndStopsEverything)
 {
     source->add("long.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(200000, 5000))));
     const auto player = newPlayer();

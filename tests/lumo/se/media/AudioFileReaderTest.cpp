@@ -73,6 +73,21 @@ TEST(AudioFileReader, DeliversSignedLittleEndianPCM)
     }
 }
 
+// A compressed source states 4 bits; it comes out as 16-bit PCM. One IMA ADPCM block: the header's predictor
+// (1000) and eight zero steps, which keep it.
+TEST(AudioFileReader, CompressedSourceBecomes16Bit)
+{
+    const Bytes block = {0xE8, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes samplesPerBlock = {9, 0};
+    const auto stream = AudioFileReader::getAudioInputStream(
+        SoundFiles::wav(SoundFiles::IMA_ADPCM, 4, 1, 8000, block, 8, samplesPerBlock));
+    EXPECT_EQ(stream->getFormat(), AudioFormat::pcm(8000.0f, 16, 1, false));
+    Bytes expected;
+    for (int i = 0; i < 9; ++i)
+        expected.insert(expected.end(), {0xE8, 0x03});
+    EXPECT_EQ(readAll(*stream), expected);
+}
+
 TEST(AudioFileReader, KeepsChannelsAndGoesBackToItsStart)
 {
     const Bytes frames = {1, 0, 2, 0, 3, 0, 4, 0}; // two stereo frames of 16 bits

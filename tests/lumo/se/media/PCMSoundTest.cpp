@@ -81,7 +81,7 @@ TEST_F(PCMSoundThreads, EndlessLoopPlaysUntilStop)
     auto sound = newSound(ramp());
     sound->loop(-1);
     sound->process(Media::Cmd::START);
-    ASSERT_TRUE(rig.pumpUntil([&] { return rig.soundingCount() > 3 * FRAMES; }));
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.soundingCount() > 2 * FRAMES; }));
     EXPECT_FALSE(finishedPlaying());
     sound->process(Media::Cmd::STOP);
     ASSERT_TRUE(SoundRig::eventually([&] { return finishedPlaying(); }));

@@ -23,7 +23,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 void putTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    // One by one: GCC's overflow check misreads a range insert into an empty vector.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 void appendPages(ogg_stream_state& os, std::vector<std::uint8_t>& out, bool flush)
@@ -38,24 +40,28 @@ void appendPages(ogg_stream_state& os, std::vector<std::uint8_t>& out, bool flus
 } // namespace
 
 std::vector<std::uint8_t> SoundFiles::wav(std::uint16_t tag, std::uint16_t bits, std::uint16_t channels,
-                                          std::uint32_t rate, const std::vector<std::uint8_t>& data)
+                                          std::uint32_t rate, const std::vector<std::uint8_t>& data,
+                                          std::uint16_t blockAlign, const std::vector<std::uint8_t>& extension)
 {
-    const std::uint32_t block = channels * ((bits + 7u) / 8u);
-    const bool extended = tag != PCM; // non-PCM formats carry the (empty) extension size
+    const std::uint32_t block = blockAlign ? blockAlign : channels * ((bits + 7u) / 8u);
+    const bool extended = tag != PCM; // non-PCM formats carry the extension's size
+    const auto formatSize = static_cast<std::uint32_t>(extended ? 18 + extension.size() : 16);
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
-    put32(out, static_cast<std::uint32_t>(4 + 8 + (extended ? 18 : 16) + 8 + data.size()));
+    put32(out, static_cast<std::uint32_t>(4 + 8 + formatSize + 8 + data.size() + data.size() % 2));
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    put32(out, extended ? 18 : 16);
+    put32(out, formatSize);
     put16(out, tag);
     put16(out, channels);
     put32(out, rate);
     put32(out, rate * block);
     put16(out, block);
     put16(out, bits);
-    if (extended)
-        put16(out, 0);
+    if (extended) {
+        put16(out, static_cast<std::uint32_t>(extension.size()));
+        out.insert(out.end(), extension.begin(), extension.end());
+    }
     putTag(out, "data");
     put32(out, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());

@@ -15,10 +15,13 @@ public:
     static constexpr std::uint16_t FLOAT = 3;
     static constexpr std::uint16_t ALAW = 6;
     static constexpr std::uint16_t MULAW = 7;
+    static constexpr std::uint16_t IMA_ADPCM = 0x11;
 
-    // A WAV file whose data chunk holds data as given.
+    // A WAV file whose data chunk holds data as given. blockAlign 0 is the PCM block of the sample size; a
+    // format other than PCM carries extension after its size word.
     static std::vector<std::uint8_t> wav(std::uint16_t tag, std::uint16_t bits, std::uint16_t channels,
-                                         std::uint32_t rate, const std::vector<std::uint8_t>& data);
+                                         std::uint32_t rate, const std::vector<std::uint8_t>& data,
+                                         std::uint16_t blockAlign = 0, const std::vector<std::uint8_t>& extension = {});
     // Mono 16-bit PCM at rate from samples.
     static std::vector<std::uint8_t> wav16(const std::vector<std::int16_t>& samples, std::uint32_t rate = 44100);
 

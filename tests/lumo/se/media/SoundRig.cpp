@@ -54,3 +54,23 @@ std::vector<float> SoundRig::sounding(float threshold) const
 }
 
 } // namespace lumo::test
+
+namespace lumo::test {
+
+std::size_t SoundRig::soundingCount(float threshold)
+{
+    Count& count = counts[threshold];
+    for (; count.scanned < heard.size(); ++count.scanned) {
+        if (std::fabs(heard[count.scanned]) > threshold)
+            ++count.loud;
+    }
+    return count.loud;
+}
+
+void SoundRig::clear()
+{
+    heard.clear();
+    counts.clear();
+}
+
+} // namespace lumo::test

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,7 +54,10 @@ public:
 
     // The heard samples louder than threshold, in order.
     std::vector<float> sounding(float threshold = 1e-4f) const;
-    std::size_t soundingCount(float threshold = 1e-4f) const { return sounding(threshold).size(); }
+    // How many of them there are; counted as the samples come, so that a test may ask after every block.
+    std::size_t soundingCount(float threshold = 1e-4f);
+    // Forgets what was heard.
+    void clear();
 
     // Waits for condition without pumping (false after ten seconds).
     template <class Condition>
@@ -71,6 +75,13 @@ public:
     const std::shared_ptr<se::media::Mixer> mixer = se::media::Mixer::manual();
     const std::shared_ptr<StatusRecorder> recorder = std::make_shared<StatusRecorder>();
     std::vector<float> heard;
+
+private:
+    struct Count {
+        std::size_t scanned = 0;
+        std::size_t loud = 0;
+    };
+    std::map<float, Count> counts;
 };
 
 } // namespace lumo::test

@@ -39,10 +39,11 @@ TEST(VorbisStream, DecodesToSigned16BitAtTheFilesRateAndLength)
     struct Case { int channels; long rate; std::size_t frames; };
     for (const Case c : {Case{2, 44100, 10000}, Case{1, 22050, 3001}}) {
         std::vector<float> tone;
-        for (std::size_t i = 0; i < c.frames; ++i)
+        for (std::size_t i = 0; i < c.frames; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(c.rate);
             for (int ch = 0; ch < c.channels; ++ch)
-                tone.push_back(0.5f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 *
-                                                                  static_cast<double>(i) / static_cast<double>(c.rate))));
+                tone.push_back(0.5f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * t)));
+        }
         std::istringstream in(SoundFiles::text(SoundFiles::ogg(tone, c.channels, c.rate)));
         VorbisStream stream(in);
         EXPECT_EQ(stream.getFormat(), AudioFormat::pcm(static_cast<float>(c.rate), 16, c.channels, false));
