@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lumo::core {
+class Render;
+}
+
+namespace lumo::se::core {
+class Image;
+}
+
+namespace lumo::se::media::vogg {
+
+// The frame image of a video: the picture decoder delivers each converted frame here on the video's worker, and
+// the screen draws the latest one on the main thread. One engine image of the frame size is made at the first
+// delivery and overwritten by every later one.
+//
+// Threads: every operation takes the buffer's lock, so a frame is never drawn half-copied.
+class ImageBuffer {
+public:
+    // Called on the worker after each complete frame, with the frame's media time (tests and diagnostics).
+    using FrameListener = std::function<void(std::int64_t time)>;
+
+    ImageBuffer() = default;
+    ImageBuffer(const ImageBuffer&) = delete;
+    ImageBuffer& operator=(const ImageBuffer&) = delete;
+    ~ImageBuffer();
+
+    // The size of the frames that follow.
+    void setDimensions(std::int32_t w, std::int32_t h);
+    // Copies the w × h rectangle at (x, y) from opaque ARGB pixels (pixel (i, j) at offset + j × scan + i) into the
+    // frame. A rectangle outside the frame size is cut to it.
+    void setPixels(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const std::uint32_t* pixels,
+                   std::size_t offset, std::size_t scan);
+    // The frame delivered last is complete; time is its media time.
+    void imageComplete(std::int64_t time);
+
+    // Draws the frame with its top-left corner at (x, y); nothing before the first frame.
+    void draw(lumo::core::Render& render, std::int32_t x, std::int32_t y);
+
+    // The frame size; 0 before the first delivery.
+    std::int32_t getWidth() const;
+    std::int32_t getHeight() const;
+    // Complete frames delivered so far, and the media time of the last one (-1 before the first).
+    std::int64_t frames() const;
+    std::int64_t lastTime() const;
+    // A copy of the current frame's pixels, row by row (empty before the first frame).
+    std::vector<std::uint32_t> pixels() const;
+
+    void setFrameListener(FrameListener listener);
+
+    // Drops the image; the next delivery makes a new one.
+    void release();
+
+private:
+    mutable std::mutex lock;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::shared_ptr<lumo::se::core::Image> img;
+    std::int64_t count = 0;
+    std::int64_t last = -1;
+    FrameListener listener;
+};
+
+} // namespace lumo::se::media::vogg
