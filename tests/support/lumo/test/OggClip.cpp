@@ -260,6 +260,30 @@ std::vector<std::uint8_t> OggClip::foreignOnly()
     return join(pages);
 }
 
+std::vector<std::uint8_t> OggClip::streamOf(std::int32_t serial,
+                                            const std::vector<std::vector<std::uint8_t>>& packets)
+{
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+    std::vector<TimedPage> pages;
+    ogg_page page;
+    for (std::size_t n = 0; n < packets.size(); ++n) {
+        std::vector<std::uint8_t> bytes = packets[n];
+        ogg_packet op{};
+        op.packet = bytes.data();
+        op.bytes = static_cast<long>(bytes.size());
+        op.b_o_s = n == 0;
+        op.e_o_s = n + 1 == packets.size();
+        op.granulepos = static_cast<ogg_int64_t>(n);
+        op.packetno = static_cast<ogg_int64_t>(n);
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_flush(&os, &page) > 0)
+            addPage(pages, page, static_cast<double>(n), 2);
+    }
+    ogg_stream_clear(&os);
+    return join(pages);
+}
+
 std::vector<std::uint8_t> OggClip::damaged(const std::vector<std::uint8_t>& file, std::vector<double> at,
                                            std::size_t count)
 {

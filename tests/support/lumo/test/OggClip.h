@@ -37,6 +37,11 @@ public:
     // A file of one stream of an unknown codec, a few pages long.
     static std::vector<std::uint8_t> foreignOnly();
 
+    // A file of one stream with the serial number, each packet on a page of its own (the first one opening the
+    // stream, the last one closing it); packet n gets the granule position n.
+    static std::vector<std::uint8_t> streamOf(std::int32_t serial,
+                                              const std::vector<std::vector<std::uint8_t>>& packets);
+
     // The source colour (opaque ARGB) of pixel (x, y) of frame n, in frame coordinates (the picture starts at
     // picX, picY): tiles line up with the frame's blocks.
     static std::uint32_t sourcePixel(std::int32_t frame, std::int32_t x, std::int32_t y);

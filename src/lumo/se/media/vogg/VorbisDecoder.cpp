@@ -234,8 +234,11 @@ void VorbisDecoder::release()
         std::lock_guard guard(soundLock);
         sound.swap(snd);
     }
-    if (sound)
+    if (sound) {
+        // Waits for the sound's worker to give its line back, so that nothing of a released video still plays.
         sound->release();
+        sound->awaitWorker();
+    }
 }
 
 } // namespace lumo::se::media::vogg

@@ -39,6 +39,7 @@ public:
     bool isActive() override;
     void setPaused(bool paused) override;
     std::int64_t avgDecodeTime() override;
+    // Frees the decoder and stops the sound, returning once the sound's worker has ended.
     void release() override;
     bool discards() override;
 
