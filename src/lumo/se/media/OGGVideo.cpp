@@ -227,13 +227,17 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
     sync.timeLast = now;
     // A file whose streams are all of codecs we do not play (or none yet) is read on to its end: no stream will
     // ever ask for data.
+    // The decode times of every stream, served in this pass or not: a pass that serves only the soundtrack
+    // must not make the pictures' head start vanish for the next pass.
     bool live = false;
-    for (const auto& entry : streams)
+    std::int64_t sum = 0;
+    for (const auto& entry : streams) {
         live = live || !entry.second->discards();
+        sum += entry.second->getAvgDecodeTime();
+    }
     sync.feed = !live;
     sync.next = -1;
     sync.empty = true;
-    std::int64_t sum = 0;
     for (const auto& entry : streams) {
         vogg::OggStream& stream = *entry.second;
         const std::int64_t k = stream.getKeyTime();
@@ -248,7 +252,6 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
         const std::int64_t u = stream.updateTo(sync.time, sync.avgtime);
         if (u > 0)
             sync.next = sync.next < 0 ? u : std::min(sync.next, u);
-        sum += stream.getAvgDecodeTime();
         sync.feed = stream.needFeed(sync.avgtime) || sync.feed;
         sync.empty = sync.empty && stream.isEmpty();
     }
@@ -292,6 +295,17 @@ void OGGVideo::release()
     }
     img->release();
     lumo::core::Log::debug(*this, "released");
+}
+
+std::int64_t OGGVideo::getKeyTime() const
+{
+    std::lock_guard guard(streamsLock);
+    for (const auto& entry : streams) {
+        const std::int64_t k = entry.second->getKeyTime();
+        if (k > 0)
+            return k;
+    }
+    return -1;
 }
 
 bool OGGVideo::hasWorker() const

@@ -75,6 +75,8 @@ public:
     // The frame size; 0 until the first picture.
     std::int32_t getWidth() override;
     std::int32_t getHeight() override;
+    // The clock position the streams impose now (the soundtrack's playback position), -1 when none does.
+    std::int64_t getKeyTime() const;
     // The frame image (tests).
     const std::shared_ptr<vogg::ImageBuffer>& image() const { return img; }
 

@@ -101,7 +101,10 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
         for (int y = 0; y < fh; ++y) {
             for (int x = 0; x < fw; ++x) {
                 const YCbCrSample s = forward(OggClip::sourcePixel(n, x, y));
-                planes[0][static_cast<std::size_t>(y * fw + x)] = s.y;
+                int luma = s.y;
+                if (spec.grain)
+                    luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % 41) - 20 + n, 16, 235);
+                planes[0][static_cast<std::size_t>(y * fw + x)] = static_cast<std::uint8_t>(luma);
                 if ((x & ((1 << xs) - 1)) == 0 && (y & ((1 << ys) - 1)) == 0) {
                     const auto at = static_cast<std::size_t>((y >> ys) * (fw >> xs) + (x >> xs));
                     planes[1][at] = s.cb;
@@ -238,8 +241,11 @@ std::vector<std::uint8_t> join(std::vector<TimedPage>& pages)
 
 std::uint32_t OggClip::sourcePixel(std::int32_t frame, std::int32_t x, std::int32_t y)
 {
+    // A quarter of the tiles change from frame to frame: enough motion to see, little enough that the encoder
+    // codes inter frames.
     const int tx = x >> 4, ty = y >> 4;
-    return palette[static_cast<std::size_t>(tx + 3 * ty + 5 * frame) % palette.size()];
+    const int moving = (tx + ty) % 4 == 0 ? 5 * frame : 0;
+    return palette[static_cast<std::size_t>(tx + 3 * ty + moving) % palette.size()];
 }
 
 std::vector<std::uint8_t> OggClip::encode(const Spec& spec)

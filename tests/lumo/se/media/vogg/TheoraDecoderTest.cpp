@@ -240,3 +240,39 @@ TEST(TheoraDecoder, FailedHeadersLeaveAnEmptyStream)
 }
 
 } // namespace
+
+namespace {
+
+// Late inter pictures are dropped from the screen but still decoded, so the pictures after them, which refer to
+// them, come out exactly as in a playback that dropped nothing.
+TEST(TheoraDecoder, SkippedPicturesStillFeedThePicturesAfterThem)
+{
+    OggClip::Spec spec;
+    spec.frames = 12;
+    spec.grain = true; // a key frame, then inter frames
+    spec.audio = false;
+    const auto file = OggClip::encode(spec);
+
+    auto reference = std::make_shared<ImageBuffer>();
+    Demux whole(reference);
+    whole.play(file);
+    ASSERT_EQ(reference->frames(), 12);
+
+    lumo::test::LogCapture log;
+    auto image = std::make_shared<ImageBuffer>();
+    lumo::se::media::vogg::OggStream stream(videoSerial);
+    for (const auto& page : lumo::test::video::pagesOf(file))
+        stream.process(page, image);
+    stream.updateTo(300, 0); // pictures before 200 ms are late: 80, 120 and 160 are dropped
+    EXPECT_EQ(image->frames(), 4) << "the key frame at 40 and the pictures at 200 to 280";
+    stream.updateTo(0, std::int64_t{1} << 40);
+    EXPECT_EQ(image->frames(), 9);
+    EXPECT_EQ(image->pixels(), reference->pixels());
+    std::size_t skipped = 0;
+    for (const auto& line : log.lines())
+        skipped += line.find("SKIP#") != std::string::npos;
+    EXPECT_EQ(skipped, 3u);
+    stream.release();
+}
+
+} // namespace

@@ -59,4 +59,43 @@ void FakeClock::sleep(std::int64_t ms)
     t.fetch_add(std::max<std::int64_t>(1, ms));
 }
 
+std::int64_t StepClock::now()
+{
+    std::lock_guard guard(lock);
+    return t;
+}
+
+void StepClock::sleep(std::int64_t ms)
+{
+    std::unique_lock guard(lock);
+    if (free) {
+        t += std::max<std::int64_t>(1, ms);
+        return;
+    }
+    target = t + std::max<std::int64_t>(1, ms);
+    waiting = true;
+    moved.notify_all();
+    moved.wait(guard, [&] { return t >= target || free; });
+    waiting = false;
+}
+
+bool StepClock::runTo(std::int64_t until)
+{
+    std::unique_lock guard(lock);
+    while (t < until) {
+        if (!moved.wait_for(guard, std::chrono::seconds(10), [&] { return waiting && target > t; }))
+            return false;
+        t = std::min(target, until);
+        moved.notify_all();
+    }
+    return true;
+}
+
+void StepClock::letGo()
+{
+    std::lock_guard guard(lock);
+    free = true;
+    moved.notify_all();
+}
+
 } // namespace lumo::test::video

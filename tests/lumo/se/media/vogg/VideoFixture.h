@@ -5,6 +5,8 @@
 #include "lumo/se/media/vogg/OggStream.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +63,27 @@ public:
 
 private:
     std::atomic<std::int64_t> t{1000};
+};
+
+// A clock that the test moves: the worker's sleep blocks until the test has moved the clock past its end, so the
+// test knows exactly how far the video has played. Once let go, it moves on by itself as FakeClock does.
+class StepClock : public lumo::se::media::vogg::Clock {
+public:
+    std::int64_t now() override;
+    void sleep(std::int64_t ms) override;
+    // Moves the clock to until, one sleep of the worker after the other; false when the worker does not sleep
+    // again within 10 s (it ended, or hangs).
+    bool runTo(std::int64_t until);
+    // From now on every sleep moves the clock itself.
+    void letGo();
+
+private:
+    std::mutex lock;
+    std::condition_variable moved;
+    std::int64_t t = 1000;
+    std::int64_t target = 0;
+    bool waiting = false;
+    bool free = false;
 };
 
 } // namespace lumo::test::video
