@@ -43,6 +43,12 @@ public:
     using RuntimeException::RuntimeException;
 };
 
+// A file or stream could not be opened, read or written; the message names the path and the system's reason.
+class IOException : public RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+};
+
 class UnsupportedOperationException : public RuntimeException {
 public:
     using RuntimeException::RuntimeException;

@@ -169,6 +169,13 @@ void CursorManager::SetDefaultCursor(std::shared_ptr<vo::VObject> cursor)
     s.defaultCursor = std::move(cursor);
 }
 
+std::shared_ptr<vo::VObject> CursorManager::getDefaultCursor()
+{
+    State& s = state();
+    std::lock_guard guard(s.mutex);
+    return s.defaultCursor;
+}
+
 void CursorManager::SetDefaultCursor()
 {
     const std::shared_ptr<CursorManager> manager = service();

@@ -58,6 +58,8 @@ public:
     static void SetCursors(bool on);
     // Remembers the default cursor without showing it.
     static void SetDefaultCursor(std::shared_ptr<vo::VObject> cursor);
+    // The default cursor remembered last, or null.
+    static std::shared_ptr<vo::VObject> getDefaultCursor();
     // Shows the default cursor (or lets the service show its own when none was given); the next SetCursor
     // takes effect whatever its name.
     static void SetDefaultCursor();

@@ -33,7 +33,8 @@ public:
     // Default: readBytes decoded as UTF-8, a malformed byte becoming U+FFFD.
     virtual std::optional<std::string> read(const std::string& section, const std::string& key);
     virtual std::optional<Bytes> readBytes(const std::string& section, const std::string& key) = 0;
-    virtual void removeProfile(const std::string& name) = 0;
+    // Deletes a player's values; whether a stored file was deleted.
+    virtual bool removeProfile(const std::string& name) = 0;
     virtual void save() = 0;
     virtual void setProfile(const std::string& name) = 0;
     // Default: writeBytes with the UTF-8 bytes of text; an absent text asks for the value to be removed.

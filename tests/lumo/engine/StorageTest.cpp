@@ -68,7 +68,7 @@ public:
         const auto it = written.find(section + "." + key);
         return it != written.end() ? it->second : std::nullopt;
     }
-    void removeProfile(const std::string&) override {}
+    bool removeProfile(const std::string&) override { return false; }
     void save() override {}
     void setProfile(const std::string&) override {}
     void writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes) override

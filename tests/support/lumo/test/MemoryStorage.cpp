@@ -56,10 +56,10 @@ std::optional<MemoryStorage::Bytes> MemoryStorage::readBytes(const std::string& 
     return Bytes(text->begin(), text->end());
 }
 
-void MemoryStorage::removeProfile(const std::string& name)
+bool MemoryStorage::removeProfile(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    profiles.erase(name);
+    return profiles.erase(name) > 0;
 }
 
 void MemoryStorage::save()

@@ -20,7 +20,7 @@ public:
     void load() override;
     std::optional<std::string> read(const std::string& section, const std::string& key) override;
     std::optional<Bytes> readBytes(const std::string& section, const std::string& key) override;
-    void removeProfile(const std::string& name) override;
+    bool removeProfile(const std::string& name) override;
     void save() override;
     void setProfile(const std::string& name) override;
     void write(const std::string& section, const std::string& key, const std::optional<std::string>& text) override;

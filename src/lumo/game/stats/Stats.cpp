@@ -1,0 +1,554 @@
+#include "lumo/game/stats/Stats.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
+#include "lumo/engine/Storage.h"
+#include "lumo/game/stats/StatsEvent.h"
+#include "lumo/game/stats/StatsHandler.h"
+#include "lumo/game/stats/Trigger.h"
+#include "lumo/game/stats/Value.h"
+#include "lumo/game/stats/XMLStatsParser.h"
+#include "lumo/util/StringUtil.h"
+
+namespace lumo::game::stats {
+
+using core::Log;
+using engine::Storage;
+
+namespace {
+
+// The element at index, or null past the end: the walks re-read the count at every step, since what they call
+// may add to the list or take from it.
+template <class T>
+std::shared_ptr<T> elementAt(const util::Vector<T>& list, std::int32_t index)
+{
+    std::lock_guard<std::recursive_mutex> guard(list.lock());
+    return index < list.sizeHeld() ? list.elementHeld(index) : nullptr;
+}
+
+std::string textOf(const std::shared_ptr<const std::string>& text)
+{
+    return text ? *text : std::string("null");
+}
+
+} // namespace
+
+Stats::Stats(std::shared_ptr<StatsHandler> handler, std::shared_ptr<engine::DataRes> res)
+    : handler(std::move(handler)), res(std::move(res))
+{
+}
+
+Stats::~Stats()
+{
+    for (std::int32_t i = 0; i < refs.size(); ++i) {
+        Stats* expected = this;
+        refs.get(i)->parent.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    }
+}
+
+std::shared_ptr<Stats> Stats::self()
+{
+    return std::static_pointer_cast<Stats>(weak_from_this().lock());
+}
+
+// --- structure ---
+
+std::shared_ptr<Stats> Stats::createChild()
+{
+    auto child = std::make_shared<Stats>(handler, nullptr);
+    child->parent.store(this, std::memory_order_release);
+    refs.add(child);
+    return child;
+}
+
+bool Stats::removeChild(const std::shared_ptr<Stats>& child)
+{
+    if (!child || !refs.removeElement(child))
+        return false;
+    Stats* expected = this;
+    child->parent.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    return true;
+}
+
+std::shared_ptr<Stats> Stats::childAt(std::int32_t index) const
+{
+    return index < 0 ? nullptr : elementAt(refs, index);
+}
+
+std::shared_ptr<engine::DataRes> Stats::ownRes() const
+{
+    std::lock_guard<std::mutex> guard(fieldMutex);
+    return res;
+}
+
+std::shared_ptr<engine::DataRes> Stats::getRes() const
+{
+    if (auto own = ownRes())
+        return own;
+    const Stats* up = getParent();
+    return up != nullptr ? up->getRes() : nullptr;
+}
+
+Stats::Text Stats::section() const
+{
+    if (!persistent.load(std::memory_order_acquire))
+        return nullptr;
+    std::lock_guard<std::mutex> guard(fieldMutex);
+    return storage;
+}
+
+std::optional<std::string> Stats::getStorage() const
+{
+    const Text text = section();
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+void Stats::setStorage(std::optional<std::string> value)
+{
+    Text text = value ? std::make_shared<const std::string>(std::move(*value)) : nullptr;
+    std::lock_guard<std::mutex> guard(fieldMutex);
+    persistent.store(text != nullptr, std::memory_order_release);
+    storage = std::move(text);
+}
+
+std::optional<std::string> Stats::getXmlFile() const
+{
+    std::lock_guard<std::mutex> guard(fieldMutex);
+    return xmlFile ? std::optional<std::string>(*xmlFile) : std::nullopt;
+}
+
+void Stats::setXmlFile(std::optional<std::string> file)
+{
+    Text text = file ? std::make_shared<const std::string>(std::move(*file)) : nullptr;
+    std::lock_guard<std::mutex> guard(fieldMutex);
+    xmlFile = std::move(text);
+}
+
+void Stats::init(const xml::Attributes& attrs, const std::shared_ptr<engine::DataRes>& /*res*/)
+{
+    updDT.store(attrs.get("update.dt", updDT.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+    setStorage(attrs.get("storage"));
+    if (const auto names = attrs.get("start")) {
+        for (const std::string& name : util::StringUtil::split(*names, " "))
+            start(name);
+    }
+}
+
+// --- values ---
+
+std::shared_ptr<Value> Stats::own(std::string_view name) const
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    const auto it = values.find(name);
+    return it != values.end() ? it->second : nullptr;
+}
+
+std::vector<std::shared_ptr<Value>> Stats::snapshot() const
+{
+    std::vector<std::shared_ptr<Value>> list;
+    std::lock_guard<std::mutex> guard(valueMutex);
+    list.reserve(values.size());
+    for (const auto& entry : values)
+        list.push_back(entry.second);
+    return list;
+}
+
+std::optional<float> Stats::stored(const std::string& sectionName, std::string_view name) const
+{
+    const std::string key(name);
+    const std::optional<std::string> text = Storage::get(sectionName, key);
+    if (!text)
+        return std::nullopt;
+    try {
+        return util::StringUtil::parseFloat(*text);
+    } catch (const core::NumberFormatException&) {
+        Log::warning(this, "unreadable stored number ignored : section '" + sectionName + "' key '" + key +
+                               "' : '" + *text + "'");
+        return std::nullopt;
+    }
+}
+
+void Stats::put(const std::shared_ptr<Value>& value)
+{
+    {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        values.insert_or_assign(value->getName(), value);
+    }
+    if (value->asTrigger() != nullptr) {
+        auto trigger = std::static_pointer_cast<Trigger>(value);
+        std::lock_guard<std::recursive_mutex> guard(triggers.lock());
+        if (listed.insert(trigger.get()).second)
+            triggers.add(std::move(trigger));
+    }
+}
+
+std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
+{
+    if (auto value = own(name))
+        return value;
+    if (const Text sectionName = section()) {
+        if (const auto number = stored(*sectionName, name)) {
+            auto value = std::make_shared<Value>(std::string(name), *number, self());
+            put(value);
+            return value;
+        }
+    }
+    if (up) {
+        if (Stats* above = getParent()) {
+            if (auto value = above->lookup(name, true, false))
+                return value;
+        }
+    }
+    if (down) {
+        for (std::int32_t i = 0;; ++i) {
+            const std::shared_ptr<Stats> child = elementAt(refs, i);
+            if (!child)
+                break;
+            if (auto value = child->lookup(name, false, true))
+                return value;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Value> Stats::get(std::string_view name)
+{
+    if (auto value = lookup(name, true, true))
+        return value;
+    return add(name);
+}
+
+float Stats::get(std::string_view name, float defaultValue)
+{
+    const std::shared_ptr<Value> value = lookup(name, true, true);
+    return value ? value->get() : defaultValue;
+}
+
+std::shared_ptr<Value> Stats::get(std::string_view sectionName, std::string_view name)
+{
+    const std::shared_ptr<Stats> node = getStats(sectionName);
+    return node ? node->get(name) : nullptr;
+}
+
+std::shared_ptr<Value> Stats::add(std::string_view name)
+{
+    if (auto value = own(name))
+        return value;
+    return add(std::make_shared<Value>(std::string(name), 0.0f, self()));
+}
+
+std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
+{
+    if (!value)
+        throw core::NullPointerException(std::string("a statistics node cannot hold a null value"));
+    if (own(value->getName()) == value)
+        return value;
+    if (const Text sectionName = section()) {
+        if (const auto number = stored(*sectionName, value->getName()))
+            value->set(*number);
+    }
+    put(value);
+    return value;
+}
+
+std::vector<std::shared_ptr<Value>> Stats::getValues() const
+{
+    std::vector<std::shared_ptr<Value>> list = snapshot();
+    std::erase_if(list, [](const std::shared_ptr<Value>& value) { return value->asTrigger() != nullptr; });
+    return list;
+}
+
+std::shared_ptr<Value> Stats::reset(std::string_view name)
+{
+    std::shared_ptr<Value> value = get(name);
+    value->reset();
+    return value;
+}
+
+std::shared_ptr<Value> Stats::remove(std::string_view name)
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    const auto it = values.find(name);
+    if (it == values.end())
+        return nullptr;
+    std::shared_ptr<Value> value = std::move(it->second);
+    values.erase(it);
+    return value;
+}
+
+std::shared_ptr<Value> Stats::remove(const std::shared_ptr<Value>& value)
+{
+    return value ? remove(value->getName()) : nullptr;
+}
+
+std::shared_ptr<Value> Stats::start(std::string_view name)
+{
+    std::shared_ptr<Value> value = get(name);
+    std::lock_guard<std::recursive_mutex> guard(timers.lock());
+    if (!timers.contains(value))
+        timers.add(value);
+    return value;
+}
+
+std::shared_ptr<Value> Stats::stop(std::string_view name)
+{
+    std::shared_ptr<Value> value = get(name);
+    timers.removeElement(value);
+    return value;
+}
+
+// --- sub-nodes ---
+
+std::shared_ptr<Stats> Stats::getStats(std::optional<std::string_view> sectionName,
+                                       std::optional<std::string_view> file, bool recursive)
+{
+    const auto matches = [&](const Stats& node) {
+        std::lock_guard<std::mutex> guard(node.fieldMutex);
+        return (sectionName && node.storage && *node.storage == *sectionName) ||
+               (file && node.xmlFile && *node.xmlFile == *file);
+    };
+    if (matches(*this))
+        return self();
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        if (matches(*child))
+            return child;
+        if (recursive) {
+            if (auto found = child->getStats(sectionName, file, true))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// --- files and persistence ---
+
+std::shared_ptr<Stats> Stats::load(const std::string& file, const std::shared_ptr<engine::DataRes>& with)
+{
+    const std::shared_ptr<Stats> target = isLoaded() ? createChild() : self();
+    if (!target)
+        throw core::IllegalStateException(std::string("a statistics node must be held by a shared pointer"));
+    target->setXmlFile(file);
+    {
+        std::lock_guard<std::mutex> guard(target->fieldMutex);
+        target->res = with;
+    }
+    const bool hadSection = target->section() != nullptr;
+    XMLStatsParser::load(target);
+    // A section set by the file's init element applies to the values read before that element too.
+    if (!hadSection)
+        target->load();
+    return target;
+}
+
+void Stats::load()
+{
+    if (const Text sectionName = section()) {
+        for (const std::shared_ptr<Value>& value : snapshot()) {
+            if (const auto number = stored(*sectionName, value->getName()))
+                value->set(*number);
+        }
+    }
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        child->load();
+    }
+}
+
+void Stats::reload(bool recursive)
+{
+    if (isLoaded()) {
+        {
+            std::lock_guard<std::mutex> guard(valueMutex);
+            values.clear();
+        }
+        {
+            std::lock_guard<std::recursive_mutex> guard(triggers.lock());
+            triggers.clear();
+            listed.clear();
+        }
+        if (const auto node = self())
+            XMLStatsParser::load(node);
+    } else {
+        load();
+    }
+    if (!recursive)
+        return;
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        child->reload(true);
+    }
+}
+
+void Stats::save(bool recursive)
+{
+    Log::debug(this, "SAVE : " + std::string(recursive ? "true" : "false") + " : " + toString());
+    if (const Text sectionName = section()) {
+        for (const std::shared_ptr<Value>& value : snapshot())
+            Storage::set(*sectionName, value->getName(), value->get());
+    }
+    if (!recursive)
+        return;
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        child->save(true);
+    }
+}
+
+void Stats::erase(bool recursive)
+{
+    Table taken;
+    {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        taken.swap(values);
+    }
+    const Text sectionName = section();
+    for (const auto& [name, value] : taken) {
+        if (sectionName)
+            Storage::remove(*sectionName, name);
+        if (const Trigger* trigger = value->asTrigger()) {
+            std::lock_guard<std::recursive_mutex> guard(triggers.lock());
+            if (listed.erase(trigger) != 0)
+                triggers.removeElement(std::static_pointer_cast<Trigger>(value));
+        }
+    }
+    if (recursive) {
+        for (std::int32_t i = 0;; ++i) {
+            const std::shared_ptr<Stats> child = elementAt(refs, i);
+            if (!child)
+                break;
+            child->erase(true);
+        }
+    }
+    timers.clear();
+    setStorage(std::nullopt);
+}
+
+// --- running ---
+
+bool Stats::update(std::int64_t dt, bool force)
+{
+    // Held while the cycle runs: a handler may take this node out of its tree.
+    const std::shared_ptr<Stats> keep = self();
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        child->update(dt, force);
+    }
+    // Only the low 32 bits count; the sum wraps as the unsigned one does.
+    const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(dt));
+    const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(updT.load(std::memory_order_relaxed)) + low);
+    updT.store(sum, std::memory_order_relaxed);
+    if (!force && sum < updDT.load(std::memory_order_relaxed))
+        return false;
+    const float seconds = static_cast<float>(sum) * 0.001f;
+    updT.store(0, std::memory_order_relaxed);
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Value> timer = elementAt(timers, i);
+        if (!timer)
+            break;
+        timer->add(seconds);
+    }
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Trigger> trigger = elementAt(triggers, i);
+        if (!trigger)
+            break;
+        trigger->update();
+    }
+    return false;
+}
+
+void Stats::fire(const std::shared_ptr<StatsEvent>& event)
+{
+    // The node and the trigger are held until the handler returns: it may take them out of the tree.
+    const std::shared_ptr<Stats> keep = self();
+    const std::shared_ptr<Trigger> trigger = event ? event->getTrigger() : nullptr;
+    if (trigger) {
+        const std::shared_ptr<xml::Attributes> params = trigger->params();
+        processIncs(*params);
+        processSets(*params);
+        processStartTimers(*params);
+    }
+    if (handler)
+        handler->process(event);
+}
+
+void Stats::processIncs(const xml::Attributes& params)
+{
+    if (const auto names = params.get("inc")) {
+        Log::debug(this, "INC : " + *names);
+        for (const std::string& name : util::StringUtil::split(*names, " "))
+            get(name)->add(1.0f);
+    }
+    // Emptied however the step ends, so that the next step sees only its own entries.
+    core::ScopeGuard empty([this] { atmp.clear(); });
+    params.getItems("inc.", atmp, true);
+    Log::debug(this, "INC : " + atmp.toString());
+    for (const std::string& name : atmp.names())
+        get(name)->add(atmp.get(name, 0.0f));
+}
+
+void Stats::processSets(const xml::Attributes& params)
+{
+    core::ScopeGuard empty([this] { atmp.clear(); });
+    params.getItems("set.", atmp, true);
+    Log::debug(this, "SET : " + atmp.toString());
+    for (const std::string& name : atmp.names())
+        get(name)->set(atmp.get(name, 0.0f));
+}
+
+void Stats::processStartTimers(const xml::Attributes& params)
+{
+    if (const auto names = params.get("start")) {
+        Log::debug(this, "START : " + *names);
+        for (const std::string& name : util::StringUtil::split(*names, " "))
+            start(name);
+    }
+}
+
+// --- diagnostics ---
+
+void Stats::dump(bool recursive, bool positiveOnly)
+{
+    Log::debug(this, "---- DUMP ---------------- " + toString());
+    int n = 1;
+    for (const std::shared_ptr<Value>& value : snapshot()) {
+        if (positiveOnly && !(value->get() > 0.0f))
+            continue;
+        Log::debug(this, "v[" + std::to_string(n++) + "] " + value->toString());
+    }
+    if (!recursive)
+        return;
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            break;
+        child->dump(true, positiveOnly);
+    }
+}
+
+std::string Stats::toString() const
+{
+    const Stats* up = getParent();
+    Text file;
+    Text sectionName;
+    {
+        std::lock_guard<std::mutex> guard(fieldMutex);
+        file = xmlFile;
+        sectionName = storage;
+    }
+    return (up != nullptr ? up->toString() + " -> " : std::string("Stats ")) + "[STORAGE:" + textOf(sectionName) +
+           " XML:" + textOf(file) + "]";
+}
+
+} // namespace lumo::game::stats

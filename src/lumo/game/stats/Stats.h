@@ -1,0 +1,234 @@
+#pragma once
+
+#include "lumo/core/Object.h"
+#include "lumo/core/Updatable.h"
+#include "lumo/util/Vector.h"
+#include "lumo/xml/Attributes.h"
+
+#include <atomic>
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace lumo::engine {
+class DataRes;
+}
+
+namespace lumo::game::stats {
+
+class StatsEvent;
+class StatsHandler;
+class Trigger;
+class Value;
+
+// One node of the game's progress store: named float values, the values that run as timers and the one-shot
+// triggers, read from at most one statistics file. A node with a storage section keeps its numbers in the
+// current player's profile: they are read when a value joins the node, when a lookup falls through to the
+// section and by load(), and written only by save. The tree advances when its owner updates the root: children
+// first, then, once per period ("update.dt", 100 ms), the timers grow by the elapsed seconds and the triggers
+// are evaluated.
+//
+// A value is seen from a node when it is the node's own, stored in its section, an ancestor's (searched upward,
+// never into other branches) or a descendant's; get creates a missing value with 0 in the asking node.
+//
+// Nodes live in std::shared_ptr (values and events name them weakly). The tree changes on the main thread;
+// screens built on worker threads read it, so the value table and the three lists each have a lock for single
+// operations (no lock spans a lookup or a cycle) and a value's number is atomic. A trigger's handler may drop
+// the node whose trigger is firing: the cycle holds the node and the trigger while it runs and walks its lists
+// by index, re-reading the count, so a child appended during a pass is reached in it.
+class Stats : public core::Object, public core::Updatable {
+public:
+    static constexpr std::int32_t defaultPeriod = 100;
+
+    // A root: no file, no section, period 100.
+    Stats(std::shared_ptr<StatsHandler> handler, std::shared_ptr<engine::DataRes> res);
+    ~Stats() override;
+    Stats(const Stats&) = delete;
+    Stats& operator=(const Stats&) = delete;
+
+    // --- structure ---
+
+    // A new child with this node's handler, appended to the children; it uses this node's resource context.
+    std::shared_ptr<Stats> createChild();
+    // Whether child was one of the children; it becomes a root.
+    bool removeChild(const std::shared_ptr<Stats>& child);
+    // This node's resource context, else the nearest ancestor's, else null.
+    std::shared_ptr<engine::DataRes> getRes() const;
+
+    std::optional<std::string> getStorage() const;
+    void setStorage(std::optional<std::string> section);
+    std::optional<std::string> getXmlFile() const;
+    void setXmlFile(std::optional<std::string> file);
+    bool isLoaded() const { return getXmlFile().has_value(); }
+
+    // Applies an "init" element: "update.dt" (integer, default the current period), "storage" (absent makes the
+    // node non-persistent) and "start" (names between single spaces, each started as a timer). res is not used.
+    void init(const xml::Attributes& attrs, const std::shared_ptr<engine::DataRes>& res);
+
+    // --- values ---
+
+    std::shared_ptr<Value> lookup(std::string_view name) { return lookup(name, true, true); }
+    // In order: the own table; the section's stored number (the value then joins this node); with up, the
+    // ancestors (their own tables and sections); with down, each child and its descendants depth-first. Null
+    // when none has it.
+    std::shared_ptr<Value> lookup(std::string_view name, bool up, bool down);
+
+    // The value seen from here, created with 0 in this node when there is none.
+    std::shared_ptr<Value> get(std::string_view name);
+    // The number seen from here, or defaultValue; creates nothing.
+    float get(std::string_view name, float defaultValue);
+    // get(name) on the node found by getStats(section); null when no node has that section.
+    std::shared_ptr<Value> get(std::string_view section, std::string_view name);
+    // With true get(name); with false add(name), this node only. (A template, so that two texts pick the
+    // section form above rather than turning the second one into a bool.)
+    template <class B>
+        requires std::same_as<B, bool>
+    std::shared_ptr<Value> get(std::string_view name, B lookupFirst)
+    {
+        return lookupFirst ? get(name) : add(name);
+    }
+
+    // This node's own value of that name, else a new one with 0 put in through add(value).
+    std::shared_ptr<Value> add(std::string_view name);
+    // Puts value into the table under its name (replacing another of that name) unless this very object is
+    // there already; in a persistent node its stored number, when there is a readable one, replaces its own.
+    // A trigger is appended to the triggers once. Returns value.
+    std::shared_ptr<Value> add(const std::shared_ptr<Value>& value);
+
+    // The values that are not triggers, in table order.
+    std::vector<std::shared_ptr<Value>> getValues() const;
+    // get(name) set to 0.
+    std::shared_ptr<Value> reset(std::string_view name);
+    // Take the value of that name (of value's name) out of the table; the removed value, or null.
+    std::shared_ptr<Value> remove(std::string_view name);
+    std::shared_ptr<Value> remove(const std::shared_ptr<Value>& value);
+
+    // get(name), made a running timer of this node (once).
+    std::shared_ptr<Value> start(std::string_view name);
+    // get(name), no longer a timer of this node.
+    std::shared_ptr<Value> stop(std::string_view name);
+
+    // --- sub-nodes ---
+
+    std::shared_ptr<Stats> getStats(std::string_view section) { return getStats(section, std::nullopt, true); }
+    // This node when its section equals section or its file equals file (an absent argument matches nothing);
+    // else each child in order, and with recursive each child's own search before the next child.
+    std::shared_ptr<Stats> getStats(std::optional<std::string_view> section, std::optional<std::string_view> file,
+                                    bool recursive);
+
+    // --- files and persistence ---
+
+    // Reads a statistics file into this node, or into a new child when this node already has a file; returns
+    // the node that received it. The file is asked for through res (null res is a NullPointerException); a
+    // missing file leaves the node without values. A malformed number in the file is a NumberFormatException,
+    // and the read stops there.
+    std::shared_ptr<Stats> load(const std::string& file, const std::shared_ptr<engine::DataRes>& res);
+    std::shared_ptr<Stats> load(const std::string& file) { return load(file, getRes()); }
+    // Re-reads the stored numbers of a persistent node, then of every child.
+    void load();
+    // Empties the table and the triggers (not the timers) and reads the file again; a node without a file does
+    // load() instead. With recursive, every child follows.
+    void reload(bool recursive);
+    // Writes every value of a persistent node (triggers included) to its section; with recursive, every child
+    // follows.
+    void save(bool recursive);
+    // Takes every value out of the table and the triggers, deleting its stored entry; with recursive, every
+    // child follows; then the timers are emptied and the node is no longer persistent.
+    void erase(bool recursive);
+
+    // --- running ---
+
+    bool update() { return update(0, false); }
+    // The cycle without force. Always false: a tree never finishes.
+    bool update(std::int64_t dt) override { return update(dt, false); }
+    // Children first; then the low 32 bits of dt are accumulated, and once they reach the period (or at once with
+    // force) the timers grow by the accumulated seconds and each trigger is evaluated, a fired one applying its
+    // actions before the next is evaluated. Always false.
+    bool update(std::int64_t dt, bool force);
+
+    // Applies a fired trigger's actions in this node ("inc", "inc." + name, "set." + name, "start", in that
+    // order, every name resolved by get) and passes the event to the handler.
+    void fire(const std::shared_ptr<StatsEvent>& event);
+
+    // --- diagnostics ---
+
+    void dump(bool recursive) { dump(recursive, true); }
+    // At debug level: a header with this node's text, then "v[n] " + value per value (with positiveOnly only
+    // those above 0), then the children's dumps when recursive.
+    void dump(bool recursive, bool positiveOnly);
+
+    // The parent's text + " -> " (or "Stats " for a root), then "[STORAGE:" + section + " XML:" + file + "]".
+    std::string toString() const override;
+    using core::Object::toString;
+
+    // --- what the game and the tests read ---
+
+    Stats* getParent() const { return parent.load(std::memory_order_acquire); }
+    const std::shared_ptr<StatsHandler>& getHandler() const { return handler; }
+    std::int32_t getPeriod() const { return updDT.load(std::memory_order_relaxed); }
+    std::int32_t childCount() const { return refs.size(); }
+    // The child at index, or null outside the children.
+    std::shared_ptr<Stats> childAt(std::int32_t index) const;
+    std::vector<std::shared_ptr<Value>> getTimers() const { return timers.toVector(); }
+    std::vector<std::shared_ptr<Trigger>> getTriggers() const { return triggers.toVector(); }
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Table = std::unordered_map<std::string, std::shared_ptr<Value>, NameHash, std::equal_to<>>;
+    using Text = std::shared_ptr<const std::string>;
+
+    // Set at construction; a child takes its parent's.
+    const std::shared_ptr<StatsHandler> handler;
+
+    // The file, the section and the resource context: read by workers, changed on the main thread.
+    mutable std::mutex fieldMutex;
+    Text xmlFile;
+    Text storage;
+    std::shared_ptr<engine::DataRes> res;
+    // Whether storage is set, read without the lock: every lookup that misses the own table asks, and most
+    // nodes a lookup passes through have no section.
+    std::atomic<bool> persistent{false};
+
+    util::Vector<Stats> refs;
+    std::atomic<Stats*> parent{nullptr}; // cleared by removeChild and by the parent's destructor
+
+    mutable std::mutex valueMutex;
+    Table values;
+    util::Vector<Value> timers;
+    util::Vector<Trigger> triggers;
+    // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
+    std::unordered_set<const Trigger*> listed;
+
+    std::atomic<std::int32_t> updT{0};
+    std::atomic<std::int32_t> updDT{defaultPeriod};
+
+    // The actions' scratch set, emptied after each step.
+    xml::Attributes atmp;
+
+    std::shared_ptr<Stats> self();
+    Text section() const;
+    std::shared_ptr<engine::DataRes> ownRes() const;
+    std::shared_ptr<Value> own(std::string_view name) const;
+    std::vector<std::shared_ptr<Value>> snapshot() const;
+    // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
+    // damaged profile must not stop the game from loading the player's trees.
+    std::optional<float> stored(const std::string& section, std::string_view name) const;
+    // Puts value into the table under its name and files a trigger; no storage read.
+    void put(const std::shared_ptr<Value>& value);
+
+    void processIncs(const xml::Attributes& params);
+    void processSets(const xml::Attributes& params);
+    void processStartTimers(const xml::Attributes& params);
+};
+
+} // namespace lumo::game::stats

@@ -1,0 +1,114 @@
+// The demo's shell screen files, opened the way the "screen" setting opens them (class#file), with a test locale
+// and images of the generated sizes: every object the screens look for is there, every button sends its id, and
+// nothing is logged as a warning or an error.
+
+#include "game/screen/EnableSounds.h"
+#include "game/screen/HOFScreen.h"
+#include "game/screen/LanguageSelect.h"
+#include "game/screen/OptionsScreen.h"
+#include "game/screen/ShellScreens.h"
+
+#include "ShellStage.h"
+
+#include "lumo/test/MemoryImage.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/vo/VButton.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using lumo::test::MemoryImage;
+
+// The locale strings the demo's shell screens name.
+const std::vector<std::string> KEYS = {
+    "lang.title",     "sounds.title",         "sounds.on",            "sounds.off",    "options.title",
+    "options.volume", "options.volume.sound", "options.volume.music", "options.minus", "options.plus",
+    "options.sound",  "options.music",        "options.nomedia",      "options.fullscreen",
+    "options.mouse",  "options.language",     "hof.title",            "button.close"};
+
+std::string readData(const std::string& name)
+{
+    std::ifstream in(std::string(LUMO_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Widget {
+    const char* name;
+    std::int32_t eventId; // -1: not a button
+};
+
+struct DemoCase {
+    const char* screen;
+    const char* file;
+    std::vector<Widget> widgets;
+};
+
+class DemoScreensTest : public game::screen::test::ShellStage {
+protected:
+    void SetUp() override
+    {
+        ShellStage::SetUp();
+        game::screen::ShellScreens::Register();
+        source->add("fonts/demo.xml", R"(<sysfont name="demo" size="16"/>)");
+        for (const std::string id : {"en", "de", "fr"})
+            addLocale(id, id, "demo", KEYS);
+        // The generator's sizes.
+        source->addImage("sysbtn.png", MemoryImage::filled(72, 80, -1));
+        source->addImage("images/checkbox.png", MemoryImage::filled(64, 32, -1));
+        source->addImage("images/slider.png", MemoryImage::filled(96, 24, -1));
+        source->addImage("images/knob.png", MemoryImage::filled(20, 28, -1));
+    }
+};
+
+TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
+{
+    const DemoCase cases[] = {
+        {"game::screen::LanguageSelect", "screens/lang.select.xml",
+         {{"title", -1}, {"list", -1}, {"close", 0}}},
+        {"game::screen::EnableSounds", "screens/sounds.select.xml",
+         {{"title", -1}, {"on", 1}, {"off", 2}, {"close", 0}}},
+        {"game::screen::OptionsScreen", "screens/options.xml",
+         {{"title", -1},       {"media", -1},      {"nomedia", -1},    {"language", -1}, {"next.language", 3},
+          {"volume", 6},       {"volume-sound", 9}, {"volume-music", 10}, {"minus", 4},      {"plus", 5},
+          {"sound", 1},        {"music", 2},       {"fullscreen", 8},  {"mouse", 11},    {"close", 0}}},
+        {"game::screen::HOFScreen", "screens/hof.xml", {{"title", -1}, {"close", 0}}},
+    };
+    for (const DemoCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string xml = readData(c.file);
+        ASSERT_FALSE(xml.empty()) << "not found in " << LUMO_DATA_DIR;
+        source->add(c.file, xml);
+        const auto screen = manager->switchTo(std::string(c.screen) + "#" + c.file, false, false, true);
+        ASSERT_NE(screen, nullptr);
+        for (const Widget& w : c.widgets) {
+            SCOPED_TRACE(w.name);
+            const auto object = screen->getByName(w.name);
+            ASSERT_NE(object, nullptr);
+            if (w.eventId >= 0) {
+                const auto button = std::dynamic_pointer_cast<lumo::vo::VButton>(object);
+                ASSERT_NE(button, nullptr);
+                ASSERT_NE(button->getEvent(), nullptr);
+                EXPECT_EQ(button->getEvent()->getID(), w.eventId);
+            }
+        }
+        screen->update(30);
+        EXPECT_EQ(complaints(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(DemoScreensTest, TheLanguageButtonsGoIntoTheFilesList)
+{
+    source->add(game::screen::LanguageSelect::DEFAULT_XML, readData(game::screen::LanguageSelect::DEFAULT_XML));
+    const auto screen = open(std::make_shared<game::screen::LanguageSelect>());
+    const auto list = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 6);
+}
+
+} // namespace

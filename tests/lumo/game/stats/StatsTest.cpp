@@ -1,0 +1,422 @@
+#include "lumo/game/stats/Stats.h"
+
+#include "StatsFixture.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/engine/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace lumo::game::stats {
+namespace {
+
+using test::StatsFixture;
+
+// The game's shape: root "g" with the bag and the episode, the episode with the task "t" and a second task.
+class StatsTreeTest : public StatsFixture {
+protected:
+    std::shared_ptr<Stats> bag = root->createChild();
+    std::shared_ptr<Stats> episode = root->createChild();
+    std::shared_ptr<Stats> task = episode->createChild();
+    std::shared_ptr<Stats> other = episode->createChild();
+
+    void SetUp() override
+    {
+        root->setStorage("g");
+        bag->setStorage("bag");
+        episode->setStorage("e");
+        task->setStorage("t");
+        other->setStorage("t2");
+        root->add("rootValue")->set(1.0f);
+        task->add("taskValue")->set(2.0f);
+        store("t", "saved", "3.0");
+        store("bag", "inBag", "5.0");   // an ancestor's sibling (the bag) stores it
+        store("t2", "inOther", "6.0");  // a sibling stores it
+    }
+};
+
+TEST_F(StatsTreeTest, GetSeesOwnStoredAncestorAndDescendantValuesOnly)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<Stats> asker;
+        const char* name;
+        std::shared_ptr<Stats> holder; // the node whose own table holds the value afterwards
+        float number;
+    };
+    const Case cases[] = {
+        {"own", task, "taskValue", task, 2.0f},
+        {"stored in the own section", task, "saved", task, 3.0f},
+        {"an ancestor's, seen from below", task, "rootValue", root, 1.0f},
+        {"a descendant's, seen from the root", root, "taskValue", task, 2.0f},
+        {"a sibling's stored value is not seen: created here", task, "inOther", task, 0.0f},
+        {"an ancestor's sibling's stored value is not seen", task, "inBag", task, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const auto value = c.asker->get(c.name);
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(value->get(), c.number) << c.what;
+        EXPECT_EQ(c.holder->lookup(c.name, false, false), value) << c.what;
+    }
+    // What the asker did not see stays where it was.
+    EXPECT_EQ(bag->get("inBag", -1.0f), 5.0f);
+    EXPECT_EQ(other->get("inOther", -1.0f), 6.0f);
+}
+
+TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
+{
+    const auto value = task->get("saved");
+    services.storage->deleteValue("t", "saved");
+    EXPECT_EQ(task->get("saved"), value);
+    EXPECT_EQ(value->get(), 3.0f);
+}
+
+TEST_F(StatsTreeTest, ReadingWithADefaultCreatesNothing)
+{
+    EXPECT_EQ(task->get("absent", 7.5f), 7.5f);
+    EXPECT_EQ(root->lookup("absent"), nullptr);
+    EXPECT_EQ(task->get("rootValue", 7.5f), 1.0f);
+}
+
+TEST_F(StatsTreeTest, SectionsAreSearchedDownwardOnly)
+{
+    EXPECT_EQ(task->get("bag", "inBag"), nullptr);
+    const auto fromRoot = root->get("bag", "inBag");
+    ASSERT_NE(fromRoot, nullptr);
+    EXPECT_EQ(fromRoot->get(), 5.0f);
+    EXPECT_EQ(bag->lookup("inBag", false, false), fromRoot);
+}
+
+TEST_F(StatsTreeTest, AddAndGetWithoutLookupStayInTheNode)
+{
+    const auto mine = task->get("rootValue", false);
+    EXPECT_NE(mine, root->get("rootValue"));
+    EXPECT_EQ(mine->get(), 0.0f);
+    EXPECT_EQ(task->add("rootValue"), mine);
+    EXPECT_EQ(task->get("rootValue"), mine); // the own table comes first
+}
+
+TEST_F(StatsTreeTest, GetStatsSearchesDepthFirstEachChildBeforeItsDescendants)
+{
+    other->setStorage("t"); // a second node with the task's section, later in the walk
+    const auto late = root->createChild();
+    late->setStorage("t");
+    EXPECT_EQ(root->getStats("t"), task);
+    EXPECT_EQ(root->getStats(std::nullopt, std::nullopt, true), nullptr);
+    EXPECT_EQ(root->getStats("t", std::nullopt, false), late) << "without recursion only the children count";
+    EXPECT_EQ(task->getStats("g"), nullptr) << "never upward";
+
+    task->setXmlFile("task.xml");
+    EXPECT_EQ(root->getStats(std::nullopt, "task.xml", true), task);
+    EXPECT_EQ(root->getStats("none", "task.xml", true), task);
+}
+
+TEST_F(StatsTreeTest, ChildrenShareTheHandlerAndLeaveByRemoveChild)
+{
+    EXPECT_EQ(task->getHandler(), handler);
+    EXPECT_EQ(task->getParent(), episode.get());
+    EXPECT_EQ(task->toString(), "Stats [STORAGE:g XML:null] -> [STORAGE:e XML:null] -> [STORAGE:t XML:null]");
+
+    EXPECT_FALSE(root->removeChild(task)) << "not a child of the root";
+    EXPECT_TRUE(episode->removeChild(task));
+    EXPECT_EQ(task->getParent(), nullptr);
+    EXPECT_EQ(episode->childCount(), 1);
+    EXPECT_EQ(task->get("rootValue", -1.0f), -1.0f) << "a removed node sees no ancestor";
+    EXPECT_EQ(root->lookup("taskValue"), nullptr);
+}
+
+TEST_F(StatsTreeTest, ResourceContextComesFromTheNearestAncestor)
+{
+    EXPECT_EQ(task->getRes(), res);
+    const auto own = std::make_shared<engine::DataRes>();
+    const auto loaded = episode->load("missing.xml", own);
+    EXPECT_EQ(loaded, episode);
+    EXPECT_EQ(task->getRes(), own);
+}
+
+// --- the evaluation cycle ---
+
+class StatsCycleTest : public StatsFixture {};
+
+TEST_F(StatsCycleTest, PeriodOf100With30msFramesEvaluatesEveryFourthFrame)
+{
+    root->start("clock");
+    root->add("go")->set(1.0f);
+    const auto rule = trigger(root, {{"condition", "go=1"}});
+    std::vector<int> fired;
+    handler->react = [&](const std::shared_ptr<StatsEvent>&) { rule->reset(); };
+
+    float expected = 0.0f;
+    for (int frame = 1; frame <= 12; ++frame) {
+        const auto before = handler->events.size();
+        root->update(30);
+        if (handler->events.size() > before)
+            fired.push_back(frame);
+        if (frame % 4 == 0)
+            expected += 0.12f;
+        // The seconds are computed in single precision (120 * 0.001f), a unit off 0.12f in the last place.
+        EXPECT_FLOAT_EQ(root->get("clock")->get(), expected) << "frame " << frame;
+    }
+    EXPECT_EQ(fired, (std::vector<int>{4, 8, 12}));
+}
+
+TEST_F(StatsCycleTest, ForcedUpdateEvaluatesAtOnceWithTheTimeSoFar)
+{
+    root->start("clock");
+    trigger(root, {{"condition", "clock>0"}});
+    root->update(7);
+    EXPECT_EQ(root->get("clock")->get(), 0.0f);
+    root->update(1, true);
+    EXPECT_FLOAT_EQ(root->get("clock")->get(), 0.008f);
+    EXPECT_EQ(handler->events.size(), 1u);
+}
+
+TEST_F(StatsCycleTest, InitSetsPeriodSectionAndTimers)
+{
+    xml::Attributes attrs;
+    attrs.set("update.dt", "250");
+    attrs.set("storage", "s");
+    attrs.set("start", "a b");
+    root->init(attrs, nullptr);
+    EXPECT_EQ(root->getPeriod(), 250);
+    EXPECT_EQ(root->getStorage(), std::optional<std::string>("s"));
+    ASSERT_EQ(root->getTimers().size(), 2u);
+    root->update(249);
+    EXPECT_EQ(root->get("a")->get(), 0.0f);
+    root->update(1);
+    EXPECT_FLOAT_EQ(root->get("a")->get(), 0.25f);
+    EXPECT_FLOAT_EQ(root->get("b")->get(), 0.25f);
+
+    root->stop("a");
+    root->start("b"); // listed once
+    EXPECT_EQ(root->getTimers(), (std::vector<std::shared_ptr<Value>>{root->get("b")}));
+
+    xml::Attributes none;
+    root->init(none, nullptr);
+    EXPECT_EQ(root->getPeriod(), 250) << "an init without a period keeps the current one";
+    EXPECT_EQ(root->getStorage(), std::nullopt) << "an init without a section makes the node non-persistent";
+}
+
+TEST_F(StatsCycleTest, ChildAppendedDuringThePassIsUpdatedInIt)
+{
+    const auto first = root->createChild();
+    first->add("go")->set(1.0f);
+    trigger(first, {{"condition", "go=1"}, {"eventid", "1"}});
+    std::shared_ptr<Stats> appended;
+    handler->react = [&](const std::shared_ptr<StatsEvent>& event) {
+        if (event->getID() != 1)
+            return;
+        appended = root->createChild();
+        appended->add("go")->set(1.0f);
+        trigger(appended, {{"condition", "go=1"}, {"eventid", "2"}});
+    };
+    root->update(100);
+    ASSERT_EQ(handler->events.size(), 2u);
+    EXPECT_EQ(handler->events[1]->getID(), 2);
+}
+
+TEST_F(StatsCycleTest, LowThirtyTwoBitsOfTheTimeAccumulate)
+{
+    root->start("clock");
+    root->update((std::int64_t{1} << 32) + 50); // only 50 counts
+    EXPECT_EQ(root->get("clock")->get(), 0.0f);
+    root->update(50);
+    EXPECT_FLOAT_EQ(root->get("clock")->get(), 0.1f);
+}
+
+// --- persistence ---
+
+class StatsStorageTest : public StatsFixture {
+protected:
+    void SetUp() override { root->setStorage("s"); }
+};
+
+TEST_F(StatsStorageTest, SaveWritesTheShortestFormAndLoadReadsItBack)
+{
+    struct Case {
+        const char* name;
+        float number;
+        const char* text;
+    };
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"zero", 0.0f, "0.0"},       {"one", 1.0f, "1.0"},
+        {"half", 12.5f, "12.5"},     {"large", 1.0e7f, "1.0E7"},
+        {"small", 2.5e-4f, "2.5E-4"}, {"nan", std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {"inf", inf, "Infinity"},    {"minusInf", -inf, "-Infinity"},
+    };
+    for (const auto& c : cases)
+        root->add(c.name)->set(c.number);
+    const auto rule = trigger(root, {{"condition", "one=1"}}, "rule");
+    root->update(0, true);
+    ASSERT_EQ(rule->get(), 1.0f);
+
+    root->save(false);
+    for (const auto& c : cases)
+        EXPECT_EQ(stored("s", c.name), std::optional<std::string>(c.text)) << c.name;
+    EXPECT_EQ(stored("s", "rule"), std::optional<std::string>("1.0")) << "triggers are saved too";
+
+    for (const auto& c : cases)
+        root->get(c.name)->set(42.0f);
+    rule->reset();
+    root->load();
+    for (const auto& c : cases) {
+        const float back = root->get(c.name)->get();
+        if (std::isnan(c.number))
+            EXPECT_TRUE(std::isnan(back)) << c.name;
+        else
+            EXPECT_EQ(back, c.number) << c.name;
+    }
+    EXPECT_EQ(rule->get(), 1.0f);
+}
+
+TEST_F(StatsStorageTest, SaveAndLoadFollowTheChildrenWhenAsked)
+{
+    const auto child = root->createChild();
+    child->setStorage("c");
+    child->add("x")->set(2.0f);
+    root->save(false);
+    EXPECT_EQ(stored("c", "x"), std::nullopt);
+    root->save(true);
+    EXPECT_EQ(stored("c", "x"), std::optional<std::string>("2.0"));
+    store("c", "x", "9.0");
+    root->load();
+    EXPECT_EQ(child->get("x")->get(), 9.0f);
+}
+
+TEST_F(StatsStorageTest, EraseDeletesTheEntriesAndLeavesTheNodeNonPersistent)
+{
+    const auto child = root->createChild();
+    child->setStorage("c");
+    root->add("a")->set(1.0f);
+    child->add("b")->set(2.0f);
+    trigger(root, {{"condition", "a=1"}}, "rule");
+    root->start("a");
+    root->save(true);
+    ASSERT_EQ(services.storage->table().size(), 3u);
+
+    root->erase(true);
+    EXPECT_TRUE(services.storage->table().empty());
+    EXPECT_EQ(root->getStorage(), std::nullopt);
+    EXPECT_EQ(child->getStorage(), std::nullopt);
+    EXPECT_TRUE(root->getTriggers().empty());
+    EXPECT_TRUE(root->getTimers().empty());
+    EXPECT_EQ(root->lookup("a"), nullptr);
+
+    root->get("a")->set(5.0f);
+    root->save(true);
+    EXPECT_TRUE(services.storage->table().empty());
+}
+
+TEST_F(StatsStorageTest, NodeWithoutSectionNeverTouchesTheStorage)
+{
+    root->setStorage(std::nullopt);
+    engine::Storage::Reset(); // any access would now be a NullPointerException
+    file("plain.xml", R"(<stats><values a="1"/><trigger condition="a=1" start="clock" inc="n"/></stats>)");
+    root->load("plain.xml");
+    root->update(0, true);
+    root->get("missing");
+    root->load();
+    root->save(true);
+    root->reload(true);
+    root->erase(true);
+    EXPECT_EQ(handler->events.size(), 1u);
+}
+
+TEST_F(StatsStorageTest, ReloadReadsTheFileAgainAndKeepsTheTimers)
+{
+    root->setStorage(std::nullopt);
+    file("r.xml", R"(<stats><values a="1"/><trigger name="rule" condition="a=1"/></stats>)");
+    root->load("r.xml");
+    root->start("clock");
+    const auto clock = root->get("clock");
+    root->update(100);
+    ASSERT_EQ(handler->events.size(), 1u);
+    root->get("a")->set(5.0f);
+
+    root->reload(false);
+    EXPECT_EQ(root->get("a")->get(), 1.0f);
+    ASSERT_EQ(root->getTriggers().size(), 1u);
+    EXPECT_EQ(root->getTriggers()[0]->get(), 0.0f) << "the trigger is read again, armed";
+    EXPECT_EQ(root->getTimers(), (std::vector<std::shared_ptr<Value>>{clock}));
+    root->update(100);
+    EXPECT_FLOAT_EQ(clock->get(), 0.2f);
+    EXPECT_EQ(handler->events.size(), 2u);
+}
+
+// A damaged or hand-edited profile: the text is treated as not stored, with a warning naming section and key.
+TEST_F(StatsStorageTest, UnreadableStoredNumberIsLoggedAndIgnored)
+{
+    store("s", "bad", "not a number");
+    const auto parent = std::make_shared<Stats>(handler, res);
+    parent->add("bad")->set(4.0f);
+
+    struct Case {
+        const char* what;
+        std::function<float(Stats&)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"add keeps the value's number",
+         [](Stats& node) { return node.add(std::make_shared<Value>("bad", 7.0f, nullptr))->get(); }, 7.0f},
+        {"load() keeps the value's number",
+         [](Stats& node) {
+             node.setStorage(std::nullopt);
+             node.add("bad")->set(8.0f);
+             node.setStorage("s");
+             node.load();
+             return node.get("bad")->get();
+         },
+         8.0f},
+        {"lookup goes on to the ancestors", [](Stats& node) { return node.get("bad")->get(); }, 4.0f},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        const auto node = parent->createChild();
+        node->setStorage("s");
+        EXPECT_EQ(c.read(*node), c.expected) << c.what;
+        const std::string text = log.text();
+        EXPECT_NE(text.find("[W]"), std::string::npos) << c.what;
+        EXPECT_NE(text.find("'s'"), std::string::npos) << c.what;
+        EXPECT_NE(text.find("'bad'"), std::string::npos) << c.what;
+        parent->removeChild(node);
+    }
+}
+
+TEST_F(StatsStorageTest, LoadingAFileIntoANodeWithDamagedStoredNumbersStillLoads)
+{
+    store("s", "a", "1,5");
+    root->setStorage(std::nullopt);
+    EXPECT_NO_THROW(read(root, R"(<stats><values a="2"/><init storage="s"/></stats>)"));
+    EXPECT_EQ(root->get("a")->get(), 2.0f);
+}
+
+// --- diagnostics ---
+
+TEST_F(StatsStorageTest, DumpPrintsPositiveValuesUnderOneHeaderPerNode)
+{
+    const auto child = root->createChild();
+    root->add("zero");
+    child->add("alsoZero");
+    log.clear();
+    root->dump(true);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "[D] : Stats : ---- DUMP ---------------- Stats [STORAGE:s XML:null]",
+                               "[D] : Stats : ---- DUMP ---------------- Stats [STORAGE:s XML:null] -> "
+                               "[STORAGE:null XML:null]",
+                           }));
+
+    child->get("alsoZero")->set(2.0f);
+    log.clear();
+    root->dump(true, false);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "[D] : Stats : v[1] zero=0.0");
+    EXPECT_EQ(lines[3], "[D] : Stats : v[1] alsoZero=2.0");
+}
+
+} // namespace
+} // namespace lumo::game::stats

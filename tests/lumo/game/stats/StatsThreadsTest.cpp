@@ -1,0 +1,77 @@
+#include "lumo/game/stats/Stats.h"
+
+#include "StatsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace lumo::game::stats {
+namespace {
+
+using test::StatsFixture;
+
+class StatsThreads : public StatsFixture {};
+
+// A screen built on a worker reads the tree while the main thread runs it: triggers fire and are re-armed,
+// timers grow, values are made, task nodes are replaced and the tree is saved. The worker's reads are single operations, each
+// consistent: the counter it sees never goes back, and every read finds the values the tree always has.
+TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
+{
+    file("game.xml", R"(<stats><init storage="g" start="clock"/><values go="1" count="0"/>
+                        <trigger name="tick" condition="go=1" inc="count"/></stats>)");
+    file("task.xml", R"(<stats><init storage="t"/><values item="1"/><trigger condition="item=1" set.item="2"/></stats>)");
+    root->load("game.xml");
+    std::shared_ptr<Stats> task = root->load("task.xml");
+    const auto tick = root->get("tick");
+    handler->react = [&](const std::shared_ptr<StatsEvent>& event) {
+        if (event->getTrigger() == tick)
+            tick->reset();
+    };
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> reading{false};
+    int backwards = 0;
+    int misses = 0;
+    std::thread worker([&] {
+        float last = 0.0f;
+        while (!done.load()) {
+            const float count = root->get("count", -1.0f);
+            if (count < last)
+                ++backwards;
+            last = count;
+            if (root->get("go", -1.0f) != 1.0f || !root->lookup("clock"))
+                ++misses;
+            if (const auto node = root->getStats("t"))
+                node->get("item", 0.0f);
+            root->getValues();
+            root->get("seen")->add(1.0f);
+            reading.store(true);
+        }
+    });
+    while (!reading.load()) // the frames start once the worker reads, so that the two overlap
+        std::this_thread::yield();
+
+    for (int frame = 0; frame < 300; ++frame) {
+        root->update(100);
+        root->get("frame" + std::to_string(frame))->set(1.0f); // values made as the game goes
+        if (frame % 30 == 10) {
+            task->erase(true);
+            root->removeChild(task);
+            task = root->load("task.xml");
+            root->save(true);
+        }
+    }
+    done.store(true);
+    worker.join();
+
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(root->get("count")->get(), 300.0f);
+    EXPECT_GT(root->get("seen")->get(), 0.0f);
+    EXPECT_EQ(task->get("item")->get(), 2.0f);
+}
+
+} // namespace
+} // namespace lumo::game::stats

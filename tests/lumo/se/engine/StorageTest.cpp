@@ -1,0 +1,418 @@
+#include "lumo/se/engine/Storage.h"
+
+#include "TempFolder.h"
+
+#include "lumo/core/Exceptions.h"
+#include "lumo/se/engine/PropertyFile.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/xml/Attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lumo::se::engine::PropertyFile;
+using lumo::se::engine::Storage;
+using lumo::test::EnvironmentVariable;
+using lumo::test::LogCapture;
+using lumo::test::TempFolder;
+using lumo::xml::Attributes;
+using Entries = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+Entries entriesOf(const Attributes& table)
+{
+    Entries result;
+    for (const std::string& name : table.names())
+        result[name] = *table.get(name);
+    return result;
+}
+
+// The entries of a file as written, or absent when it cannot be read.
+std::optional<Entries> fileEntries(const fs::path& file)
+{
+    Attributes table;
+    try {
+        if (!PropertyFile::load(file, table))
+            return std::nullopt;
+    } catch (const lumo::core::IOException&) {
+        return std::nullopt;
+    }
+    return entriesOf(table);
+}
+
+bool hasLine(const LogCapture& log, const std::string& text)
+{
+    const auto lines = log.lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// A user directory of its own under a temporary APPDATA, and the storage installed in the engine.
+class StorageTest : public ::testing::Test {
+protected:
+    StorageTest()
+    {
+        Attributes settings;
+        settings.set("profile.dir", "game");
+        Storage::setUserDir(settings);
+        storage = Storage::init();
+    }
+    ~StorageTest() override { lumo::engine::Storage::Reset(); }
+
+    fs::path playerFile(const std::string& name) const { return home / "game/profile" / Storage::IDtoFN(name); }
+
+    TempFolder home;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    std::shared_ptr<Storage> storage;
+};
+
+struct HexCase {
+    std::string bytes;
+    std::string hex;
+};
+
+const std::vector<HexCase> hexCases = {
+    {"", ""},
+    {"Ann", "416e6e"},
+    {std::string("\x0a\x00\xff", 3), "0a00ff"},
+    {"\x80\x7f\x10\x0f", "807f100f"},
+    {"\xC3\xA4", "c3a4"}, // a name's UTF-8 bytes
+};
+
+TEST(StorageNames, HexFormRoundTrips)
+{
+    for (const auto& c : hexCases) {
+        EXPECT_EQ(Storage::toHEX(c.bytes), c.hex);
+        EXPECT_EQ(Storage::fromHEX(c.hex), c.bytes) << c.hex;
+    }
+    EXPECT_EQ(Storage::fromHEX("abc"), "\xab") << "a last odd digit is ignored";
+    EXPECT_EQ(Storage::fromHEX("4A6b"), "Jk") << "either case reads";
+    EXPECT_THROW(Storage::fromHEX("4g"), lumo::core::NumberFormatException);
+    EXPECT_THROW(Storage::FNtoID("..2f"), lumo::core::NumberFormatException);
+    EXPECT_EQ(Storage::getKey("Media", "volume"), "Media.volume");
+}
+
+struct UserDirCase {
+    const char* why;
+    std::optional<std::string> appData;
+    std::optional<std::string> xdg;
+    Entries settings;
+    std::string expected; // "HOME" stands for the home folder
+};
+
+TEST(StorageNames, UserDirectoryFollowsEnvironmentAndSettings)
+{
+    const std::vector<UserDirCase> cases = {
+        {"APPDATA and profile.dir", "/appdata", "/xdg", {{"profile.dir", "game"}, {"title", "Title"}}, "/appdata/game"},
+        {"the title without profile.dir", "/appdata", std::nullopt, {{"title", "My Game"}}, "/appdata/My Game"},
+        {"neither setting", "/appdata", std::nullopt, {}, "/appdata/LUMO-App"},
+        {"XDG_DATA_HOME without APPDATA", std::nullopt, "/xdg", {{"title", "T"}}, "/xdg/T"},
+        {"an empty APPDATA counts as none", "", "/xdg", {{"title", "T"}}, "/xdg/T"},
+        {"a relative XDG_DATA_HOME is ignored", std::nullopt, "rel", {{"title", "T"}}, "HOME/.local/share/T"},
+        {"no variable", std::nullopt, std::nullopt, {{"title", "T"}}, "HOME/.local/share/T"},
+        {"a climbing profile.dir is refused", "/appdata", std::nullopt, {{"profile.dir", "../x"}, {"title", "T"}},
+         "/appdata/T"},
+        {"an absolute one too", "/appdata", std::nullopt, {{"profile.dir", "/etc"}}, "/appdata/LUMO-App"},
+        {"a nested folder stays below", "/appdata", std::nullopt, {{"profile.dir", "Studio/Game"}},
+         "/appdata/Studio/Game"},
+    };
+    const EnvironmentVariable home("HOME", "/home/player");
+    for (const auto& c : cases) {
+        const EnvironmentVariable appData("APPDATA", c.appData);
+        const EnvironmentVariable xdg("XDG_DATA_HOME", c.xdg);
+        Attributes settings;
+        for (const auto& [key, value] : c.settings)
+            settings.set(key, value);
+        Storage::setUserDir(settings);
+        std::string expected = c.expected;
+        if (expected.starts_with("HOME"))
+            expected = "/home/player" + expected.substr(4);
+        EXPECT_EQ(Storage::userDir(), expected) << c.why;
+        EXPECT_EQ(Storage::profileDir(), expected + "/profile") << c.why;
+    }
+}
+
+TEST_F(StorageTest, InitInstallsTheStoreAndLogsItsFolders)
+{
+    EXPECT_EQ(lumo::engine::Storage::getInstance(), storage);
+    LogCapture log;
+    Storage::init();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[N] : USER DIR : " + (home / "game").string(),
+                                                      "[N] : PROFILE DIR : " + (home / "game/profile").string()}));
+}
+
+TEST_F(StorageTest, SettingsFilesMergeOverEarlierLayers)
+{
+    Attributes cfg;
+    cfg.set("w", "800");
+    cfg.set("title", "Packaged");
+    EXPECT_FALSE(Storage::load(cfg, "config.ini")) << "no user file yet";
+    EXPECT_EQ(entriesOf(cfg), (Entries{{"title", "Packaged"}, {"w", "800"}}));
+
+    Attributes user;
+    user.set("w", "1024");
+    user.set("profile", "416e6e");
+    LogCapture log;
+    ASSERT_TRUE(Storage::save(user, "config.ini"));
+    EXPECT_TRUE(hasLine(log, "PROFILE : save: " + (home / "game/config.ini").string()));
+    EXPECT_TRUE(TempFolder::read(home / "game/config.ini")->starts_with("#USER CONFIG\r\n#"));
+
+    ASSERT_TRUE(Storage::load(cfg, "config.ini"));
+    EXPECT_TRUE(hasLine(log, "PROFILE : load: " + (home / "game/config.ini").string()));
+    EXPECT_EQ(entriesOf(cfg), (Entries{{"profile", "416e6e"}, {"title", "Packaged"}, {"w", "1024"}}));
+
+    // A folder where the file should be: both fail, logged, and nothing changes.
+    fs::create_directories(home / "game/broken.ini");
+    EXPECT_FALSE(Storage::load(cfg, "broken.ini"));
+    EXPECT_FALSE(Storage::save(user, "broken.ini"));
+    EXPECT_EQ(cfg.get("w"), "1024");
+    EXPECT_TRUE(hasLine(log, "[E] : "));
+}
+
+TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
+{
+    storage->write("Media", "volume", std::string("0.5"));
+    EXPECT_EQ(storage->read("Media", "volume"), "0.5");
+    EXPECT_EQ(storage->readObj("Media", "volume"), "0.5");
+    EXPECT_EQ(storage->read("Media.volume", ""), std::nullopt) << "the key is section + \".\" + key only";
+    storage->deleteValue("Media", "volume");
+    EXPECT_EQ(storage->read("Media", "volume"), std::nullopt);
+    storage->writeObj("a", "b", std::string("1"));
+    storage->writeObj("a", "b", std::nullopt);
+    EXPECT_EQ(storage->read("a", "b"), std::nullopt);
+
+    storage->write("bytes", "k", std::string("0102"));
+    EXPECT_EQ(storage->readBytes("bytes", "k"), (Storage::Bytes{1, 2}));
+    storage->writeBytes("bytes", "k", Storage::Bytes{0xff, 0x00, 0x0a});
+    EXPECT_EQ(storage->read("bytes", "k"), "ff000a");
+    storage->writeBytes("bytes", "k", std::nullopt);
+    EXPECT_EQ(storage->readBytes("bytes", "k"), std::nullopt);
+
+    // The engine's typed accessors reach the installed store.
+    lumo::engine::Storage::set("Media", "sounds.mute", true);
+    lumo::engine::Storage::set("Media", "volume", 0.25f);
+    EXPECT_EQ(storage->read("Media", "sounds.mute"), "true");
+    EXPECT_EQ(lumo::engine::Storage::get("Media", "volume", 1.0f), 0.25f);
+}
+
+TEST_F(StorageTest, ProfileLifeCycle)
+{
+    EXPECT_EQ(storage->getProfile(), std::nullopt);
+    storage->save(); // no player: nothing to write
+    EXPECT_FALSE(fs::exists(home / "game/profile"));
+
+    // A new player's file holds the two comment lines only.
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    EXPECT_EQ(storage->getProfile(), "Ann");
+    const auto created = TempFolder::read(home / "game/profile/416e6e");
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->starts_with("#USER CONFIG\r\n#"));
+    EXPECT_EQ(std::count(created->begin(), created->end(), '\n'), 2);
+
+    // Values reach the file only when saved; switching saves the old player first.
+    storage->write("Locale", "id", std::string("de"));
+    storage->write("User", "a b=c", std::string(" spaced "));
+    EXPECT_EQ(fileEntries(playerFile("Ann")), Entries{});
+    storage->setProfile("Bj\xC3\xB6rn");
+    EXPECT_EQ(fileEntries(playerFile("Ann")), (Entries{{"Locale.id", "de"}, {"User.a b=c", " spaced "}}));
+    EXPECT_TRUE(fs::exists(home / "game/profile/426ac3b6726e"));
+    EXPECT_EQ(storage->read("Locale", "id"), std::nullopt) << "the new player starts empty";
+    storage->write("Locale", "id", std::string("en"));
+
+    auto names = storage->getProfiles();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bj\xC3\xB6rn"}));
+
+    // Back to Ann: her values come back; Björn's were saved on the way.
+    storage->setProfile("Ann");
+    EXPECT_EQ(storage->read("Locale", "id"), "de");
+    EXPECT_EQ(fileEntries(playerFile("Bj\xC3\xB6rn")), (Entries{{"Locale.id", "en"}}));
+
+    // load saves and reads the current player again.
+    storage->write("x", "y", std::string("1"));
+    storage->load();
+    EXPECT_EQ(storage->read("x", "y"), "1");
+    EXPECT_EQ(fileEntries(playerFile("Ann"))->count("x.y"), 1u);
+
+    // Removing the current player forgets it without saving.
+    storage->write("unsaved", "k", std::string("v"));
+    EXPECT_TRUE(storage->removeProfile("Ann"));
+    EXPECT_EQ(storage->getProfile(), std::nullopt);
+    EXPECT_EQ(storage->read("Locale", "id"), std::nullopt);
+    EXPECT_FALSE(fs::exists(playerFile("Ann")));
+    storage->save();
+    EXPECT_FALSE(fs::exists(playerFile("Ann")));
+    EXPECT_FALSE(storage->removeProfile("Ann"));
+    EXPECT_FALSE(storage->removeProfile("Nobody"));
+    EXPECT_FALSE(storage->removeProfile("")) << "its file name would be the folder itself";
+    EXPECT_TRUE(fs::is_directory(home / "game/profile"));
+}
+
+TEST_F(StorageTest, NothingIsSavedAfterCloseUntilAProfileIsLoaded)
+{
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    storage->write("Stats", "level", std::string("3"));
+    LogCapture log;
+    storage->close();
+    EXPECT_TRUE(hasLine(log, "save&close profile : Ann"));
+    EXPECT_EQ(storage->getProfile(), "Ann") << "the name stays";
+    EXPECT_EQ(fileEntries(playerFile("Ann")), (Entries{{"Stats.level", "3"}}));
+
+    // A save point reached during shutdown, after the store closed: the file keeps the player's values.
+    storage->write("Stats", "late", std::string("1"));
+    storage->save();
+    storage->close();
+    EXPECT_EQ(fileEntries(playerFile("Ann")), (Entries{{"Stats.level", "3"}}));
+
+    // Loading again makes the store whole, and saving works again.
+    storage->load();
+    EXPECT_EQ(storage->read("Stats", "level"), "3");
+    storage->write("Stats", "level", std::string("4"));
+    storage->save();
+    EXPECT_EQ(fileEntries(playerFile("Ann")), (Entries{{"Stats.level", "4"}}));
+}
+
+// A player file that cannot be read: the player stays current with no values, and nothing the game does
+// afterwards (saves, close, a switch of player) writes over the file.
+TEST_F(StorageTest, AFileThatFailsToLoadIsNeverOverwritten)
+{
+    const fs::path file = playerFile("Ann");
+    const std::string content = "#USER CONFIG\r\n#date\r\nStats.level=9\r\n";
+    TempFolder::write(file, content);
+    // Longer than a property file may be (sparse: the disk holds only the first bytes).
+    fs::resize_file(file, PropertyFile::maxBytes + 100);
+    const auto unchanged = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(content.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        return head == content && fs::file_size(file) == PropertyFile::maxBytes + 100;
+    };
+
+    LogCapture log;
+    EXPECT_FALSE(storage->loadProfile("Ann"));
+    EXPECT_TRUE(hasLine(log, "[E] : "));
+    EXPECT_EQ(storage->getProfile(), "Ann");
+    EXPECT_EQ(storage->read("Stats", "level"), std::nullopt);
+
+    storage->write("Stats", "level", std::string("1"));
+    storage->save();
+    storage->load(); // fails again, saving nothing first
+    storage->close();
+    storage->setProfile("Bob");
+    EXPECT_TRUE(unchanged());
+
+    // A folder in place of the file fails the same way, and stays.
+    fs::create_directories(playerFile("Cid"));
+    EXPECT_FALSE(storage->loadProfile("Cid"));
+    storage->save();
+    EXPECT_TRUE(fs::is_directory(playerFile("Cid")));
+}
+
+// What a player's editor can do to a file: the store reads what it can, logs the rest and goes on.
+TEST_F(StorageTest, ADamagedFileLoadsWhatItCan)
+{
+    const std::string damaged = std::string("#USER CONFIG\r\nStats.level=5\r\nbad=\\u12\r\n\x01\x02\xff\xfe=\\uD800\r\n") +
+                                std::string("\0\0", 2) + "\r\nUser.name=Ann\\";
+    TempFolder::write(playerFile("Ann"), damaged);
+    LogCapture log;
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    EXPECT_EQ(storage->read("Stats", "level"), "5");
+    EXPECT_EQ(storage->read("User", "name"), "Ann") << "a continuation cut off by the end of the file";
+    EXPECT_TRUE(hasLine(log, "malformed \\uxxxx escape in line 3"));
+    EXPECT_TRUE(hasLine(log, "unpaired surrogate escape in line 4"));
+    // Readable again after a save: the damage is gone, the values stay.
+    storage->save();
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    EXPECT_EQ(storage->read("Stats", "level"), "5");
+}
+
+TEST_F(StorageTest, ProfileListSkipsWhatNoPlayerNameLeadsTo)
+{
+    const fs::path folder = home / "game/profile";
+    for (const char* file : {"416e6e", "426f62", ".416e6e.tmp123", ".hidden", "notes.txt", "416E6E", "41626",
+                             "ff", "4g", "c3a4"})
+        TempFolder::write(folder / file, "#\r\n");
+    LogCapture log;
+    auto names = storage->getProfiles();
+    std::sort(names.begin(), names.end());
+    // "ff" is no UTF-8 text; "416E6E" and "41626" decode, but to names whose files are elsewhere.
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "\xC3\xA4"}));
+}
+
+TEST_F(StorageTest, ProfileListMakesTheFolder)
+{
+    EXPECT_EQ(storage->getProfiles(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_directory(home / "game/profile"));
+}
+
+TEST_F(StorageTest, IsFNChecksHexNamesOfExistingPlayers)
+{
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    const std::string path = (home / "game/profile/").string();
+    struct Case {
+        std::string text;
+        bool expected;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        {"416e6e", true, "PROFILE : check: " + path + "416e6e status: true"},
+        {"426f62", false, "PROFILE : check: " + path + "426f62 status: false"},
+        {"Ann", false, std::nullopt},
+        {"../416e6e", false, std::nullopt},
+        {"", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Storage::IsFN(c.text), c.expected) << c.text;
+        const auto lines = log.lines();
+        if (c.note)
+            EXPECT_EQ(lines, std::vector<std::string>{"[N] : " + *c.note});
+        else
+            EXPECT_TRUE(lines.empty()) << c.text;
+    }
+}
+
+// Values stored from several threads while the store saves from others: every save writes a whole file, and
+// the last one holds every value.
+class StorageThreads : public StorageTest {};
+
+TEST_F(StorageThreads, ConcurrentWritesAndSaves)
+{
+    ASSERT_TRUE(storage->loadProfile("Ann"));
+    constexpr int writers = 3;
+    constexpr int perWriter = 200;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < perWriter; ++i) {
+                storage->write("w" + std::to_string(w), std::to_string(i), std::to_string(i));
+                if (i % 50 == 0)
+                    storage->save();
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        Attributes prefs;
+        prefs.set("fullscreen", "true");
+        for (int i = 0; i < 5; ++i)
+            Storage::save(prefs, "config.ini");
+    });
+    for (auto& thread : threads)
+        thread.join();
+    storage->save();
+    const auto saved = fileEntries(playerFile("Ann"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), static_cast<std::size_t>(writers * perWriter));
+    EXPECT_EQ(fileEntries(home / "game/config.ini"), (Entries{{"fullscreen", "true"}}));
+}
+
+} // namespace
