@@ -243,8 +243,13 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
         const std::int64_t k = stream.getKeyTime();
         bool served = all;
         if (k > 0) {
-            if (k != sync.time && !stream.isEmpty())
-                sync.time = k; // re-based on the soundtrack
+            // Re-based whenever the soundtrack has moved, not only when sound was just read: otherwise the
+            // clock runs free on the wall clock once the sound is queued, and pictures drift from a sound that
+            // ran dry for a moment.
+            if (k != sync.keyLast) {
+                sync.time = k;
+                sync.keyLast = k;
+            }
             served = keyed || all;
         }
         if (!served)

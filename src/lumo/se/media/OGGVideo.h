@@ -41,6 +41,7 @@ public:
         std::int64_t wait = 0;     // how long the worker may sleep: next − time − avgtime
         std::int64_t avgtime = 0;  // the streams' average decode times summed
         std::int64_t timeLast = -1; // wall clock of the last step; -1: the next step only records it
+        std::int64_t keyLast = -1;  // the last clock position a stream imposed
         bool empty = false;        // every stream served in the last pass had an empty queue
         bool feed = false;         // more file data must be read
 

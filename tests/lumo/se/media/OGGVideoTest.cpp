@@ -241,7 +241,7 @@ TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
 }
 
 // With the mixer pumped by hand at the pace of a device, every picture is shown within one frame of the sound's
-// position at that moment.
+// position at that moment (give or take the one block of sound the device plays at a time).
 TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
 {
     OggClip::Spec spec;
@@ -258,19 +258,20 @@ TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
         shown.push_back({time, sound});
     });
     ASSERT_TRUE(video->process(Media::Cmd::START));
-    // The device: pumps what real time asks for, in blocks of about 5 ms.
+    // The device: blocks of 5 ms, as many as real time asks for.
+    const std::size_t block = static_cast<std::size_t>(mixer->rate() / 200);
+    const std::int64_t blockMs = 5;
     const auto begin = std::chrono::steady_clock::now();
     std::int64_t pumped = 0;
-    std::vector<float> out;
+    std::vector<float> out(2 * block);
     ASSERT_TRUE(eventually([&] {
-        const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const auto due = static_cast<std::int64_t>(elapsed * mixer->rate());
-        if (due > pumped) {
-            out.resize(2 * static_cast<std::size_t>(due - pumped));
-            mixer->pump(out.data(), static_cast<std::size_t>(due - pumped));
-            pumped = due;
+        const auto elapsed = std::chrono::steady_clock::now() - begin;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() >= pumped + blockMs) {
+            mixer->pump(out.data(), block);
+            pumped += blockMs;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return !video->hasWorker();
     }));
     video->image()->setFrameListener(nullptr);
@@ -280,7 +281,7 @@ TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
         if (s.sound <= 0)
             continue; // before the sound has started, the wall clock leads
         ++timed;
-        EXPECT_LE(std::abs(s.picture - s.sound), 40) << "picture at " << s.picture << " ms, sound at " << s.sound;
+        EXPECT_LE(std::abs(s.picture - s.sound), 40 + 5) << "picture at " << s.picture << " ms, sound at " << s.sound;
     }
     EXPECT_GT(timed, 60u) << "pictures shown while the sound played";
 }
