@@ -240,13 +240,16 @@ TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
     ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
 }
 
-// With the mixer pumped by hand at the pace of a device, every picture is shown within one frame of the sound's
-// position at that moment (give or take the one block of sound the device plays at a time).
+// With the mixer pumped by hand, every picture is shown within one frame of the sound's position at that moment.
+// The worker's wall clock moves only as far as the sound has played, so the test does not depend on how fast
+// this machine is.
 TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
 {
     OggClip::Spec spec;
     spec.frames = 75; // three seconds
     auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    auto clock = std::make_shared<lumo::test::video::StepClock>();
+    video->setClock(clock);
     struct Shown {
         std::int64_t picture, sound;
     };
@@ -258,22 +261,22 @@ TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
         shown.push_back({time, sound});
     });
     ASSERT_TRUE(video->process(Media::Cmd::START));
-    // The device: blocks of 5 ms, as many as real time asks for.
+    // The device plays blocks of 5 ms; the wall clock follows the sound once it plays.
     const std::size_t block = static_cast<std::size_t>(mixer->rate() / 200);
-    const std::int64_t blockMs = 5;
-    const auto begin = std::chrono::steady_clock::now();
-    std::int64_t pumped = 0;
     std::vector<float> out(2 * block);
+    std::int64_t lastKey = -1;
     ASSERT_TRUE(eventually([&] {
-        const auto elapsed = std::chrono::steady_clock::now() - begin;
-        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() >= pumped + blockMs) {
-            mixer->pump(out.data(), block);
-            pumped += blockMs;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        mixer->pump(out.data(), block);
+        const std::int64_t key = video->getKeyTime();
+        const std::int64_t step = key > 0 && lastKey > 0 ? key - lastKey : 5;
+        if (key > 0)
+            lastKey = key;
+        if (step > 0)
+            clock->runTo(clock->now() + step, std::chrono::milliseconds(50));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the sound's worker fills its line
         return !video->hasWorker();
-    }));
+    }, std::chrono::seconds(120)));
     video->image()->setFrameListener(nullptr);
     std::lock_guard guard(lock);
     std::size_t timed = 0;
@@ -281,7 +284,7 @@ TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
         if (s.sound <= 0)
             continue; // before the sound has started, the wall clock leads
         ++timed;
-        EXPECT_LE(std::abs(s.picture - s.sound), 40 + 5) << "picture at " << s.picture << " ms, sound at " << s.sound;
+        EXPECT_LE(std::abs(s.picture - s.sound), 40) << "picture at " << s.picture << " ms, sound at " << s.sound;
     }
     EXPECT_GT(timed, 60u) << "pictures shown while the sound played";
 }

@@ -79,11 +79,11 @@ void StepClock::sleep(std::int64_t ms)
     waiting = false;
 }
 
-bool StepClock::runTo(std::int64_t until)
+bool StepClock::runTo(std::int64_t until, std::chrono::milliseconds patience)
 {
     std::unique_lock guard(lock);
     while (t < until) {
-        if (!moved.wait_for(guard, std::chrono::seconds(10), [&] { return waiting && target > t; }))
+        if (!moved.wait_for(guard, patience, [&] { return waiting && target > t; }))
             return false;
         t = std::min(target, until);
         moved.notify_all();

@@ -5,6 +5,7 @@
 #include "lumo/se/media/vogg/OggStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstdint>
@@ -72,8 +73,8 @@ public:
     std::int64_t now() override;
     void sleep(std::int64_t ms) override;
     // Moves the clock to until, one sleep of the worker after the other; false when the worker does not sleep
-    // again within 10 s (it ended, or hangs).
-    bool runTo(std::int64_t until);
+    // again within patience (it ended, or hangs).
+    bool runTo(std::int64_t until, std::chrono::milliseconds patience = std::chrono::seconds(10));
     // From now on every sleep moves the clock itself.
     void letGo();
 
