@@ -189,7 +189,7 @@ TEST_F(OGGVideoThreads, PauseOfFiveSecondsDropsNoPicture)
     spec.width = 320; // large enough that the pause comes while the file is still being read
     spec.height = 240;
     spec.frames = 50;
-    spec.grain = true; // one key frame, then inter frames: a late picture would be dropped
+    spec.grain = 20; // one key frame, then inter frames: a late picture would be dropped
     spec.audio = false;
     auto clock = std::make_shared<lumo::test::video::StepClock>();
     auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);

@@ -31,7 +31,8 @@ YCbCrSample forward(std::uint32_t argb)
             round(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)};
 }
 
-// A page with the media time (s) it ends at; header pages sort first.
+// A page with the media time (s) at which its data start; header pages sort first. Sorting by start time is what
+// muxers do, so that a player finds the sound for a moment near the pictures for it.
 struct TimedPage {
     double time;
     int order; // BOS pages, then other headers, then data
@@ -91,6 +92,12 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
         addPage(pages, page, -1, 1);
     th_comment_clear(&tc);
 
+    double start = 0;
+    const auto addData = [&](const ogg_page& data) {
+        addPage(pages, data, start, 2);
+        const double end = th_granule_time(enc, ogg_page_granulepos(&data));
+        start = std::max(start, end);
+    };
     const int xs = spec.chroma == OggClip::Chroma::C444 ? 0 : 1;
     const int ys = spec.chroma == OggClip::Chroma::C420 ? 1 : 0;
     const auto fw = static_cast<int>(ti.frame_width), fh = static_cast<int>(ti.frame_height);
@@ -102,8 +109,10 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
             for (int x = 0; x < fw; ++x) {
                 const YCbCrSample s = forward(OggClip::sourcePixel(n, x, y));
                 int luma = s.y;
-                if (spec.grain)
-                    luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % 41) - 20 + n, 16, 235);
+                if (spec.grain > 0)
+                    luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % (2 * spec.grain + 1)) -
+                                          spec.grain + n,
+                                      16, 235);
                 planes[0][static_cast<std::size_t>(y * fw + x)] = static_cast<std::uint8_t>(luma);
                 if ((x & ((1 << xs) - 1)) == 0 && (y & ((1 << ys) - 1)) == 0) {
                     const auto at = static_cast<std::size_t>((y >> ys) * (fw >> xs) + (x >> xs));
@@ -127,11 +136,11 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
                 return spec.framePerPage ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page);
             };
             while (flushOrOut() > 0)
-                addPage(pages, page, th_granule_time(enc, ogg_page_granulepos(&page)), 2);
+                addData(page);
         }
     }
     while (ogg_stream_flush(&os, &page) > 0)
-        addPage(pages, page, th_granule_time(enc, ogg_page_granulepos(&page)), 2);
+        addData(page);
     ogg_stream_clear(&os);
     th_encode_free(enc);
 }
@@ -166,6 +175,11 @@ void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
                                          spec.audioRate);
     const long block = 1024;
     long written = 0;
+    double start = 0;
+    const auto addData = [&](const ogg_page& data) {
+        addPage(pages, data, start, 2);
+        start = std::max(start, static_cast<double>(ogg_page_granulepos(&data)) / spec.audioRate);
+    };
     const auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
@@ -174,7 +188,7 @@ void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
             while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
                 ogg_stream_packetin(&os, &op);
                 while (ogg_stream_pageout(&os, &page) > 0)
-                    addPage(pages, page, static_cast<double>(ogg_page_granulepos(&page)) / spec.audioRate, 2);
+                    addData(page);
             }
         }
     };
@@ -193,7 +207,7 @@ void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
     vorbis_analysis_wrote(&vd, 0);
     drain();
     while (ogg_stream_flush(&os, &page) > 0)
-        addPage(pages, page, static_cast<double>(ogg_page_granulepos(&page)) / spec.audioRate, 2);
+        addData(page);
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
     vorbis_dsp_clear(&vd);

@@ -30,10 +30,11 @@ public:
         std::int32_t channels = 2;
         bool framePerPage = false; // a page for every picture; otherwise libogg fills pages (many per page)
         bool foreignStream = false; // an extra stream of a codec the player does not know
-        // A fixed grain over the luma that brightens by one step a frame: costly to code again, so the encoder
-        // codes the pictures after a key frame as inter frames that refine the one before (flat tiles alone are
-        // so cheap that every picture becomes a key frame). Pixels then no longer match sourcePixel.
-        bool grain = false;
+        // The amplitude of a fixed grain over the luma that brightens by one step a frame: costly to code again,
+        // so the encoder codes the pictures after a key frame as inter frames that refine the one before (flat
+        // tiles alone are so cheap that every picture becomes a key frame). With grain, pixels no longer match
+        // sourcePixel.
+        std::int32_t grain = 0;
     };
 
     // The whole file.

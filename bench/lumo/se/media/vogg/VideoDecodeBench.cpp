@@ -2,6 +2,7 @@
 // decoder, conversion, frame image) beside the floor of libtheora decoding the same packets bare and running the
 // same conversion loop into a plain array; and the CPU share of a video that plays at 25 frames a second with its
 // soundtrack on a mixer pumped at the pace of a device.
+#include "lumo/core/Log.h"
 #include "lumo/engine/DataManager.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/Mixer.h"
@@ -40,10 +41,16 @@ OggClip::Spec clipSpec(bool audio)
     spec.height = 600;
     spec.frames = clipFrames;
     spec.quality = 40;
-    spec.grain = true; // a key frame, then inter frames, as a real clip has
+    spec.grain = 3; // a light grain: a key frame, then inter frames, as a real clip has
     spec.audio = audio;
     return spec;
 }
+
+// The program's default log levels: the workers' debug lines are off, as in a release.
+const bool quiet = [] {
+    lumo::core::Log::setOptions("NWE");
+    return true;
+}();
 
 const std::vector<std::uint8_t>& clip()
 {

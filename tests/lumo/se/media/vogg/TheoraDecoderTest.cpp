@@ -249,7 +249,7 @@ TEST(TheoraDecoder, SkippedPicturesStillFeedThePicturesAfterThem)
 {
     OggClip::Spec spec;
     spec.frames = 12;
-    spec.grain = true; // a key frame, then inter frames
+    spec.grain = 20; // a key frame, then inter frames
     spec.audio = false;
     const auto file = OggClip::encode(spec);
 

@@ -104,3 +104,28 @@ TEST(YCbCr, ChromaTooSmallForTheLumaIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The whole-row converter gives what pixel() gives, over every luma value and chroma at and beyond its limits.
+TEST(YCbCr, RowsAgreeWithSinglePixels)
+{
+    // 300 pixels a row: longer than the converter's inner step of 256.
+    std::vector<std::uint8_t> luma(300 * 2);
+    for (std::size_t i = 0; i < luma.size(); ++i)
+        luma[i] = static_cast<std::uint8_t>(i & 0xFF);
+    const std::uint8_t chromaValues[] = {0, 16, 128, 240, 255};
+    for (std::uint8_t cb : chromaValues) {
+        for (std::uint8_t cr : chromaValues) {
+            const std::vector<std::uint8_t> blue(150, cb), red(150, cr);
+            YCbCr::Planes planes{{{luma.data(), 300, 2, 300}, {blue.data(), 150, 1, 150}, {red.data(), 150, 1, 150}}};
+            std::vector<std::uint32_t> out(luma.size());
+            ASSERT_TRUE(YCbCr::convert(planes, out.data()));
+            for (std::size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], YCbCr::pixel(luma[i], cb, cr)) << "Y " << int(luma[i]) << " Cb " << int(cb)
+                                                                 << " Cr " << int(cr);
+        }
+    }
+}
+
+} // namespace
