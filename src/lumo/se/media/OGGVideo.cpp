@@ -78,9 +78,14 @@ bool OGGVideo::process(const Cmd::Ref& command)
         try {
             auto self = std::static_pointer_cast<OGGVideo>(shared_from_this());
             std::thread([self] {
+                {
+                    std::lock_guard started(self->workerLock);
+                    self->workerId = std::this_thread::get_id();
+                }
                 self->run();
                 std::lock_guard done(self->workerLock);
                 self->workerAlive = false;
+                self->workerId = {};
                 self->workerDone.notify_all();
             }).detach();
         } catch (const std::exception& e) { // no thread to be had, or a video not owned by a shared_ptr
@@ -287,6 +292,14 @@ std::int32_t OGGVideo::getHeight()
 
 void OGGVideo::release()
 {
+    {
+        std::lock_guard guard(workerLock);
+        if (workerAlive && workerId != std::this_thread::get_id()) {
+            // The worker owns the streams while it plays: it stops and releases them itself on its way out.
+            stopped.store(true);
+            return;
+        }
+    }
     for (;;) {
         std::shared_ptr<vogg::OggStream> stream;
         {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,8 @@ public:
     void setPitch(float) override {}
     void setPos(std::int64_t) override {}
 
-    // Releases every stream and the frame image.
+    // Releases every stream and the frame image. From another thread while a worker plays, it stops the playback
+    // instead, and the worker releases as it ends.
     void release() override;
 
     // Whether a worker runs, and waiting for it to end (tests, shutdown).
@@ -137,6 +139,7 @@ private:
     mutable std::mutex workerLock;
     std::condition_variable workerDone;
     bool workerAlive = false;
+    std::thread::id workerId;
 };
 
 } // namespace lumo::se::media

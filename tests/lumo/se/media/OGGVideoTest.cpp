@@ -240,6 +240,23 @@ TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
     ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
 }
 
+// A release from the thread that runs the commands while the worker plays stops the playback; the worker, which
+// owns the streams while it plays, releases them once, on its way out.
+TEST_F(OGGVideoThreads, ReleaseWhilePlayingLeavesTheStreamsToTheWorker)
+{
+    lumo::test::LogCapture log;
+    OggClip::Spec spec;
+    spec.frames = 250;
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    ASSERT_TRUE(video->process(Media::Cmd::START));
+    ASSERT_TRUE(eventually([&] { return video->image()->frames() >= 2; }));
+    video->release();
+    ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
+    EXPECT_TRUE(video->isFinished());
+    EXPECT_EQ(count(log, "released"), 1u);
+    EXPECT_EQ(video->getWidth(), 0);
+}
+
 // With the mixer pumped by hand, every picture is shown within one frame of the sound's position at that moment.
 // The worker's wall clock moves only as far as the sound has played, so the test does not depend on how fast
 // this machine is.
