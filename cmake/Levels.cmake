@@ -24,6 +24,7 @@ set(level_map
     "^lumo/core/(Object|ClassName|Exceptions|RuntimeException|Log|KindCache|KindTable|Updatable|Timed|EventHandler|EventProxy)\\.(h|cpp)$=0"
     "^lumo/util/ImageProcessor\\.(h|cpp)$=1"
     "^lumo/(util|geom)/=0"
+    "^lumo/core/Loading\\.(h|cpp)$=5"
     "^lumo/(core|event)/=1"
     "^lumo/xml/(Registry|IVOFactory|VOFactory|TaskFactory|ElementTable|EffectTable)\\.(h|cpp)$=3"
     "^lumo/xml/=1"

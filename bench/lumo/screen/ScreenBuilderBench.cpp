@@ -7,6 +7,7 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/MemoryDataManager.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/VOFactory.h"
 
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,28 @@ void ScreenBuilderBuild(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
 }
 BENCHMARK(ScreenBuilderBuild)->Unit(benchmark::kMicrosecond);
+
+// What making the build's objects costs alone: as many marks and lists as the file has elements, made and
+// dropped as the build makes and drops them, without reading anything. Beside the build, it shows how much of
+// the build's time is the objects themselves.
+void ScreenBuilderObjectsOnly(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<lumo::vo::VObject>> made;
+    made.reserve(elementCount);
+    for (auto _ : state) {
+        for (int i = 0; i < elementCount; ++i) {
+            if (i % 10 == 0)
+                made.push_back(std::make_shared<lumo::vo::VOList>());
+            else
+                made.push_back(std::make_shared<Mark>());
+        }
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        made.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ScreenBuilderObjectsOnly)->Unit(benchmark::kMicrosecond);
 
 // The floor: libxml2 parsing the same bytes.
 void ScreenBuilderLibxml2Floor(benchmark::State& state)

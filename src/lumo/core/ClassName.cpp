@@ -45,12 +45,14 @@ std::string shorten(std::string_view full)
 
 std::string ClassName::full(const std::type_info& type)
 {
-    static std::mutex lock;
-    static std::unordered_map<const std::type_info*, std::string> cache;
-    std::lock_guard guard(lock);
-    auto found = cache.find(&type);
-    if (found == cache.end())
-        found = cache.emplace(&type, demangle(type.name())).first;
+    // Never destroyed, like the log's state: a thread still ending at exit (a synthesizer's event thread
+    // dropping the last sound) may log while the statics are finalised.
+    static auto* const lock = new std::mutex();
+    static auto* const cache = new std::unordered_map<const std::type_info*, std::string>();
+    std::lock_guard guard(*lock);
+    auto found = cache->find(&type);
+    if (found == cache->end())
+        found = cache->emplace(&type, demangle(type.name())).first;
     return found->second;
 }
 

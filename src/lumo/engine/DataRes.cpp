@@ -7,6 +7,7 @@
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace lumo::engine {
@@ -75,8 +76,10 @@ void DataRes::clear(bool images, bool refs)
         std::lock_guard guard(imageMutex);
         map.clear();
     }
-    if (refs)
+    if (refs) {
         refTable.clear();
+        refsStamp = nextRefsStamp();
+    }
 }
 
 void DataRes::reset()
@@ -174,6 +177,14 @@ xml::Attributes* DataRes::findRefData(std::string_view key) const
 void DataRes::setRefData(const std::string& name, std::shared_ptr<xml::Attributes> attributes)
 {
     refTable.insert_or_assign(util::Utf8::toUpper(name), std::move(attributes));
+    refsStamp = nextRefsStamp();
+}
+
+std::uint64_t DataRes::nextRefsStamp()
+{
+    // Drawn from one count for every context, so that no two contexts (or two states of one) share a stamp.
+    static std::atomic<std::uint64_t> count{0};
+    return count.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 DataRes::Refs DataRes::refs() const

@@ -5,6 +5,7 @@
 #include "lumo/engine/DataManager.h"
 #include "lumo/xml/Attributes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ public:
     // look the same names up again and again. The set lives while the definition stays in this context.
     xml::Attributes* findRefData(std::string_view key) const;
     void setRefData(const std::string& name, std::shared_ptr<xml::Attributes> attributes);
+    // A stamp that changes whenever a definition is set or the definitions are cleared, never the same in two
+    // contexts: whoever keeps something worked out from the definitions sees whether it is current.
+    std::uint64_t refsVersion() const { return refsStamp; }
     // A snapshot of the definitions, keyed by the upper-cased names.
     Refs refs() const;
 
@@ -102,6 +106,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<core::Image>> map;
 
     Refs refTable;
+    std::uint64_t refsStamp = nextRefsStamp();
+
+    static std::uint64_t nextRefsStamp();
 };
 
 } // namespace lumo::engine

@@ -18,9 +18,8 @@ std::shared_ptr<LocaleString> Locale::get(const std::string& entryName) const
 {
     {
         std::lock_guard guard(mutex);
-        const auto it = map.find(entryName);
-        if (it != map.end())
-            return it->second;
+        if (std::shared_ptr<LocaleString> entry = map.find(entryName))
+            return entry;
     }
     core::Log::warning(this, "value for name '" + entryName + "' not found : " + toString());
     return nullptr;
@@ -36,21 +35,12 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         entry->setFonts(font, fonts);
     const std::string_view key = *entry->keyName();
     std::shared_ptr<LocaleString> previous;
-    std::string duplicate; // the name, copied only for the warning
+    std::string duplicate; // the name, copied only for the warning, while the entry it views is surely stored
     {
         std::lock_guard guard(mutex);
-        const auto [slot, added] = map.try_emplace(key);
-        if (added) {
-            slot->second = std::move(entry);
-        } else {
-            // The stored key is a view of the entry it replaces: it is moved to the new entry's name.
-            auto node = map.extract(slot);
-            previous = std::move(node.mapped());
+        previous = map.put(key, std::move(entry));
+        if (previous)
             duplicate = key;
-            node.key() = key;
-            node.mapped() = std::move(entry);
-            map.insert(std::move(node));
-        }
     }
     if (previous)
         core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + previous->getName().value_or("null") + "'");
@@ -101,8 +91,7 @@ Locale::Map Locale::entries() const
 {
     std::lock_guard guard(mutex);
     Map copy;
-    for (const auto& [key, entry] : map)
-        copy.emplace(key, entry);
+    map.forEach([&](std::string_view key, const std::shared_ptr<LocaleString>& entry) { copy.emplace(key, entry); });
     return copy;
 }
 

@@ -3,16 +3,15 @@
 #include "lumo/core/Object.h"
 #include "lumo/locale/LocaleFile.h"
 #include "lumo/locale/LocaleString.h"
+#include "lumo/locale/NameTable.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace lumo::locale {
 
@@ -68,16 +67,10 @@ private:
     // font split once, shared by every entry that takes the locale's list.
     LocaleString::SharedFonts fonts;
 
-    // Hashes a name or a view of one alike.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-
     mutable std::mutex mutex;
-    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Each key is a view of
-    // the stored entry's own name (LocaleString::keyName), so storing an entry copies no text.
-    std::unordered_map<std::string_view, std::shared_ptr<LocaleString>, NameHash, std::equal_to<>> map;
+    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Storing an entry copies
+    // no text and allocates nothing of its own.
+    NameTable map;
     std::map<std::string, std::shared_ptr<LocaleFile>> files;
 };
 

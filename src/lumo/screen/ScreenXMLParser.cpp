@@ -1,6 +1,7 @@
 #include "lumo/screen/ScreenXMLParser.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -14,6 +15,8 @@
 #include "lumo/xml/IVOFactory.h"
 #include "lumo/xml/VOFactory.h"
 
+#include <tuple>
+
 namespace lumo::screen {
 
 using core::Log;
@@ -21,45 +24,24 @@ using util::Utf8;
 
 namespace {
 
-enum Kind : std::uint8_t { containerKind = 1, factoryKind = 2, setKind = 4, textKind = 8 };
-
-// Resolves one kind of an entry's object on first need.
-template <class T>
-T* kindOf(std::shared_ptr<core::Object>& object, std::uint8_t& known, T*& slot, Kind kind)
-{
-    if ((known & kind) == 0) {
-        slot = dynamic_cast<T*>(object.get());
-        known |= kind;
-    }
-    return slot;
-}
+using EntryKinds = core::KindTable<core::Object, vo::VOContainer, xml::IVOFactory, xml::Attributes, vo::VOText>;
 
 } // namespace
 
-ScreenXMLParser::Entry::Entry(std::shared_ptr<xml::Attributes> attributes)
-    : known(containerKind | factoryKind | setKind | textKind), set(attributes.get())
+ScreenXMLParser::Entry::Entry(std::shared_ptr<xml::Attributes> attributes) : known(true), set(attributes.get())
 {
     object = std::move(attributes);
 }
 
-vo::VOContainer* ScreenXMLParser::containerOf(Entry& entry)
+ScreenXMLParser::Entry& ScreenXMLParser::resolved(Entry& entry)
 {
-    return kindOf(entry.object, entry.known, entry.container, containerKind);
-}
-
-xml::IVOFactory* ScreenXMLParser::factoryOf(Entry& entry)
-{
-    return kindOf(entry.object, entry.known, entry.factory, factoryKind);
-}
-
-xml::Attributes* ScreenXMLParser::setOf(Entry& entry)
-{
-    return kindOf(entry.object, entry.known, entry.set, setKind);
-}
-
-vo::VOText* ScreenXMLParser::textOf(Entry& entry)
-{
-    return kindOf(entry.object, entry.known, entry.text, textKind);
+    if (!entry.known) {
+        // Every object on the stack is complete: the screen, or one the registry made and initialised.
+        if (entry.object)
+            std::tie(entry.container, entry.factory, entry.set, entry.text) = EntryKinds::find(entry.object.get());
+        entry.known = true;
+    }
+    return entry;
 }
 
 ScreenXMLParser::ScreenXMLParser()
@@ -82,7 +64,7 @@ bool ScreenXMLParser::parse(std::shared_ptr<engine::DataRes> resources, std::sha
     res = std::move(resources);
     params = std::move(parameters);
     stack.clear();
-    stack.emplace_back(std::move(root));
+    stack.emplace_back(std::move(root), false);
     // The resource owns its stream: it is closed when the reading is over, however it ends.
     const std::shared_ptr<engine::DataManager::Resource> resource = res->getResource(path);
     if (!resource)
@@ -130,7 +112,7 @@ void ScreenXMLParser::Text(const std::string& text)
     // Only multi-line texts take their element's text; the white space between other elements means nothing.
     if (stack.empty())
         return;
-    if (vo::VOText* textObject = textOf(stack.back()))
+    if (vo::VOText* textObject = resolved(stack.back()).text)
         textObject->set(text);
 }
 
@@ -149,9 +131,8 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
         if (!path || path->empty())
             Log::error(this, core::RuntimeException(std::string("wrong path attribute.")));
         res->addPath(std::string(path.value_or(std::string_view())));
-        Entry entry(res);
-        entry.known = containerKind | factoryKind | setKind | textKind; // a resource context is none of them
-        stack.push_back(std::move(entry));
+        stack.emplace_back(res, true); // a resource context is none of the kinds
+
     } else if (Utf8::equalsIgnoreCase(name, "param")) {
         if (!params)
             throw core::NullPointerException(std::string("no parameter set to extend"));
@@ -160,9 +141,9 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
     } else if (name.starts_with("ref.")) {
         // The reader's set shows its own buffers: the definition is a set of its own, the definitions it names
         // merged into it.
-        std::shared_ptr<xml::Attributes> copy = attributes.clone();
-        const std::string& base = lookupRefs(*copy, std::string_view(name).substr(4));
-        res->setRefData(base, copy);
+        RefName& parsed = refName(std::string_view(name).substr(4));
+        std::shared_ptr<xml::Attributes> copy = withRefs(attributes, parsed);
+        res->setRefData(parsed.base, copy);
         stack.emplace_back(std::move(copy));
     } else {
         startObject(name, attributes);
@@ -171,56 +152,56 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
 
 void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attributes)
 {
-    vo::VOContainer* container = stack.empty() ? nullptr : containerOf(stack.back());
-    xml::Attributes* set = container != nullptr || stack.empty() ? nullptr : setOf(stack.back());
+    const Entry* parent = stack.empty() ? nullptr : &resolved(stack.back());
+    vo::VOContainer* container = parent != nullptr ? parent->container : nullptr;
+    xml::Attributes* set = container != nullptr || parent == nullptr ? nullptr : parent->set;
     if (container == nullptr && set == nullptr) {
         // Inside the resource context or an object that holds no children: the element and its content
         // make nothing, and its end tag pops exactly this entry.
-        stack.emplace_back(std::shared_ptr<core::Object>());
+        stack.emplace_back(nullptr, true);
         return;
     }
+    xml::IVOFactory* parentFactory = parent->factory;
     // The element's own set, which its object or its parent set keeps (the reader's one is emptied once this
     // returns), with the definitions its name refers to merged in.
-    std::shared_ptr<xml::Attributes> own = attributes.clone();
-    const std::string& base = lookupRefs(*own, name);
-    std::string className = own->get("class").value_or(base);
+    RefName& parsed = refName(name);
+    std::shared_ptr<xml::Attributes> own = withRefs(attributes, parsed);
+    // A copy of the attribute, not a view: the set may change while objects are made from it.
+    const std::optional<std::string> classAttribute = own->get("class");
+    const std::string& className = classAttribute ? *classAttribute : parsed.base;
 
     if (container != nullptr) {
         std::shared_ptr<vo::VObject> object;
-        if (xml::IVOFactory* factory = factoryOf(stack.back()))
-            object = factory->create(className, own, res);
+        if (parentFactory != nullptr)
+            object = parentFactory->create(className, own, res);
         if (!object) {
-            if (xml::IVOFactory* factory = factoryOf(stack.front()))
+            if (xml::IVOFactory* factory = resolved(stack.front()).factory)
                 object = factory->create(className, own, res);
         }
         if (!object) {
             // Unregistered names make nothing silently; an object that cannot be made or initialised is
             // logged by the registry. Either way the element and its content are skipped.
-            object = xml::VOFactory::Create(className, own, res);
+            object = classAttribute ? xml::VOFactory::Create(className, own, res) : createRegistered(parsed, own);
             if (!object) {
-                stack.emplace_back(std::shared_ptr<core::Object>());
+                stack.emplace_back(nullptr, true);
                 return;
             }
         }
         container->add(object);
         const bool focused = own->get("focused", false);
-        // The object knows its own kinds (a container works them out for each child it adds).
-        Entry entry(object);
-        entry.container = object->asContainer();
-        entry.known |= containerKind;
-        stack.push_back(std::move(entry));
+        stack.emplace_back(object, false);
         if (focused) {
             if (ivo::IVObject* interactive = object->asInteractive())
                 interactive->setFocus();
         }
     } else {
-        own->set("class", std::move(className));
+        own->set("class", className);
         set->addChild(own);
         stack.emplace_back(std::move(own));
     }
 }
 
-const ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
+ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 {
     const auto found = refNames.find(name);
     if (found != refNames.end())
@@ -239,14 +220,55 @@ const ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
     return refNames.emplace(std::string(name), std::move(parsed)).first->second;
 }
 
-const std::string& ScreenXMLParser::lookupRefs(xml::Attributes& attributes, std::string_view name)
+const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
 {
-    const RefName& parsed = refName(name);
+    const std::uint64_t version = res->refsVersion();
+    bool current = parsed.merged != nullptr && parsed.refsVersion == version;
+    // The context still holds every source while its version stands, so the pointers are good to read.
+    for (std::size_t i = 0; current && i < parsed.sources.size(); ++i)
+        current = parsed.sources[i].first->version() == parsed.sources[i].second;
+    if (current)
+        return parsed.merged;
+    // A new set every time: the elements built so far read through the old one, which must stay as it is.
+    parsed.merged.reset();
+    parsed.sources.clear();
+    auto merged = std::make_shared<xml::Attributes>();
+    for (const std::string& key : parsed.keys) {
+        const xml::Attributes* definition = res->findRefData(key);
+        if (definition == nullptr)
+            continue;
+        if (definition->hasChilds())
+            return parsed.merged; // null
+        merged->putAbsent(*definition);
+        parsed.sources.emplace_back(definition, definition->version());
+    }
+    parsed.merged = std::move(merged);
+    parsed.refsVersion = version;
+    return parsed.merged;
+}
+
+std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed)
+{
+    // Without child sets the definitions merge alike for every element of the name: once, then under each.
+    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed))
+        return attributes.cloneOver(merged);
+    std::shared_ptr<xml::Attributes> own = attributes.clone();
     for (const std::string& key : parsed.keys) {
         if (const xml::Attributes* definition = res->findRefData(key))
-            merge(attributes, *definition);
+            merge(*own, *definition);
     }
-    return parsed.base;
+    return own;
+}
+
+std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
+                                                               const std::shared_ptr<xml::Attributes>& own)
+{
+    const std::uint64_t version = xml::VOFactory::version();
+    if (parsed.factoryVersion != version) {
+        parsed.factory = xml::VOFactory::get(parsed.base);
+        parsed.factoryVersion = version;
+    }
+    return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

@@ -6,6 +6,7 @@
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
+#include "lumo/xml/VOFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,39 +56,51 @@ public:
     void endElement(const std::string& name) override;
 
 private:
-    // One open element: what it made, and what that is, each kind found out once on first need (a type test on
-    // a class with many bases costs as much as the rest of an element's work, and a container is asked once
-    // per child).
+    // One open element: what it made, and what that is, found out once on first need (a type test on a class
+    // with many bases costs as much as the rest of an element's work, and a container is asked once per child).
     struct Entry {
-        explicit Entry(std::shared_ptr<core::Object> object) : object(std::move(object)) {}
+        // known: whether the kinds below are already found out (an object that is none of them, or null).
+        Entry(std::shared_ptr<core::Object> object, bool known) : object(std::move(object)), known(known) {}
         // An attribute set the builder made or was given: nothing else to find out.
         explicit Entry(std::shared_ptr<xml::Attributes> set);
 
         std::shared_ptr<core::Object> object; // null for an element that made nothing
-        std::uint8_t known = 0;                // the kinds below already found out
+        bool known;
         vo::VOContainer* container = nullptr;
         xml::IVOFactory* factory = nullptr;
         xml::Attributes* set = nullptr;
         vo::VOText* text = nullptr;
     };
 
-    // The reference names of an element name: its base name and the keys of its parts, in upper case.
+    // The reference names of an element name: its base name and the keys of its parts, in upper case; and the
+    // definitions they name merged into one set, kept while the context's definitions and each of those sets
+    // stay as they were (elements of one name are many, their definitions few).
     struct RefName {
         std::string base;
         std::vector<std::string> keys;
+        std::shared_ptr<xml::Attributes> merged; // null until made, and while a definition has child sets
+        std::uint64_t refsVersion = 0;
+        std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
+        // The registry's class for base, and the registry's version it was looked up in (0: not yet).
+        xml::VOFactory::Factory factory;
+        std::uint64_t factoryVersion = 0;
     };
 
-    static vo::VOContainer* containerOf(Entry& entry);
-    static xml::IVOFactory* factoryOf(Entry& entry);
-    static xml::Attributes* setOf(Entry& entry);
-    static vo::VOText* textOf(Entry& entry);
+    // The entry with its kinds found out.
+    static Entry& resolved(Entry& entry);
 
     // Splits and upper-cases name once per file, however many elements carry it.
-    const RefName& refName(std::string_view name);
-    // Merges the definitions that name refers to into attributes (the element's own values win, then the
-    // definitions in the order of the name's parts); returns the base name.
-    const std::string& lookupRefs(xml::Attributes& attributes, std::string_view name);
+    RefName& refName(std::string_view name);
+    // The definitions parsed refers to merged in the order of its parts, or null when one of them has child
+    // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
+    const std::shared_ptr<xml::Attributes>& mergedRefs(RefName& parsed);
+    // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
+    // values win, then the definitions in the order of the name's parts).
+    std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
+    // The registry's object for the element's base name, its class asked of the registry once while the
+    // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
+    std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
     void startObject(const std::string& name, xml::Attributes& attributes);
     void reportProgress();
 

@@ -134,34 +134,31 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
 // of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so the result
 // is the one from_chars gives. Absent for anything else, which the full rule then reads or rejects.
 template <class F>
-std::optional<F> exactDecimal(std::string_view number)
+inline std::optional<F> exactDecimal(std::string_view number)
 {
     // Digits below 2^24 (float) or 2^53 (double), powers of ten up to 10^10 or 10^22 are exact.
     constexpr std::size_t maxDigits = sizeof(F) == 4 ? 7 : 15;
     constexpr std::size_t maxScale = sizeof(F) == 4 ? 10 : 22;
     std::uint64_t digits = 0;
-    std::size_t count = 0;
+    std::size_t at = 0;
+    const auto readDigits = [&] {
+        for (; at < number.size() && isDigit(number[at]); ++at)
+            digits = digits * 10 + static_cast<std::uint64_t>(number[at] - '0');
+    };
+    readDigits();
+    const std::size_t whole = at;
     std::size_t scale = 0;
-    bool point = false;
-    for (const char c : number) {
-        if (c == '.') {
-            if (point)
-                return std::nullopt;
-            point = true;
-            continue;
-        }
-        if (!isDigit(c) || ++count > maxDigits)
-            return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        if (point)
-            ++scale;
+    if (at < number.size() && number[at] == '.') {
+        ++at;
+        readDigits();
+        scale = at - whole - 1;
     }
-    if (count == 0 || scale > maxScale)
+    const std::size_t count = whole + scale;
+    if (at != number.size() || count == 0 || count > maxDigits || scale > maxScale)
         return std::nullopt;
-    F power = 1;
-    for (std::size_t i = 0; i < scale; ++i)
-        power *= 10;
-    return static_cast<F>(digits) / power;
+    static constexpr F powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return static_cast<F>(digits) / powers[scale];
 }
 
 template <class F>

@@ -162,7 +162,13 @@ void Utf8::toUpper(std::string_view text, std::string& out)
 {
     out.clear();
     out.reserve(text.size());
-    forEachCodePoint(text, [&](char32_t c) { append(out, toUpper(c)); });
+    // Names are nearly always ASCII, where a byte is its own code point: byte by byte up to the first other one.
+    std::size_t ascii = 0;
+    for (; ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii) {
+        const char c = text[ascii];
+        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    forEachCodePoint(text.substr(ascii), [&](char32_t c) { append(out, toUpper(c)); });
 }
 
 std::string Utf8::toLower(std::string_view text)

@@ -430,7 +430,7 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
     const xml::Attributes& a = *attributes;
     setAlpha(a.get("alpha", alpha));
     setVisible(a.get("visible", visibleFlag));
-    if (const auto id = a.get("id"))
+    if (const auto id = a.view("id"))
         setID(*id);
 
     const float angle = a.get("rotate", 0.0f);

@@ -93,6 +93,15 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
 {
     if (!mayHave(name))
         return nullptr;
+    const Entry* entry = findHere(name);
+    // The base is flat: its own entries are all it has.
+    if (entry == nullptr && base != nullptr)
+        entry = base->findHere(name);
+    return entry;
+}
+
+const Attributes::Entry* Attributes::findHere(std::string_view name) const
+{
     // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
     // that compares lengths first beats a binary search's string comparisons until the set grows.
     if (entries.size() <= scanLimit) {
@@ -115,7 +124,10 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name) const
         }
         return std::nullopt;
     }
-    const Entry* entry = find(name);
+    // The caller has asked the bits already.
+    const Entry* entry = findHere(name);
+    if (entry == nullptr && base != nullptr)
+        entry = base->findHere(name);
     if (entry == nullptr)
         return std::nullopt;
     const auto* value = std::get_if<std::string>(&entry->value);
@@ -126,6 +138,8 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name) const
 
 Attributes::Table Attributes::table() const
 {
+    if (base != nullptr)
+        return mergeAbsent(entries, base->entries);
     if (fields.empty())
         return entries;
     // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
@@ -135,14 +149,14 @@ Attributes::Table Attributes::table() const
         auto at = copy.end();
         while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
             --at;
-        copy.insert(at, Entry{std::string(name), Value(std::string(value))});
+        copy.emplace(at, name, value);
     }
     return copy;
 }
 
 const Attributes::Table& Attributes::readable(Table& scratch) const
 {
-    if (fields.empty())
+    if (fields.empty() && base == nullptr)
         return entries;
     scratch = table();
     return scratch;
@@ -150,23 +164,19 @@ const Attributes::Table& Attributes::readable(Table& scratch) const
 
 void Attributes::own()
 {
-    if (fields.empty())
+    if (fields.empty() && base == nullptr)
         return;
     entries = table();
     fields = {};
+    base.reset();
 }
 
 // --- getters ---
 
-std::optional<std::string> Attributes::get(std::string_view name) const
+std::optional<std::string> Attributes::copyOf(std::string_view name) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
-}
-
-std::optional<std::string_view> Attributes::view(std::string_view name) const
-{
-    return text(name);
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
@@ -183,27 +193,27 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
     return value ? std::string(*value) : std::string(defaultValue);
 }
 
-bool Attributes::get(std::string_view name, bool defaultValue) const
+bool Attributes::read(std::string_view name, bool defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
 }
 
-std::int32_t Attributes::get(std::string_view name, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::int32_t defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseInt(*value) : defaultValue;
 }
 
-std::int64_t Attributes::get(std::string_view name, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::int64_t defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseLong(*value) : defaultValue;
 }
 
-float Attributes::get(std::string_view name, float defaultValue) const
+float Attributes::read(std::string_view name, float defaultValue) const
 {
-    const auto value = text(name);
+    const auto value = lookup(name);
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 
@@ -231,11 +241,12 @@ void Attributes::put(std::string_view name, Value value)
     if (auto* set = std::get_if<std::shared_ptr<Attributes>>(&value))
         requireSet(*set);
     own();
+    ++changes;
     const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
     if (it != entries.end() && it->name == name) {
         it->value = std::move(value);
     } else {
-        entries.insert(it, Entry{std::string(name), std::move(value)});
+        entries.insert(it, Entry{name, std::move(value)});
         present |= nameBit(name);
     }
 }
@@ -285,12 +296,20 @@ bool Attributes::remove(std::string_view name)
         return false;
     entries.erase(entries.begin() + (entry - entries.data()));
     reindex();
+    ++changes;
     return true;
 }
 
 std::int32_t Attributes::size() const
 {
-    return static_cast<std::int32_t>(fields.empty() ? entries.size() : fields.size());
+    if (!fields.empty())
+        return static_cast<std::int32_t>(fields.size());
+    std::size_t count = entries.size();
+    if (base != nullptr) {
+        for (const Entry& entry : base->entries)
+            count += findHere(entry.name) == nullptr ? 1 : 0;
+    }
+    return static_cast<std::int32_t>(count);
 }
 
 std::vector<std::string> Attributes::names() const
@@ -303,7 +322,8 @@ std::vector<std::string> Attributes::names() const
         std::sort(result.begin(), result.end());
         return result;
     }
-    for (const auto& entry : entries)
+    Table scratch;
+    for (const auto& entry : readable(scratch))
         result.push_back(entry.name);
     return result;
 }
@@ -331,6 +351,7 @@ void Attributes::addChild(std::shared_ptr<Attributes> child)
 {
     requireSet(child);
     childList()->addElement(std::move(child));
+    ++changes;
 }
 
 std::shared_ptr<Attributes::Childs> Attributes::getChilds() const
@@ -347,8 +368,10 @@ void Attributes::clear()
 {
     entries.clear();
     fields = {};
+    base.reset();
     present = 0;
     childs.reset();
+    ++changes;
 }
 
 std::shared_ptr<Attributes> Attributes::clone() const
@@ -356,6 +379,25 @@ std::shared_ptr<Attributes> Attributes::clone() const
     auto result = std::make_shared<Attributes>();
     result->entries = table();
     result->present = present;
+    if (childs)
+        result->childs = childs->copy();
+    return result;
+}
+
+std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const Attributes>& under) const
+{
+    if (!under)
+        throw core::NullPointerException(std::string("attribute set is null"));
+    auto result = std::make_shared<Attributes>();
+    result->entries = table();
+    if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
+        if (!under->entries.empty())
+            result->base = under;
+    } else {
+        Table scratch;
+        result->entries = mergeAbsent(std::move(result->entries), under->readable(scratch));
+    }
+    result->present = present | under->present;
     if (childs)
         result->childs = childs->copy();
     return result;
@@ -369,7 +411,8 @@ void Attributes::putAll(const Attributes& table)
             for (const auto& [name, value] : table.fields)
                 put(name, Value(std::string(value)));
         } else {
-            for (const auto& [name, value] : table.entries)
+            Table scratch;
+            for (const auto& [name, value] : table.readable(scratch))
                 put(name, value);
         }
     }
@@ -379,6 +422,7 @@ void Attributes::putAll(const Attributes& table)
     // Taken whole first: table may be this set, whose list changes below.
     const auto added = incomingChilds->toVector();
     const auto list = childList();
+    ++changes;
     std::lock_guard<std::recursive_mutex> listGuard(list->lock());
     for (const auto& child : added) {
         while (list->removeElement(child)) {
@@ -388,29 +432,34 @@ void Attributes::putAll(const Attributes& table)
         list->addElement(child);
 }
 
+Attributes::Table Attributes::mergeAbsent(Table mine, const Table& incoming)
+{
+    // Both tables are sorted: one merge into a table of the final size.
+    Table merged;
+    merged.reserve(mine.size() + incoming.size());
+    auto at = mine.begin();
+    for (const Entry& entry : incoming) {
+        while (at != mine.end() && nameBefore(at->name, entry.name))
+            merged.push_back(std::move(*at++));
+        if (at != mine.end() && sameName(at->name, entry.name))
+            merged.push_back(std::move(*at++));
+        else
+            merged.push_back(entry);
+    }
+    while (at != mine.end())
+        merged.push_back(std::move(*at++));
+    return merged;
+}
+
 void Attributes::putAbsent(const Attributes& table)
 {
     if (&table == this)
         return;
     own();
     Table scratch;
-    const Table& incoming = table.readable(scratch);
-    // Both tables are sorted: one merge into a table of the final size, the entries here moved, not copied.
-    Table merged;
-    merged.reserve(entries.size() + incoming.size());
-    auto mine = entries.begin();
-    for (const Entry& entry : incoming) {
-        while (mine != entries.end() && nameBefore(mine->name, entry.name))
-            merged.push_back(std::move(*mine++));
-        if (mine != entries.end() && sameName(mine->name, entry.name))
-            merged.push_back(std::move(*mine++));
-        else
-            merged.push_back(entry);
-    }
-    while (mine != entries.end())
-        merged.push_back(std::move(*mine++));
-    entries = std::move(merged);
+    entries = mergeAbsent(std::move(entries), table.readable(scratch));
     present |= table.present;
+    ++changes;
 }
 
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const

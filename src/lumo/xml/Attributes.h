@@ -38,23 +38,41 @@ public:
     Attributes& operator=(const Attributes&) = delete;
 
     // --- typed getters; a default is returned only when the name is absent, never for a malformed value ---
+    //
+    // The getters test the name's bits inline: for a constant name the compiler works the bits out, so a setting
+    // the set lacks (most of those an object asks for) costs a test and no call.
 
     // The text under name, or absent.
-    std::optional<std::string> get(std::string_view name) const;
+    std::optional<std::string> get(std::string_view name) const
+    {
+        return mayHave(name) ? copyOf(name) : std::nullopt;
+    }
     // The same without a copy: a view of the stored text, valid until the set changes.
-    std::optional<std::string_view> view(std::string_view name) const;
+    std::optional<std::string_view> view(std::string_view name) const { return text(name); }
     std::string get(std::string_view name, const std::string& defaultValue) const;
     // So that a literal default reads as a text and not as a bool; a null pointer is a NullPointerException
     // (use get(name) for an absent default).
     std::string get(std::string_view name, const char* defaultValue) const;
     // True exactly when the text is "true" in any letter case.
-    bool get(std::string_view name, bool defaultValue) const;
+    bool get(std::string_view name, bool defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
-    std::int32_t get(std::string_view name, std::int32_t defaultValue) const;
+    std::int32_t get(std::string_view name, std::int32_t defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
-    std::int64_t get(std::string_view name, std::int64_t defaultValue) const;
+    std::int64_t get(std::string_view name, std::int64_t defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
     // A floating-point literal (see StringUtil::parseFloat).
-    float get(std::string_view name, float defaultValue) const;
+    float get(std::string_view name, float defaultValue) const
+    {
+        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+    }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
     // the default to one of the types above.
@@ -119,6 +137,11 @@ public:
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
     std::shared_ptr<Attributes> clone() const;
+    // The same copy with the entries of under whose names are absent here added, as putAbsent would add them:
+    // an element's own set over its merged reference definitions. The copy reads those entries through under
+    // instead of copying them (many elements share one merged definition), so under must never change again;
+    // the copy's first change takes them over.
+    std::shared_ptr<Attributes> cloneOver(const std::shared_ptr<const Attributes>& under) const;
 
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
@@ -137,6 +160,10 @@ public:
     // the remainder after prefix when strip is true.
     void getItems(std::string_view prefix, Attributes& dest, bool strip) const;
 
+    // A count that grows with every change of the entries or the child list made through this set (not through
+    // the list getChilds returns): whoever keeps something worked out from the set sees whether it is current.
+    std::uint64_t version() const { return changes; }
+
     // --- Object ---
 
     using core::Object::equals;
@@ -150,6 +177,10 @@ public:
 
 private:
     struct Entry {
+        Entry(std::string_view name, Value value) : name(name), value(std::move(value)) {}
+        // A text entry made in place, without a temporary text.
+        Entry(std::string_view name, std::string_view text) : name(name), value(std::in_place_index<0>, text) {}
+
         std::string name;
         Value value;
     };
@@ -163,6 +194,9 @@ private:
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
     std::shared_ptr<Childs> childs;
+    // Entries read where this set lacks the name (see cloneOver): a flat set of entries only, never changed.
+    std::shared_ptr<const Attributes> base;
+    std::uint64_t changes = 0;
 
     // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
     // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
@@ -195,15 +229,25 @@ private:
         return lookup(name);
     }
     std::optional<std::string_view> lookup(std::string_view name) const;
+    // The getters past the bit test: the text under name read as the type of the default, or the default.
+    std::optional<std::string> copyOf(std::string_view name) const;
+    bool read(std::string_view name, bool defaultValue) const;
+    std::int32_t read(std::string_view name, std::int32_t defaultValue) const;
+    std::int64_t read(std::string_view name, std::int64_t defaultValue) const;
+    float read(std::string_view name, float defaultValue) const;
     bool contains(std::string_view name) const;
-    // The entry under name, or null; for the stored entries only.
+    // The entry under name, or null; for the stored entries (and the base's) only.
     const Entry* find(std::string_view name) const;
-    // The entries, copied out of the fields while they are shown.
+    // The same among the entries of this set alone.
+    const Entry* findHere(std::string_view name) const;
+    // The entries, copied out of the fields while they are shown, or together with the base's.
     Table table() const;
-    // The stored entries, or a copy of the shown fields made in scratch.
+    // The stored entries, or the copy of table() made in scratch when there are fields or a base.
     const Table& readable(Table& scratch) const;
-    // Turns shown fields into entries of the set's own, before a change.
+    // Turns shown fields and the base into entries of the set's own, before a change.
     void own();
+    // mine, with the entries of incoming whose names it lacks; both sorted, mine's entries moved.
+    static Table mergeAbsent(Table mine, const Table& incoming);
     std::shared_ptr<Childs> childList();
 };
 

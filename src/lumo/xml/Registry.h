@@ -6,6 +6,8 @@
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +35,12 @@ public:
             throw core::NullPointerException("no factory for " + std::string(name));
         std::lock_guard<std::mutex> guard(mutex);
         map.insert_or_assign(util::Utf8::toUpper(name), std::move(factory));
+        changes.fetch_add(1, std::memory_order_release);
     }
+
+    // A count that grows with every add, never 0: whoever keeps a factory from get sees whether it is current
+    // (read the count before calling get).
+    std::uint64_t version() const { return changes.load(std::memory_order_acquire); }
 
     template <class T>
         requires std::derived_from<T, Base>
@@ -58,7 +65,14 @@ public:
     std::shared_ptr<Base> create(std::string_view name, const std::shared_ptr<Attributes>& attributes,
                                  const std::shared_ptr<engine::DataRes>& resources) const
     {
-        const Factory factory = get(name);
+        return createWith(get(name), name, attributes, resources);
+    }
+
+    // The same with the factory get(name) gave, for callers that keep it (see version).
+    std::shared_ptr<Base> createWith(const Factory& factory, std::string_view name,
+                                     const std::shared_ptr<Attributes>& attributes,
+                                     const std::shared_ptr<engine::DataRes>& resources) const
+    {
         if (!factory)
             return nullptr;
         try {
@@ -114,6 +128,7 @@ public:
 private:
     mutable std::mutex mutex;
     std::map<std::string, Factory, std::less<>> map;
+    std::atomic<std::uint64_t> changes{1};
 
     static std::shared_ptr<Base> make(const Factory& factory, std::string_view name)
     {

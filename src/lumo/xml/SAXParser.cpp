@@ -132,7 +132,9 @@ struct SAXParser::Document {
     SAXParser& parser;
     SAXHandler& handler;
     xmlParserCtxtPtr ctxt = nullptr;
-    std::vector<std::string> open; // names of the elements passed to the handler and not yet ended
+    // One name per open element, empty for one not passed to the handler (include, replacement). libxml2 stops
+    // at the first end tag that does not match its start tag, so an end tag always ends the last entry.
+    std::vector<std::string> open;
     std::string text;              // the run of text since the last tag
     std::string tag;               // the name of the tag at hand, kept so that its storage is reused
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
@@ -300,7 +302,7 @@ struct SAXParser::Document {
         if (values.size() < count)
             values.resize(count); // before any view of them is taken: the texts must not move afterwards
         for (std::size_t i = 0; i < count; ++i) {
-            const char* attrName = chars(atts[2 * i]);
+            const std::string_view attrName = chars(atts[2 * i]);
             const char* raw = atts[2 * i + 1] != nullptr ? chars(atts[2 * i + 1]) : "";
             std::string_view value = raw;
             if (value.find('&') != std::string_view::npos) {
@@ -317,6 +319,7 @@ struct SAXParser::Document {
         }
         Attributes& attr = *parser.attr;
         attr.show(fields);
+        open.emplace_back();
         if (Utf8::equalsIgnoreCase(name, "include")) {
             const std::optional<std::string> path = attr.get("path");
             attr.clear();
@@ -332,7 +335,7 @@ struct SAXParser::Document {
             if (entityNames)
                 setEntityReplacement(parser, *entityNames, to);
         } else {
-            open.push_back(name);
+            open.back() = name;
             handler.startElement(name, attr);
             attr.clear();
         }
@@ -368,13 +371,16 @@ struct SAXParser::Document {
         nested.read(handler, resource, key);
     }
 
-    void endTag(const std::string& name)
+    void endTag()
     {
         flushText();
-        if (!open.empty() && Utf8::equalsIgnoreCase(open.back(), name)) {
-            open.pop_back();
+        if (open.empty())
+            return;
+        // Taken off first, so that the handler sees the stack as after the element; its name is the end tag's.
+        const std::string name = std::move(open.back());
+        open.pop_back();
+        if (!name.empty())
             handler.endElement(name);
-        }
     }
 
     static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
@@ -386,13 +392,10 @@ struct SAXParser::Document {
         });
     }
 
-    static void onEndElement(void* data, const xmlChar* name)
+    static void onEndElement(void* data, const xmlChar* /*name*/)
     {
         Document& doc = of(data);
-        doc.guard([&] {
-            doc.tag.assign(chars(name));
-            doc.endTag(doc.tag);
-        });
+        doc.guard([&] { doc.endTag(); });
     }
 
     static void onCharacters(void* data, const xmlChar* characters, int len)
@@ -510,10 +513,8 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
 
 float SAXParser::getProgress() const { return reader ? reader->getProgress() : 0.0f; }
 
-bool SAXParser::needReplace(std::string_view name) const
+bool SAXParser::listedForReplacement(std::string_view name) const
 {
-    if (!replaceAttr)
-        return false;
     std::string needle = ";";
     needle += name;
     return replaceAttr->find(needle) != std::string::npos;

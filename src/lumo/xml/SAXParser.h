@@ -64,7 +64,7 @@ public:
     float getProgress() const;
 
     // Whether ";" + name occurs anywhere in the listed attribute names (a substring test).
-    bool needReplace(std::string_view name) const;
+    bool needReplace(std::string_view name) const { return replaceAttr && listedForReplacement(name); }
 
     // text with every replacement applied, longest text to find first; each replacement sees the output of
     // the earlier ones but never searches what it inserted itself. A result longer than maxTextLength is a
@@ -87,6 +87,9 @@ private:
     struct Document; // the libxml2 side of the document being read
 
     using Reading = std::set<std::string>;
+
+    // needReplace past its first test (most documents list nothing).
+    bool listedForReplacement(std::string_view name) const;
 
     std::shared_ptr<Attributes> attr;
     std::shared_ptr<util::SortedVector<Replacement>> replaces;

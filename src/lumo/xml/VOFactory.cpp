@@ -26,6 +26,18 @@ VOFactory::Factory VOFactory::get(std::string_view name)
     return table().get(name);
 }
 
+std::uint64_t VOFactory::version()
+{
+    return table().version();
+}
+
+std::shared_ptr<vo::VObject> VOFactory::CreateWith(const Factory& factory, std::string_view name,
+                                                   const std::shared_ptr<Attributes>& attributes,
+                                                   const std::shared_ptr<engine::DataRes>& resources)
+{
+    return table().createWith(factory, name, attributes, resources);
+}
+
 std::shared_ptr<vo::VObject> VOFactory::Create(std::string_view name, const std::shared_ptr<Attributes>& attributes,
                                                const std::shared_ptr<engine::DataRes>& resources)
 {

@@ -5,6 +5,7 @@
 #include "lumo/xml/Registry.h"
 
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,11 +39,18 @@ public:
 
     // The factory registered under name, or an empty one.
     static Factory get(std::string_view name);
+    // A count that grows with every add, never 0: a factory from get is current while the count stands (read
+    // it before calling get).
+    static std::uint64_t version();
 
     // A new object of the class registered under name, initialised once; null when the name is not registered
     // (nothing logged) or the object cannot be made or initialised (logged as an error without source).
     static std::shared_ptr<vo::VObject> Create(std::string_view name, const std::shared_ptr<Attributes>& attributes,
                                                const std::shared_ptr<engine::DataRes>& resources);
+    // The same with the factory get(name) gave, for a caller that keeps it.
+    static std::shared_ptr<vo::VObject> CreateWith(const Factory& factory, std::string_view name,
+                                                   const std::shared_ptr<Attributes>& attributes,
+                                                   const std::shared_ptr<engine::DataRes>& resources);
     // A new object of the class named by "class", initialised twice with the same arguments. A missing "class"
     // or an unregistered name is a NullPointerException; a failure to make or initialise the object is logged
     // and raised again.

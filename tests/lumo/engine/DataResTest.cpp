@@ -234,6 +234,38 @@ TEST_F(DataResTest, ReferenceDefinitionsIgnoreLetterCase)
     EXPECT_EQ(res->getRefData("button"), replacement);
 }
 
+// The screen builder keeps merged definitions while the version stands: every change of the definitions must
+// move it, other changes must not, and no two contexts may share one.
+TEST_F(DataResTest, RefsVersionMovesWithTheDefinitionsOnly)
+{
+    source->addImage("x.png", MemoryImage::create(1, 1));
+    std::uint64_t version = res->refsVersion();
+    const auto moved = [&] {
+        const std::uint64_t now = res->refsVersion();
+        const bool changed = now != version;
+        version = now;
+        return changed;
+    };
+    res->setRefData("r", std::make_shared<lumo::xml::Attributes>());
+    EXPECT_TRUE(moved()) << "a new definition";
+    res->setRefData("R", std::make_shared<lumo::xml::Attributes>());
+    EXPECT_TRUE(moved()) << "a replaced definition";
+    res->addPath("a");
+    res->getImage("x.png");
+    res->clear(true, false);
+    EXPECT_FALSE(moved()) << "paths and images";
+    res->clear(false, true);
+    EXPECT_TRUE(moved()) << "definitions cleared";
+    res->reset();
+    EXPECT_TRUE(moved()) << "reset";
+
+    const auto copy = res->clone();
+    const auto fresh = std::make_shared<lumo::engine::DataRes>();
+    EXPECT_NE(copy->refsVersion(), res->refsVersion());
+    EXPECT_NE(fresh->refsVersion(), res->refsVersion());
+    EXPECT_NE(fresh->refsVersion(), copy->refsVersion());
+}
+
 TEST_F(DataResTest, CloneCopiesOnlyThePaths)
 {
     source->addImage("a/x.png", MemoryImage::create(1, 1));

@@ -72,6 +72,30 @@ public:
     std::vector<std::string> given;
 };
 
+// The element "tweak": changes the definition "big" in place while the screen is built, as an object's init may.
+class Tweak : public lumo::vo::VObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+    void init(const std::shared_ptr<Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        lumo::vo::VObject::init(attributes, resources);
+        resources->getRefData("big")->set("w", "0.7");
+    }
+};
+
+// The element "swap": registers Dot as "probe" while the screen is built, as a component may at any time.
+class Swap : public lumo::vo::VObject {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+    void init(const std::shared_ptr<Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        lumo::vo::VObject::init(attributes, resources);
+        lumo::xml::VOFactory::add<Dot>("probe");
+    }
+};
+
 // A screen that makes the element "frame" itself, as the splash screen does.
 class FrameScreen : public XMLScreen, public lumo::xml::IVOFactory {
 public:
@@ -169,6 +193,48 @@ TEST_F(ScreenBuilder, ReferenceDefinitionsGiveDefaults)
     const auto a = screen->getDataRes()->getRefData("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->toString(), "{extra=b, k=3, only=a}");
+}
+
+// The definitions of a name are merged once and kept: a definition made again, changed in place or given child
+// sets must still reach every element after the change.
+TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
+{
+    lumo::xml::VOFactory::add<Tweak>("tweak");
+    EXPECT_TRUE(read(R"(<list>
+        <ref.big w="0.3" h="0.4"/>
+        <probe.big id="a"/>
+        <ref.big w="0.5"/>
+        <probe.big id="b"/>
+        <tweak/>
+        <probe.big id="c"/>
+        <ref.box x="0.1"/>
+        <probe.box id="d"/>
+        <ref.box y="0.2"><probe.box id="in"/></ref.box>
+        <list.box id="e"/>
+    </list>)"));
+    EXPECT_EQ(probe("a")->attr("w"), "0.3");
+    EXPECT_EQ(probe("b")->attr("w"), "0.5") << "made again";
+    EXPECT_EQ(probe("b")->attr("h"), "0.4") << "a definition made again keeps the earlier one under it";
+    EXPECT_EQ(probe("c")->attr("w"), "0.7") << "changed in place";
+    EXPECT_EQ(probe("d")->attr("x"), "0.1");
+    const auto e = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("e"));
+    ASSERT_NE(e, nullptr);
+    const auto inside = std::dynamic_pointer_cast<Probe>(e->getByName("in"));
+    ASSERT_NE(inside, nullptr) << "the definition's child set makes a child of the list";
+    EXPECT_EQ(inside->attr("x"), "0.1");
+    EXPECT_EQ(inside->attr("y"), "0.2");
+}
+
+// The builder asks the registry once per element name while the registry stays unchanged: a class registered
+// while a screen is read makes the elements after it.
+TEST_F(ScreenBuilder, ClassRegisteredDuringTheReadingMakesTheLaterElements)
+{
+    lumo::xml::VOFactory::add<Swap>("swap");
+    EXPECT_TRUE(read(R"(<list><probe id="a"/><swap/><probe id="b"/></list>)"));
+    lumo::xml::VOFactory::add<Probe>("probe");
+    EXPECT_NE(probe("a"), nullptr);
+    EXPECT_EQ(probe("b"), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Dot>(screen->getByName("b")), nullptr);
 }
 
 TEST_F(ScreenBuilder, ParamElementsExtendTheScreenParameters)

@@ -485,3 +485,112 @@ TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
         EXPECT_EQ(set.size(), count - 1);
     }
 }
+
+// An element's own set over its merged definitions: the same as a clone with the definitions put under it,
+// whether the element's values are shown fields or entries of its own, in sorted order either way.
+TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
+{
+    const auto under = std::make_shared<Attributes>();
+    Attributes& definition = *under;
+    for (const char* name : {"a", "c", "e", "g"})
+        definition.set(name, "def");
+    definition.set("n", named("k", "def"));
+
+    const std::vector<Attributes::Field> fields{{"f", "own"}, {"c", "own"}, {"b", "own"}, {"z", "own"}};
+    Attributes shown;
+    shown.show(fields);
+    Attributes stored;
+    stored.putAll(shown);
+    stored.addChild(named("child", "1"));
+
+    for (const Attributes* element : {&shown, &stored}) {
+        const auto expected = element->clone();
+        expected->putAbsent(definition);
+        const auto over = element->cloneOver(under);
+        EXPECT_EQ(over->toString(), expected->toString());
+        EXPECT_EQ(over->names(), expected->names());
+        EXPECT_EQ(over->size(), expected->size());
+        EXPECT_TRUE(over->equals(*expected));
+        EXPECT_EQ(over->hashCode(), expected->hashCode());
+        EXPECT_EQ(over->get("c"), "own");
+        EXPECT_EQ(over->get("g"), "def");
+        EXPECT_EQ(over->getItems(""), expected->getItems(""));
+        EXPECT_EQ(over->getObject("n"), expected->getObject("n"));
+        EXPECT_EQ(over->hasChilds(), element->hasChilds());
+    }
+    EXPECT_EQ(shown.cloneOver(std::make_shared<Attributes>())->toString(), shown.clone()->toString());
+}
+
+// The copy reads the definitions' entries through the shared set until its first change takes them over; a
+// copy of a copy, a merge from it and a removal see the same entries.
+TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
+{
+    const auto under = std::make_shared<Attributes>();
+    under->set("a", "def");
+    under->set("b", "def");
+    const std::vector<Attributes::Field> fields{{"c", "own"}};
+    Attributes shown;
+    shown.show(fields);
+
+    const auto over = shown.cloneOver(under);
+    const auto second = over->cloneOver(std::make_shared<Attributes>());
+    Attributes target;
+    target.putAll(*over);
+    EXPECT_EQ(target.toString(), "{a=def, b=def, c=own}");
+    EXPECT_EQ(second->toString(), "{a=def, b=def, c=own}");
+    EXPECT_EQ(over->clone()->toString(), "{a=def, b=def, c=own}");
+
+    EXPECT_TRUE(over->remove("a"));
+    over->set("b", "changed");
+    EXPECT_EQ(over->toString(), "{b=changed, c=own}");
+    EXPECT_EQ(under->toString(), "{a=def, b=def}") << "the shared set stays as it was";
+    EXPECT_EQ(second->toString(), "{a=def, b=def, c=own}");
+    over->clear();
+    EXPECT_FALSE(over->hasValue("b"));
+    EXPECT_EQ(over->size(), 0);
+}
+
+// Whoever keeps something worked out from a set compares versions: every change must move it, and reading not.
+TEST(Attributes, VersionMovesWithEveryChangeAndOnlyThen)
+{
+    const std::vector<Attributes::Field> fields{{"x", "1"}};
+    const auto other = std::make_shared<Attributes>();
+    struct Case {
+        const char* what;
+        std::function<void(Attributes&)> act;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"set", [](Attributes& s) { s.set("b", "2"); }, true},
+        {"set the same text again", [](Attributes& s) { s.set("a", "1"); }, true},
+        {"remove a present name", [](Attributes& s) { s.remove("a"); }, true},
+        {"clear", [](Attributes& s) { s.clear(); }, true},
+        {"show fields", [&](Attributes& s) { s.show(fields); }, true},
+        {"put absent", [](Attributes& s) { s.putAbsent(*named("b", "2")); }, true},
+        {"put all", [](Attributes& s) { s.putAll(*named("b", "2")); }, true},
+        {"put all of a set with children",
+         [](Attributes& s) {
+             Attributes parent;
+             parent.addChild(named("c", "3"));
+             s.putAll(parent);
+         },
+         true},
+        {"add a child", [](Attributes& s) { s.addChild(named("c", "3")); }, true},
+        {"remove an absent name", [](Attributes& s) { s.remove("none"); }, false},
+        {"read",
+         [](Attributes& s) {
+             static_cast<void>(s.get("a"));
+             static_cast<void>(s.toString());
+         },
+         false},
+        {"clone", [](Attributes& s) { static_cast<void>(s.clone()); }, false},
+        {"clone over another", [&](Attributes& s) { static_cast<void>(s.cloneOver(other)); }, false},
+    };
+    for (const Case& c : cases) {
+        Attributes set;
+        set.set("a", "1");
+        const std::uint64_t before = set.version();
+        c.act(set);
+        EXPECT_EQ(set.version() != before, c.changes) << c.what;
+    }
+}

@@ -37,7 +37,7 @@ public:
     static bool CreateLock(const std::string& dir);
 
     // The image decoded from the bytes of name, or null when there is no such resource or it is not an image.
-    std::shared_ptr<core::Image> getImage(const std::string& name) override;
+    std::shared_ptr<lumo::core::Image> getImage(const std::string& name) override;
 
     // A new resource whose stream is open at the start, with the file's length and name as asked.
     std::shared_ptr<Resource> getResource(const std::string& name) override;

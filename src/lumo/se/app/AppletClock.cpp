@@ -1,0 +1,31 @@
+#include "lumo/se/app/AppletClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lumo::se::app {
+
+std::int64_t AppletClock::now()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void AppletClock::sleep(std::int64_t ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void AppletClock::yield()
+{
+    std::this_thread::yield();
+}
+
+AppletClock& AppletClock::system()
+{
+    static AppletClock clock;
+    return clock;
+}
+
+} // namespace lumo::se::app

@@ -1,0 +1,211 @@
+#include "lumo/se/app/LineEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumo::se::app {
+namespace {
+
+constexpr std::int32_t SHIFT = LineEdit::SHIFT;
+constexpr std::int32_t CTRL = LineEdit::CTRL;
+
+// One input: a key press, typed text, or a mouse press (or drag) at a surface x in the field.
+struct Step {
+    enum class Kind { KEY, TYPE, POINT } kind;
+    std::int32_t code = 0;
+    std::int32_t modifiers = 0;
+    const char* text = "";
+};
+
+Step key(std::int32_t code, std::int32_t modifiers = 0)
+{
+    return {Step::Kind::KEY, code, modifiers};
+}
+
+Step type(const char* text)
+{
+    return {Step::Kind::TYPE, 0, 0, text};
+}
+
+Step point(std::int32_t x, bool drag = false)
+{
+    return {Step::Kind::POINT, x, drag ? 1 : 0};
+}
+
+struct EditCase {
+    const char* name;
+    const char* start; // the box's text when the field opens
+    std::vector<Step> steps;
+    const char* text;
+    std::int32_t caret;
+    std::int32_t selStart;
+    std::int32_t selEnd;
+    std::int32_t maxLength = -1;
+    bool caps = false;
+    const char* clipboard = "";
+};
+
+// The box's font is 10 logical pixels per character; the field is wide enough that nothing scrolls here.
+std::int32_t tenPerCharacter(std::string_view text, std::int32_t n)
+{
+    (void)text;
+    return 10 * n;
+}
+
+const EditCase editCases[] = {
+    {"opening selects everything, the caret at the end", "hello", {}, "hello", 5, 0, 5},
+    {"typing replaces the opening selection", "hello", {type("x")}, "x", 1, 1, 1},
+    {"Left collapses a selection to its start", "hello", {key(LineEdit::VK_LEFT)}, "hello", 0, 0, 0},
+    {"Right collapses a selection to its end", "hello", {key(LineEdit::VK_HOME), key(LineEdit::VK_RIGHT, SHIFT),
+                                                        key(LineEdit::VK_RIGHT, SHIFT), key(LineEdit::VK_RIGHT)},
+     "hello", 2, 2, 2},
+    {"Shift extends from the fixed end",
+     "hello",
+     {key(LineEdit::VK_END), key(LineEdit::VK_LEFT), key(LineEdit::VK_LEFT, SHIFT), key(LineEdit::VK_LEFT, SHIFT)},
+     "hello", 2, 2, 4},
+    {"Shift+Home and Shift+End", "hello", {key(LineEdit::VK_LEFT), key(LineEdit::VK_RIGHT), key(LineEdit::VK_RIGHT),
+                                            key(LineEdit::VK_END, SHIFT), key(LineEdit::VK_HOME, SHIFT)},
+     "hello", 0, 0, 2},
+    {"caret stops at both ends", "ab", {key(LineEdit::VK_RIGHT), key(LineEdit::VK_RIGHT), key(LineEdit::VK_HOME),
+                                        key(LineEdit::VK_LEFT)},
+     "ab", 0, 0, 0},
+    {"words to the left", "one two  three", {key(LineEdit::VK_END), key(LineEdit::VK_LEFT, CTRL),
+                                             key(LineEdit::VK_LEFT, CTRL)},
+     "one two  three", 4, 4, 4},
+    {"words to the right, selecting", "one two  three", {key(LineEdit::VK_HOME), key(LineEdit::VK_RIGHT, CTRL | SHIFT),
+                                                         key(LineEdit::VK_RIGHT, CTRL | SHIFT)},
+     "one two  three", 9, 0, 9},
+    {"Backspace removes the selection", "hello", {key(LineEdit::VK_BACK_SPACE)}, "", 0, 0, 0},
+    {"Backspace and Delete around the caret", "hello", {key(LineEdit::VK_HOME), key(LineEdit::VK_RIGHT),
+                                                         key(LineEdit::VK_RIGHT), key(LineEdit::VK_BACK_SPACE),
+                                                         key(LineEdit::VK_DELETE)},
+     "hlo", 1, 1, 1},
+    {"Backspace at the start and Delete at the end do nothing", "ab", {key(LineEdit::VK_HOME),
+                                                                      key(LineEdit::VK_BACK_SPACE),
+                                                                      key(LineEdit::VK_END), key(LineEdit::VK_DELETE)},
+     "ab", 2, 2, 2},
+    {"Ctrl+A selects all", "hello", {key(LineEdit::VK_HOME), key(LineEdit::VK_A, CTRL)}, "hello", 5, 0, 5},
+    {"A without Ctrl is no editing key", "hello", {key(LineEdit::VK_HOME), key(LineEdit::VK_A)}, "hello", 0, 0, 0},
+    {"multi-byte characters move as one", "\xC3\xA4\xE2\x82\xAC", {key(LineEdit::VK_LEFT, 0), key(LineEdit::VK_RIGHT),
+                                                                   key(LineEdit::VK_DELETE)},
+     "\xC3\xA4", 1, 1, 1},
+    // The Part's pasting edge case: three characters, maximum 5, five pasted: the first two go in.
+    {"paste is cut to the maximum", "abc", {key(LineEdit::VK_END), key(LineEdit::VK_V, CTRL)}, "abcde", 5, 5, 5, 5,
+     false, "defgh"},
+    {"paste replaces the selection", "abcde", {key(LineEdit::VK_V, CTRL)}, "xy", 2, 2, 2, 5, false, "xy"},
+    {"paste turns line feeds into spaces", "", {key(LineEdit::VK_INSERT, SHIFT)}, "a b", 3, 3, 3, -1, false, "a\nb"},
+    {"pasted capitals", "", {key(LineEdit::VK_V, CTRL)}, "AB", 2, 2, 2, -1, true, "ab"},
+    {"Ctrl+Shift+V does not paste", "", {key(LineEdit::VK_V, CTRL | SHIFT)}, "", 0, 0, 0, -1, false, "xy"},
+    {"an empty clipboard changes nothing", "ab", {key(LineEdit::VK_END), key(LineEdit::VK_V, CTRL)}, "ab", 2, 2, 2},
+    {"a full box refuses typing", "abcde", {key(LineEdit::VK_END), type("f")}, "abcde", 5, 5, 5, 5},
+    {"typing over a selection in a full box", "abcde", {key(LineEdit::VK_END), key(LineEdit::VK_LEFT, SHIFT),
+                                                         type("xyz")}, "abcdx", 5, 5, 5,
+     5},
+    {"typed capitals", "", {type("a"), type("\xC3\xA9")}, "A\xC3\x89", 2, 2, 2, -1, true},
+    {"no maximum", "", {type("0123456789012345678901234567890123456789")},
+     "0123456789012345678901234567890123456789", 40, 40, 40},
+    // 24 px is nearer to the boundary at 20 than to 30, 26 nearer to 30.
+    {"a press puts the caret at the nearest boundary", "hello", {point(24)}, "hello", 2, 2, 2},
+    {"a press past the text goes to its end", "hello", {point(26), point(999)}, "hello", 5, 5, 5},
+    {"a drag selects", "hello", {point(11), point(38, true)}, "hello", 4, 1, 4},
+};
+
+TEST(LineEdit, KeysTypingPasteAndPointer)
+{
+    for (const auto& c : editCases) {
+        LineEdit edit(EBoxDocument(c.maxLength, c.caps), tenPerCharacter, 1.0F, 1000);
+        edit.fill(c.start);
+        const std::string clipboard = c.clipboard;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Kind::KEY:
+                edit.press(step.code, step.modifiers, [&clipboard] { return clipboard; });
+                break;
+            case Step::Kind::TYPE:
+                edit.type(step.text);
+                break;
+            case Step::Kind::POINT:
+                edit.pointTo(step.code, step.modifiers != 0);
+                break;
+            }
+        }
+        EXPECT_EQ(edit.getText(), c.text) << c.name;
+        EXPECT_EQ(edit.getCaret(), c.caret) << c.name;
+        EXPECT_EQ(edit.getSelectionStart(), c.selStart) << c.name;
+        EXPECT_EQ(edit.getSelectionEnd(), c.selEnd) << c.name;
+        EXPECT_EQ(edit.getScroll(), 0) << c.name;
+    }
+}
+
+TEST(LineEdit, OnlyEditingKeysAreTaken)
+{
+    LineEdit edit(EBoxDocument(-1, false), tenPerCharacter, 1.0F, 1000);
+    const LineEdit::Clipboard none;
+    EXPECT_TRUE(edit.press(LineEdit::VK_LEFT, 0, none));
+    EXPECT_TRUE(edit.press(LineEdit::VK_V, CTRL, none)); // taken, although nothing is there to paste
+    EXPECT_FALSE(edit.press(LineEdit::VK_V, 0, none));   // a letter: its text arrives typed
+    EXPECT_FALSE(edit.press(10, 0, none));               // Enter belongs to the field's owner
+    EXPECT_FALSE(edit.press(27, 0, none));               // Escape too
+}
+
+struct ScrollCase {
+    const char* name;
+    float scale;
+    std::int32_t fieldWidth; // surface pixels: the box's 50 logical pixels at that scale
+    std::vector<Step> steps;
+    std::int32_t caret;
+    std::int32_t surfaceScroll;
+    std::int32_t logicalScroll;
+};
+
+// The box shows 5 characters of 10 logical pixels; its text is 8 characters long after "abcdefgh". The box
+// draws its text at −logicalScroll, so the caret stands at the right edge after typing at any scale.
+const ScrollCase scrollCases[] = {
+    {"fits: no scrolling", 1.0F, 50, {type("abcde")}, 5, 0, 0},
+    {"typing past the edge", 1.0F, 50, {type("abcdefgh")}, 8, 30, 30},
+    {"scaled by 2: the box gets logical pixels", 2.0F, 100, {type("abcdefgh")}, 8, 60, 30},
+    {"scaled by 1.5", 1.5F, 75, {type("abcdefgh")}, 8, 45, 30},
+    {"a caret move inside the field does not scroll", 2.0F, 100,
+     {type("abcdefgh"), key(LineEdit::VK_LEFT), key(LineEdit::VK_LEFT), key(LineEdit::VK_LEFT)}, 5, 60, 30},
+    {"a caret move past the left edge scrolls back", 2.0F, 100,
+     {type("abcdefgh"), key(LineEdit::VK_HOME), key(LineEdit::VK_RIGHT), key(LineEdit::VK_RIGHT)}, 2, 0, 0},
+    {"Home then End", 2.0F, 100, {type("abcdefgh"), key(LineEdit::VK_HOME), key(LineEdit::VK_END)}, 8, 60, 30},
+    {"deleting at the end pulls the text right", 2.0F, 100, {type("abcdefgh"), key(LineEdit::VK_BACK_SPACE)}, 7, 40,
+     20},
+    {"deleting everything", 2.0F, 100, {type("abcdefgh"), key(LineEdit::VK_HOME, SHIFT), key(LineEdit::VK_DELETE)},
+     0, 0, 0},
+    // The press is at the field's left edge, which shows the text from surface pixel 60: character 3.
+    {"a press in scrolled text", 2.0F, 100, {type("abcdefgh"), point(0)}, 3, 60, 30},
+};
+
+TEST(LineEdit, ScrollKeepsTheCaretInTheField)
+{
+    for (const auto& c : scrollCases) {
+        LineEdit edit(EBoxDocument(-1, false), tenPerCharacter, c.scale, c.fieldWidth);
+        edit.fill("");
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Kind::TYPE)
+                edit.type(step.text);
+            else if (step.kind == Step::Kind::KEY)
+                edit.press(step.code, step.modifiers, {});
+            else
+                edit.pointTo(step.code, step.modifiers != 0);
+        }
+        EXPECT_EQ(edit.getCaret(), c.caret) << c.name;
+        EXPECT_EQ(edit.getScroll(), c.surfaceScroll) << c.name;
+        EXPECT_EQ(edit.logicalScroll(), c.logicalScroll) << c.name;
+    }
+}
+
+TEST(LineEdit, OpeningOnALongTextShowsItsEnd)
+{
+    LineEdit edit(EBoxDocument(-1, false), tenPerCharacter, 2.0F, 100);
+    edit.fill("abcdefgh");
+    EXPECT_EQ(edit.getScroll(), 60);
+    EXPECT_EQ(edit.logicalScroll(), 30);
+}
+
+} // namespace
+} // namespace lumo::se::app
