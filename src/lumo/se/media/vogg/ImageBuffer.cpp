@@ -5,49 +5,30 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace lumo::se::media::vogg {
 
 ImageBuffer::~ImageBuffer() = default;
 
-void ImageBuffer::setDimensions(std::int32_t w, std::int32_t h)
+bool ImageBuffer::fill(std::int32_t w, std::int32_t h, Writer writer, void* context)
 {
     std::lock_guard guard(lock);
-    if (w == width && h == height)
-        return;
-    width = std::max(0, w);
-    height = std::max(0, h);
-    img.reset(); // a frame of another size needs another image
-}
-
-void ImageBuffer::setPixels(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                            const std::uint32_t* pixels, std::size_t offset, std::size_t scan)
-{
-    std::lock_guard guard(lock);
-    if (width <= 0 || height <= 0)
-        return;
-    if (!img)
-        img = lumo::se::core::Image::CreateImage(width, height);
-    const std::int32_t x0 = std::max(0, x);
-    const std::int32_t y0 = std::max(0, y);
-    const std::int32_t x1 = std::min(width, x + w);
-    const std::int32_t y1 = std::min(height, y + h);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    if (w <= 0 || h <= 0)
+        return false;
+    if (!img || w != width || h != height) {
+        img = lumo::se::core::Image::CreateImage(w, h);
+        width = w;
+        height = h;
+    }
     cairo_surface_t* surface = img->surface();
     cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    // Opaque pixels are the same premultiplied or straight, so the rows are copied as they are.
-    const auto n = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
-    for (std::int32_t row = y0; row < y1; ++row) {
-        const std::uint32_t* from = pixels + offset + static_cast<std::size_t>(row - y) * scan +
-                                    static_cast<std::size_t>(x0 - x);
-        std::memcpy(data + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x0) * 4, from, n);
-    }
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) / sizeof(std::uint32_t);
+    // Opaque pixels are the same premultiplied or straight, so the writer's ARGB goes in as it is.
+    const bool written = writer(context, data, stride);
     cairo_surface_mark_dirty(surface);
+    return written;
 }
 
 void ImageBuffer::imageComplete(std::int64_t time)

@@ -16,9 +16,9 @@ class Image;
 
 namespace lumo::se::media::vogg {
 
-// The frame image of a video: the picture decoder delivers each converted frame here on the video's worker, and
+// The frame image of a video: the picture decoder writes each converted frame here on the video's worker, and
 // the screen draws the latest one on the main thread. One engine image of the frame size is made at the first
-// delivery and overwritten by every later one.
+// frame and overwritten by every later one.
 //
 // Threads: every operation takes the buffer's lock, so a frame is never drawn half-copied.
 class ImageBuffer {
@@ -31,12 +31,11 @@ public:
     ImageBuffer& operator=(const ImageBuffer&) = delete;
     ~ImageBuffer();
 
-    // The size of the frames that follow.
-    void setDimensions(std::int32_t w, std::int32_t h);
-    // Copies the w × h rectangle at (x, y) from opaque ARGB pixels (pixel (i, j) at offset + j × scan + i) into the
-    // frame. A rectangle outside the frame size is cut to it.
-    void setPixels(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const std::uint32_t* pixels,
-                   std::size_t offset, std::size_t scan);
+    // Writes a frame of w × h opaque ARGB pixels: under the buffer's lock, writer gets the frame's pixel rows
+    // (row r at pixels + r × stride) to fill in place and returns whether it did; a frame of another size gets a
+    // new image first. Converting straight into the image saves a copy of every frame.
+    using Writer = bool (*)(void* context, std::uint32_t* pixels, std::size_t stride);
+    bool fill(std::int32_t w, std::int32_t h, Writer writer, void* context);
     // The frame delivered last is complete; time is its media time.
     void imageComplete(std::int64_t time);
 

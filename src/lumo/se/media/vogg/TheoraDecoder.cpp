@@ -208,17 +208,14 @@ void TheoraDecoder::consume(const Packet& packet)
         for (int i = 0; i < 3; ++i)
             planes[static_cast<std::size_t>(i)] = {buffer[i].data, buffer[i].width, buffer[i].height,
                                                    buffer[i].stride};
-        const auto size = static_cast<std::size_t>(buffer[0].width) * static_cast<std::size_t>(buffer[0].height);
-        if (rgb.size() != size)
-            rgb.assign(size, 0xFF000000u);
-        if (!YCbCr::convert(planes, rgb.data())) {
+        const auto write = [](void* context, std::uint32_t* pixels, std::size_t stride) {
+            return YCbCr::convert(*static_cast<const YCbCr::Planes*>(context), pixels, stride);
+        };
+        if (!target->fill(buffer[0].width, buffer[0].height, write, &planes)) {
             lumo::core::Log::error(*this, "Error getting the picture.");
             return;
         }
         converted = true;
-        target->setDimensions(buffer[0].width, buffer[0].height);
-        target->setPixels(0, 0, buffer[0].width, buffer[0].height, rgb.data(), 0,
-                          static_cast<std::size_t>(buffer[0].width));
     }
     last = getTime(packet.granulepos);
     target->imageComplete(last);

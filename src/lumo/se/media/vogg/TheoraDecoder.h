@@ -60,13 +60,11 @@ private:
 
     // Decodes a packet into the decoder; true when it gave a new picture.
     bool decode(const Packet& packet);
-    void deliver(std::int64_t time);
     void fail(const char* message);
 
     std::unique_ptr<State> state;
     const std::shared_ptr<ImageBuffer> target;
-    std::vector<std::uint32_t> rgb; // the converted frame, reused while the size stays
-    bool converted = true;          // the decoder's current picture is in rgb already
+    bool converted = true; // the decoder's current picture is in the frame image already
     std::int64_t fdt = -1;
     std::int64_t last = -1;  // media time of the last picture shown
     std::int64_t lastT = -1; // wall-clock time when it was shown

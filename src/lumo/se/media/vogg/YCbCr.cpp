@@ -41,7 +41,7 @@ void convertRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_
 
 } // namespace
 
-bool YCbCr::convert(const Planes& planes, std::uint32_t* out)
+bool YCbCr::convert(const Planes& planes, std::uint32_t* out, std::size_t stride)
 {
     const Plane& luma = planes[0];
     const Plane& blue = planes[1];
@@ -59,7 +59,7 @@ bool YCbCr::convert(const Planes& planes, std::uint32_t* out)
         const std::uint8_t* y = luma.data + row * luma.stride;
         const std::ptrdiff_t c = (row >> ys) * blue.stride;
         const std::ptrdiff_t d = (row >> ys) * red.stride;
-        std::uint32_t* line = out + static_cast<std::ptrdiff_t>(row) * luma.width;
+        std::uint32_t* line = out + static_cast<std::size_t>(row) * (stride == 0 ? luma.width : stride);
         if (xs == 1)
             convertRow<1>(y, blue.data + c, red.data + d, line, luma.width);
         else

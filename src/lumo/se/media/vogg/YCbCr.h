@@ -29,9 +29,9 @@ public:
                clamp(l + 516 * cb - 65920);
     }
 
-    // Converts the luma plane's width × height pixels into out (row by row, width per row). False, leaving out
-    // alone, when the chroma planes are too small for the subsampling their sizes imply.
-    static bool convert(const Planes& planes, std::uint32_t* out);
+    // Converts the luma plane's width × height pixels into out, row r at out + r × stride (stride 0: the width).
+    // False, leaving out alone, when the chroma planes are too small for the subsampling their sizes imply.
+    static bool convert(const Planes& planes, std::uint32_t* out, std::size_t stride = 0);
 
 private:
     static constexpr std::uint32_t clamp(std::int32_t v)
