@@ -114,11 +114,6 @@ TEST_F(VorbisDecoderThreads, SoundtrackPlaysInTheStreamFormatAndGivesTheClock)
         EXPECT_EQ(format->channels, c.channels);
         EXPECT_EQ(format->sampleRate, static_cast<float>(c.rate));
         EXPECT_EQ(format->frameSize, 2 * c.channels);
-        const std::string text = log.text();
-        EXPECT_NE(text.find(std::to_string(c.channels) + " channels, " + std::to_string(c.rate) + "Hz"),
-                  std::string::npos);
-        EXPECT_NE(text.find("BPS : " + std::to_string(c.rate)), std::string::npos);
-        EXPECT_NE(text.find("TITLE=test clip"), std::string::npos) << "the comments are logged";
         EXPECT_EQ(vorbis.getKeyTime(), -1) << "nothing has played yet";
 
         // Play two seconds through the mixer, as the device would.
@@ -136,6 +131,13 @@ TEST_F(VorbisDecoderThreads, SoundtrackPlaysInTheStreamFormatAndGivesTheClock)
         EXPECT_TRUE(sound->paused());
         vorbis.setPaused(false);
         EXPECT_FALSE(sound->paused());
+
+        vorbis.release(); // returns once the sound's worker, which logs too, has ended
+        const std::string text = log.text();
+        EXPECT_NE(text.find(std::to_string(c.channels) + " channels, " + std::to_string(c.rate) + "Hz"),
+                  std::string::npos);
+        EXPECT_NE(text.find("BPS : " + std::to_string(c.rate)), std::string::npos);
+        EXPECT_NE(text.find("TITLE=test clip"), std::string::npos) << "the comments are logged";
     }
 }
 
