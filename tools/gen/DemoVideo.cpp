@@ -13,13 +13,13 @@ int main(int argc, char** argv)
         std::cerr << "usage: lumo_gen_demo_video <data folder>\n";
         return 2;
     }
-    lumo::test::OggClip::Spec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frames = 75;
-    spec.quality = 40;
-    spec.grain = 3;
-    const auto file = lumo::test::OggClip::encode(spec);
+    lumo::test::OggClip::Settings settings;
+    settings.width = 320;
+    settings.height = 240;
+    settings.frames = 75;
+    settings.quality = 40;
+    settings.grain = 3;
+    const auto file = lumo::test::OggClip::encode(settings);
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "video";
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / "intro.ogv", std::ios::binary);

@@ -141,13 +141,13 @@ struct EndCase {
 // Every kind of file ends and reports its end; damage is logged once per damaged stretch.
 TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
 {
-    OggClip::Spec plain;
+    OggClip::Settings plain;
     plain.frames = 30;
     plain.audio = false;
-    OggClip::Spec withForeign = plain;
+    OggClip::Settings withForeign = plain;
     withForeign.foreignStream = true;
     withForeign.audio = true;
-    OggClip::Spec perPage = plain;
+    OggClip::Settings perPage = plain;
     perPage.framePerPage = true;
     perPage.frames = 60;
     const auto clip = OggClip::encode(perPage);
@@ -185,14 +185,14 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
 TEST_F(OGGVideoThreads, PauseOfFiveSecondsDropsNoPicture)
 {
     lumo::test::LogCapture log;
-    OggClip::Spec spec;
-    spec.width = 320; // large enough that the pause comes while the file is still being read
-    spec.height = 240;
-    spec.frames = 50;
-    spec.grain = 20; // one key frame, then inter frames: a late picture would be dropped
-    spec.audio = false;
+    OggClip::Settings settings;
+    settings.width = 320; // large enough that the pause comes while the file is still being read
+    settings.height = 240;
+    settings.frames = 50;
+    settings.grain = 20; // one key frame, then inter frames: a late picture would be dropped
+    settings.audio = false;
     auto clock = std::make_shared<lumo::test::video::StepClock>();
-    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(settings)), listener);
     video->setClock(clock);
     ASSERT_TRUE(video->start());
     video->update();
@@ -217,10 +217,10 @@ TEST_F(OGGVideoThreads, PauseOfFiveSecondsDropsNoPicture)
 TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
 {
     lumo::test::LogCapture log;
-    OggClip::Spec spec;
-    spec.frames = 250; // ten seconds on the system clock: the stop comes long before the end
-    spec.audio = false;
-    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    OggClip::Settings settings;
+    settings.frames = 250; // ten seconds on the system clock: the stop comes long before the end
+    settings.audio = false;
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(settings)), listener);
     ASSERT_TRUE(video->process(Media::Cmd::START));
     EXPECT_FALSE(video->process(Media::Cmd::START)) << "one worker per playback";
     ASSERT_TRUE(eventually([&] { return video->image()->frames() >= 2; }));
@@ -245,9 +245,9 @@ TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
 TEST_F(OGGVideoThreads, ReleaseWhilePlayingLeavesTheStreamsToTheWorker)
 {
     lumo::test::LogCapture log;
-    OggClip::Spec spec;
-    spec.frames = 250;
-    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    OggClip::Settings settings;
+    settings.frames = 250;
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(settings)), listener);
     ASSERT_TRUE(video->process(Media::Cmd::START));
     ASSERT_TRUE(eventually([&] { return video->image()->frames() >= 2; }));
     video->release();
@@ -262,9 +262,9 @@ TEST_F(OGGVideoThreads, ReleaseWhilePlayingLeavesTheStreamsToTheWorker)
 // this machine is.
 TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
 {
-    OggClip::Spec spec;
-    spec.frames = 75; // three seconds
-    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(spec)), listener);
+    OggClip::Settings settings;
+    settings.frames = 75; // three seconds
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(settings)), listener);
     auto clock = std::make_shared<lumo::test::video::StepClock>();
     video->setClock(clock);
     struct Shown {

@@ -47,31 +47,31 @@ void addPage(std::vector<TimedPage>& pages, const ogg_page& page, double time, i
     pages.push_back(std::move(p));
 }
 
-void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
+void encodeVideo(const OggClip::Settings& settings, std::vector<TimedPage>& pages)
 {
     th_info ti;
     th_info_init(&ti);
-    ti.frame_width = static_cast<ogg_uint32_t>((spec.picX + spec.width + 15) & ~15);
-    ti.frame_height = static_cast<ogg_uint32_t>((spec.picY + spec.height + 15) & ~15);
-    ti.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    ti.pic_height = static_cast<ogg_uint32_t>(spec.height);
-    ti.pic_x = static_cast<ogg_uint32_t>(spec.picX);
-    ti.pic_y = static_cast<ogg_uint32_t>(spec.picY);
-    ti.fps_numerator = static_cast<ogg_uint32_t>(spec.fpsNumerator);
-    ti.fps_denominator = static_cast<ogg_uint32_t>(spec.fpsDenominator);
+    ti.frame_width = static_cast<ogg_uint32_t>((settings.picX + settings.width + 15) & ~15);
+    ti.frame_height = static_cast<ogg_uint32_t>((settings.picY + settings.height + 15) & ~15);
+    ti.pic_width = static_cast<ogg_uint32_t>(settings.width);
+    ti.pic_height = static_cast<ogg_uint32_t>(settings.height);
+    ti.pic_x = static_cast<ogg_uint32_t>(settings.picX);
+    ti.pic_y = static_cast<ogg_uint32_t>(settings.picY);
+    ti.fps_numerator = static_cast<ogg_uint32_t>(settings.fpsNumerator);
+    ti.fps_denominator = static_cast<ogg_uint32_t>(settings.fpsDenominator);
     ti.aspect_numerator = 1;
     ti.aspect_denominator = 1;
     ti.colorspace = TH_CS_UNSPECIFIED;
-    ti.pixel_fmt = spec.chroma == OggClip::Chroma::C420   ? TH_PF_420
-                   : spec.chroma == OggClip::Chroma::C422 ? TH_PF_422
+    ti.pixel_fmt = settings.chroma == OggClip::Chroma::C420   ? TH_PF_420
+                   : settings.chroma == OggClip::Chroma::C422 ? TH_PF_422
                                                           : TH_PF_444;
     ti.target_bitrate = 0;
-    ti.quality = spec.quality;
+    ti.quality = settings.quality;
     ti.keyframe_granule_shift = 6;
     th_enc_ctx* enc = th_encode_alloc(&ti);
     if (!enc)
         throw std::runtime_error("theora encoder refused the format");
-    ogg_uint32_t interval = static_cast<ogg_uint32_t>(spec.keyFrameInterval);
+    ogg_uint32_t interval = static_cast<ogg_uint32_t>(settings.keyFrameInterval);
     th_encode_ctl(enc, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &interval, sizeof interval);
 
     ogg_stream_state os;
@@ -98,20 +98,21 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
         const double end = th_granule_time(enc, ogg_page_granulepos(&data));
         start = std::max(start, end);
     };
-    const int xs = spec.chroma == OggClip::Chroma::C444 ? 0 : 1;
-    const int ys = spec.chroma == OggClip::Chroma::C420 ? 1 : 0;
+    const int xs = settings.chroma == OggClip::Chroma::C444 ? 0 : 1;
+    const int ys = settings.chroma == OggClip::Chroma::C420 ? 1 : 0;
     const auto fw = static_cast<int>(ti.frame_width), fh = static_cast<int>(ti.frame_height);
-    std::vector<std::uint8_t> planes[3] = {std::vector<std::uint8_t>(static_cast<std::size_t>(fw * fh)),
-                                           std::vector<std::uint8_t>(static_cast<std::size_t>((fw >> xs) * (fh >> ys))),
-                                           std::vector<std::uint8_t>(static_cast<std::size_t>((fw >> xs) * (fh >> ys)))};
-    for (int n = 0; n < spec.frames; ++n) {
+    const auto lumaSize = static_cast<std::size_t>(fw * fh);
+    const auto chromaSize = static_cast<std::size_t>((fw >> xs) * (fh >> ys));
+    std::vector<std::uint8_t> planes[3] = {std::vector<std::uint8_t>(lumaSize), std::vector<std::uint8_t>(chromaSize),
+                                           std::vector<std::uint8_t>(chromaSize)};
+    for (int n = 0; n < settings.frames; ++n) {
         for (int y = 0; y < fh; ++y) {
             for (int x = 0; x < fw; ++x) {
                 const YCbCrSample s = forward(OggClip::sourcePixel(n, x, y));
                 int luma = s.y;
-                if (spec.grain > 0)
-                    luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % (2 * spec.grain + 1)) -
-                                          spec.grain + n,
+                if (settings.grain > 0)
+                    luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % (2 * settings.grain + 1)) -
+                                          settings.grain + n,
                                       16, 235);
                 planes[0][static_cast<std::size_t>(y * fw + x)] = static_cast<std::uint8_t>(luma);
                 if ((x & ((1 << xs) - 1)) == 0 && (y & ((1 << ys) - 1)) == 0) {
@@ -130,10 +131,10 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
         }
         if (th_encode_ycbcr_in(enc, buffer) != 0)
             throw std::runtime_error("theora encoder refused a frame");
-        while (th_encode_packetout(enc, n + 1 == spec.frames, &op) > 0) {
+        while (th_encode_packetout(enc, n + 1 == settings.frames, &op) > 0) {
             ogg_stream_packetin(&os, &op);
             const auto flushOrOut = [&] {
-                return spec.framePerPage ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page);
+                return settings.framePerPage ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page);
             };
             while (flushOrOut() > 0)
                 addData(page);
@@ -145,11 +146,11 @@ void encodeVideo(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
     th_encode_free(enc);
 }
 
-void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
+void encodeAudio(const OggClip::Settings& settings, std::vector<TimedPage>& pages)
 {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, spec.channels, spec.audioRate, 0.2f) != 0)
+    if (vorbis_encode_init_vbr(&vi, settings.channels, settings.audioRate, 0.2f) != 0)
         throw std::runtime_error("vorbis encoder refused the format");
     vorbis_comment vc;
     vorbis_comment_init(&vc);
@@ -171,14 +172,14 @@ void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
     while (ogg_stream_flush(&os, &page) > 0)
         addPage(pages, page, -1, 1);
 
-    const long total = static_cast<long>(static_cast<double>(spec.frames) * spec.fpsDenominator / spec.fpsNumerator *
-                                         spec.audioRate);
+    const long total = static_cast<long>(static_cast<double>(settings.frames) * settings.fpsDenominator /
+                                         settings.fpsNumerator * settings.audioRate);
     const long block = 1024;
     long written = 0;
     double start = 0;
     const auto addData = [&](const ogg_page& data) {
         addPage(pages, data, start, 2);
-        start = std::max(start, static_cast<double>(ogg_page_granulepos(&data)) / spec.audioRate);
+        start = std::max(start, static_cast<double>(ogg_page_granulepos(&data)) / settings.audioRate);
     };
     const auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -196,8 +197,8 @@ void encodeAudio(const OggClip::Spec& spec, std::vector<TimedPage>& pages)
         const long n = std::min(block, total - written);
         float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
         for (long i = 0; i < n; ++i) {
-            const double t = static_cast<double>(written + i) / spec.audioRate;
-            for (int c = 0; c < spec.channels; ++c)
+            const double t = static_cast<double>(written + i) / settings.audioRate;
+            for (int c = 0; c < settings.channels; ++c)
                 buffer[c][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (440.0 + 110.0 * c) * t));
         }
         vorbis_analysis_wrote(&vd, static_cast<int>(n));
@@ -262,13 +263,13 @@ std::uint32_t OggClip::sourcePixel(std::int32_t frame, std::int32_t x, std::int3
     return palette[static_cast<std::size_t>(tx + 3 * ty + moving) % palette.size()];
 }
 
-std::vector<std::uint8_t> OggClip::encode(const Spec& spec)
+std::vector<std::uint8_t> OggClip::encode(const Settings& settings)
 {
     std::vector<TimedPage> pages;
-    encodeVideo(spec, pages);
-    if (spec.audio)
-        encodeAudio(spec, pages);
-    if (spec.foreignStream)
+    encodeVideo(settings, pages);
+    if (settings.audio)
+        encodeAudio(settings, pages);
+    if (settings.foreignStream)
         encodeForeign(pages, 4);
     return join(pages);
 }

@@ -14,7 +14,7 @@ class OggClip {
 public:
     enum class Chroma { C420, C422, C444 };
 
-    struct Spec {
+    struct Settings {
         std::int32_t width = 64; // picture size; the frame is rounded up to multiples of 16
         std::int32_t height = 48;
         std::int32_t picX = 0; // picture offset inside the frame
@@ -38,7 +38,7 @@ public:
     };
 
     // The whole file.
-    static std::vector<std::uint8_t> encode(const Spec& spec);
+    static std::vector<std::uint8_t> encode(const Settings& settings);
     // A file of one stream of an unknown codec, a few pages long.
     static std::vector<std::uint8_t> foreignOnly();
 

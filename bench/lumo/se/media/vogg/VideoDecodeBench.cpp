@@ -34,16 +34,16 @@ using lumo::test::OggClip;
 
 constexpr int clipFrames = 50;
 
-OggClip::Spec clipSpec(bool audio)
+OggClip::Settings clipSettings(bool audio)
 {
-    OggClip::Spec spec;
-    spec.width = 800;
-    spec.height = 600;
-    spec.frames = clipFrames;
-    spec.quality = 40;
-    spec.grain = 3; // a light grain: a key frame, then inter frames, as a real clip has
-    spec.audio = audio;
-    return spec;
+    OggClip::Settings settings;
+    settings.width = 800;
+    settings.height = 600;
+    settings.frames = clipFrames;
+    settings.quality = 40;
+    settings.grain = 3; // a light grain: a key frame, then inter frames, as a real clip has
+    settings.audio = audio;
+    return settings;
 }
 
 // The program's default log levels: the workers' debug lines are off, as in a release.
@@ -54,7 +54,7 @@ const bool quiet = [] {
 
 const std::vector<std::uint8_t>& clip()
 {
-    static const auto file = OggClip::encode(clipSpec(false));
+    static const auto file = OggClip::encode(clipSettings(false));
     return file;
 }
 
@@ -177,7 +177,7 @@ double processCpuSeconds()
 // spends meanwhile (the video's worker, the sound's worker and the pumping "device").
 void PlayingAt25FramesPerSecond(benchmark::State& state)
 {
-    static const auto file = OggClip::encode(clipSpec(true));
+    static const auto file = OggClip::encode(clipSettings(true));
     auto mixer = lumo::se::media::Mixer::manual();
     lumo::se::media::Mixer::setOutput(mixer);
     double share = 0;

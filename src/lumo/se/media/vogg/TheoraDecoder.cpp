@@ -146,7 +146,8 @@ bool TheoraDecoder::intake(Packet& packet, std::int64_t)
             return false;
         }
         const th_info& ti = state->info;
-        lumo::core::Log::debug(*this, "size: " + std::to_string(ti.frame_width) + "x" + std::to_string(ti.frame_height));
+        lumo::core::Log::debug(*this,
+                               "size: " + std::to_string(ti.frame_width) + "x" + std::to_string(ti.frame_height));
         lumo::core::Log::debug(*this, "ratio: " + std::to_string(ti.aspect_numerator) + "x" +
                                     std::to_string(ti.aspect_denominator));
         lumo::core::Log::debug(*this, "framerate: " + std::to_string(ti.fps_numerator) + "x" +

@@ -35,12 +35,12 @@ TheoraDecoder& theoraOf(Demux& demux)
 // The largest difference of any channel between the decoded frame and the source picture, over the picture's
 // whole 16 × 16 blocks: libtheora's encoder spends nothing on the hidden part of a block that the picture edge
 // cuts, so the visible part of such a block is not held to the source.
-int worstChannel(const std::vector<std::uint32_t>& frame, std::int32_t frameWidth, const OggClip::Spec& spec,
+int worstChannel(const std::vector<std::uint32_t>& frame, std::int32_t frameWidth, const OggClip::Settings& settings,
                  std::int32_t n)
 {
     int worst = 0;
-    const std::int32_t left = (spec.picX + 15) & ~15, top = (spec.picY + 15) & ~15;
-    const std::int32_t right = (spec.picX + spec.width) & ~15, bottom = (spec.picY + spec.height) & ~15;
+    const std::int32_t left = (settings.picX + 15) & ~15, top = (settings.picY + 15) & ~15;
+    const std::int32_t right = (settings.picX + settings.width) & ~15, bottom = (settings.picY + settings.height) & ~15;
     for (std::int32_t fy = top; fy < bottom; ++fy) {
         for (std::int32_t fx = left; fx < right; ++fx) {
             const std::uint32_t got = frame[static_cast<std::size_t>(fy * frameWidth + fx)];
@@ -71,26 +71,26 @@ TEST(TheoraDecoder, PicturesMatchTheSourceInEveryLayout)
         {OggClip::Chroma::C420, 50, 38, 2, 4, false, "odd picture size inside a padded frame"},
     };
     for (const auto& c : cases) {
-        OggClip::Spec spec;
-        spec.chroma = c.chroma;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.picX = c.picX;
-        spec.picY = c.picY;
-        spec.framePerPage = c.framePerPage;
-        spec.frames = 12;
-        spec.keyFrameInterval = 5;
-        spec.audio = false;
+        OggClip::Settings settings;
+        settings.chroma = c.chroma;
+        settings.width = c.width;
+        settings.height = c.height;
+        settings.picX = c.picX;
+        settings.picY = c.picY;
+        settings.framePerPage = c.framePerPage;
+        settings.frames = 12;
+        settings.keyFrameInterval = 5;
+        settings.audio = false;
         auto image = std::make_shared<ImageBuffer>();
         std::vector<std::int64_t> times;
         std::vector<int> worst;
         image->setFrameListener([&](std::int64_t time) {
             times.push_back(time);
-            worst.push_back(worstChannel(image->pixels(), image->getWidth(), spec,
+            worst.push_back(worstChannel(image->pixels(), image->getWidth(), settings,
                                          static_cast<std::int32_t>(times.size()) - 1));
         });
         Demux demux(image);
-        demux.play(OggClip::encode(spec));
+        demux.play(OggClip::encode(settings));
         ASSERT_EQ(times.size(), 12u) << c.why;
         EXPECT_EQ(image->getWidth(), (c.picX + c.width + 15) & ~15) << c.why << ": the frame, padding included";
         EXPECT_EQ(image->getHeight(), (c.picY + c.height + 15) & ~15) << c.why;
@@ -120,13 +120,13 @@ TEST(TheoraDecoder, GranulePositionsToMilliseconds)
         {30000, 1001, 1 << 6, 33, "NTSC: one frame truncated"},
     };
     for (const auto& c : cases) {
-        OggClip::Spec spec;
-        spec.fpsNumerator = c.numerator;
-        spec.fpsDenominator = c.denominator;
-        spec.frames = 1;
-        spec.audio = false;
+        OggClip::Settings settings;
+        settings.fpsNumerator = c.numerator;
+        settings.fpsDenominator = c.denominator;
+        settings.frames = 1;
+        settings.audio = false;
         Demux demux(std::make_shared<ImageBuffer>());
-        demux.play(OggClip::encode(spec));
+        demux.play(OggClip::encode(settings));
         EXPECT_EQ(theoraOf(demux).getTime(c.granulepos), c.ms) << c.why;
     }
 }
@@ -139,13 +139,13 @@ TEST(TheoraDecoder, FrameDurationIsLoggedWithTheHeaders)
     } cases[] = {{25, 1, 40}, {30000, 1001, 33}};
     for (const auto& c : cases) {
         lumo::test::LogCapture log;
-        OggClip::Spec spec;
-        spec.fpsNumerator = c.numerator;
-        spec.fpsDenominator = c.denominator;
-        spec.frames = 1;
-        spec.audio = false;
+        OggClip::Settings settings;
+        settings.fpsNumerator = c.numerator;
+        settings.fpsDenominator = c.denominator;
+        settings.frames = 1;
+        settings.audio = false;
         Demux demux(std::make_shared<ImageBuffer>());
-        demux.play(OggClip::encode(spec));
+        demux.play(OggClip::encode(settings));
         EXPECT_EQ(theoraOf(demux).frameDuration(), c.fdt);
         EXPECT_NE(log.text().find("frame shift: " + std::to_string(c.fdt) + " ms"), std::string::npos);
     }
@@ -173,12 +173,12 @@ TEST(TheoraDecoder, KeyFramesAreNonEmptyIntraPictures)
 // is shown again at the packet's time.
 TEST(TheoraDecoder, EmptyPacketShowsThePictureAgain)
 {
-    OggClip::Spec spec;
-    spec.frames = 2;
-    spec.audio = false;
+    OggClip::Settings settings;
+    settings.frames = 2;
+    settings.audio = false;
     auto image = std::make_shared<ImageBuffer>();
     Demux demux(image);
-    demux.play(OggClip::encode(spec));
+    demux.play(OggClip::encode(settings));
     const auto before = image->pixels();
     ASSERT_EQ(image->frames(), 2);
     lumo::test::LogCapture log;
@@ -193,11 +193,11 @@ TEST(TheoraDecoder, EmptyPacketShowsThePictureAgain)
 // packet that carries a position sets the count.
 TEST(TheoraDecoder, PicturesAreNumberedByCounting)
 {
-    OggClip::Spec spec;
-    spec.frames = 1;
-    spec.audio = false;
+    OggClip::Settings settings;
+    settings.frames = 1;
+    settings.audio = false;
     Demux demux(std::make_shared<ImageBuffer>());
-    demux.play(OggClip::encode(spec)); // headers: shift 6, and picture 1
+    demux.play(OggClip::encode(settings)); // headers: shift 6, and picture 1
     TheoraDecoder& theora = theoraOf(demux);
     const struct {
         std::vector<std::uint8_t> bytes;
@@ -247,11 +247,11 @@ namespace {
 // them, come out exactly as in a playback that dropped nothing.
 TEST(TheoraDecoder, SkippedPicturesStillFeedThePicturesAfterThem)
 {
-    OggClip::Spec spec;
-    spec.frames = 12;
-    spec.grain = 20; // a key frame, then inter frames
-    spec.audio = false;
-    const auto file = OggClip::encode(spec);
+    OggClip::Settings settings;
+    settings.frames = 12;
+    settings.grain = 20; // a key frame, then inter frames
+    settings.audio = false;
+    const auto file = OggClip::encode(settings);
 
     auto reference = std::make_shared<ImageBuffer>();
     Demux whole(reference);

@@ -100,12 +100,12 @@ TEST_F(VorbisDecoderThreads, SoundtrackPlaysInTheStreamFormatAndGivesTheClock)
     } cases[] = {{2, 44100}, {1, 22050}};
     for (const auto& c : cases) {
         lumo::test::LogCapture log;
-        OggClip::Spec spec;
-        spec.channels = c.channels;
-        spec.audioRate = c.rate;
-        spec.frames = 75; // 3 s
+        OggClip::Settings settings;
+        settings.channels = c.channels;
+        settings.audioRate = c.rate;
+        settings.frames = 75; // 3 s
         lumo::test::video::Demux demux(std::make_shared<ImageBuffer>());
-        demux.play(OggClip::encode(spec));
+        demux.play(OggClip::encode(settings));
         VorbisDecoder& vorbis = soundtrackOf(demux);
         const auto sound = vorbis.sound();
         ASSERT_NE(sound, nullptr);
