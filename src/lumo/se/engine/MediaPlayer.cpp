@@ -11,6 +11,7 @@
 #include "lumo/se/media/MIDISound.h"
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OGGSound.h"
+#include "lumo/se/media/OGGVideo.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/PCMSound.h"
 #include "lumo/se/media/RawSound.h"
@@ -100,6 +101,7 @@ void MediaPlayer::Initialize(const xml::Attributes& settings)
     const std::int32_t oggPriority = settings.get("player.ogg.priority", std::int32_t{8});
     se::media::OGGSound::SetPriority(oggPriority);
     videoPriority.store(settings.get("player.vogg.priority", std::int32_t{8}));
+    se::media::OGGVideo::SetPriority(videoPriority.load());
     se::media::RawSound::SetPriority(oggPriority);
 
     if (settings.get("player.mixer.software", false)) {
@@ -248,9 +250,13 @@ std::shared_ptr<Media> MediaPlayer::getSound(const std::string& name)
 std::shared_ptr<lumo::media::Video> MediaPlayer::getVideo(const std::string& name,
                                                           const std::shared_ptr<lumo::engine::DataRes>& resources)
 {
-    if (resources)
-        resources->getResource(name);
-    return nullptr;
+    auto resource = resources ? resources->getResource(name) : nullptr;
+    if (!resource)
+        return nullptr;
+    const std::string lower = util::Utf8::toLower(name);
+    if (!endsWith(lower, ".ogg") && !endsWith(lower, ".ogv"))
+        return nullptr;
+    return std::make_shared<se::media::OGGVideo>(std::move(resource), self());
 }
 
 void MediaPlayer::playTone(std::int32_t, std::int32_t)

@@ -10,6 +10,7 @@
 #include "lumo/se/media/LineSound.h"
 #include "lumo/se/media/MIDISound.h"
 #include "lumo/se/media/OGGSound.h"
+#include "lumo/se/media/OGGVideo.h"
 #include "lumo/se/media/PCMSound.h"
 #include "lumo/se/media/RawSound.h"
 #include "lumo/se/media/UnsupportedAudioFileException.h"
@@ -94,6 +95,8 @@ protected:
         source->add("music/SONG.MID", SoundFiles::text(midiFile()));
         source->add("music/broken.mid", "MThd but not really");
         source->add("video/intro.ogv", "not looked at");
+        source->add("video/INTRO.OGG", "not looked at");
+        source->add("video/clip.avi", "not looked at");
     }
 
     ~DesktopPlayerThreads() override
@@ -147,12 +150,24 @@ TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
     EXPECT_THROW(player->getSound("music/broken.mid"), lumo::se::media::midi::InvalidMIDIDataException);
 }
 
-// There is no video player yet: the resource is looked up, and no video comes back.
-TEST_F(DesktopPlayerThreads, GetVideoLooksTheResourceUpAndGivesNone)
+// A video is looked up first; ".ogg" and ".ogv" in any letter case make an Ogg video tagged as video and sound,
+// other endings and missing resources give none.
+TEST_F(DesktopPlayerThreads, GetVideoChoosesBySuffixAfterTheLookup)
 {
+    struct Case { const char* name; bool made; };
+    const Case cases[] = {
+        {"intro.ogv", true}, {"INTRO.OGG", true}, {"clip.avi", false}, {"missing.ogv", false},
+    };
     const auto resources = std::make_shared<DataRes>("video");
-    EXPECT_EQ(newPlayer()->getVideo("intro.ogv", resources), nullptr);
-    EXPECT_TRUE(contains(source->requests(), "video/intro.ogv"));
+    const auto player = newPlayer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto video = player->getVideo(c.name, resources);
+        EXPECT_TRUE(contains(source->requests(), std::string("video/") + c.name));
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<lumo::se::media::OGGVideo>(video)), c.made);
+        if (video)
+            EXPECT_EQ(video->getTag(), lumo::media::Media::Type::VIDEO | lumo::media::Media::Type::SOUND);
+    }
 }
 
 // A player made for a screen searches the screen's paths, as they were when it was made.
