@@ -165,8 +165,9 @@ TEST_F(DesktopPlayerThreads, GetVideoChoosesBySuffixAfterTheLookup)
         const auto video = player->getVideo(c.name, resources);
         EXPECT_TRUE(contains(source->requests(), std::string("video/") + c.name));
         EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<lumo::se::media::OGGVideo>(video)), c.made);
-        if (video)
+        if (video) {
             EXPECT_EQ(video->getTag(), lumo::media::Media::Type::VIDEO | lumo::media::Media::Type::SOUND);
+        }
     }
 }
 
