@@ -17,7 +17,8 @@ set(level_names
     "screens and their manager"
     "host"
     "game framework"
-    "game")
+    "game"
+    "program")
 
 # Path (relative to src/) → level; the first match wins, so single files come before their folder.
 set(level_map
@@ -41,7 +42,8 @@ set(level_map
     "^lumo/se/=6"
     "^lumo/game/=7"
     "^game/screen/=7"
-    "^game/=8")
+    "^game/=8"
+    "^program/=9")
 
 # The only includes that may point up a level: the registries' engine tables, which name every widget and every
 # effect. File = regular expression of what it may include from above.
@@ -128,8 +130,9 @@ foreach(file IN LISTS files)
             level_text(${from} from_text)
             level_text(${to} to_text)
             list(APPEND failures "src/${file}: includes ${resolved}, which points up: ${from_text} → ${to_text}")
-        elseif(from GREATER_EQUAL 7 AND to EQUAL 6)
-            # The game's targets link the engine only; the host is beside them, not below.
+        elseif(from GREATER_EQUAL 7 AND from LESS 9 AND to EQUAL 6)
+            # The game's targets link the engine only; the host is beside them, not below. The program (level 9)
+            # is where the two meet.
             list(APPEND failures "src/${file}: includes the host header ${resolved}, but the game sees the engine only")
         endif()
     endforeach()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and starts it on the demo data in data/.
+# Builds the program and starts it in a window on the demo data (data/, copied beside the executable by the
+# build). Arguments are settings (key=value) that override the demo's config.ini.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,9 +9,4 @@ bash tools/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF
 cmake --build build/release -j "$(nproc)"
 
-game=build/release/src/lumo_game
-if [ ! -x "$game" ]; then
-    echo "The desktop host is not built yet: there is no game to start." >&2
-    exit 1
-fi
-cd data && exec "../$game" "$@"
+exec build/release/src/lumo fullscreen=false "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the
-# threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Headless.
+# threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Headless: the unit tests
+# use SDL's dummy drivers; the program's own test (ProgramOnXvfb) starts an X server of its own with xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -236,6 +236,12 @@ std::int32_t MixingDesk::size() const
     return all.size();
 }
 
+std::shared_ptr<Media> MixingDesk::first() const
+{
+    std::lock_guard guard(all.lock());
+    return all.isEmpty() ? nullptr : all.get(0);
+}
+
 // --- preferences ---
 
 void MixingDesk::loadPrefs()

@@ -77,6 +77,8 @@ public:
     void remove(const std::shared_ptr<media::Media>& medium);
     // The number of active media.
     std::int32_t size() const;
+    // The first active medium, or null when there is none (the host's shutdown stops them one by one).
+    std::shared_ptr<media::Media> first() const;
 
     // --- preferences ---
 

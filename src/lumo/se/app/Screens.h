@@ -148,7 +148,7 @@ private:
     void drawCursor();
 
     Host& host;
-    std::shared_ptr<engine::ScreenManager> screens;
+    std::shared_ptr<lumo::engine::ScreenManager> screens;
     const std::int32_t sw;
     const std::int32_t sh;
 

@@ -1,0 +1,70 @@
+#include "lumo/se/media/PCMSound.h"
+
+#include "lumo/core/Log.h"
+
+namespace lumo::se::media {
+
+PCMSound::PCMSound(std::unique_ptr<PCMStream> stream, std::weak_ptr<lumo::media::IMediaListener> listener,
+                   std::string name)
+    : name(std::move(name))
+{
+    setStream(std::move(stream));
+    setListener(std::move(listener));
+}
+
+void PCMSound::setStream(std::unique_ptr<PCMStream> stream)
+{
+    std::optional<AudioFormat> format;
+    if (stream)
+        format = stream->getFormat();
+    {
+        std::lock_guard guard(sourceLock());
+        source() = std::move(stream);
+    }
+    setFormat(format);
+}
+
+void PCMSound::rewind()
+{
+    std::lock_guard guard(sourceLock());
+    if (source() && source()->markSupported())
+        source()->reset();
+}
+
+void PCMSound::setPos(std::int64_t position)
+{
+    if (position == 0)
+        rewind();
+}
+
+bool PCMSound::open()
+{
+    std::lock_guard guard(sourceLock());
+    return source() != nullptr;
+}
+
+void PCMSound::beforeStart()
+{
+    if (reachedEnd.exchange(false))
+        rewind();
+}
+
+bool PCMSound::again(PCMStream& data, std::int32_t& loopsLeft)
+{
+    if (loopsLeft != LOOP_CONTINUOUSLY) {
+        // Kept at 0 once spent, so that an ended count never reads as endless.
+        if (loopsLeft <= 1) {
+            loopsLeft = 0;
+            return false;
+        }
+        --loopsLeft;
+    }
+    if (!data.markSupported()) {
+        core::Log::error(*this, std::string("cannot loop: the data cannot go back to their start"));
+        return false;
+    }
+    data.reset();
+    return true;
+}
+
+} // namespace lumo::se::media

@@ -1,0 +1,480 @@
+#include "lumo/se/app/Application.h"
+
+#include "lumo/core/Loading.h"
+#include "lumo/core/Updatable.h"
+#include "lumo/engine/Application.h"
+#include "lumo/engine/CursorManager.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/engine/FontManager.h"
+#include "lumo/engine/LocaleManager.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/Storage.h"
+#include "lumo/screen/XMLScreen.h"
+#include "lumo/se/engine/DataManager.h"
+#include "lumo/se/engine/PropertyFile.h"
+#include "lumo/se/engine/Storage.h"
+#include "lumo/se/engine/TempFolder.h"
+#include "lumo/test/InstalledServices.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/vo/VObject.h"
+#include "lumo/xml/Attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lumo::se::app::Application;
+using lumo::test::EnvironmentVariable;
+using lumo::test::LogCapture;
+using lumo::test::TempFolder;
+namespace fs = std::filesystem;
+
+// A millisecond clock that moves only when the program sleeps or a test advances it; it records the sleeps.
+struct FakeClock {
+    std::atomic<std::int64_t> t{1000};
+    std::vector<std::int64_t> sleeps;
+
+    Application::Clock clock()
+    {
+        Application::Clock c;
+        c.now = [this] { return t.load(); };
+        c.sleep = [this](std::int64_t ms) {
+            sleeps.push_back(ms);
+            t += ms;
+        };
+        return c;
+    }
+};
+
+std::string properties(const std::map<std::string, std::string>& values)
+{
+    std::string text;
+    for (const auto& [key, value] : values)
+        text += key + "=" + value + "\n";
+    return text;
+}
+
+// --- settings ---
+
+struct SettingsCase {
+    const char* what;
+    std::map<std::string, std::string> packaged;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> user;
+    // Expected effective values; an empty optional means the key is absent.
+    std::map<std::string, std::optional<std::string>> expected;
+    bool debugMode;
+    bool isDebug;
+    bool logFile;
+};
+
+const std::vector<SettingsCase> settingsCases = {
+    {"nothing anywhere", {}, {}, {}, {{"w", std::nullopt}, {"debug", std::nullopt}}, false, false, false},
+    {"packaged file only", {{"w", "1024"}, {"title", "T"}}, {}, {}, {{"w", "1024"}, {"title", "T"}}, false, false,
+     false},
+    {"the command line overrides the packaged file", {{"w", "1024"}, {"h", "700"}}, {"w=640"}, {},
+     {{"w", "640"}, {"h", "700"}}, false, false, false},
+    {"the user's file overrides both", {{"w", "1024"}}, {"w=640"}, {{"w", "320"}}, {{"w", "320"}}, false, false,
+     false},
+    {"debug on the command line", {}, {"w=1024", "h=768", "debug=true"}, {},
+     {{"w", "1024"}, {"h", "768"}, {"debug", "true"}}, true, true, false},
+    {"debug in the packaged file, any letter case", {{"debug", "TRUE"}}, {}, {}, {{"debug", "TRUE"}}, true, true,
+     false},
+    // Read before the user's file is merged: the mode stays off while the effective setting says true.
+    {"debug in the user's file only", {}, {}, {{"debug", "true"}}, {{"debug", "true"}}, false, true, false},
+    {"the user's file cannot switch debug off", {}, {"debug=true"}, {{"debug", "false"}}, {{"debug", "false"}},
+     true, false, false},
+    {"log.to.file in the user's file only", {}, {}, {{"log.to.file", "true"}}, {{"log.to.file", "true"}}, false,
+     false, false},
+    {"log.to.file on the command line", {}, {"log.to.file=true"}, {}, {{"log.to.file", "true"}}, false, false,
+     true},
+    {"arguments: empty value, a second '=', no '=' at all", {}, {"k=", "a=b=c", "lonely"}, {},
+     {{"k", ""}, {"a", "b=c"}, {"lonely", std::nullopt}}, false, false, false},
+    {"a later argument replaces an earlier one", {}, {"w=1", "w=2"}, {}, {{"w", "2"}}, false, false, false},
+};
+
+// A package folder, APPDATA and the user directory "game" below it, all fresh for each case.
+class ApplicationSettings : public ::testing::Test {
+protected:
+    ~ApplicationSettings() override
+    {
+        lumo::se::engine::DataManager::setPackageRoot({});
+        lumo::engine::Application::Reset();
+    }
+
+    TempFolder home;
+    TempFolder package;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    LogCapture log; // puts the log back on the standard output with every level on afterwards
+};
+
+TEST_F(ApplicationSettings, LayersInOrderWithDebugAndLogFileReadBeforeTheUserFile)
+{
+    for (const auto& c : settingsCases) {
+        TempFolder caseHome;
+        EnvironmentVariable caseData{"APPDATA", caseHome.path().string()};
+        FakeClock clock;
+        lumo::se::engine::DataManager::setPackageRoot(package.path());
+        auto packaged = c.packaged;
+        packaged["profile.dir"] = "game";
+        TempFolder::write(package.path() / "config.ini", properties(packaged));
+        if (!c.user.empty())
+            TempFolder::write(caseHome / "game/config.ini", properties(c.user));
+        auto app = std::make_shared<Application>(Application::Shell{}, clock.clock());
+        ASSERT_TRUE(app->readSettings(c.args)) << c.what;
+        for (const auto& [key, value] : c.expected)
+            EXPECT_EQ(app->getParam(key), value) << c.what << ": " << key;
+        EXPECT_EQ(app->debugMode(), c.debugMode) << c.what;
+        EXPECT_EQ(app->isDebug(), c.isDebug) << c.what;
+        EXPECT_EQ(fs::exists(caseHome / "game/log.txt"), c.logFile) << c.what;
+        // The user's own table keeps only what came from the user's file.
+        for (const auto& [key, value] : c.user)
+            EXPECT_EQ(app->userSettings().get(key), value) << c.what;
+    }
+}
+
+TEST_F(ApplicationSettings, WithoutPackagedFileTheWorkingDirectoryIsRead)
+{
+    TempFolder work;
+    TempFolder::write(work / "config.ini", "w=900\nprofile.dir=game\n");
+    lumo::test::WorkingDirectory cwd(work.path());
+    FakeClock clock;
+    auto app = std::make_shared<Application>(Application::Shell{}, clock.clock());
+    ASSERT_TRUE(app->readSettings({}));
+    EXPECT_EQ(app->getParam("w"), "900");
+}
+
+TEST_F(ApplicationSettings, SecondInstanceOnTheSameUserDirectoryIsRefused)
+{
+    lumo::se::engine::DataManager::setPackageRoot(package.path());
+    TempFolder::write(package.path() / "config.ini", "profile.dir=game\n");
+    FakeClock clock;
+    auto first = std::make_shared<Application>(Application::Shell{}, clock.clock());
+    auto second = std::make_shared<Application>(Application::Shell{}, clock.clock());
+    ASSERT_TRUE(first->readSettings({}));
+    EXPECT_FALSE(second->readSettings({}));
+    // Another profile folder is another program's.
+    auto other = std::make_shared<Application>(Application::Shell{}, clock.clock());
+    EXPECT_TRUE(other->readSettings({"profile.dir=other"}));
+}
+
+// --- pacing and the frame loop ---
+
+struct PaceCase {
+    std::int64_t dt;
+    std::int64_t frameTime;
+    std::int64_t sleep;
+    std::int64_t step;
+};
+
+TEST(ApplicationPace, OverrunSleepsThreeAndStepsByTheFrameAndThree)
+{
+    const PaceCase cases[] = {
+        {45, 30, 3, 48},  // over the frame time
+        {30, 30, 3, 33},  // exactly the frame time counts as over
+        {10, 30, 20, 30}, // the rest of the frame
+        {0, 30, 30, 30},  // no window: a whole empty frame
+        {29, 30, 1, 30},
+    };
+    for (const auto& c : cases) {
+        const auto pace = Application::pace(c.dt, c.frameTime);
+        EXPECT_EQ(pace.sleep, c.sleep) << c.dt;
+        EXPECT_EQ(pace.step, c.step) << c.dt;
+    }
+}
+
+// A cursor that records the steps of its updates.
+class StepCursor : public lumo::vo::VObject, public lumo::core::Updatable {
+public:
+    void draw(lumo::core::Render&, std::int32_t, std::int32_t) override {}
+    bool update(std::int64_t dt) override
+    {
+        steps.push_back(dt);
+        return false;
+    }
+    std::vector<std::int64_t> steps;
+};
+
+// An application whose window is always there and whose drawing takes the next of the given times.
+class TimedApplication : public Application {
+public:
+    TimedApplication(FakeClock& fake, std::vector<std::int64_t> costs)
+        : Application(Shell{}, fake.clock()), fake(fake), costs(std::move(costs))
+    {
+    }
+
+    std::vector<std::thread::id> drawThreads;
+
+protected:
+    bool displayable() override { return true; }
+    void redraw() override
+    {
+        drawThreads.push_back(std::this_thread::get_id());
+        fake.t += costs[frames];
+        if (++frames == costs.size())
+            lumo::engine::ScreenManager::getInstance()->finish();
+    }
+
+private:
+    FakeClock& fake;
+    std::vector<std::int64_t> costs;
+    std::size_t frames = 0;
+};
+
+// The engine's services faked, and one open screen, so the manager does not finish for want of screens.
+class ApplicationLoop : public ::testing::Test {
+protected:
+    ApplicationLoop()
+    {
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+    }
+    ~ApplicationLoop() override { lumo::engine::ScreenManager::Reset(); }
+
+    lumo::test::InstalledServices services;
+    LogCapture log;
+};
+
+TEST_F(ApplicationLoop, FramesArePacedByTheirMeasuredTime)
+{
+    FakeClock fake;
+    auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{45, 10, 30});
+    auto cursor = std::make_shared<StepCursor>();
+    app->setCursor(cursor); // engine cursors are off: the loop still advances it
+    app->run();
+    EXPECT_EQ(fake.sleeps, (std::vector<std::int64_t>{3, 20, 3}));
+    // The first frame has no previous one; then 45 + 3 and the nominal 30.
+    EXPECT_EQ(cursor->steps, (std::vector<std::int64_t>{0, 48, 30}));
+    const auto lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[N] : TimedApplication : START: priority=5"), lines.end());
+    EXPECT_EQ(lines.back(), "[N] : TimedApplication : STOP");
+}
+
+TEST_F(ApplicationLoop, StatisticsLineAfterEveryHundredAndOneFramesWhenSwitchedOn)
+{
+    struct Case {
+        bool on;
+        std::size_t frames;
+        std::size_t lines;
+    };
+    for (const Case c : {Case{true, 100, 0}, Case{true, 101, 1}, Case{true, 202, 2}, Case{false, 202, 0}}) {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+        FakeClock fake;
+        auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>(c.frames, 10));
+        if (c.on)
+            app->toggleDumpFPS();
+        log.clear();
+        app->run();
+        const auto lines = log.lines();
+        const auto count = std::count_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.find("SAVG fdt:") != std::string::npos; });
+        EXPECT_EQ(static_cast<std::size_t>(count), c.lines) << c.frames;
+        if (c.lines > 0) {
+            // Each frame measured 10 ms (no surface: no drawing time of its own); 1000 / 10 frames a second.
+            const auto line = *std::find_if(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.find("SAVG") != std::string::npos; });
+            EXPECT_NE(line.find("ms AVG frame:10.0ms update:0.0ms fps:100.0"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(ApplicationLoop, PriorityOutsideOneToTenFailsBeforeTheFirstFrame)
+{
+    FakeClock fake;
+    lumo::se::engine::DataManager::setPackageRoot({});
+    TempFolder home;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    for (const char* value : {"0", "11"}) {
+        auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{1});
+        ASSERT_TRUE(app->readSettings({std::string("app.priority=") + value, std::string("profile.dir=p") + value}));
+        EXPECT_THROW(app->run(), lumo::core::IllegalArgumentException) << value;
+        EXPECT_TRUE(app->drawThreads.empty());
+    }
+}
+
+TEST_F(ApplicationLoop, WindowCloseWithoutOncloseEndsTheLoopAfterTheFrame)
+{
+    FakeClock fake;
+    auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{5, 5, 5, 5});
+    app->mainQueue().post([&app] { app->onClose(); });
+    app->run();
+    // The close ran before the first frame: no frame was drawn.
+    EXPECT_TRUE(app->drawThreads.empty());
+    EXPECT_TRUE(lumo::engine::ScreenManager::getInstance()->finished());
+}
+
+// The window's thread hands activation over; the handlers then run on the main thread between frames.
+class ApplicationLoopThreads : public ApplicationLoop {};
+
+TEST_F(ApplicationLoopThreads, HandlersPostedByAnotherThreadRunOnTheLoopThread)
+{
+    FakeClock fake;
+    auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>(3, 5));
+    const auto manager = lumo::engine::ScreenManager::getInstance();
+    std::vector<std::thread::id> ran;
+    bool pausedBetween = false;
+    std::thread window([&] {
+        app->mainQueue().post([&] {
+            app->onDeactivate();
+            ran.push_back(std::this_thread::get_id());
+        });
+        app->mainQueue().post([&] {
+            pausedBetween = manager->paused();
+            app->onActivate();
+            ran.push_back(std::this_thread::get_id());
+        });
+    });
+    window.join();
+    app->run();
+    ASSERT_EQ(ran.size(), 2U);
+    EXPECT_EQ(ran[0], std::this_thread::get_id());
+    EXPECT_EQ(ran[1], std::this_thread::get_id());
+    EXPECT_TRUE(pausedBetween);
+    EXPECT_FALSE(manager->paused());
+    EXPECT_EQ(app->drawThreads, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+}
+
+// --- the loader's progress ---
+
+struct ProgressCase {
+    const char* what;
+    bool shown;
+    std::vector<float> reports;
+    std::size_t pauses; // 3 ms sleeps of the building thread
+};
+
+TEST(ApplicationLoader, ProgressPausesTheBuilderOnlyForJumpsAboveFivePercent)
+{
+    const ProgressCase cases[] = {
+        {"steps of 0.01: only the first differs from nothing shown",
+         true,
+         {0.01F, 0.02F, 0.03F, 0.04F, 0.05F, 0.06F, 0.07F, 0.08F, 0.09F, 0.10F},
+         1},
+        {"each compared with the report before it, not with the last pause",
+         true,
+         {0.0F, 0.04F, 0.08F, 0.12F, 0.16F},
+         1},
+        {"large steps pause each time", true, {0.0F, 0.3F, 0.6F, 1.0F}, 4},
+        {"hidden loading screen: nothing", false, {0.0F, 0.5F, 1.0F}, 0},
+    };
+    for (const auto& c : cases) {
+        FakeClock fake;
+        auto app = std::make_shared<Application>(Application::Shell{}, fake.clock());
+        auto loading = std::make_shared<lumo::core::Loading>();
+        loading->hide();
+        app->setLoading(loading);
+        if (c.shown)
+            app->startLoader();
+        for (float p : c.reports)
+            app->setLoadProgress(p);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(fake.sleeps.begin(), fake.sleeps.end(), 3)), c.pauses)
+            << c.what;
+        EXPECT_FLOAT_EQ(loading->getProgress(), c.shown ? c.reports.back() : 0.0F) << c.what;
+    }
+}
+
+TEST(ApplicationLoader, StopShowsTheFullBarThenHides)
+{
+    FakeClock fake;
+    auto app = std::make_shared<Application>(Application::Shell{}, fake.clock());
+    auto loading = std::make_shared<lumo::core::Loading>();
+    app->setLoading(loading);
+    app->startLoader();
+    EXPECT_TRUE(loading->visible());
+    EXPECT_TRUE(app->visibleLoading().screen);
+    app->setLoadProgress(0.5F);
+    app->stopLoader();
+    EXPECT_FLOAT_EQ(loading->getProgress(), 1.0F);
+    EXPECT_EQ(fake.sleeps.back(), 60);
+    EXPECT_FALSE(loading->visible());
+    EXPECT_FALSE(app->visibleLoading().screen);
+    // The next phase compares with nothing shown again.
+    app->startLoader();
+    fake.sleeps.clear();
+    app->setLoadProgress(0.02F);
+    EXPECT_EQ(fake.sleeps, std::vector<std::int64_t>{3});
+}
+
+} // namespace
+
+namespace {
+
+// The whole start-up and shutdown with the host's own services (files under a temporary APPDATA, SDL's dummy
+// audio), the loader thread included.
+class ApplicationStartUpThreads : public ::testing::Test {
+protected:
+    ApplicationStartUpThreads()
+    {
+        lumo::se::engine::DataManager::setPackageRoot(package.path());
+        TempFolder::write(package / "config.ini", "profile.dir=game\ntitle=Demo\n");
+        TempFolder::write(package / "screens/loading.xml",
+                          R"(<list id="root"><progressrect id="progress" aw="10" ah="2"/></list>)");
+    }
+    ~ApplicationStartUpThreads() override
+    {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::CursorManager::Reset();
+        lumo::engine::FontManager::Reset();
+        lumo::engine::LocaleManager::Reset();
+        lumo::engine::MediaPlayer::Reset();
+        lumo::engine::Storage::Reset();
+        lumo::engine::DataManager::Reset();
+        lumo::engine::Application::Reset();
+        lumo::se::engine::DataManager::setPackageRoot({});
+    }
+
+    TempFolder home;
+    TempFolder package;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    LogCapture log;
+};
+
+TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTheSettings)
+{
+    auto app = std::make_shared<Application>(Application::Shell{}, Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    ASSERT_TRUE(app->readSettings({"profile=Ann", "w=640", "h=480"}));
+    log.clear();
+    lumo::test::LogCapture capture; // readSettings put the log on the standard output
+    app->initalize();
+    EXPECT_EQ(lumo::engine::ScreenManager::getScreenWidth(), 640);
+    EXPECT_EQ(lumo::engine::Storage::getInstance()->getProfile(), "Ann");
+    ASSERT_TRUE(app->getLoading());
+    EXPECT_FALSE(app->getLoading()->visible());
+    EXPECT_TRUE(app->wantsFullScreen());
+
+    lumo::test::LogCapture levels;
+    app->shutdown();
+    const auto lines = levels.lines();
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    const auto saved = at("PROFILE : save: " + (home.path() / "game/config.ini").string());
+    const auto stopped = at("LOADER UPDATE STOPPED");
+    ASSERT_LT(saved, static_cast<std::ptrdiff_t>(lines.size()));
+    ASSERT_LT(stopped, static_cast<std::ptrdiff_t>(lines.size()));
+    EXPECT_LT(saved, stopped) << levels.text();
+    EXPECT_FALSE(app->getLoading());
+
+    const auto settings = TempFolder::read(home / "game/config.ini");
+    ASSERT_TRUE(settings);
+    EXPECT_NE(settings->find("profile=416e6e"), std::string::npos) << *settings;
+    EXPECT_NE(settings->find("fullscreen=true"), std::string::npos) << *settings;
+    const auto player = TempFolder::read(home / "game/profile/416e6e");
+    ASSERT_TRUE(player);
+    EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
+# clicks skip the splash, switch the language (compared with golden pictures), open the second
+# screen and come back; a second instance on the same user
+# directory is refused; the window manager's close request ends it with exit code 0 after the shutdown in order,
+# with no error line in the log, and the language chosen is in the saved profile.
+# Usage: ProgramTest.sh PROGRAM
+set -uo pipefail
+
+program=$1
+work=$(mktemp -d)
+trap 'kill "$first" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The window system is the X server here, not the dummy driver of the headless tests; no sound device.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export APPDATA=$work/home
+# The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
+# unit tests' concern.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+fail() {
+    echo "FAILED: $*" >&2
+    echo "--- first instance's log" >&2
+    cat "$work/first.log" >&2
+    exit 1
+}
+
+wait_for() { # file text seconds
+    local i
+    for ((i = 0; i < $3 * 10; i++)); do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+"$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
+first=$!
+wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
+input="python3 $(dirname "$0")/xinput.py"
+golden=$(dirname "$0")/golden
+# Two clicks skip the two splash frames; the start screen is compared with its golden picture (a quarter of the
+# size; the tolerance, a mean difference per channel, leaves room for the animation and the particles).
+$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:3500 shot:"$work/start.png" || fail "scripted input"
+$input - same:"$work/start.png":"$golden/start.png":1.0 || fail "the start screen differs from its golden picture"
+# The language button: the texts change in the next picture.
+$input "Lumo Demo" click:400:445 wait:1200 shot:"$work/start.de.png" || fail "scripted input"
+$input - same:"$work/start.de.png":"$golden/start.de.png":1.0 || fail "the German start screen differs"
+$input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
+# The next button opens the second screen; its back button returns to the start screen (the next button is
+# still drawn pressed there, hence the wider tolerance).
+$input "Lumo Demo" click:400:385 wait:1500 shot:"$work/second.png" click:400:505 wait:1200 shot:"$work/back.png" ||
+    fail "scripted input"
+$input - same:"$work/second.png":"$golden/second.png":1.0 || fail "the second screen differs from its golden picture"
+$input - same:"$work/back.png":"$golden/start.de.png":2.5 || fail "the back button did not return to the start screen"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
+wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
+
+"$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
+second=$?
+[ "$second" -ne 0 ] || fail "the second instance was not refused"
+grep -q "Application already running!" "$work/second.log" || fail "no 'Application already running!' from the second instance"
+grep -q "Application terminated with exception. See log for details." "$work/second.err" ||
+    fail "no termination line on the second instance's error stream"
+
+$input "Lumo Demo" close || fail "no close request sent"
+wait "$first"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code after the close request"
+
+grep -n "^\[E\]" "$work/first.log" && fail "error lines in the log"
+order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:)" "$work/first.log" | sed 's/Application : //;s/ :.*//')
+expected=$'CLOSE\nSTOP\nPROFILE'
+[ "$order" = "$expected" ] || fail "shutdown order was: $order"
+# The loader thread ends once the run is finished, at the latest when the shutdown drops the loading screen.
+grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$work/first.log" | tr '\n' ' ' |
+    grep -q "CLOSE Application : LOADER UPDATE STOPPED" || fail "the loader thread did not end after the close"
+grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
+grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
+grep -q "^Locale.id=de" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the language chosen not in the profile"
+echo "program test passed"

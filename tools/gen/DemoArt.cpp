@@ -1,0 +1,129 @@
+// Draws the engine demo's images with Cairo into the folder given as the only argument: buttons and check
+// boxes with their four states side by side, a frame strip of a turning arc and a soft particle. Every picture
+// is made here, so the demo carries no artwork from elsewhere.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+void roundedRect(cairo_t* g, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(g);
+    cairo_arc(g, x + w - r, y + r, r, -PI / 2, 0);
+    cairo_arc(g, x + w - r, y + h - r, r, 0, PI / 2);
+    cairo_arc(g, x + r, y + h - r, r, PI / 2, PI);
+    cairo_arc(g, x + r, y + r, r, PI, 3 * PI / 2);
+    cairo_close_path(g);
+}
+
+bool save(cairo_surface_t* surface, const std::string& file)
+{
+    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+// Normal, pressed, hover, disabled: one cell each, left to right.
+bool buttons(const std::string& folder)
+{
+    const int w = 200, h = 50;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * w, h);
+    auto* g = cairo_create(surface);
+    const double shades[4][3] = {{0.20, 0.45, 0.75}, {0.12, 0.30, 0.55}, {0.30, 0.60, 0.95}, {0.4, 0.4, 0.4}};
+    for (int i = 0; i < 4; ++i) {
+        auto* paint = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgb(paint, 0, shades[i][0] + 0.15, shades[i][1] + 0.15, shades[i][2] + 0.05);
+        cairo_pattern_add_color_stop_rgb(paint, 1, shades[i][0], shades[i][1], shades[i][2]);
+        roundedRect(g, i * w + 2, 2, w - 4, h - 4, 12);
+        cairo_set_source(g, paint);
+        cairo_fill_preserve(g);
+        cairo_pattern_destroy(paint);
+        cairo_set_source_rgba(g, 1, 1, 1, 0.8);
+        cairo_set_line_width(g, 2);
+        cairo_stroke(g);
+    }
+    cairo_destroy(g);
+    return save(surface, folder + "/button.png");
+}
+
+// Unchecked, pressed, hover, checked.
+bool checkBox(const std::string& folder)
+{
+    const int s = 32;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * s, s);
+    auto* g = cairo_create(surface);
+    for (int i = 0; i < 4; ++i) {
+        roundedRect(g, i * s + 3, 3, s - 6, s - 6, 5);
+        cairo_set_source_rgb(g, i == 2 ? 0.95 : 0.85, i == 2 ? 0.95 : 0.85, 0.9);
+        cairo_fill_preserve(g);
+        cairo_set_source_rgb(g, 0.1, 0.2, 0.4);
+        cairo_set_line_width(g, 2);
+        cairo_stroke(g);
+        if (i == 3 || i == 1) {
+            cairo_move_to(g, i * s + 8, 16);
+            cairo_line_to(g, i * s + 14, 23);
+            cairo_line_to(g, i * s + 25, 9);
+            cairo_set_line_width(g, 4);
+            cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
+            cairo_set_source_rgb(g, 0.1, 0.6, 0.2);
+            cairo_stroke(g);
+        }
+    }
+    cairo_destroy(g);
+    return save(surface, folder + "/check.png");
+}
+
+// Eight frames of an arc turning once around.
+bool spinner(const std::string& folder)
+{
+    const int s = 64, frames = 8;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frames * s, s);
+    auto* g = cairo_create(surface);
+    for (int i = 0; i < frames; ++i) {
+        const double a = 2 * PI * i / frames;
+        cairo_new_path(g);
+        cairo_arc(g, i * s + s / 2.0, s / 2.0, s / 2.0 - 8, a, a + 1.5 * PI);
+        cairo_set_line_width(g, 8);
+        cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgb(g, 1.0, 0.75 - 0.05 * i, 0.2 + 0.08 * i);
+        cairo_stroke(g);
+    }
+    cairo_destroy(g);
+    return save(surface, folder + "/spinner.png");
+}
+
+bool spark(const std::string& folder)
+{
+    const int s = 12;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s, s);
+    auto* g = cairo_create(surface);
+    auto* paint = cairo_pattern_create_radial(s / 2.0, s / 2.0, 0, s / 2.0, s / 2.0, s / 2.0);
+    cairo_pattern_add_color_stop_rgba(paint, 0, 1, 1, 0.8, 1);
+    cairo_pattern_add_color_stop_rgba(paint, 1, 1, 0.6, 0.1, 0);
+    cairo_set_source(g, paint);
+    cairo_paint(g);
+    cairo_pattern_destroy(paint);
+    cairo_destroy(g);
+    return save(surface, folder + "/spark.png");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool ok = buttons(folder) && checkBox(folder) && spinner(folder) && spark(folder);
+    return ok ? 0 : 1;
+}
