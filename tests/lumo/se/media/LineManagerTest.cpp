@@ -129,6 +129,21 @@ TEST_F(LinePoolThreads, TheOldestFittingLineIsTakenFirst)
     EXPECT_EQ(pool.create(stereo16, 4096), b);
 }
 
+// A line given back after the output moved to another mixer (a sound still ending when the mixer was switched)
+// would play where nobody listens: it is closed, and the next sound gets a line of the new mixer.
+TEST_F(LinePoolThreads, LinesOfAnEarlierMixerAreNotReused)
+{
+    auto old = used(stereo16);
+    const auto next = Mixer::manual();
+    Mixer::setOutput(next);
+    giveBack(old);
+    const auto fresh = pool.create(stereo16, 4096);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->belongsTo(next));
+    EXPECT_FALSE(old->isOpen());
+    EXPECT_TRUE(LineManager::Pool::pooled().empty());
+}
+
 TEST_F(LinePoolThreads, AFullPoolClosesWhatComesBack)
 {
     std::vector<std::shared_ptr<OutputLine>> lines;
