@@ -153,6 +153,23 @@ TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtons)
     }
 }
 
+// The demo's own locale file holds both of its languages; each names every string the shell screens show.
+TEST(DemoLocales, EachLanguageDefinesTheShellScreensStrings)
+{
+    const std::string xml = readData("locale/en.xml");
+    std::vector<std::string> ids;
+    for (std::size_t at = xml.find("<locale "); at != std::string::npos;) {
+        const std::size_t next = xml.find("<locale ", at + 1);
+        const std::string block = xml.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::size_t idAt = block.find("id=\"") + 4;
+        ids.push_back(block.substr(idAt, block.find('"', idAt) - idAt));
+        for (const std::string& key : KEYS)
+            EXPECT_NE(block.find("<string id=\"" + key + "\""), std::string::npos) << ids.back() << ": " << key;
+        at = next;
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"en", "de"}));
+}
+
 TEST_F(DemoScreensTest, TheLanguageButtonsGoIntoTheFilesList)
 {
     source->add(game::screen::LanguageSelect::DEFAULT_XML, readData(game::screen::LanguageSelect::DEFAULT_XML));
