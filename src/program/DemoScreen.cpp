@@ -13,12 +13,19 @@ namespace program {
 namespace {
 
 constexpr const char* VOLUME = "volume";
+constexpr const char* MUSIC = "music";
+constexpr const char* CLICK = "click";
 
 } // namespace
 
 void DemoScreen::init()
 {
     game::screen::MenuScreen::init();
+    // The parameters name the media files; the player looks the names up in them.
+    if (params()->get(MUSIC)) {
+        if (const auto media = player())
+            media->playTrack(MUSIC);
+    }
     if (const auto slider = std::dynamic_pointer_cast<lumo::vo::VSlider>(getByName(VOLUME)))
         slider->setValue(lumo::engine::MediaPlayer::getVolume());
 }
@@ -34,7 +41,12 @@ void DemoScreen::openNamed(const char* parameter)
 bool DemoScreen::process(const std::shared_ptr<lumo::event::Event>& event)
 {
     if (event && event->isLUMOEvent()) {
-        switch (event->getID()) {
+        const std::int32_t id = event->getID();
+        if ((id == 0 || id == EVENT_NEXT || id == EVENT_LOCALE || id == EVENT_OPTIONS) && params()->get(CLICK)) {
+            if (const auto media = player())
+                media->play(CLICK);
+        }
+        switch (id) {
         case EVENT_NEXT:
             openNamed("next");
             return true;
