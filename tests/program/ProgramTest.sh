@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
-# clicks skip the splash, switch the language (compared with golden pictures), open the second
-# screen and come back; a second instance on the same user
-# directory is refused; the window manager's close request ends it with exit code 0 after the shutdown in order,
-# with no error line in the log, and the language chosen is in the saved profile.
+# clicks skip the splash, switch the language (compared with golden pictures), open the second screen with its
+# video and come back, type a name into the edit box, open the options and set the volume; a second instance on
+# the same user directory is refused; the window manager's close request ends it with exit code 0 after the
+# shutdown in order, with no error line in the log, and the language, the name and the volume chosen are in the
+# saved profile.
 # Usage: ProgramTest.sh PROGRAM
 set -uo pipefail
 
@@ -50,10 +51,19 @@ $input - same:"$work/start.de.png":"$golden/start.de.png":1.0 || fail "the Germa
 $input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
 # The next button opens the second screen; its back button returns to the start screen (the next button is
 # still drawn pressed there, hence the wider tolerance).
-$input "Lumo Demo" click:400:385 wait:1500 shot:"$work/second.png" click:400:505 wait:1200 shot:"$work/back.png" ||
-    fail "scripted input"
+# The second screen plays a three-second video, then shows its golden picture.
+$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/video.png" wait:3500 shot:"$work/second.png" \
+    click:400:505 wait:1200 shot:"$work/back.png" || fail "scripted input"
 $input - same:"$work/second.png":"$golden/second.png":1.0 || fail "the second screen differs from its golden picture"
+$input - same:"$work/video.png":"$golden/second.png":1.0 >/dev/null 2>&1 && fail "no video on the second screen"
 $input - same:"$work/back.png":"$golden/start.de.png":2.5 || fail "the back button did not return to the start screen"
+# A click on the name field starts the editing; Enter commits what was typed, which the profile keeps.
+$input "Lumo Demo" click:450:272 wait:300 type:"ada 42" key:Return wait:500 || fail "scripted input"
+# The options button opens the shell's options screen, whose close button comes back; the volume slider
+# sets the master volume, which the profile keeps.
+$input "Lumo Demo" click:400:505 wait:1500 shot:"$work/options.png" click:560:540 wait:1000 click:470:326 wait:300 ||
+    fail "scripted input"
+$input - same:"$work/options.png":"$golden/options.de.png":1.0 || fail "the options screen differs from its golden picture"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
 wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
 
@@ -79,4 +89,6 @@ grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$work/first.log" | tr 
 grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
 grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
 grep -q "^Locale.id=de" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the language chosen not in the profile"
+grep -q "^User.name=ada 42\s*$" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the name typed not in the profile"
+grep -q "^Media.volume=0\.[34]" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the volume set not in the profile"
 echo "program test passed"

@@ -1,12 +1,13 @@
 // Draws the engine demo's images with Cairo into the folder given as the only argument: buttons and check
-// boxes with their four states side by side, a frame strip of a turning arc and a soft particle. Every picture
-// is made here, so the demo carries no artwork from elsewhere.
+// boxes with their four states side by side, a frame strip of a turning arc, a soft particle and the glyph strip
+// of the demo's bitmap font. Every picture is made here, so the demo carries no artwork from elsewhere.
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,7 +116,74 @@ bool spark(const std::string& folder)
     return save(surface, folder + "/spark.png");
 }
 
+// The bitmap font's glyphs in one line, in the order data/fonts/title.xml lists them: printable ASCII, then the
+// German letters. Each glyph is a bold outlined letter; the first pixel row marks its width with an opaque run,
+// and a clear pixel column parts it from the next.
+bool fontStrip(const std::string& folder)
+{
+    std::string chars;
+    for (char c = ' '; c <= '~'; ++c)
+        chars += c;
+    chars += "\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF";
+
+    const int h = 30;
+    const double size = 22;
+    // Measured first with a scratch surface: the strip is as wide as the glyphs need.
+    auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    auto* m = cairo_create(scratch);
+    cairo_select_font_face(m, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(m, size);
+    std::vector<std::string> glyphs;
+    std::vector<int> widths;
+    for (std::size_t i = 0; i < chars.size();) {
+        const auto lead = static_cast<unsigned char>(chars[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        glyphs.push_back(chars.substr(i, n));
+        i += n;
+        cairo_text_extents_t e;
+        cairo_text_extents(m, glyphs.back().c_str(), &e);
+        widths.push_back(static_cast<int>(std::ceil(e.x_advance)) + 2);
+    }
+    cairo_destroy(m);
+    cairo_surface_destroy(scratch);
+
+    int total = 0;
+    for (const int w : widths)
+        total += w + 1;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, total, h);
+    auto* g = cairo_create(surface);
+    cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(g, size);
+    int x = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        cairo_set_source_rgba(g, 1, 1, 1, 1);
+        cairo_rectangle(g, x, 0, widths[i], 1);
+        cairo_fill(g);
+        cairo_save(g);
+        cairo_rectangle(g, x, 1, widths[i], h - 1);
+        cairo_clip(g);
+        cairo_move_to(g, x + 1, h - 7);
+        cairo_text_path(g, glyphs[i].c_str());
+        cairo_set_source_rgb(g, 1.0, 0.78, 0.25);
+        cairo_fill_preserve(g);
+        cairo_set_source_rgb(g, 0.35, 0.12, 0.02);
+        cairo_set_line_width(g, 1.2);
+        cairo_stroke(g);
+        cairo_restore(g);
+        x += widths[i] + 1;
+    }
+    cairo_destroy(g);
+    return save(surface, folder + "/font.png");
+}
+
 } // namespace
+
+// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole
+// process (freed only by FcFini, which Cairo's font cache would outlive); anything of ours is still reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv)
 {
@@ -124,6 +192,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = buttons(folder) && checkBox(folder) && spinner(folder) && spark(folder);
+    const bool ok = buttons(folder) && checkBox(folder) && spinner(folder) && spark(folder) && fontStrip(folder);
     return ok ? 0 : 1;
 }

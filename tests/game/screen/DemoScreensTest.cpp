@@ -13,6 +13,7 @@
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VButton.h"
+#include "lumo/vo/VOString.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,73 @@ TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
         screen->update(30);
         EXPECT_EQ(complaints(), std::vector<std::string>{});
     }
+}
+
+// A container draws its children in list order, and children of equal depth keep no particular order among
+// themselves: a label must lie deeper in the file than the button under it, or the button may cover it.
+TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtons)
+{
+    source->add("fonts/text.xml", readData("fonts/text.xml"));
+    addLocale("xx", "xx", "text",
+              {"demo.hello", "demo.next", "demo.language", "demo.options", "demo.quit", "demo.back", "demo.name",
+               "demo.second", "demo.volume"});
+    // The generator's sizes.
+    source->addImage("img/button.png", MemoryImage::filled(800, 50, -1));
+    source->addImage("img/check.png", MemoryImage::filled(128, 32, -1));
+    source->addImage("img/spinner.png", MemoryImage::filled(512, 64, -1));
+    source->addImage("img/spark.png", MemoryImage::filled(12, 12, -1));
+
+    const std::pair<const char*, const char*> files[] = {
+        {"game::screen::MenuScreen", "screens/start.xml"},
+        {"game::screen::MenuScreen", "screens/second.xml"},
+        {"game::screen::OptionsScreen", "screens/options.xml"},
+        {"game::screen::EnableSounds", "screens/sounds.select.xml"},
+        {"game::screen::HOFScreen", "screens/hof.xml"},
+    };
+    for (const auto& [screenClass, file] : files) {
+        SCOPED_TRACE(file);
+        source->add(file, readData(file));
+        const auto screen = manager->switchTo(std::string(screenClass) + "#" + file, false, false, true);
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::shared_ptr<lumo::vo::VButton>> buttons;
+        ASSERT_NE(screen->getRoot(), nullptr);
+        lumo::vo::VOList::lookUp(*screen->getRoot(), buttons);
+        ASSERT_FALSE(buttons.empty());
+        std::int32_t labelled = 0;
+        for (const auto& button : buttons) {
+            auto* container = dynamic_cast<lumo::vo::VOList*>(button->getParent());
+            ASSERT_NE(container, nullptr);
+            const lumo::geom::Rectangle area = button->getRect(nullptr);
+            for (std::int32_t i = 0; i < container->size(); ++i) {
+                const auto label = std::dynamic_pointer_cast<lumo::vo::VOString>(container->get(i));
+                if (!label)
+                    continue;
+                const lumo::geom::Rectangle text = label->getRect(nullptr);
+                if (!area.contains(text.x + text.width / 2, text.y + text.height / 2))
+                    continue;
+                ++labelled;
+                EXPECT_GT(i, container->getIndex(button)) << "label " << label->getString().value_or("?");
+            }
+        }
+        EXPECT_GT(labelled, 0);
+    }
+}
+
+// The demo's own locale file holds both of its languages; each names every string the shell screens show.
+TEST(DemoLocales, EachLanguageDefinesTheShellScreensStrings)
+{
+    const std::string xml = readData("locale/en.xml");
+    std::vector<std::string> ids;
+    for (std::size_t at = xml.find("<locale "); at != std::string::npos;) {
+        const std::size_t next = xml.find("<locale ", at + 1);
+        const std::string block = xml.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::size_t idAt = block.find("id=\"") + 4;
+        ids.push_back(block.substr(idAt, block.find('"', idAt) - idAt));
+        for (const std::string& key : KEYS)
+            EXPECT_NE(block.find("<string id=\"" + key + "\""), std::string::npos) << ids.back() << ": " << key;
+        at = next;
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"en", "de"}));
 }
 
 TEST_F(DemoScreensTest, TheLanguageButtonsGoIntoTheFilesList)

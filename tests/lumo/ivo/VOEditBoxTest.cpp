@@ -5,11 +5,14 @@
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/Storage.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/ivo/VListButton.h"
 #include "lumo/locale/Locale.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/MemoryStorage.h"
 #include "lumo/test/RecordingRender.h"
 #include "lumo/vo/VOList.h"
+#include "lumo/vo/VRect.h"
 #include "lumo/xml/VOFactory.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 using lumo::event::Events;
+using lumo::event::MouseEvent;
 using lumo::ivo::VOEditBox;
 using lumo::test::FixedFont;
 using lumo::test::attributes;
@@ -332,6 +336,42 @@ TEST_F(VOEditBoxTest, EmptyIdleBoxShowsLabelAndHint)
     EXPECT_EQ(hintOnly->getBounds().width, 90);
     EXPECT_EQ(hintOnly->getLabel(), std::nullopt);
     EXPECT_EQ(hintOnly->getHint(), std::string("type here"));
+}
+
+// The box itself ignores the pointer; screen files put it into a list button, whose click (and Enter) starts
+// the editing. An empty box is 0 wide, so the button holds the field's frame too.
+TEST_F(VOEditBoxTest, AClickReachesTheBoxThroughTheListButtonAroundIt)
+{
+    lumo::xml::VOFactory::add<lumo::ivo::VListButton>("listbutton");
+    lumo::xml::VOFactory::add<lumo::vo::VRect>("rect");
+    const auto press = [](std::int32_t id, std::int32_t x) {
+        return std::make_shared<MouseEvent>(nullptr, id, 0, 0, x, 55, 1);
+    };
+    const auto click = [&](lumo::vo::VOList& target, std::int32_t x) {
+        target.dispatch(press(MouseEvent::MOUSE_PRESSED, x));
+        target.dispatch(press(MouseEvent::MOUSE_RELEASED, x));
+    };
+
+    const auto bare = make({{"w.min", "0.125"}, {"ax", "50"}, {"ay", "50"}});
+    click(*parent, 60);
+    EXPECT_FALSE(bare->isActive());
+    parent->clear();
+
+    auto a = attributes({{"class", "listbutton"}, {"ax", "50"}, {"ay", "50"}});
+    a->addChild(attributes({{"class", "rect"}, {"z", "-1"}, {"aw", "120"}, {"ah", "20"}}));
+    a->addChild(attributes({{"class", "editbox"}, {"id", "name"}, {"font", "f"}, {"w.min", "0.125"},
+                            {"w.max", "0.125"}, {"ax", "4"}, {"ay", "2"}}));
+    const auto button = lumo::xml::VOFactory::Create(a, nullptr);
+    parent->add(button);
+    const auto box = std::dynamic_pointer_cast<VOEditBox>(
+        std::dynamic_pointer_cast<lumo::vo::VOList>(button)->getByName("name"));
+    ASSERT_NE(box, nullptr);
+
+    click(*parent, 200); // beside the box
+    EXPECT_FALSE(box->isActive());
+    click(*parent, 60);
+    EXPECT_TRUE(box->isActive());
+    EXPECT_EQ(host->editing, box);
 }
 
 // The host's field reports from its own thread while the main thread updates and draws the box.

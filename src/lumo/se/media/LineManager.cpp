@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -76,11 +77,18 @@ std::shared_ptr<OutputLine> LineManager::Pool::create(const std::optional<AudioF
                                                       std::int32_t bufferSize)
 {
     Shared& s = shared();
+    const std::shared_ptr<Mixer> output = Mixer::output();
     std::shared_ptr<OutputLine> taken;
+    std::vector<std::shared_ptr<OutputLine>> foreign;
     {
         std::lock_guard pool(s.poolLock);
         if (format) {
             std::lock_guard list(s.listLock);
+            // Lines pooled before the output mixer changed play where nobody listens: they are closed, not reused.
+            const auto stays = std::stable_partition(s.lines.begin(), s.lines.end(),
+                                                     [&](const auto& line) { return line->belongsTo(output); });
+            std::move(stays, s.lines.end(), std::back_inserter(foreign));
+            s.lines.erase(stays, s.lines.end());
             auto fits = std::find_if(s.lines.begin(), s.lines.end(), [&](const std::shared_ptr<OutputLine>& line) {
                 return line->getFormat().matches(*format) && line->getBufferSize() >= bufferSize;
             });
@@ -90,6 +98,8 @@ std::shared_ptr<OutputLine> LineManager::Pool::create(const std::optional<AudioF
             }
         }
     }
+    for (const auto& line : foreign)
+        line->close();
     if (!taken)
         return newLine(format, bufferSize);
     taken->flush(); // the frame position starts again at 0

@@ -41,6 +41,8 @@ public:
     ~OutputLine() override;
 
     const LineInfo& getLineInfo() const { return info; }
+    // Whether the line plays through that mixer (false once its own mixer is gone).
+    bool belongsTo(const std::shared_ptr<Mixer>& other) const { return other && mixer.lock() == other; }
 
     // Opens the line with the format and a buffer of bufferSize bytes (rounded down to whole frames, at least one
     // frame; NOT_SPECIFIED: the description's largest size, else half a second) and attaches it to its mixer.

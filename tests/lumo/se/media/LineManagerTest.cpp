@@ -2,6 +2,7 @@
 
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
+#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,8 @@ namespace {
 const AudioFormat stereo16 = AudioFormat::pcm(44100.0f, 16, 2, false);
 
 // The pool is process-wide: every test starts and ends with it empty, on a manual mixer of its own.
-class LinePoolThreads : public ::testing::Test {
+class LinePoolThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     // A line of the format as a sound leaves it: opened, started, played a little.
     std::shared_ptr<OutputLine> used(const AudioFormat& format, std::int32_t size = 4096)
     {
@@ -52,7 +41,6 @@ protected:
         LineManager::Pool::Settle();
     }
 
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
     LineManager::Pool pool;
 };
 
@@ -127,6 +115,21 @@ TEST_F(LinePoolThreads, TheOldestFittingLineIsTakenFirst)
     giveBack(b);
     EXPECT_EQ(pool.create(stereo16, 4096), a);
     EXPECT_EQ(pool.create(stereo16, 4096), b);
+}
+
+// A line given back after the output moved to another mixer (a sound still ending when the mixer was switched)
+// would play where nobody listens: it is closed, and the next sound gets a line of the new mixer.
+TEST_F(LinePoolThreads, LinesOfAnEarlierMixerAreNotReused)
+{
+    auto old = used(stereo16);
+    const auto next = Mixer::manual();
+    Mixer::setOutput(next);
+    giveBack(old);
+    const auto fresh = pool.create(stereo16, 4096);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->belongsTo(next));
+    EXPECT_FALSE(old->isOpen());
+    EXPECT_TRUE(LineManager::Pool::pooled().empty());
 }
 
 TEST_F(LinePoolThreads, AFullPoolClosesWhatComesBack)

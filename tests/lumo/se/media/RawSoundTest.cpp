@@ -4,6 +4,7 @@
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
+#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -78,20 +79,8 @@ bool eventually(Condition condition)
     return true;
 }
 
-class RawSoundThreads : public ::testing::Test {
+class RawSoundThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     std::shared_ptr<RawSound> newSound()
     {
         auto sound = std::make_shared<RawSound>(mono16, recorder);
@@ -114,7 +103,6 @@ protected:
     }
 
     lumo::test::LogCapture log; // the workers' debug lines
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
@@ -273,15 +261,34 @@ TEST_F(RawSoundThreads, SoakOfStartsAndStopsOverSixteenLines)
             }
             return true;
         })) << cycle;
-        std::set<const OutputLine*> held;
-        for (std::size_t i = 0; i < SOUNDS; ++i) {
-            if (!started[i])
+        // A sound restarted while its stopped worker was leaving gives its line back and takes another as the check
+        // runs, so the check counts only when every started sound holds a line and still holds it once the pool
+        // was read.
+        bool checked = false;
+        for (int attempt = 0; attempt < 1000 && !checked; ++attempt) {
+            std::vector<std::shared_ptr<OutputLine>> seen(SOUNDS); // kept, so no address is reused meanwhile
+            for (std::size_t i = 0; i < SOUNDS; ++i) {
+                if (started[i])
+                    seen[i] = sounds[i]->line();
+            }
+            const auto pooled = LineManager::Pool::pooled();
+            bool steady = true;
+            for (std::size_t i = 0; i < SOUNDS; ++i)
+                steady = steady && (!started[i] || (seen[i] && sounds[i]->line() == seen[i]));
+            if (!steady) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
                 continue;
-            const auto line = sounds[i]->line();
-            ASSERT_TRUE(held.insert(line.get()).second) << "cycle " << cycle << ": a line held twice";
+            }
+            std::set<const OutputLine*> held;
+            for (std::size_t i = 0; i < SOUNDS; ++i) {
+                if (started[i])
+                    ASSERT_TRUE(held.insert(seen[i].get()).second) << "cycle " << cycle << ": a line held twice";
+            }
+            for (const auto& line : pooled)
+                ASSERT_EQ(held.count(line.get()), 0u) << "cycle " << cycle << ": a held line is pooled";
+            checked = true;
         }
-        for (const auto& line : LineManager::Pool::pooled())
-            ASSERT_EQ(held.count(line.get()), 0u) << "cycle " << cycle << ": a held line is pooled";
+        ASSERT_TRUE(checked) << "cycle " << cycle << ": the sounds never held their lines still";
     }
     for (auto& sound : sounds) {
         sound->process(Media::Cmd::STOP);
