@@ -27,6 +27,18 @@ std::shared_ptr<T> elementAt(const util::Vector<T>& list, std::int32_t index)
     return index < list.sizeHeld() ? list.elementHeld(index) : nullptr;
 }
 
+// Calls step for each child of a node, walking by index as elementAt says.
+template <class Step>
+void eachChild(const util::Vector<Stats>& refs, Step&& step)
+{
+    for (std::int32_t i = 0;; ++i) {
+        const std::shared_ptr<Stats> child = elementAt(refs, i);
+        if (!child)
+            return;
+        step(child);
+    }
+}
+
 std::string textOf(const std::shared_ptr<const std::string>& text)
 {
     return text ? *text : std::string("null");
@@ -352,12 +364,7 @@ void Stats::load()
                 value->set(*number);
         }
     }
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
-        child->load();
-    }
+    eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->load(); });
 }
 
 void Stats::reload(bool recursive)
@@ -379,12 +386,7 @@ void Stats::reload(bool recursive)
     }
     if (!recursive)
         return;
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
-        child->reload(true);
-    }
+    eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->reload(true); });
 }
 
 void Stats::save(bool recursive)
@@ -396,12 +398,7 @@ void Stats::save(bool recursive)
     }
     if (!recursive)
         return;
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
-        child->save(true);
-    }
+    eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->save(true); });
 }
 
 void Stats::erase(bool recursive)
@@ -422,12 +419,7 @@ void Stats::erase(bool recursive)
         }
     }
     if (recursive) {
-        for (std::int32_t i = 0;; ++i) {
-            const std::shared_ptr<Stats> child = elementAt(refs, i);
-            if (!child)
-                break;
-            child->erase(true);
-        }
+        eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->erase(true); });
     }
     timers.clear();
     setStorage(std::nullopt);
@@ -439,12 +431,7 @@ bool Stats::update(std::int64_t dt, bool force)
 {
     // Held while the cycle runs: a handler may take this node out of its tree.
     const std::shared_ptr<Stats> keep = self();
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
-        child->update(dt, force);
-    }
+    eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->update(dt, force); });
     // Only the low 32 bits count; the sum wraps as the unsigned one does.
     const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(dt));
     const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(updT.load(std::memory_order_relaxed)) + low);
@@ -529,12 +516,7 @@ void Stats::dump(bool recursive, bool positiveOnly)
     }
     if (!recursive)
         return;
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
-        child->dump(true, positiveOnly);
-    }
+    eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->dump(true, positiveOnly); });
 }
 
 std::string Stats::toString() const

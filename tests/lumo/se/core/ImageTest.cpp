@@ -4,6 +4,8 @@
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/PngFile.h"
 
+#include "PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,9 @@ using lumo::core::IllegalStateException;
 using lumo::core::IndexOutOfBoundsException;
 using lumo::se::core::Image;
 using lumo::test::PngFile;
+
+using lumo::test::at;
+using lumo::test::near;
 
 namespace {
 
@@ -45,24 +50,6 @@ Pixels all(const lumo::core::Image& image)
 {
     const auto values = image.getRGB(0, 0, image.getWidth(), image.getHeight());
     return Pixels(values.begin(), values.end());
-}
-
-std::uint32_t at(const lumo::core::Image& image, std::int32_t x, std::int32_t y)
-{
-    return static_cast<std::uint32_t>(image.getRGB(x, y));
-}
-
-// Each channel of the two values within tolerance of each other.
-::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>(actual >> shift & 0xFF);
-        const int e = static_cast<int>(expected >> shift & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not within " << std::dec
-                                                 << tolerance << " of " << std::hex << expected;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // Straight values whose colour survives premultiplied storage at their alpha (even channels at alpha 0x80).

@@ -4,6 +4,8 @@
 #include "lumo/geom/Shape.h"
 #include "lumo/se/core/Render.h"
 
+#include "PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +17,9 @@ using lumo::core::IllegalStateException;
 using lumo::se::core::Render;
 using lumo::se::core::RenderImage;
 
+using lumo::test::at;
+using lumo::test::near;
+
 namespace {
 
 constexpr std::uint32_t RED = 0xFFFF0000;
@@ -23,23 +28,6 @@ constexpr std::uint32_t WHITE = 0xFFFFFFFF;
 std::int32_t argb(std::uint32_t value)
 {
     return static_cast<std::int32_t>(value);
-}
-
-std::uint32_t at(const lumo::core::Image& image, std::int32_t x, std::int32_t y)
-{
-    return static_cast<std::uint32_t>(image.getRGB(x, y));
-}
-
-::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>(actual >> shift & 0xFF);
-        const int e = static_cast<int>(expected >> shift & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not within " << std::dec
-                                                 << tolerance << " of " << std::hex << expected;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace

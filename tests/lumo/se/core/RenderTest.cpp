@@ -11,7 +11,10 @@
 #include "lumo/se/core/TexturePaint.h"
 #include "lumo/test/LogCapture.h"
 
+#include "PixelChecks.h"
+
 #include <cairo.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +38,8 @@ using lumo::se::core::Render;
 using lumo::se::core::RenderImage;
 using lumo::se::core::TexturePaint;
 using State = lumo::core::Render::State;
+
+using lumo::test::near;
 
 namespace {
 
@@ -100,18 +105,6 @@ struct Canvas {
 std::shared_ptr<lumo::core::Image> picture(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& values)
 {
     return Image::CreateImage(1, 1)->createImage(w, h, std::vector<std::int32_t>(values.begin(), values.end()));
-}
-
-::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>(actual >> shift & 0xFF);
-        const int e = static_cast<int>(expected >> shift & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not within " << std::dec
-                                                 << tolerance << " of " << std::hex << expected;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 std::size_t opaqueCount(const Canvas& c)

@@ -2,6 +2,7 @@
 
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
+#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,8 @@ namespace {
 const AudioFormat stereo16 = AudioFormat::pcm(44100.0f, 16, 2, false);
 
 // The pool is process-wide: every test starts and ends with it empty, on a manual mixer of its own.
-class LinePoolThreads : public ::testing::Test {
+class LinePoolThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     // A line of the format as a sound leaves it: opened, started, played a little.
     std::shared_ptr<OutputLine> used(const AudioFormat& format, std::int32_t size = 4096)
     {
@@ -52,7 +41,6 @@ protected:
         LineManager::Pool::Settle();
     }
 
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
     LineManager::Pool pool;
 };
 

@@ -8,6 +8,7 @@
 #include "lumo/test/OggClip.h"
 #include "lumo/test/RecordingRender.h"
 #include "vogg/VideoFixture.h"
+#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -98,19 +99,8 @@ TEST(OGGVideo, AVideoNeitherLoopsNorRewindsAndIsTaggedAsASound)
     EXPECT_FALSE(video->process(99));
 }
 
-class OGGVideoThreads : public ::testing::Test {
+class OGGVideoThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     std::shared_ptr<OGGVideo> videoOf(const std::vector<std::uint8_t>& file, std::shared_ptr<FakeClock> clock)
     {
         auto video = std::make_shared<OGGVideo>(resourceOf(file), listener);
@@ -127,7 +117,6 @@ protected:
         return eventually([&] { return !video->hasWorker(); });
     }
 
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
     std::shared_ptr<Statuses> listener = std::make_shared<Statuses>();
 };
 

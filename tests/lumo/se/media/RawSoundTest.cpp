@@ -4,6 +4,7 @@
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
+#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -78,20 +79,8 @@ bool eventually(Condition condition)
     return true;
 }
 
-class RawSoundThreads : public ::testing::Test {
+class RawSoundThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     std::shared_ptr<RawSound> newSound()
     {
         auto sound = std::make_shared<RawSound>(mono16, recorder);
@@ -114,7 +103,6 @@ protected:
     }
 
     lumo::test::LogCapture log; // the workers' debug lines
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 

@@ -8,6 +8,7 @@
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/OggClip.h"
+#include "../ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -66,19 +67,8 @@ TEST(VorbisDecoder, FailedHeadersLeaveAnEmptyStream)
     EXPECT_EQ(errors, 1u);
 }
 
-class VorbisDecoderThreads : public ::testing::Test {
+class VorbisDecoderThreads : public lumo::test::ManualOutput {
 protected:
-    void SetUp() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(mixer);
-    }
-    void TearDown() override
-    {
-        LineManager::Pool::Clear();
-        Mixer::setOutput(nullptr);
-    }
-
     VorbisDecoder& soundtrackOf(lumo::test::video::Demux& demux)
     {
         auto* vorbis = dynamic_cast<VorbisDecoder*>(demux.stream(audioSerial).getConsumer().get());
@@ -87,7 +77,6 @@ protected:
         return *vorbis;
     }
 
-    std::shared_ptr<Mixer> mixer = Mixer::manual();
 };
 
 // The first audio packet opens the soundtrack's sound in the stream's format; the sound's position becomes the
