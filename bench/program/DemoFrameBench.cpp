@@ -300,7 +300,8 @@ void BM_BareCairoFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMicrosecond);
 
-// Floor: Cairo scaling the finished picture to 1920 × 1080 with the same letterbox fit (1.8 × 1.8, centred).
+// Floor: Cairo scaling the finished picture to 1920 × 1080 with the same letterbox fit (1.8 × 1.8, centred) and
+// the same smooth filter; the bars are not painted, as the window's picture does not repaint them without a tile.
 void BM_BareCairoScaled(benchmark::State& state)
 {
     cairo_surface_t* picture = demoPicture();
@@ -309,13 +310,13 @@ void BM_BareCairoScaled(benchmark::State& state)
     const double scale = static_cast<double>(fullH) / logicalH;
     const double left = (fullW - logicalW * scale) / 2;
     for (auto _ : state) {
-        cairo_set_source_rgb(g, 0, 0, 0);
-        cairo_paint(g);
         cairo_save(g);
         cairo_translate(g, left, 0);
         cairo_scale(g, scale, scale);
         cairo_set_source_surface(g, picture, 0, 0);
-        cairo_paint(g);
+        cairo_pattern_set_filter(cairo_get_source(g), CAIRO_FILTER_GOOD);
+        cairo_rectangle(g, 0, 0, logicalW, logicalH);
+        cairo_fill(g);
         cairo_restore(g);
         cairo_surface_flush(target);
     }
