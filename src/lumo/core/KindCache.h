@@ -1,54 +1,53 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <type_traits>
 
 namespace lumo::core {
 
-// Remembers what an object's dynamic type answers to the interface questions the frame walks ask (is it
-// updatable, an event handler, an up event ...), so that each is worked out once per object instead of by a
-// dynamic_cast per object per frame. The record lives inside the object it describes.
+// Remembers, inside an object, the record of its dynamic type in a KindTable (where each interface the frame
+// walks ask about sits in such an object), so that answering is a few loads instead of a dynamic_cast per
+// object per frame. One pointer per object: the record itself is shared by every object of the type.
 //
-// Two rules keep it right. A record worked out while the object is incomplete (a base-class constructor sees a
-// smaller dynamic type) is answered but not kept: the owner says whether it is complete. And a copy of the
-// owner resolves its own record, since the pointers in a record point into the object they were taken from.
-template <class Record>
+// Two rules keep it right. A record is only taken for a complete object: a base-class constructor sees a
+// smaller dynamic type, so an answer given then comes from dynamic_cast and is not kept; the owner says
+// whether it is complete. And a copy of the owner finds its own record, since its dynamic type may differ from
+// the original's.
+template <class Table>
 class KindCache {
 public:
+    using Entry = typename Table::Entry;
+
     KindCache() = default;
     KindCache(const KindCache&) noexcept {}
     KindCache& operator=(const KindCache&) noexcept { return *this; }
 
-    // The kept record, or resolve()'s answer, kept when complete() holds. resolve may take complete()'s answer
-    // (a complete object may be answered from tables by type). Safe from several threads: the first to finish
-    // writes, the others answer from their own resolution.
-    template <class Resolve, class Complete>
-    Record get(Resolve&& resolve, Complete&& complete) const
+    // The kept record, or the record of object's type, kept when complete() holds; null while the object is
+    // incomplete (or the table cannot take its type). Safe from several threads: every one of them finds the
+    // same record, so whichever writes last writes the same pointer.
+    template <class Root, class Complete>
+    const Entry* get(Root* object, Complete&& complete) const
     {
-        if (state.load(std::memory_order_acquire) == ready)
-            return record;
-        const bool whole = complete();
-        Record fresh;
-        if constexpr (std::is_invocable_v<Resolve&, bool>)
-            fresh = resolve(whole);
-        else
-            fresh = resolve();
-        std::uint8_t expected = empty;
-        if (whole && state.compare_exchange_strong(expected, writing, std::memory_order_acquire)) {
-            record = fresh;
-            state.store(ready, std::memory_order_release);
-        }
-        return fresh;
+        const Entry* kept = entry.load(std::memory_order_acquire);
+        if (kept != nullptr || !complete())
+            return kept;
+        kept = Table::record(object);
+        entry.store(kept, std::memory_order_release);
+        return kept;
+    }
+
+    // The kept record, null while none is kept; a kept record also says the owner was complete when it was taken.
+    const Entry* kept() const { return entry.load(std::memory_order_acquire); }
+
+    // The owner's interfaces: from the record when there is one, by dynamic_cast otherwise.
+    template <class Root, class Complete>
+    typename Table::Found find(Root* object, Complete&& complete) const
+    {
+        const Entry* kept = get(object, complete);
+        return kept != nullptr ? Table::place(object, *kept) : Table::cast(object);
     }
 
 private:
-    static constexpr std::uint8_t empty = 0;
-    static constexpr std::uint8_t writing = 1;
-    static constexpr std::uint8_t ready = 2;
-
-    mutable Record record{};
-    mutable std::atomic<std::uint8_t> state{empty};
+    mutable std::atomic<const Entry*> entry{nullptr};
 };
 
 } // namespace lumo::core

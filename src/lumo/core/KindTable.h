@@ -31,16 +31,41 @@ public:
     // The interfaces of object worked out by dynamic_cast, null where it has none.
     static Found cast(Root* object) { return Found{dynamic_cast<Interfaces*>(object)...}; }
 
+    // The record of a type: where each interface sits in a complete object of it. Records are never changed or
+    // freed once published, so a pointer to one may be kept for as long as the program runs.
+    struct Entry;
+
     // The same answer for a complete object, from the table (filled from this object on first sight of its type).
     static Found find(Root* object)
     {
-        auto* const whole = static_cast<char*>(const_cast<void*>(dynamic_cast<const void*>(object)));
-        const Entry* entry = lookup(typeid(*object));
-        if (entry == nullptr)
-            entry = learn(object, whole);
+        const Entry* entry = record(object);
         if (entry == nullptr)
             return cast(object);
-        return place(whole, entry->offsets, std::index_sequence_for<Interfaces...>{});
+        return place(object, *entry);
+    }
+
+    // The record of a complete object's type, learnt from this object on first sight of the type; null when the
+    // table is too full to take it.
+    static const Entry* record(Root* object)
+    {
+        const Entry* entry = lookup(typeid(*object));
+        if (entry == nullptr)
+            entry = learn(object, start(object));
+        return entry;
+    }
+
+    // One interface of an object whose type has the given record.
+    template <std::size_t I>
+    static std::tuple_element_t<I, Found> part(Root* object, const Entry& entry)
+    {
+        const std::ptrdiff_t offset = entry.offsets[I];
+        return offset == none ? nullptr : reinterpret_cast<std::tuple_element_t<I, Found>>(start(object) + offset);
+    }
+
+    // The interfaces of an object whose type has the given record.
+    static Found place(Root* object, const Entry& entry)
+    {
+        return place(start(object), entry.offsets, std::index_sequence_for<Interfaces...>{});
     }
 
 private:
@@ -50,10 +75,21 @@ private:
     // Far more than the engine and a game define; past half full, new types are answered by cast() alone.
     static constexpr std::size_t slots = 1024;
 
+public:
     struct Entry {
         const std::type_info* type;
         std::array<std::ptrdiff_t, count> offsets;
+        // A record of another table for the same type, kept here by a class that asks questions of its own (see
+        // vo::VObject), so that its objects need no second pointer.
+        mutable std::atomic<const void*> attached{nullptr};
     };
+
+private:
+    static char* start(Root* object)
+    {
+        return static_cast<char*>(const_cast<void*>(dynamic_cast<const void*>(object)));
+    }
+
 
     struct Table {
         std::array<std::atomic<const Entry*>, slots> slot{};
@@ -101,7 +137,7 @@ private:
         }
         if (2 * (t.used + 1) > slots)
             return nullptr;
-        auto* entry = new Entry{&type, measure(object, whole, std::index_sequence_for<Interfaces...>{})};
+        auto* entry = new Entry{&type, measure(object, whole, std::index_sequence_for<Interfaces...>{}), {}};
         t.slot[i].store(entry, std::memory_order_release);
         ++t.used;
         return entry;

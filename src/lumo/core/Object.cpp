@@ -2,7 +2,6 @@
 
 #include "lumo/core/ClassName.h"
 #include "lumo/core/EventHandler.h"
-#include "lumo/core/KindTable.h"
 #include "lumo/core/Timed.h"
 #include "lumo/core/Updatable.h"
 
@@ -10,16 +9,24 @@
 
 namespace lumo::core {
 
-Object::Kinds Object::kinds()
+namespace {
+
+// Only an object owned by a shared_ptr is known to be fully constructed.
+bool complete(const Object& object)
 {
-    return kindCache.get(
-        [this](bool whole) {
-            using Table = KindTable<Object, Updatable, const Timed, EventHandler, EventProxy>;
-            const auto [updatable, timed, handler, proxy] = whole ? Table::find(this) : Table::cast(this);
-            return Kinds{updatable, timed, handler, proxy};
-        },
-        // Only an object owned by a shared_ptr is known to be fully constructed.
-        [this] { return !weak_from_this().expired(); });
+    return !object.weak_from_this().expired();
+}
+
+} // namespace
+
+Object::Kinds::Found Object::kinds()
+{
+    return kindCache.find(this, [this] { return complete(*this); });
+}
+
+const Object::Kinds::Entry* Object::kindRecord()
+{
+    return kindCache.get(this, [this] { return complete(*this); });
 }
 
 bool Object::equals(const Object& other) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/KindCache.h"
+#include "lumo/core/KindTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,22 +39,34 @@ public:
     // Equality of two references that may be absent: two absent ones are equal.
     static bool equals(const Object* a, const Object* b);
 
-    // The interfaces the task lists and the event queue ask about, null when the object has none. Worked out
-    // once per object (see KindCache), so the frame walks need no dynamic_cast.
-    Updatable* asUpdatable() { return kinds().updatable; }
-    const Timed* asTimed() { return kinds().timed; }
-    EventHandler* asEventHandler() { return kinds().eventHandler; }
-    EventProxy* asEventProxy() { return kinds().eventProxy; }
+    // The interfaces the task lists and the event queue ask about, null when the object has none. Answered from
+    // the record of the object's type (see KindCache), so the frame walks need no dynamic_cast.
+    Updatable* asUpdatable() { return kind<0>(); }
+    const Timed* asTimed() { return kind<1>(); }
+    EventHandler* asEventHandler() { return kind<2>(); }
+    EventProxy* asEventProxy() { return kind<3>(); }
+
+protected:
+    using Kinds = KindTable<Object, Updatable, const Timed, EventHandler, EventProxy>;
+
+    // The record of the object's type, null while the object is not known to be complete. A subclass with
+    // questions of its own keeps its table's record for the type in the record's attached slot.
+    const Kinds::Entry* kindRecord();
+    // The record if it is already kept, null otherwise; never works anything out.
+    const Kinds::Entry* keptKindRecord() const { return kindCache.kept(); }
 
 private:
-    struct Kinds {
-        Updatable* updatable = nullptr;
-        const Timed* timed = nullptr;
-        EventHandler* eventHandler = nullptr;
-        EventProxy* eventProxy = nullptr;
-    };
+    // The kept record answers inline (the frame walks ask per object per frame); the first question, and every
+    // question of an object not known to be complete, goes through kinds().
+    template <std::size_t I>
+    std::tuple_element_t<I, Kinds::Found> kind()
+    {
+        if (const Kinds::Entry* record = kindCache.kept())
+            return Kinds::part<I>(this, *record);
+        return std::get<I>(kinds());
+    }
 
-    Kinds kinds();
+    Kinds::Found kinds();
 
     KindCache<Kinds> kindCache;
 };

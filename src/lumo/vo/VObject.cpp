@@ -2,7 +2,6 @@
 
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
-#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
 #include "lumo/core/RenderSave.h"
@@ -30,17 +29,20 @@ std::int32_t VObject::nextID()
     return static_cast<std::int32_t>(cntID.fetch_add(1, std::memory_order_relaxed) + 0x80000000u);
 }
 
-VObject::Kinds VObject::kinds()
+VObject::VisualKinds::Found VObject::kinds()
 {
-    return kindCache.get(
-        [this](bool whole) {
-            using Table =
-                core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
-            const auto [stateable, mouse, key, container] = whole ? Table::find(this) : Table::cast(this);
-            return Kinds{stateable, mouse, key, container};
-        },
-        // Only an object owned by a shared_ptr is known to be fully constructed.
-        [this] { return !weak_from_this().expired(); });
+    const Kinds::Entry* root = kindRecord();
+    if (root == nullptr)
+        return VisualKinds::cast(this);
+    auto* own = static_cast<const VisualKinds::Entry*>(root->attached.load(std::memory_order_acquire));
+    if (own == nullptr) {
+        // Every thread finds the same record for the type, so a race writes the same pointer twice.
+        own = VisualKinds::record(this);
+        if (own == nullptr)
+            return VisualKinds::cast(this);
+        root->attached.store(own, std::memory_order_release);
+    }
+    return VisualKinds::place(this, *own);
 }
 
 VObject::VObject() = default;
@@ -67,14 +69,14 @@ VObject::VObject(ZRect& r) : ZRect(r) {}
 void VObject::transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,
                                geom::Rectangle& out)
 {
-    tmpPFa.move(x1, y1);
-    tmpPFb.move(x2, y2);
-    matrix.transform(tmpPFa, tmpPFa);
-    matrix.transform(tmpPFb, tmpPFb);
-    const std::int32_t left = screenRound(std::min(tmpPFa.x, tmpPFb.x));
-    const std::int32_t top = screenRound(std::min(tmpPFa.y, tmpPFb.y));
-    out.reshape(left, top, Numeric::wrapSub(screenRound(std::max(tmpPFa.x, tmpPFb.x)), left),
-                Numeric::wrapSub(screenRound(std::max(tmpPFa.y, tmpPFb.y)), top));
+    geom::Point2D::Float first(x1, y1);
+    geom::Point2D::Float second(x2, y2);
+    matrix.transform(first, first);
+    matrix.transform(second, second);
+    const std::int32_t left = screenRound(std::min(first.x, second.x));
+    const std::int32_t top = screenRound(std::min(first.y, second.y));
+    out.reshape(left, top, Numeric::wrapSub(screenRound(std::max(first.x, second.x)), left),
+                Numeric::wrapSub(screenRound(std::max(first.y, second.y)), top));
 }
 
 geom::Rectangle& VObject::btransform(const geom::Rectangle& r)
@@ -186,16 +188,16 @@ geom::Rectangle& VObject::getRect(const VObject* rel)
 ZPoint& VObject::getTopLeft(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
-    absTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
-    return absTL;
+    pointTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
+    return pointTL;
 }
 
 ZPoint& VObject::getBottomRight(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
-    absBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
+    pointBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
                Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
-    return absBR;
+    return pointBR;
 }
 
 ZPoint& VObject::getCenter(const VObject* rel)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lumo/core/Drawable.h"
-#include "lumo/core/KindCache.h"
 #include "lumo/core/ScopeGuard.h"
 #include "lumo/core/Visible.h"
 #include "lumo/geom/AffineTransform.h"
@@ -67,13 +66,13 @@ public:
     // What the containers and the interaction handler ask of an object, without a dynamic_cast per object per
     // event; null when the object is not one. The scene graph's own classes answer for themselves (an
     // interactive object and a list override their question), so this class needs to know none of them; the
-    // interfaces an object may add are worked out once per object from its dynamic type (see core::KindCache).
+    // interfaces an object may add are worked out once per dynamic type (see core::KindCache).
     virtual ivo::IVObject* asInteractive() { return nullptr; }
     virtual VOList* asList() { return nullptr; }
-    ivo::Stateable* asStateable() { return kinds().stateable; }
-    event::MouseHandler* asMouseHandler() { return kinds().mouseHandler; }
-    event::KeyHandler* asKeyHandler() { return kinds().keyHandler; }
-    VOContainer* asContainer() { return kinds().container; }
+    ivo::Stateable* asStateable() { return visualKind<0>(); }
+    event::MouseHandler* asMouseHandler() { return visualKind<1>(); }
+    event::KeyHandler* asKeyHandler() { return visualKind<2>(); }
+    VOContainer* asContainer() { return visualKind<3>(); }
 
     // --- mapping through the inverse transform ---
 
@@ -121,7 +120,7 @@ public:
     geom::Rectangle& getAbsRect() override { return getRect(nullptr); }
     virtual geom::Rectangle& getAbsRect(const VObject* rel) { return getRect(rel); }
 
-    // The absTL / absBR holders: getPos(rel) moved by the content offset (and by the unscaled size).
+    // The pointTL / pointBR holders: getPos(rel) moved by the content offset (and by the unscaled size).
     virtual ZPoint& getTopLeft(const VObject* rel);
     ZPoint& getTopLeft() override { return getTopLeft(nullptr); }
     virtual ZPoint& getAbsTopLeft() { return getTopLeft(nullptr); }
@@ -253,16 +252,14 @@ protected:
     VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
 
-    ZPoint absTL;
-    ZPoint absBR;
+    // The corners fill the box's pointTL and pointBR holders: this class redefines both of the box's corner
+    // queries, so those holders serve nothing else.
     ZPoint absCC;
     geom::Rectangle absRect;
     ZPoint absPos;
 
-    // Scratch of the rectangle transforms.
+    // The holder btransform(r) fills.
     geom::Rectangle tmpRa;
-    geom::Point2D::Float tmpPFa;
-    geom::Point2D::Float tmpPFb;
 
     geom::AffineTransform transform;
     geom::AffineTransform inverseTransform;
@@ -286,16 +283,22 @@ protected:
     bool btransformInvalidate = false;
 
 private:
-    struct Kinds {
-        ivo::Stateable* stateable = nullptr;
-        event::MouseHandler* mouseHandler = nullptr;
-        event::KeyHandler* keyHandler = nullptr;
-        VOContainer* container = nullptr;
-    };
+    using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
 
-    Kinds kinds();
+    // From this table's record for the type, kept beside the root's record of the type (no second pointer per
+    // object); by dynamic_cast while the object is not known to be complete.
+    VisualKinds::Found kinds();
 
-    core::KindCache<Kinds> kindCache;
+    // Inline once both records are kept; kinds() otherwise.
+    template <std::size_t I>
+    std::tuple_element_t<I, VisualKinds::Found> visualKind()
+    {
+        if (const Kinds::Entry* root = keptKindRecord()) {
+            if (const void* own = root->attached.load(std::memory_order_acquire))
+                return VisualKinds::part<I>(this, *static_cast<const VisualKinds::Entry*>(own));
+        }
+        return std::get<I>(kinds());
+    }
 
     // Two corners through the matrix, the float box rounded to pixels into out.
     void transformCorners(const geom::AffineTransform& matrix, float x1, float y1, float x2, float y2,

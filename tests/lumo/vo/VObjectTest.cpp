@@ -2,6 +2,9 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyHandler.h"
+#include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/Stateable.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/geom/AffineTransform.h"
 #include "lumo/test/AttributeList.h"
@@ -585,6 +588,98 @@ TEST_F(VObjectInit, MalformedNumberEndsInitWithEarlierStepsApplied)
                  core::NumberFormatException);
     EXPECT_EQ(o.getAlpha(), 0.5f);
     EXPECT_EQ(o.angle(), 0.0f);
+}
+
+// --- interface questions, answered from a record per type ---
+
+// Takes mouse and key events: its interfaces sit after the visual object's own bases.
+class Clickable : public Probe, public event::MouseHandler, public event::KeyHandler {
+public:
+    bool process(const std::shared_ptr<event::MouseEvent>&) override { return false; }
+    bool process(const std::shared_ptr<event::KeyEvent>&) override { return false; }
+};
+
+// Shows a state, at another place in its objects than the handlers of Clickable.
+class Stateful : public Probe, public ivo::Stateable {
+public:
+    std::int32_t getState() const override { return 0; }
+    bool setState(std::int32_t) override { return false; }
+};
+
+// Asks while its base is still being built, when the dynamic type is not yet a mouse handler.
+class AsksEarly : public Probe {
+public:
+    AsksEarly() { early = asMouseHandler(); }
+    event::MouseHandler* early = nullptr;
+};
+
+class LateClickable : public AsksEarly, public event::MouseHandler {
+public:
+    bool process(const std::shared_ptr<event::MouseEvent>&) override { return false; }
+};
+
+TEST(VObjectKinds, EveryObjectIsAnsweredWithItsOwnInterfacesByItsType)
+{
+    // Objects of several types asked in turn, two of a type: each answer points into the object asked.
+    const auto clickA = std::make_shared<Clickable>();
+    const auto state = std::make_shared<Stateful>();
+    const auto clickB = std::make_shared<Clickable>();
+    const auto plain = std::make_shared<Probe>();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& click : {clickA, clickB}) {
+            EXPECT_EQ(click->asMouseHandler(), static_cast<event::MouseHandler*>(click.get()));
+            EXPECT_EQ(click->asKeyHandler(), static_cast<event::KeyHandler*>(click.get()));
+            EXPECT_EQ(click->asStateable(), nullptr);
+            EXPECT_EQ(click->asUpdatable(), nullptr);
+        }
+        EXPECT_EQ(state->asStateable(), static_cast<ivo::Stateable*>(state.get()));
+        EXPECT_EQ(state->asMouseHandler(), nullptr);
+        EXPECT_EQ(plain->asMouseHandler(), nullptr);
+        EXPECT_EQ(plain->asContainer(), nullptr);
+    }
+}
+
+TEST(VObjectKinds, AnAnswerGivenWhileABaseIsBuiltIsNotKept)
+{
+    const auto early = std::make_shared<LateClickable>();
+    EXPECT_EQ(early->early, nullptr);
+    EXPECT_EQ(early->asMouseHandler(), static_cast<event::MouseHandler*>(early.get()));
+    // Not owned by a shared_ptr: answered all the same, by cast.
+    LateClickable onStack;
+    EXPECT_EQ(onStack.asMouseHandler(), static_cast<event::MouseHandler*>(&onStack));
+}
+
+// A type no other test makes, so that the threads below are the ones that learn it.
+class KeyFirst : public Probe, public event::KeyHandler, public event::MouseHandler {
+public:
+    bool process(const std::shared_ptr<event::KeyEvent>&) override { return false; }
+    bool process(const std::shared_ptr<event::MouseEvent>&) override { return false; }
+};
+
+TEST(VObjectKindsThreads, ThreadsLearningATypeAtOnceEachGetTheirOwnObjectsInterfaces)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 50;
+    std::vector<int> wrong(threads, 0);
+    std::latch start(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&wrong, &start, t] {
+            std::vector<std::shared_ptr<KeyFirst>> objects;
+            for (int i = 0; i < perThread; ++i)
+                objects.push_back(std::make_shared<KeyFirst>());
+            start.arrive_and_wait();
+            for (const auto& object : objects) {
+                if (object->asMouseHandler() != static_cast<event::MouseHandler*>(object.get()) ||
+                    object->asKeyHandler() != static_cast<event::KeyHandler*>(object.get()) ||
+                    object->asStateable() != nullptr)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(wrong, std::vector<int>(threads, 0));
 }
 
 } // namespace
