@@ -294,29 +294,31 @@ void Application::initDisplay()
     events = std::make_unique<EventThread>(*this);
     events->start();
     display = std::make_unique<Display>(*this, *events);
+    // Published only now: the event thread and the loader thread, already running, look the display up.
+    displayNow.store(display.get());
     display->initDisplay();
 }
 
 void Application::createWindow()
 {
-    if (!display)
+    if (!displayView())
         return;
-    display->setFullscreen(fullscreen.load());
-    display->createWindow();
-    fullscreen = display->fullscreen();
+    displayView()->setFullscreen(fullscreen.load());
+    displayView()->createWindow();
+    fullscreen = displayView()->fullscreen();
 }
 
 void Application::closeWindow()
 {
-    if (display)
-        display->closeWindow();
+    if (displayView())
+        displayView()->closeWindow();
 }
 
 // --- the frame loop ---
 
 bool Application::displayable()
 {
-    return display && display->getWindow() != nullptr;
+    return displayView() && displayView()->getWindow() != nullptr;
 }
 
 void Application::redraw()
@@ -327,7 +329,7 @@ void Application::redraw()
 
 std::shared_ptr<Screens> Application::surface() const
 {
-    return display ? display->getScreens() : nullptr;
+    return displayView() ? displayView()->getScreens() : nullptr;
 }
 
 void Application::run()
@@ -422,24 +424,24 @@ void Application::onDeactivate()
         s->setCursor(nullptr);
     lumo::engine::MediaPlayer::Deactivate();
     Log::note(*this, "DEACTIVATE");
-    if (screens && !screens->finished() && display && fullscreen && display->isFullScreen()) {
+    if (screens && !screens->finished() && displayView() && fullscreen && displayView()->isFullScreen()) {
         Log::note(*this, "SUSPEND FS");
-        display->iconify();
+        displayView()->iconify();
     }
 }
 
 void Application::onMinimize()
 {
     Log::note(*this, "MINIMIZE");
-    if (display && fullscreen)
-        display->suspendFullScreen();
+    if (displayView() && fullscreen)
+        displayView()->suspendFullScreen();
 }
 
 void Application::onRestore()
 {
     Log::note(*this, "RESTORE");
-    if (display && fullscreen)
-        display->resumeFullScreen();
+    if (displayView() && fullscreen)
+        displayView()->resumeFullScreen();
 }
 
 void Application::onClose()
@@ -449,8 +451,8 @@ void Application::onClose()
     if (confirm && screens) {
         try {
             screens->switchTo(*confirm, true, true, false);
-            if (display)
-                display->toFront();
+            if (displayView())
+                displayView()->toFront();
             return;
         } catch (const lumo::core::RuntimeException& failure) {
             Log::error(*this, failure);
@@ -696,12 +698,12 @@ bool Application::isDebug()
 
 bool Application::isFullScreen()
 {
-    return display && display->isFullScreen();
+    return displayView() && displayView()->isFullScreen();
 }
 
 bool Application::isFullScreenSupported()
 {
-    return display && display->isFullScreenSupported();
+    return displayView() && displayView()->isFullScreenSupported();
 }
 
 bool Application::isSwitchScreenModeSupported()
@@ -711,7 +713,7 @@ bool Application::isSwitchScreenModeSupported()
 
 bool Application::isWindowModeSupported()
 {
-    return display && display->isWindowModeSupported();
+    return displayView() && displayView()->isWindowModeSupported();
 }
 
 void Application::openURL(std::string_view address)
@@ -737,10 +739,10 @@ void Application::save()
 
 void Application::setFullScreen(bool on)
 {
-    if (!display)
+    if (!displayView())
         return;
-    display->setFullScreen(on);
-    fullscreen = display->fullscreen();
+    displayView()->setFullScreen(on);
+    fullscreen = displayView()->fullscreen();
 }
 
 void Application::switchFullScreenMode()
@@ -750,7 +752,7 @@ void Application::switchFullScreenMode()
 
 std::shared_ptr<Window> Application::getWindow()
 {
-    return display ? display->getWindow() : nullptr;
+    return displayView() ? displayView()->getWindow() : nullptr;
 }
 
 std::shared_ptr<lumo::core::Image> Application::getImage(std::string_view name)

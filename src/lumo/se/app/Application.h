@@ -201,6 +201,9 @@ private:
     std::shared_ptr<lumo::engine::DataRes> ctx;
     std::unique_ptr<EventThread> events;
     std::unique_ptr<Display> display;
+    // The display for every reader: set once, after the display is made, while other threads may look.
+    std::atomic<Display*> displayNow{nullptr};
+    Display* displayView() const { return displayNow.load(); }
     MainQueue queue;
 
     // The settings tables are read by the event thread too (getParam); cfg changes only during start-up.

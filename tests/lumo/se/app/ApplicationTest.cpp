@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <mutex>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -475,6 +478,94 @@ TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTh
     const auto player = TempFolder::read(home / "game/profile/416e6e");
     ASSERT_TRUE(player);
     EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch
+}
+
+} // namespace
+
+namespace {
+
+// A loading screen that records, under its own lock, the progress each picture of it showed and the thread
+// that painted it.
+class WatchedLoading : public lumo::core::Loading {
+public:
+    using lumo::core::Loading::Loading;
+
+    void show(lumo::core::Render& render) override
+    {
+        lumo::core::Loading::show(render);
+        std::lock_guard hold(seenLock);
+        seen.push_back(getProgress());
+        painters.push_back(std::this_thread::get_id());
+    }
+
+    std::vector<float> shown() const
+    {
+        std::lock_guard hold(seenLock);
+        return seen;
+    }
+    std::vector<std::thread::id> painterThreads() const
+    {
+        std::lock_guard hold(seenLock);
+        return painters;
+    }
+    using lumo::core::Loading::show;
+
+private:
+    mutable std::mutex seenLock;
+    std::vector<float> seen;
+    std::vector<std::thread::id> painters;
+};
+
+// A screen whose build takes a while and reports its progress in tenths, as a large screen file does.
+class SlowScreen : public lumo::screen::Screen {
+public:
+    void init() override
+    {
+        for (int k = 1; k <= 10; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            lumo::engine::Application::getInstance()->setLoadProgress(static_cast<float>(k) / 10.0F);
+        }
+    }
+};
+
+// A slow build opened with the loader, in a window (SDL's dummy video): while it runs on the main thread, the
+// loading screen is painted by another thread and shows the progress growing; afterwards it is hidden.
+TEST_F(ApplicationStartUpThreads, SlowBuildShowsTheLoadersProgressWhileItRuns)
+{
+    std::shared_ptr<WatchedLoading> watched;
+    Application::Shell shell;
+    shell.loading = [&watched](const std::string& file) {
+        watched = std::make_shared<WatchedLoading>(file);
+        return watched;
+    };
+    auto app = std::make_shared<Application>(shell, Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    ASSERT_TRUE(app->readSettings({"fullscreen=false", "w=320", "h=240"}));
+    lumo::test::LogCapture capture;
+    EnvironmentVariable video{"SDL_VIDEODRIVER", "dummy"};
+    app->initalize();
+    app->initDisplay();
+    app->createWindow();
+    ASSERT_TRUE(app->getWindow());
+    ASSERT_TRUE(watched);
+
+    auto slow = std::make_shared<SlowScreen>();
+    lumo::engine::ScreenManager::getInstance()->switchTo(slow, false, true);
+
+    const auto shown = watched->shown();
+    const auto painters = watched->painterThreads();
+    std::vector<float> during; // the pictures of the build itself, before the full bar of its end
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(during), [](float p) { return p < 1.0F; });
+    ASSERT_GE(during.size(), 3U) << "loading screen painted " << shown.size() << " times";
+    EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
+    EXPECT_GT(during.back(), during.front()) << "the progress never advanced on the screen";
+    EXPECT_TRUE(std::none_of(painters.begin(), painters.end(),
+                             [](std::thread::id id) { return id == std::this_thread::get_id(); }))
+        << "painted by the building thread";
+    EXPECT_FALSE(watched->visible());
+    EXPECT_FALSE(app->visibleLoading().screen);
+
+    app->shutdown();
 }
 
 } // namespace

@@ -1,0 +1,329 @@
+#include "game/screen/Loading.h"
+#include "game/screen/ShellScreens.h"
+#include "lumo/engine/Application.h"
+#include "lumo/engine/CursorManager.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/engine/FontManager.h"
+#include "lumo/engine/LocaleManager.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/Storage.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/se/app/Application.h"
+#include "lumo/se/app/Screens.h"
+#include "lumo/se/app/Window.h"
+#include "lumo/se/engine/DataManager.h"
+#include "program/DemoScreen.h"
+
+#include "../lumo/AllocationCounter.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using lumo::se::app::Application;
+using lumo::se::app::Screens;
+using Clock = std::chrono::steady_clock;
+
+constexpr int logicalW = 800;
+constexpr int logicalH = 600;
+constexpr int fullW = 1920;
+constexpr int fullH = 1080;
+constexpr std::int64_t frameMs = 20;
+
+// Once per process: the demo's data and the program's screen classes.
+void preparePackage()
+{
+    static const bool prepared = [] {
+        lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
+        game::screen::ShellScreens::Register();
+        lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
+            return std::static_pointer_cast<lumo::core::Object>(
+                std::make_shared<program::DemoScreen>("screens/start.xml"));
+        });
+        return true;
+    }();
+    (void)prepared;
+}
+
+// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
+// errors logged). Each gets a user folder of its own, as a first run would: the instance lock stays held until
+// the process ends.
+std::shared_ptr<Application> startApplication()
+{
+    preparePackage();
+    char folder[] = "/tmp/lumo-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        throw std::runtime_error("no temporary folder");
+    setenv("APPDATA", folder, 1);
+    Application::Shell shell;
+    shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
+    auto app = std::make_shared<Application>(std::move(shell), Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    if (!app->readSettings({"fullscreen=false", "log.level=E"}))
+        throw std::runtime_error("the user folder is locked");
+    return app;
+}
+
+// Drops the services an application installed, as the process's end would.
+void resetServices()
+{
+    lumo::engine::ScreenManager::Reset();
+    lumo::engine::CursorManager::Reset();
+    lumo::engine::FontManager::Reset();
+    lumo::engine::LocaleManager::Reset();
+    lumo::engine::MediaPlayer::Reset();
+    lumo::engine::Storage::Reset();
+    lumo::engine::DataManager::Reset();
+    lumo::engine::Application::Reset();
+}
+
+// Start-up as the program runs it, up to the first picture presented in the window: settings, services, the
+// loading screen and its thread, the start screen built, display modes, the window, one frame drawn and
+// presented. The shutdown is not timed.
+void BM_StartUpToFirstPresent(benchmark::State& state)
+{
+    // Milliseconds per step, summed over the iterations: where the time goes.
+    double steps[5] = {};
+    const auto lap = [&steps](int k, Clock::time_point& t) {
+        const auto next = Clock::now();
+        steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
+        t = next;
+    };
+    for (auto _ : state) {
+        auto t = Clock::now();
+        auto app = startApplication();
+        lap(0, t);
+        app->initalize();
+        lap(1, t);
+        app->initDisplay();
+        lap(2, t);
+        app->createWindow();
+        lap(3, t);
+        const auto window = app->getWindow();
+        if (!window) {
+            state.SkipWithError("no window");
+            break;
+        }
+        window->getScreens()->redraw(true);
+        lap(4, t);
+        state.PauseTiming();
+        app->shutdown();
+        app.reset();
+        resetServices();
+        state.ResumeTiming();
+    }
+    const char* names[] = {"settings ms", "services+screen ms", "display ms", "window ms", "present ms"};
+    for (int k = 0; k < 5; ++k)
+        state.counters[names[k]] = benchmark::Counter(steps[k], benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartUpToFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Floor: SDL alone: video, an 800 × 600 window, a renderer, one cleared picture presented.
+void BM_BareSdlFirstPresent(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW,
+                                              logicalH, SDL_WINDOW_SHOWN);
+        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        if (renderer) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+        }
+        state.PauseTiming();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.ResumeTiming();
+        if (!renderer) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BareSdlFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The demo started as the program starts it, without a window: settings from the demo data and a throw-away
+// user folder, the services, the loading screen, then the start screen built into the screen manager. No
+// splash, so the start screen is on top at once. Made once for the whole run: the engine's services are
+// process-wide.
+struct Demo {
+    Demo()
+    {
+        app = startApplication();
+        app->initalize();
+        manager = lumo::engine::ScreenManager::getInstance();
+        screens = std::make_unique<Screens>(*app);
+    }
+    // The loader thread and the media workers end before the services they use go.
+    ~Demo()
+    {
+        screens.reset();
+        manager.reset();
+        app->shutdown();
+        app.reset();
+        resetServices();
+    }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    // One frame as the frame loop runs it: the screens advanced by a frame's time, then drawn into the back
+    // buffer.
+    void frame()
+    {
+        now += frameMs;
+        manager->updateTo(now);
+        screens->redraw(false);
+    }
+
+    std::shared_ptr<Application> app;
+    std::shared_ptr<lumo::engine::ScreenManager> manager;
+    std::unique_ptr<Screens> screens;
+    std::int64_t now = 0;
+};
+
+// The music plays on a worker of its own, which opens its file again at every loop of the track and so
+// allocates on its thread, not in the frame; the counter sees every thread, so the frame benchmarks run with
+// the media paused as a deactivated window pauses them.
+struct MediaPaused {
+    MediaPaused() { lumo::engine::MediaPlayer::Deactivate(); }
+    ~MediaPaused() { lumo::engine::MediaPlayer::Activate(); }
+    MediaPaused(const MediaPaused&) = delete;
+    MediaPaused& operator=(const MediaPaused&) = delete;
+};
+
+// Runs frames until a thousand in a row (20 s of play) allocate nothing: particle systems make their particles on first use
+// up to their capacity, so the first seconds of a screen still allocate. Returns the frames it took.
+template <class F>
+int warmUp(F frame)
+{
+    int run = 0;
+    int frames = 0;
+    while (run < 1000 && frames < 20000) {
+        const std::size_t before = lumo::bench::allocations();
+        frame();
+        ++frames;
+        run = lumo::bench::allocations() == before ? run + 1 : 0;
+    }
+    return frames;
+}
+
+Demo& demo()
+{
+    static Demo instance;
+    return instance;
+}
+
+// The demo's start screen as drawn once: the picture the floors draw bare.
+cairo_surface_t* demoPicture()
+{
+    auto& d = demo();
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
+    d.screens->setSize(logicalW, logicalH);
+    d.frame();
+    cairo_t* g = cairo_create(picture);
+    d.screens->paint(g);
+    cairo_destroy(g);
+    cairo_surface_flush(picture);
+    return picture;
+}
+
+// Steady frames of the demo's start screen into the 800 × 600 back buffer.
+void BM_DemoFrame(benchmark::State& state)
+{
+    auto& d = demo();
+    d.screens->setSize(logicalW, logicalH);
+    const MediaPaused quiet;
+    state.counters["warm-up frames"] = warmUp([&] { d.frame(); });
+    const std::size_t before = lumo::bench::allocations();
+    for (auto _ : state)
+        d.frame();
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+}
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames, and the window's picture composed from them scaled to a 1920 × 1080 full screen.
+void BM_DemoFrameScaled(benchmark::State& state)
+{
+    auto& d = demo();
+    d.screens->setSize(fullW, fullH);
+    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fullW, fullH);
+    cairo_t* g = cairo_create(window);
+    const MediaPaused quiet;
+    state.counters["warm-up frames"] = warmUp([&] {
+        d.frame();
+        d.screens->paint(g);
+    });
+    const std::size_t before = lumo::bench::allocations();
+    for (auto _ : state) {
+        d.frame();
+        d.screens->paint(g);
+        cairo_surface_flush(window);
+    }
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+    cairo_destroy(g);
+    cairo_surface_destroy(window);
+}
+BENCHMARK(BM_DemoFrameScaled)->Unit(benchmark::kMicrosecond);
+
+// Floor: Cairo copying the finished picture into an 800 × 600 buffer.
+void BM_BareCairoFrame(benchmark::State& state)
+{
+    cairo_surface_t* picture = demoPicture();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
+    cairo_t* g = cairo_create(target);
+    for (auto _ : state) {
+        cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(g, picture, 0, 0);
+        cairo_paint(g);
+        cairo_surface_flush(target);
+    }
+    cairo_destroy(g);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(picture);
+}
+BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMicrosecond);
+
+// Floor: Cairo scaling the finished picture to 1920 × 1080 with the same letterbox fit (1.8 × 1.8, centred) and
+// the same smooth filter; the bars are not painted, as the window's picture does not repaint them without a tile.
+void BM_BareCairoScaled(benchmark::State& state)
+{
+    cairo_surface_t* picture = demoPicture();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fullW, fullH);
+    cairo_t* g = cairo_create(target);
+    const double scale = static_cast<double>(fullH) / logicalH;
+    const double left = (fullW - logicalW * scale) / 2;
+    for (auto _ : state) {
+        cairo_save(g);
+        cairo_translate(g, left, 0);
+        cairo_scale(g, scale, scale);
+        cairo_set_source_surface(g, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(g), CAIRO_FILTER_GOOD);
+        cairo_rectangle(g, 0, 0, logicalW, logicalH);
+        cairo_fill(g);
+        cairo_restore(g);
+        cairo_surface_flush(target);
+    }
+    cairo_destroy(g);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(picture);
+}
+BENCHMARK(BM_BareCairoScaled)->Unit(benchmark::kMicrosecond);
+
+} // namespace
