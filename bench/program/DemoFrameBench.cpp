@@ -12,6 +12,7 @@
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
 #include "lumo/se/engine/DataManager.h"
+#include "lumo/test/InstalledServices.h"
 #include "program/DemoScreen.h"
 
 #include "../lumo/AllocationCounter.h"
@@ -74,18 +75,6 @@ std::shared_ptr<Application> startApplication()
     return app;
 }
 
-// Drops the services an application installed, as the process's end would.
-void resetServices()
-{
-    lumo::engine::ScreenManager::Reset();
-    lumo::engine::CursorManager::Reset();
-    lumo::engine::FontManager::Reset();
-    lumo::engine::LocaleManager::Reset();
-    lumo::engine::MediaPlayer::Reset();
-    lumo::engine::Storage::Reset();
-    lumo::engine::DataManager::Reset();
-    lumo::engine::Application::Reset();
-}
 
 // Start-up as the program runs it, up to the first picture presented in the window: settings, services, the
 // loading screen and its thread, the start screen built, display modes, the window, one frame drawn and
@@ -119,7 +108,7 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         state.PauseTiming();
         app->shutdown();
         app.reset();
-        resetServices();
+        lumo::test::resetAllServices();
         state.ResumeTiming();
     }
     const char* names[] = {"settings ms", "services+screen ms", "display ms", "window ms", "present ms"};
@@ -178,7 +167,7 @@ struct Demo {
         manager.reset();
         app->shutdown();
         app.reset();
-        resetServices();
+        lumo::test::resetAllServices();
     }
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;

@@ -425,14 +425,7 @@ protected:
     }
     ~ApplicationStartUpThreads() override
     {
-        lumo::engine::ScreenManager::Reset();
-        lumo::engine::CursorManager::Reset();
-        lumo::engine::FontManager::Reset();
-        lumo::engine::LocaleManager::Reset();
-        lumo::engine::MediaPlayer::Reset();
-        lumo::engine::Storage::Reset();
-        lumo::engine::DataManager::Reset();
-        lumo::engine::Application::Reset();
+        lumo::test::resetAllServices();
         lumo::se::engine::DataManager::setPackageRoot({});
     }
 

@@ -1,8 +1,10 @@
 #include "lumo/test/InstalledServices.h"
 
 #include "lumo/engine/Application.h"
+#include "lumo/engine/CursorManager.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/LocaleManager.h"
+#include "lumo/engine/ScreenManager.h"
 
 namespace lumo::test {
 
@@ -35,6 +37,18 @@ InstalledServices::~InstalledServices()
     FontManager::Reset();
     DataManager::Reset();
     Storage::Reset();
+    Application::Reset();
+}
+
+void resetAllServices()
+{
+    engine::ScreenManager::Reset();
+    engine::CursorManager::Reset();
+    FontManager::Reset();
+    LocaleManager::Reset();
+    MediaPlayer::Reset();
+    Storage::Reset();
+    DataManager::Reset();
     Application::Reset();
 }
 

@@ -30,4 +30,8 @@ public:
     const std::shared_ptr<FakeMediaPlayer> player = std::make_shared<FakeMediaPlayer>();
 };
 
+// Drops every service an application installed, the screen manager and the cursor service included, in the
+// reverse order of the host's start-up, as the end of the process would.
+void resetAllServices();
+
 } // namespace lumo::test
