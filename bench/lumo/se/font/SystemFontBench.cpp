@@ -41,8 +41,10 @@ struct Screen {
     Screen() { render->reset(); }
 };
 
+// Twelve lines of the sentence per iteration, the first drawn before the clock runs; a steady font (the atlas,
+// all its cells made) must allocate nothing while it draws.
 template <class Font>
-void drawScreen(benchmark::State& state, Font& font)
+void drawScreen(benchmark::State& state, Font& font, bool steady = true)
 {
     Screen screen;
     font.draw(*screen.render, 0, 0, sentence); // every character into the atlas before the clock runs
@@ -52,7 +54,8 @@ void drawScreen(benchmark::State& state, Font& font)
             font.draw(*screen.render, 10, 10 + i * lineGap, sentence);
         benchmark::ClobberMemory();
     }
-    lumo::bench::requireNoAllocations(state, before, "allocs/iter");
+    if (steady)
+        lumo::bench::requireNoAllocations(state, before, "allocs/iter");
     state.SetItemsProcessed(state.iterations() * lines * static_cast<std::int64_t>(sentence.size()));
 }
 
@@ -129,13 +132,7 @@ BENCHMARK(SystemFontAtlasText);
 void SystemFontOutlineText(benchmark::State& state)
 {
     SystemFont font(attributes(plain), nullptr);
-    Screen screen;
-    for (auto _ : state) {
-        for (int i = 0; i < lines; ++i)
-            font.draw(*screen.render, 10, 10 + i * lineGap, sentence);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * lines * static_cast<std::int64_t>(sentence.size()));
+    drawScreen(state, font, false);
 }
 BENCHMARK(SystemFontOutlineText);
 
@@ -144,13 +141,7 @@ BENCHMARK(SystemFontOutlineText);
 void SystemFontOutlineDecoratedText(benchmark::State& state)
 {
     SystemFont font(attributes(decorated), nullptr);
-    Screen screen;
-    for (auto _ : state) {
-        for (int i = 0; i < lines; ++i)
-            font.draw(*screen.render, 10, 10 + i * lineGap, sentence);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * lines * static_cast<std::int64_t>(sentence.size()));
+    drawScreen(state, font, false);
 }
 BENCHMARK(SystemFontOutlineDecoratedText);
 
