@@ -225,6 +225,35 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     EXPECT_EQ(inside->attr("y"), "0.2");
 }
 
+// The builder keeps what it worked out per element name, for every name of the file: with many names, each element
+// still finds its own name's definitions, also where names differ only in their middle.
+TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
+{
+    constexpr int count = 150;
+    const auto key = [](int i) {
+        std::string digits = std::to_string(1000 + i);
+        return "d" + digits.substr(1); // d000 ... d149: names of one length
+    };
+    std::string xml = "<list>";
+    for (int i = 0; i < count; ++i)
+        xml += "<ref." + key(i) + " k=\"" + std::to_string(i) + "\"/>";
+    for (int i = 0; i < count; ++i) {
+        // Twice each: the second element finds the name already known.
+        for (const char* copy : {"a", "b"})
+            xml += "<probe.pad." + key(i) + ".pad.end id=\"" + copy + std::to_string(i) + "\"/>";
+    }
+    xml += "</list>";
+    ASSERT_TRUE(read(xml));
+    for (int i = 0; i < count; ++i) {
+        for (const char* copy : {"a", "b"}) {
+            const std::string id = copy + std::to_string(i);
+            const auto made = probe(id.c_str());
+            ASSERT_NE(made, nullptr) << id;
+            EXPECT_EQ(made->attr("k"), std::to_string(i)) << id;
+        }
+    }
+}
+
 // The builder asks the registry once per element name while the registry stays unchanged: a class registered
 // while a screen is read makes the elements after it.
 TEST_F(ScreenBuilder, ClassRegisteredDuringTheReadingMakesTheLaterElements)

@@ -550,6 +550,56 @@ TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
     EXPECT_EQ(over->size(), 0);
 }
 
+// The copy of a reader's set keeps the texts itself: the reader reuses its buffers for the next tag at once.
+// Every reading operation sees the copy's own values over the shared set's, nested sets of the shared set
+// included, the same before and after the first change takes the values over.
+TEST(Attributes, CloneOverOfShownFieldsOwnsTheirTexts)
+{
+    const auto under = std::make_shared<Attributes>();
+    under->set("a", "def");
+    under->set("id", "def");
+    under->set("n", named("k", "def"));
+    std::string idName = "id";
+    std::string idValue = "m12";
+    std::string xValue = "0.5";
+    std::vector<Attributes::Field> fields{{idName, idValue}, {"x", xValue}};
+    Attributes shown;
+    shown.show(fields);
+    const auto over = shown.cloneOver(under);
+    // The reader's buffers change, as they do for the next start tag.
+    idName.assign("zz");
+    idValue.assign("changed");
+    xValue.assign("9");
+    fields.clear();
+    shown.clear();
+
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(over->get("id"), "m12") << when;
+        EXPECT_EQ(over->get("x", 0.0f), 0.5f) << when;
+        EXPECT_EQ(over->get("a"), "def") << when;
+        EXPECT_FALSE(over->get("zz")) << when;
+        EXPECT_TRUE(over->hasValue("n")) << when;
+        EXPECT_FALSE(over->hasValue("k")) << when;
+        EXPECT_EQ(over->getObject("id"), Attributes::Value(std::string("m12"))) << when;
+        ASSERT_TRUE(over->getObject("n")) << when;
+        EXPECT_EQ(std::get<1>(*over->getObject("n"))->get("k"), "def") << when;
+        EXPECT_THROW(static_cast<void>(over->get("n")), ClassCastException) << when;
+        EXPECT_EQ(over->size(), 4) << when;
+        EXPECT_EQ(over->names(), (std::vector<std::string>{"a", "id", "n", "x"})) << when;
+        EXPECT_EQ(over->toString(), "{a=def, id=m12, n={k=def}, x=0.5}") << when;
+        Attributes merged;
+        merged.putAll(*over);
+        EXPECT_EQ(merged.toString(), over->toString()) << when;
+    };
+    check("read through the shared set");
+    const auto copy = over->clone();
+    over->set("y", "1");
+    over->remove("y");
+    check("after the first change");
+    EXPECT_EQ(copy->toString(), over->toString());
+    EXPECT_EQ(under->toString(), "{a=def, id=def, n={k=def}}");
+}
+
 // Whoever keeps something worked out from a set compares versions: every change must move it, and reading not.
 TEST(Attributes, VersionMovesWithEveryChangeAndOnlyThen)
 {
