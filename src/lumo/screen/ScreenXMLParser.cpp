@@ -203,6 +203,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             object = classAttribute ? xml::VOFactory::Create(className, own, res) : createRegistered(parsed, own);
             if (!object) {
                 stack.emplace_back(nullptr, true);
+                recycle(own);
                 return;
             }
         }
@@ -213,6 +214,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             if (ivo::IVObject* interactive = object->asInteractive())
                 interactive->setFocus();
         }
+        recycle(own);
     } else {
         own->set("class", className);
         set->addChild(own);
@@ -292,8 +294,13 @@ const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& par
 std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed)
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
-    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed))
-        return attributes.cloneOver(merged);
+    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed)) {
+        if (!spare)
+            return attributes.cloneOver(merged);
+        std::shared_ptr<xml::Attributes> own = std::move(spare);
+        own->assignOver(attributes, merged);
+        return own;
+    }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
     for (const std::string& key : parsed.keys) {
         if (const xml::Attributes* definition = res->findRefData(key))
@@ -311,6 +318,14 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
         parsed.factoryVersion = version;
     }
     return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
+}
+
+void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
+{
+    // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
+    // element's set is made in it.
+    if (own.use_count() == 1)
+        spare = std::move(own);
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

@@ -99,6 +99,8 @@ private:
     // values win, then the definitions in the order of the name's parts).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
+    // Keeps own as the spare set when nothing else holds it.
+    void recycle(std::shared_ptr<xml::Attributes>& own);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
     std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
@@ -111,6 +113,9 @@ private:
     // One entry per open element, bottom first.
     std::vector<Entry> stack;
     xml::Attributes tmpa;
+    // An element's set that its object did not keep, made again for the next element: most objects read their
+    // settings in init and keep nothing, and a set made and dropped per element cost two allocations.
+    std::shared_ptr<xml::Attributes> spare;
     float lastProgress = -1.0f;
     // Every element name met so far, in the order first met; a deque, so that an entry stays where it is while
     // later names are added.

@@ -177,6 +177,7 @@ void Attributes::own()
     entries = table();
     fields = {};
     fieldBlock.reset();
+    fieldBlockSize = 0;
     base.reset();
 }
 
@@ -395,6 +396,7 @@ void Attributes::clear()
     entries.clear();
     fields = {};
     fieldBlock.reset();
+    fieldBlockSize = 0;
     base.reset();
     present = 0;
     childs.reset();
@@ -416,22 +418,42 @@ std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const At
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
     auto result = std::make_shared<Attributes>();
+    copyOver(*result, under);
+    return result;
+}
+
+void Attributes::assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    if (!under)
+        throw core::NullPointerException(std::string("attribute set is null"));
+    if (&source == this)
+        throw core::IllegalArgumentException(std::string("a set cannot be assigned over from itself"));
+    // The block is kept for the next fields; everything else starts again.
+    std::unique_ptr<char[]> block = std::move(fieldBlock);
+    const std::size_t blockSize = fieldBlockSize;
+    clear();
+    fieldBlock = std::move(block);
+    fieldBlockSize = blockSize;
+    source.copyOver(*this, under);
+}
+
+void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const
+{
     if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
         if (!fields.empty() && base == nullptr)
-            keepFields(*result);
+            keepFields(result);
         else
-            result->entries = table();
+            result.entries = table();
         if (!under->entries.empty())
-            result->base = under;
+            result.base = under;
     } else {
-        result->entries = table();
+        result.entries = table();
         Table scratch;
-        result->entries = mergeAbsent(std::move(result->entries), under->readable(scratch));
+        result.entries = mergeAbsent(std::move(result.entries), under->readable(scratch));
     }
-    result->present = present | under->present;
+    result.present = present | under->present;
     if (childs)
-        result->childs = childs->copy();
-    return result;
+        result.childs = childs->copy();
 }
 
 void Attributes::keepFields(Attributes& set) const
@@ -440,7 +462,10 @@ void Attributes::keepFields(Attributes& set) const
     for (const auto& [name, value] : fields)
         bytes += name.size() + value.size();
     // One block: the fields first (so they are aligned as the block is), then their texts.
-    set.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
+    if (set.fieldBlock == nullptr || set.fieldBlockSize < bytes) {
+        set.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
+        set.fieldBlockSize = bytes;
+    }
     auto* kept = reinterpret_cast<Field*>(set.fieldBlock.get());
     char* text = set.fieldBlock.get() + fields.size() * sizeof(Field);
     const auto copy = [&](std::string_view from) {

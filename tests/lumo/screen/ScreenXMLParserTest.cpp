@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -251,6 +252,30 @@ TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
             ASSERT_NE(made, nullptr) << id;
             EXPECT_EQ(made->attr("k"), std::to_string(i)) << id;
         }
+    }
+}
+
+// An element's set is made again for the next element only when its object did not keep it: probes keep theirs,
+// dots do not, and each probe still reads its own values, among dots and probes of one name and of others.
+TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
+{
+    EXPECT_TRUE(read(R"(<list>
+        <ref.probe w="0.5"/>
+        <dot id="d1" x="0.9"/>
+        <probe id="a" x="0.1"/>
+        <dot id="d2" x="0.8" y="0.8"/>
+        <probe id="b" y="0.2"/>
+        <dot.probe id="d3" h="0.7"/>
+        <probe.dot id="c" h="0.3"/>
+        <unknown id="u" x="0.6"/>
+        <probe id="d" aw="4"/>
+    </list>)"));
+    const std::map<std::string, std::string> expected{
+        {"a", "{id=a, w=0.5, x=0.1}"}, {"b", "{id=b, w=0.5, y=0.2}"}, {"c", "{h=0.3, id=c, w=0.5}"},
+        {"d", "{aw=4, id=d, w=0.5}"}};
+    for (const auto& [id, text] : expected) {
+        ASSERT_NE(probe(id.c_str()), nullptr) << id;
+        EXPECT_EQ(probe(id.c_str())->seen->toString(), text) << id;
     }
 }
 
