@@ -13,6 +13,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <vector>
 
 using lumo::media::IMediaListener;
 using lumo::media::Media;
@@ -54,12 +55,25 @@ TEST(LineSoakThreads, StartStopCyclesShareLinesSafely)
         std::vector<float> out(2 * 256);
         while (!done.load()) {
             rig.mixer->pump(out.data(), 256);
-            std::set<OutputLine*> held;
-            for (const auto& sound : sounds) {
-                if (const auto line = sound->line(); line && !held.insert(line.get()).second)
-                    ++shared;
+            // The lines are read one sound at a time while sounds give lines back and take them, so one pass can
+            // see a line twice that changed hands between two reads. Two sounds sharing a line in two passes in
+            // a row, with nothing changed in between, really hold it at once.
+            const auto pass = [&sounds] {
+                std::vector<OutputLine*> lines;
+                for (const auto& sound : sounds)
+                    lines.push_back(sound->line().get());
+                return lines;
+            };
+            const auto first = pass();
+            const auto second = pass();
+            if (first == second) {
+                std::set<OutputLine*> held;
+                for (OutputLine* line : second) {
+                    if (line != nullptr && !held.insert(line).second)
+                        ++shared;
+                }
+                ++checks;
             }
-            ++checks;
             std::this_thread::yield();
         }
     });
