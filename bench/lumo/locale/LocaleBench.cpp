@@ -5,6 +5,7 @@
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
 
+#include "../AllocationCounter.h"
 #include "../Libxml2Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -52,13 +53,17 @@ std::shared_ptr<DataManager::Resource> resource()
 void BM_LocaleFile5000(benchmark::State& state)
 {
     lumo::core::Log::setOptions("EW");
+    std::size_t allocated = 0;
     for (auto _ : state) {
         // Dropping the previous round's tables is not reading: the floor builds none, so frees none.
         state.PauseTiming();
         LocaleManager::Clear();
         state.ResumeTiming();
+        const std::size_t before = lumo::bench::allocations();
         benchmark::DoNotOptimize(LocaleParser::load(resource()));
+        allocated += lumo::bench::allocations() - before;
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
     if (LocaleManager::size() != 1 || LocaleManager::getLocale(0)->size() != stringCount + 1)
         state.SkipWithError("the locale file was not read whole");
     LocaleManager::Clear();
@@ -71,10 +76,13 @@ BENCHMARK(BM_LocaleFile5000)->Unit(benchmark::kMillisecond);
 void BM_LocaleFile5000ReaderOnly(benchmark::State& state)
 {
     lumo::xml::SAXHandler handler;
+    const std::size_t before = lumo::bench::allocations();
     for (auto _ : state) {
         lumo::xml::SAXParser parser;
         benchmark::DoNotOptimize(parser.parse(handler, resource()));
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(lumo::bench::allocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(localeFile().size()));
 }

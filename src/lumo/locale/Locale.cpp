@@ -33,12 +33,12 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
     }
     if (!entry->getSharedFonts())
         entry->setFonts(font, fonts);
-    const std::string_view key = *entry->keyName();
+    const std::string& key = *entry->getName();
     std::shared_ptr<LocaleString> previous;
-    std::string duplicate; // the name, copied only for the warning, while the entry it views is surely stored
+    std::string duplicate; // copied for the warning while the entry, and so its name, surely lives
     {
         std::lock_guard guard(mutex);
-        previous = map.put(key, std::move(entry));
+        previous = map.put(key, std::move(entry)); // the table now keeps the entry, and so key, alive
         if (previous)
             duplicate = key;
     }

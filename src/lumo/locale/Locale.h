@@ -68,8 +68,7 @@ private:
     LocaleString::SharedFonts fonts;
 
     mutable std::mutex mutex;
-    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Storing an entry copies
-    // no text and allocates nothing of its own.
+    // Hashed: a locale file stores thousands of strings, and texts look them up by name.
     NameTable map;
     std::map<std::string, std::shared_ptr<LocaleFile>> files;
 };

@@ -34,22 +34,6 @@ std::optional<std::string> LocaleString::getFont(std::int32_t index) const
     return (*fonts)[static_cast<std::size_t>(index)];
 }
 
-void LocaleString::setName(std::optional<std::string> text)
-{
-    if (keyed.exchange(false, std::memory_order_relaxed))
-        names.push_front(std::move(text));
-    else if (names.empty())
-        name = std::move(text);
-    else
-        names.front() = std::move(text);
-}
-
-const std::optional<std::string>& LocaleString::keyName()
-{
-    keyed.store(true, std::memory_order_relaxed);
-    return getName();
-}
-
 void LocaleString::setFonts(std::optional<std::string> text)
 {
     if (text)

@@ -2,9 +2,7 @@
 
 #include "lumo/core/Object.h"
 
-#include <atomic>
 #include <cstdint>
-#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +24,7 @@ public:
     LocaleString(std::optional<std::string> name, std::optional<std::string> value, std::optional<std::string> font,
                  SharedFonts fonts);
 
-    const std::optional<std::string>& getName() const { return names.empty() ? name : names.front(); }
+    const std::optional<std::string>& getName() const { return name; }
     const std::optional<std::string>& getValue() const { return value; }
     const std::optional<std::string>& getFontList() const { return font; }
     // A copy of the split list; absent when no list has been given.
@@ -39,10 +37,7 @@ public:
     std::optional<std::string> getFont(std::int32_t index) const;
     std::optional<std::string> getFont() const { return getFont(0); }
 
-    void setName(std::optional<std::string> text);
-    // The name, for a table to key the entry by without a copy: that text is never changed or moved while the
-    // entry lives (a later setName keeps it and stores the new name beside it).
-    const std::optional<std::string>& keyName();
+    void setName(std::optional<std::string> text) { name = std::move(text); }
     void setValue(std::optional<std::string> text) { value = std::move(text); }
     // Splits at every single space, empty pieces kept; an absent list leaves the split fonts as they were.
     void setFonts(std::optional<std::string> text);
@@ -57,10 +52,6 @@ public:
 
 private:
     std::optional<std::string> name;
-    // Names given after the current one became a table key, the latest first; rarely more than none.
-    std::forward_list<std::optional<std::string>> names;
-    // Whether the current name is a table key. Atomic only because two locales may store one entry at once.
-    std::atomic<bool> keyed = false;
     std::optional<std::string> value;
     std::optional<std::string> font;
     SharedFonts fonts;
