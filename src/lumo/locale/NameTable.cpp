@@ -32,24 +32,22 @@ std::size_t NameTable::probe(std::size_t hash, std::string_view name) const
             return at;
         if (slot.check == check) {
             const Entry& e = entries[slot.position - 1];
-            if (e.hash == hash && keyOf(e) == name)
+            if (e.hash == hash && nameOf(e) == name)
                 return at;
         }
     }
 }
 
-std::shared_ptr<LocaleString> NameTable::find(std::string_view name) const
+std::uint32_t NameTable::append(std::string_view text)
 {
-    if (index.empty())
-        return nullptr;
-    const Slot slot = index[probe(hashOf(name), name)];
-    return slot.position != 0 ? entries[slot.position - 1].entry : nullptr;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw core::RuntimeException(std::string("locale text too long"));
+    texts.append(text);
+    return static_cast<std::uint32_t>(text.size());
 }
 
-std::shared_ptr<LocaleString> NameTable::put(std::string_view name, std::shared_ptr<LocaleString> entry)
+std::pair<NameTable::Entry*, bool> NameTable::place(std::string_view name)
 {
-    if (!entry)
-        throw core::NullPointerException(std::string("no entry to store"));
     if (entries.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw core::RuntimeException(std::string("string table full"));
     if (2 * (entries.size() + 1) > index.size())
@@ -57,13 +55,70 @@ std::shared_ptr<LocaleString> NameTable::put(std::string_view name, std::shared_
     const std::size_t hash = hashOf(name);
     Slot& slot = index[probe(hash, name)];
     if (slot.position != 0)
-        return std::exchange(entries[slot.position - 1].entry, std::move(entry));
-    // The name is copied before the entry is taken: it may be a view of that entry's own name.
-    const std::size_t offset = names.size();
-    names.append(name);
-    entries.push_back(Entry{hash, offset, name.size(), std::move(entry)});
+        return {&entries[slot.position - 1], true};
+    // The name is copied before anything else is stored: it may be a view of a text the table releases.
+    const std::size_t offset = texts.size();
+    const std::uint32_t length = append(name);
+    entries.push_back(Entry{hash, offset, length, 0, 0, false, false, nullptr});
     slot = Slot{static_cast<std::uint32_t>(entries.size()), checkOf(hash)};
-    return nullptr;
+    return {&entries.back(), false};
+}
+
+std::optional<std::string> NameTable::put(std::string_view name, std::shared_ptr<LocaleString> entry)
+{
+    if (!entry)
+        throw core::NullPointerException(std::string("no entry to store"));
+    const auto [e, replaced] = place(name);
+    std::optional<std::string> previous;
+    if (replaced)
+        previous = e->entry ? e->entry->getName().value_or("null") : std::string(nameOf(*e));
+    e->entry = std::move(entry);
+    return previous;
+}
+
+std::optional<std::string> NameTable::put(std::string_view name, std::optional<std::string_view> value,
+                                          std::optional<std::string_view> font)
+{
+    const auto [e, replaced] = place(name);
+    std::optional<std::string> previous;
+    if (replaced) {
+        previous = e->entry ? e->entry->getName().value_or("null") : std::string(nameOf(*e));
+        e->entry = nullptr;
+        // The name goes again in front of the new texts; the old copy stays unused until the table is cleared.
+        const std::size_t offset = texts.size();
+        texts.append(texts, e->offset, e->nameLength);
+        e->offset = offset;
+    }
+    e->hasValue = value.has_value();
+    e->valueLength = append(value.value_or(std::string_view()));
+    e->hasFont = font.has_value();
+    e->fontLength = append(font.value_or(std::string_view()));
+    return previous;
+}
+
+const std::shared_ptr<LocaleString>& NameTable::made(Entry& e)
+{
+    if (!e.entry) {
+        const std::string_view all(texts);
+        const std::size_t valueAt = e.offset + e.nameLength;
+        const std::size_t fontAt = valueAt + e.valueLength;
+        std::optional<std::string> value;
+        if (e.hasValue)
+            value.emplace(all.substr(valueAt, e.valueLength));
+        std::optional<std::string> font;
+        if (e.hasFont)
+            font.emplace(all.substr(fontAt, e.fontLength));
+        e.entry = std::make_shared<LocaleString>(std::string(nameOf(e)), std::move(value), std::move(font));
+    }
+    return e.entry;
+}
+
+std::shared_ptr<LocaleString> NameTable::find(std::string_view name)
+{
+    if (index.empty())
+        return nullptr;
+    const Slot slot = index[probe(hashOf(name), name)];
+    return slot.position != 0 ? made(entries[slot.position - 1]) : nullptr;
 }
 
 void NameTable::grow()
@@ -83,7 +138,7 @@ void NameTable::clear()
 {
     entries = {};
     index = {};
-    names = {};
+    texts = {};
 }
 
 } // namespace lumo::locale
