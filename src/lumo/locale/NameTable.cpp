@@ -2,115 +2,186 @@
 
 #include "lumo/core/Exceptions.h"
 
+#include <cstring>
 #include <functional>
-#include <limits>
 #include <utility>
 
 namespace lumo::locale {
 
 namespace {
 
-std::size_t hashOf(std::string_view name)
+std::uint64_t hashOf(std::string_view name)
 {
-    return std::hash<std::string_view>{}(name);
+    return static_cast<std::uint64_t>(std::hash<std::string_view>{}(name));
 }
 
-std::uint32_t checkOf(std::size_t hash)
+std::uint32_t checkOf(std::uint64_t hash)
 {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+std::uint32_t lengthOf(std::string_view text)
+{
+    if (text.size() >= UINT32_MAX)
+        throw core::RuntimeException(std::string("locale text too long"));
+    return static_cast<std::uint32_t>(text.size());
 }
 
 } // namespace
 
-std::size_t NameTable::probe(std::size_t hash, std::string_view name) const
+std::size_t NameTable::probe(std::uint64_t hash, std::string_view name) const
 {
     const std::size_t mask = index.size() - 1;
     const std::uint32_t check = checkOf(hash);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
         const Slot slot = index[at];
         if (slot.position == 0)
             return at;
         if (slot.check == check) {
-            const Entry& e = entries[slot.position - 1];
-            if (e.hash == hash && nameOf(e) == name)
+            const Record& r = record(slot.position - 1);
+            if (r.hash == hash && nameOf(r) == name)
                 return at;
         }
     }
 }
 
-std::uint32_t NameTable::append(std::string_view text)
+void NameTable::grow()
 {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        throw core::RuntimeException(std::string("locale text too long"));
-    texts.append(text);
-    return static_cast<std::uint32_t>(text.size());
+    index.assign(index.empty() ? 16 : 2 * index.size(), Slot{});
+    const std::size_t mask = index.size() - 1;
+    // Names are unique here, so each record goes to the first free slot from its hash without comparing.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t hash = record(i).hash;
+        std::size_t at = static_cast<std::size_t>(hash) & mask;
+        while (index[at].position != 0)
+            at = (at + 1) & mask;
+        index[at] = Slot{static_cast<std::uint32_t>(i + 1), checkOf(hash)};
+    }
 }
 
-std::pair<NameTable::Entry*, bool> NameTable::place(std::string_view name)
+char* NameTable::reserve(std::size_t size)
 {
-    if (entries.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
-        throw core::RuntimeException(std::string("string table full"));
-    if (2 * (entries.size() + 1) > index.size())
-        grow();
-    const std::size_t hash = hashOf(name);
-    Slot& slot = index[probe(hash, name)];
-    if (slot.position != 0)
-        return {&entries[slot.position - 1], true};
-    // The name is copied before anything else is stored: it may be a view of a text the table releases.
-    const std::size_t offset = texts.size();
-    const std::uint32_t length = append(name);
-    entries.push_back(Entry{hash, offset, length, 0, 0, false, false, nullptr});
-    slot = Slot{static_cast<std::uint32_t>(entries.size()), checkOf(hash)};
-    return {&entries.back(), false};
+    static char nothing = 0; // where texts of no bytes at all point, before any block exists
+    if (size == 0 && textEnd == nullptr)
+        return &nothing;
+    if (size > textLeft) {
+        // A long text gets a block of its own; the room left in the current block stays for the next ones.
+        if (size > textBlockSize / 4) {
+            textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            return textBlocks.back().get();
+        }
+        textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
+        textEnd = textBlocks.back().get();
+        textLeft = textBlockSize;
+    }
+    char* room = textEnd;
+    textEnd += size;
+    textLeft -= size;
+    return room;
+}
+
+void NameTable::write(Record& r, std::string_view name, std::optional<std::string_view> value,
+                      std::optional<std::string_view> font)
+{
+    const std::uint32_t nameLength = lengthOf(name);
+    const std::uint32_t valueLength = value ? lengthOf(*value) : absent;
+    const std::uint32_t fontLength = font ? lengthOf(*font) : absent;
+    const std::size_t valueSize = value ? value->size() : 0;
+    const std::size_t fontSize = font ? font->size() : 0;
+    char* room = reserve(name.size() + valueSize + fontSize);
+    // Copies from views that may point into the caller's text: nothing of theirs is released here.
+    if (!name.empty())
+        std::memcpy(room, name.data(), name.size());
+    if (valueSize != 0)
+        std::memcpy(room + name.size(), value->data(), valueSize);
+    if (fontSize != 0)
+        std::memcpy(room + name.size() + valueSize, font->data(), fontSize);
+    r.texts = room;
+    r.nameLength = nameLength;
+    r.valueLength = valueLength;
+    r.fontLength = fontLength;
+}
+
+std::string NameTable::currentName(const Record& r) const
+{
+    if (r.entry != 0 && objects[r.entry - 1])
+        return objects[r.entry - 1]->getName().value_or("null");
+    return std::string(nameOf(r));
 }
 
 std::optional<std::string> NameTable::put(std::string_view name, std::shared_ptr<LocaleString> entry)
 {
     if (!entry)
         throw core::NullPointerException(std::string("no entry to store"));
-    const auto [e, replaced] = place(name);
-    std::optional<std::string> previous;
-    if (replaced)
-        previous = e->entry ? e->entry->getName().value_or("null") : std::string(nameOf(*e));
-    e->entry = std::move(entry);
-    return previous;
+    return store(name, std::nullopt, std::nullopt, &entry);
 }
 
 std::optional<std::string> NameTable::put(std::string_view name, std::optional<std::string_view> value,
                                           std::optional<std::string_view> font)
 {
-    const auto [e, replaced] = place(name);
+    return store(name, value, font, nullptr);
+}
+
+std::optional<std::string> NameTable::store(std::string_view name, std::optional<std::string_view> value,
+                                            std::optional<std::string_view> font,
+                                            std::shared_ptr<LocaleString>* entry)
+{
+    if (count >= UINT32_MAX - 1)
+        throw core::RuntimeException(std::string("string table full"));
+    if (4 * (count + 1) > 3 * index.size())
+        grow();
+    const std::uint64_t hash = hashOf(name);
+    Slot& slot = index[probe(hash, name)];
     std::optional<std::string> previous;
-    if (replaced) {
-        previous = e->entry ? e->entry->getName().value_or("null") : std::string(nameOf(*e));
-        e->entry = nullptr;
-        // The name goes again in front of the new texts; the old copy stays unused until the table is cleared.
-        const std::size_t offset = texts.size();
-        texts.append(texts, e->offset, e->nameLength);
-        e->offset = offset;
+    Record* r;
+    if (slot.position != 0) {
+        r = &record(slot.position - 1);
+        previous = currentName(*r);
+    } else {
+        if (count % recordsPerBlock == 0 && count / recordsPerBlock == records.size())
+            records.push_back(std::make_unique_for_overwrite<Record[]>(recordsPerBlock));
+        r = &record(count);
+        r->hash = hash;
+        r->entry = 0;
     }
-    e->hasValue = value.has_value();
-    e->valueLength = append(value.value_or(std::string_view()));
-    e->hasFont = font.has_value();
-    e->fontLength = append(font.value_or(std::string_view()));
+    // The texts are written anew even for a name already stored, so that they stay one after the other; the
+    // old ones wait unused for the clear.
+    write(*r, name, value, font);
+    if (slot.position == 0)
+        slot = Slot{static_cast<std::uint32_t>(++count), checkOf(hash)};
+    if (entry == nullptr) {
+        if (r->entry != 0)
+            objects[r->entry - 1] = nullptr; // made again from the new texts when asked for
+    } else if (r->entry != 0) {
+        objects[r->entry - 1] = std::move(*entry);
+    } else {
+        objects.push_back(std::move(*entry));
+        r->entry = static_cast<std::uint32_t>(objects.size());
+    }
     return previous;
 }
 
-const std::shared_ptr<LocaleString>& NameTable::made(Entry& e)
+const std::shared_ptr<LocaleString>& NameTable::made(Record& r)
 {
-    if (!e.entry) {
-        const std::string_view all(texts);
-        const std::size_t valueAt = e.offset + e.nameLength;
-        const std::size_t fontAt = valueAt + e.valueLength;
-        std::optional<std::string> value;
-        if (e.hasValue)
-            value.emplace(all.substr(valueAt, e.valueLength));
-        std::optional<std::string> font;
-        if (e.hasFont)
-            font.emplace(all.substr(fontAt, e.fontLength));
-        e.entry = std::make_shared<LocaleString>(std::string(nameOf(e)), std::move(value), std::move(font));
+    if (r.entry != 0 && objects[r.entry - 1])
+        return objects[r.entry - 1];
+    const char* at = r.texts + r.nameLength;
+    std::optional<std::string> value;
+    if (r.valueLength != absent) {
+        value.emplace(at, r.valueLength);
+        at += r.valueLength;
     }
-    return e.entry;
+    std::optional<std::string> font;
+    if (r.fontLength != absent)
+        font.emplace(at, r.fontLength);
+    auto entry = std::make_shared<LocaleString>(std::string(nameOf(r)), std::move(value), std::move(font));
+    if (r.entry == 0) {
+        objects.push_back(std::move(entry));
+        r.entry = static_cast<std::uint32_t>(objects.size());
+    } else {
+        objects[r.entry - 1] = std::move(entry);
+    }
+    return objects[r.entry - 1];
 }
 
 std::shared_ptr<LocaleString> NameTable::find(std::string_view name)
@@ -118,27 +189,20 @@ std::shared_ptr<LocaleString> NameTable::find(std::string_view name)
     if (index.empty())
         return nullptr;
     const Slot slot = index[probe(hashOf(name), name)];
-    return slot.position != 0 ? made(entries[slot.position - 1]) : nullptr;
-}
-
-void NameTable::grow()
-{
-    index.assign(index.empty() ? 16 : 2 * index.size(), Slot{});
-    const std::size_t mask = index.size() - 1;
-    // Names are unique here, so each entry goes to the first free slot from its hash without comparing.
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::size_t at = entries[i].hash & mask;
-        while (index[at].position != 0)
-            at = (at + 1) & mask;
-        index[at] = Slot{static_cast<std::uint32_t>(i + 1), checkOf(entries[i].hash)};
-    }
+    return slot.position != 0 ? made(record(slot.position - 1)) : nullptr;
 }
 
 void NameTable::clear()
 {
-    entries = {};
+    records.clear();
+    records.shrink_to_fit();
+    count = 0;
     index = {};
-    texts = {};
+    textBlocks.clear();
+    textBlocks.shrink_to_fit();
+    textEnd = nullptr;
+    textLeft = 0;
+    objects = {};
 }
 
 } // namespace lumo::locale

@@ -13,12 +13,18 @@
 namespace lumo::locale {
 
 // The string table of a locale: entries by name, kept in the order their names were first stored. A string read
-// from a file is kept as its texts, all in one text of the table's own, and its entry object is made on the
-// first lookup: a file holds thousands of strings and a screen shows a few dozen, so reading one costs no
-// allocation of its own. The table copies every name, so a key never depends on an entry that is renamed or
-// released. No lock: the locale guards it.
+// from a file is kept as its texts and its entry object is made on the first lookup: a file holds thousands of
+// strings and a screen shows a few dozen. The table copies every name, so a key never depends on an entry that
+// is renamed or released. No lock: the locale guards it.
+//
+// Texts and records live in fixed-size blocks that are never moved or grown: a table read from a file is built
+// in fresh memory, and copying it while it grows cost as much as reading the file.
 class NameTable {
 public:
+    NameTable() = default;
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
     // The entry stored under name, made from its texts when it is first asked for; null when there is none.
     std::shared_ptr<LocaleString> find(std::string_view name);
     // Stores entry (not null) under name. Returns the name of the entry it replaced, as that entry gives it
@@ -28,51 +34,73 @@ public:
     std::optional<std::string> put(std::string_view name, std::optional<std::string_view> value,
                                    std::optional<std::string_view> font);
     void clear();
-    std::size_t size() const { return entries.size(); }
+    std::size_t size() const { return count; }
 
     // Calls f(name, entry) for every stored entry, in the order of first storing, making those not made yet.
     // The name is valid until the table changes.
     template <class F>
     void forEach(F&& f)
     {
-        for (Entry& e : entries)
-            f(nameOf(e), made(e));
+        for (std::size_t i = 0; i < count; ++i) {
+            Record& r = record(i);
+            f(nameOf(r), made(r));
+        }
     }
 
 private:
-    struct Entry {
-        std::size_t hash;
-        std::size_t offset; // of the name in texts; the value and the font list follow it
+    static constexpr std::uint32_t absent = UINT32_MAX; // the length of a text that is not there
+
+    // One stored name: its texts one after the other (name, value, font list) in a text block, and the entry
+    // object once it is made.
+    struct Record {
+        std::uint64_t hash;
+        const char* texts;
         std::uint32_t nameLength;
-        std::uint32_t valueLength;
-        std::uint32_t fontLength;
-        bool hasValue;
-        bool hasFont;
-        std::shared_ptr<LocaleString> entry; // null until made
+        std::uint32_t valueLength; // absent when there is no value
+        std::uint32_t fontLength;  // absent when there is no font list
+        std::uint32_t entry;       // position + 1 in objects, 0 while not made
     };
 
-    // One slot of the open-addressed index: the entry's position + 1 (0: free) and the high half of its hash, so
-    // that a probe passes other names without reading their entries.
+    // One slot of the open-addressed index: the record's position + 1 (0: free) and the high half of its hash, so
+    // that a probe passes other names without reading their records.
     struct Slot {
         std::uint32_t position = 0;
         std::uint32_t check = 0;
     };
 
-    std::vector<Entry> entries;
-    // A power of two in size and at most half full, so a probe ends soon at a free slot.
-    std::vector<Slot> index;
-    // The names of all entries, each followed by the value and font list of an entry not made yet.
-    std::string texts;
+    static constexpr std::size_t recordsPerBlock = 512;
+    static constexpr std::size_t textBlockSize = 16 * 1024;
 
-    std::string_view nameOf(const Entry& e) const { return std::string_view(texts).substr(e.offset, e.nameLength); }
-    const std::shared_ptr<LocaleString>& made(Entry& e);
-    // The entry of name, new (with no entry object and no texts past the name) when there is none; the second
-    // part says whether it was there before.
-    std::pair<Entry*, bool> place(std::string_view name);
+    std::vector<std::unique_ptr<Record[]>> records;
+    std::size_t count = 0;
+    // A power of two in size and at most three quarters full, so a probe ends soon at a free slot.
+    std::vector<Slot> index;
+    std::vector<std::unique_ptr<char[]>> textBlocks;
+    char* textEnd = nullptr; // the free part of the last text block
+    std::size_t textLeft = 0;
+    // The entry objects made or stored, each named by one record.
+    std::vector<std::shared_ptr<LocaleString>> objects;
+
+    Record& record(std::size_t position) { return records[position / recordsPerBlock][position % recordsPerBlock]; }
+    const Record& record(std::size_t position) const
+    {
+        return records[position / recordsPerBlock][position % recordsPerBlock];
+    }
+    static std::string_view nameOf(const Record& r) { return std::string_view(r.texts, r.nameLength); }
+    const std::shared_ptr<LocaleString>& made(Record& r);
+    // The name the stored entry of r gives itself.
+    std::string currentName(const Record& r) const;
+    // Both puts: the texts under name, with the entry object when one is given.
+    std::optional<std::string> store(std::string_view name, std::optional<std::string_view> value,
+                                     std::optional<std::string_view> font, std::shared_ptr<LocaleString>* entry);
     // The index slot holding name, or the free slot where it belongs; the index must not be empty.
-    std::size_t probe(std::size_t hash, std::string_view name) const;
+    std::size_t probe(std::uint64_t hash, std::string_view name) const;
     void grow();
-    std::uint32_t append(std::string_view text);
+    // Room for size bytes of text that stays where it is until the table is cleared.
+    char* reserve(std::size_t size);
+    // Writes name, value and font one after the other into new room and points r at them.
+    void write(Record& r, std::string_view name, std::optional<std::string_view> value,
+               std::optional<std::string_view> font);
 };
 
 } // namespace lumo::locale

@@ -145,6 +145,30 @@ TEST(NameTable, EntryMadeFromTextsOnceOnFirstLookup)
     }
 }
 
+// Texts far longer than the usual ones, between short ones: each keeps its own bytes, and the short texts around
+// them keep theirs.
+TEST(NameTable, LongTextsBesideShortOnes)
+{
+    NameTable table;
+    const std::string longText(100000, 'x');
+    const std::string longName = "long." + std::string(20000, 'n');
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = std::to_string(i);
+        table.put("short" + n, "s" + n, "f" + n);
+        table.put("long" + n, longText + n, std::nullopt);
+        table.put(longName + n, "v" + n, longText);
+    }
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(table.find("short" + n)->toString(), "LocaleString [short" + n + ",s" + n + ",f" + n + "]");
+        EXPECT_EQ(table.find("long" + n)->getValue(), Text(longText + n));
+        const auto e = table.find(longName + n);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->getValue(), Text("v" + n));
+        EXPECT_EQ(e->getFontList(), Text(longText));
+    }
+}
+
 // The table keeps its own copy of each name: renaming or releasing the stored entry leaves the key as it was,
 // and a replacement names the replaced entry as it now calls itself.
 TEST(NameTable, KeyIsTheNameAtStoringTime)
