@@ -128,7 +128,7 @@ std::optional<std::string> NameTable::store(std::string_view name, std::optional
 {
     if (count >= UINT32_MAX - 1)
         throw core::RuntimeException(std::string("string table full"));
-    if (4 * (count + 1) > 3 * index.size())
+    if (2 * (count + 1) > index.size())
         grow();
     const std::uint64_t hash = hashOf(name);
     Slot& slot = index[probe(hash, name)];

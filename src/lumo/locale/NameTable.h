@@ -73,7 +73,7 @@ private:
 
     std::vector<std::unique_ptr<Record[]>> records;
     std::size_t count = 0;
-    // A power of two in size and at most three quarters full, so a probe ends soon at a free slot.
+    // A power of two in size and at most half full, so a probe ends soon at a free slot.
     std::vector<Slot> index;
     std::vector<std::unique_ptr<char[]>> textBlocks;
     char* textEnd = nullptr; // the free part of the last text block
