@@ -3,16 +3,35 @@
 #include "lumo/core/Exceptions.h"
 
 #include <cstring>
-#include <functional>
 #include <utility>
 
 namespace lumo::locale {
 
 namespace {
 
+// Eight bytes at a time, multiplied and folded, then mixed so that the low bits that pick a slot depend on every
+// byte. Inline: the library's general hash, called per name, cost as much as the rest of the probe.
 std::uint64_t hashOf(std::string_view name)
 {
-    return static_cast<std::uint64_t>(std::hash<std::string_view>{}(name));
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
+    std::uint64_t h = name.size() * k;
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * k;
+        h ^= h >> 32;
+    }
+    if (n != 0) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        h = (h ^ word) * k;
+        h ^= h >> 32;
+    }
+    h *= k;
+    return h ^ (h >> 29);
 }
 
 std::uint32_t checkOf(std::uint64_t hash)
@@ -20,12 +39,6 @@ std::uint32_t checkOf(std::uint64_t hash)
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-std::uint32_t lengthOf(std::string_view text)
-{
-    if (text.size() >= UINT32_MAX)
-        throw core::RuntimeException(std::string("locale text too long"));
-    return static_cast<std::uint32_t>(text.size());
-}
 
 } // namespace
 
@@ -59,36 +72,33 @@ void NameTable::grow()
     }
 }
 
-char* NameTable::reserve(std::size_t size)
+char* NameTable::newBlock(std::size_t size)
 {
-    static char nothing = 0; // where texts of no bytes at all point, before any block exists
-    if (size == 0 && textEnd == nullptr)
-        return &nothing;
-    if (size > textLeft) {
-        // A long text gets a block of its own; the room left in the current block stays for the next ones.
-        if (size > textBlockSize / 4) {
-            textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-            return textBlocks.back().get();
-        }
-        textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
-        textEnd = textBlocks.back().get();
-        textLeft = textBlockSize;
+    // A long text gets a block of its own; the room left in the current block stays for the next ones.
+    if (size > textBlockSize / 4) {
+        textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        return textBlocks.back().get();
     }
-    char* room = textEnd;
-    textEnd += size;
-    textLeft -= size;
-    return room;
+    textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
+    textEnd = textBlocks.back().get();
+    textLeft = textBlockSize;
+    return textEnd;
 }
 
 void NameTable::write(Record& r, std::string_view name, std::optional<std::string_view> value,
                       std::optional<std::string_view> font)
 {
-    const std::uint32_t nameLength = lengthOf(name);
-    const std::uint32_t valueLength = value ? lengthOf(*value) : absent;
-    const std::uint32_t fontLength = font ? lengthOf(*font) : absent;
     const std::size_t valueSize = value ? value->size() : 0;
     const std::size_t fontSize = font ? font->size() : 0;
-    char* room = reserve(name.size() + valueSize + fontSize);
+    // Bounding the sum bounds each length below the mark of an absent text.
+    const std::size_t size = name.size() + valueSize + fontSize;
+    if (size >= absent || valueSize >= absent || fontSize >= absent)
+        throw core::RuntimeException(std::string("locale text too long"));
+    char* room = size <= textLeft && textEnd != nullptr ? textEnd : newBlock(size);
+    if (room == textEnd) {
+        textEnd += size;
+        textLeft -= size;
+    }
     // Copies from views that may point into the caller's text: nothing of theirs is released here.
     if (!name.empty())
         std::memcpy(room, name.data(), name.size());
@@ -97,9 +107,9 @@ void NameTable::write(Record& r, std::string_view name, std::optional<std::strin
     if (fontSize != 0)
         std::memcpy(room + name.size() + valueSize, font->data(), fontSize);
     r.texts = room;
-    r.nameLength = nameLength;
-    r.valueLength = valueLength;
-    r.fontLength = fontLength;
+    r.nameLength = static_cast<std::uint32_t>(name.size());
+    r.valueLength = value ? static_cast<std::uint32_t>(valueSize) : absent;
+    r.fontLength = font ? static_cast<std::uint32_t>(fontSize) : absent;
 }
 
 std::string NameTable::currentName(const Record& r) const

@@ -96,8 +96,9 @@ private:
     // The index slot holding name, or the free slot where it belongs; the index must not be empty.
     std::size_t probe(std::uint64_t hash, std::string_view name) const;
     void grow();
-    // Room for size bytes of text that stays where it is until the table is cleared.
-    char* reserve(std::size_t size);
+    // Room for size bytes that the current text block lacks: a new block, or one of its own for a long text.
+    // The room stays where it is until the table is cleared.
+    char* newBlock(std::size_t size);
     // Writes name, value and font one after the other into new room and points r at them.
     void write(Record& r, std::string_view name, std::optional<std::string_view> value,
                std::optional<std::string_view> font);
