@@ -627,10 +627,12 @@ void Application::setLoadProgress(float p)
         return;
     screen->setProgress(p);
     if (std::fabs(p - lastProgress.load()) > 0.05F) {
-        if (const auto s = surface())
+        // Lets the loader and the window's thread show the new state; before the first window nothing is shown,
+        // so the build does not wait.
+        if (const auto s = surface()) {
             s->redraw(false);
-        // Lets the loader and the window's thread show the new state.
-        clock.sleep(3);
+            clock.sleep(3);
+        }
     }
     lastProgress = p;
 }
@@ -640,10 +642,11 @@ void Application::stopLoader()
     const auto screen = getLoading();
     if (screen) {
         screen->setProgress(1.0F);
-        if (const auto s = surface())
+        // The full bar stays on the screen for a moment, when there is a screen to show it.
+        if (const auto s = surface()) {
             s->redraw(false);
-        // The full bar stays on the screen for a moment.
-        clock.sleep(60);
+            clock.sleep(60);
+        }
         screen->hide();
     }
     if (const auto s = surface()) {

@@ -349,6 +349,40 @@ TEST_F(ApplicationLoopThreads, HandlersPostedByAnotherThreadRunOnTheLoopThread)
 
 // --- the loader's progress ---
 
+// An application on the fake clock with a loading screen, in a window (SDL's dummy video) or, as during the
+// first build at start-up, before any window exists.
+class ApplicationLoaderThreads : public ::testing::Test {
+protected:
+    ~ApplicationLoaderThreads() override
+    {
+        app->shutdown();
+        app.reset();
+        lumo::test::resetAllServices();
+    }
+
+    void open(bool withWindow)
+    {
+        loading->hide();
+        app->setLoading(loading);
+        if (withWindow) {
+            app->initDisplay();
+            app->createWindow();
+            ASSERT_TRUE(app->getWindow());
+        }
+    }
+
+    std::size_t pauses(std::int64_t ms) const
+    {
+        return static_cast<std::size_t>(std::count(fake.sleeps.begin(), fake.sleeps.end(), ms));
+    }
+
+    EnvironmentVariable video{"SDL_VIDEODRIVER", "dummy"};
+    LogCapture log;
+    FakeClock fake;
+    std::shared_ptr<Application> app = std::make_shared<Application>(Application::Shell{}, fake.clock());
+    std::shared_ptr<lumo::core::Loading> loading = std::make_shared<lumo::core::Loading>();
+};
+
 struct ProgressCase {
     const char* what;
     bool shown;
@@ -356,7 +390,7 @@ struct ProgressCase {
     std::size_t pauses; // 3 ms sleeps of the building thread
 };
 
-TEST(ApplicationLoader, ProgressPausesTheBuilderOnlyForJumpsAboveFivePercent)
+TEST_F(ApplicationLoaderThreads, ProgressPausesTheBuilderOnlyForJumpsAboveFivePercent)
 {
     const ProgressCase cases[] = {
         {"steps of 0.01: only the first differs from nothing shown",
@@ -370,28 +404,24 @@ TEST(ApplicationLoader, ProgressPausesTheBuilderOnlyForJumpsAboveFivePercent)
         {"large steps pause each time", true, {0.0F, 0.3F, 0.6F, 1.0F}, 4},
         {"hidden loading screen: nothing", false, {0.0F, 0.5F, 1.0F}, 0},
     };
+    open(true);
     for (const auto& c : cases) {
-        FakeClock fake;
-        auto app = std::make_shared<Application>(Application::Shell{}, fake.clock());
-        auto loading = std::make_shared<lumo::core::Loading>();
-        loading->hide();
-        app->setLoading(loading);
+        fake.sleeps.clear();
+        loading->setProgress(0.0F);
         if (c.shown)
             app->startLoader();
         for (float p : c.reports)
             app->setLoadProgress(p);
-        EXPECT_EQ(static_cast<std::size_t>(std::count(fake.sleeps.begin(), fake.sleeps.end(), 3)), c.pauses)
-            << c.what;
+        EXPECT_EQ(pauses(3), c.pauses) << c.what;
         EXPECT_FLOAT_EQ(loading->getProgress(), c.shown ? c.reports.back() : 0.0F) << c.what;
+        if (c.shown)
+            app->stopLoader();
     }
 }
 
-TEST(ApplicationLoader, StopShowsTheFullBarThenHides)
+TEST_F(ApplicationLoaderThreads, StopShowsTheFullBarThenHides)
 {
-    FakeClock fake;
-    auto app = std::make_shared<Application>(Application::Shell{}, fake.clock());
-    auto loading = std::make_shared<lumo::core::Loading>();
-    app->setLoading(loading);
+    open(true);
     app->startLoader();
     EXPECT_TRUE(loading->visible());
     EXPECT_TRUE(app->visibleLoading().screen);
@@ -406,6 +436,21 @@ TEST(ApplicationLoader, StopShowsTheFullBarThenHides)
     fake.sleeps.clear();
     app->setLoadProgress(0.02F);
     EXPECT_EQ(fake.sleeps, std::vector<std::int64_t>{3});
+}
+
+// The first screen is built before the window exists: the loading screen follows the progress, but nothing
+// can show it, so the build never waits for a picture.
+TEST_F(ApplicationLoaderThreads, WithoutWindowTheBuildNeverPauses)
+{
+    open(false);
+    app->startLoader();
+    for (float p : {0.0F, 0.3F, 0.6F})
+        app->setLoadProgress(p);
+    EXPECT_FLOAT_EQ(loading->getProgress(), 0.6F);
+    app->stopLoader();
+    EXPECT_FLOAT_EQ(loading->getProgress(), 1.0F);
+    EXPECT_FALSE(loading->visible());
+    EXPECT_TRUE(fake.sleeps.empty()) << fake.sleeps.size() << " pauses";
 }
 
 } // namespace
