@@ -18,7 +18,7 @@ namespace lumo::locale {
 // is renamed or released. No lock: the locale guards it.
 //
 // Texts and records live in fixed-size blocks that are never moved or grown: a table read from a file is built
-// in fresh memory, and copying it while it grows cost as much as reading the file.
+// in fresh memory, and arrays copied as they doubled touched twice the memory the table needs.
 class NameTable {
 public:
     NameTable() = default;
