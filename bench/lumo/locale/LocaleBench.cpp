@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,27 @@ void BM_LocaleFile5000(benchmark::State& state)
                             static_cast<std::int64_t>(localeFile().size()));
 }
 BENCHMARK(BM_LocaleFile5000)->Unit(benchmark::kMillisecond);
+
+// The first lookup of every string of the file after it was read: a string read from a file becomes an entry
+// object when it is first asked for, so this is the part of the reading that a locale leaves to its texts.
+void BM_LocaleFile5000FirstLookups(benchmark::State& state)
+{
+    lumo::core::Log::setOptions("EW");
+    std::vector<std::string> names;
+    for (int i = 0; i < stringCount; ++i)
+        names.push_back("scene" + std::to_string(i / 50) + ".item" + std::to_string(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LocaleManager::Clear();
+        LocaleParser::load(resource());
+        const auto locale = LocaleManager::getLocale(0);
+        state.ResumeTiming();
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(locale->get(name));
+    }
+    LocaleManager::Clear();
+}
+BENCHMARK(BM_LocaleFile5000FirstLookups)->Unit(benchmark::kMillisecond);
 
 // The floor: the same document through the reader with a handler that does nothing.
 void BM_LocaleFile5000ReaderOnly(benchmark::State& state)
