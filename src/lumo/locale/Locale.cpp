@@ -43,20 +43,19 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + *previous + "'");
 }
 
-void Locale::set(std::optional<std::string_view> entryName, std::optional<std::string_view> value,
-                 std::optional<std::string_view> fontList)
+void Locale::set(const std::optional<std::string_view>& entryName, const std::optional<std::string_view>& value,
+                 const std::optional<std::string_view>& fontList)
 {
     if (!entryName) {
         core::Log::error(this, "invalid value : name is null");
         return;
     }
     // The locale's list for an entry without one, as set(entry) gives it.
-    if (!fontList)
-        fontList = font;
+    const std::optional<std::string_view> ownFont = font;
     std::optional<std::string> previous;
     {
         std::lock_guard guard(mutex);
-        previous = map.put(*entryName, value, fontList);
+        previous = map.put(*entryName, value, fontList ? fontList : ownFont);
     }
     if (previous)
         core::Log::warning(this, "duplicate entry '" + std::string(*entryName) + "' override '" + *previous + "'");

@@ -40,8 +40,8 @@ public:
     // entry without name is logged as an error and not stored.
     void set(std::shared_ptr<LocaleString> entry);
     // set(LocaleString(entryName, value, font)), the entry made when it is first asked for.
-    void set(std::optional<std::string_view> entryName, std::optional<std::string_view> value,
-             std::optional<std::string_view> font);
+    void set(const std::optional<std::string_view>& entryName, const std::optional<std::string_view>& value,
+             const std::optional<std::string_view>& font);
     std::shared_ptr<LocaleString> getNameString() const { return get("locale.name"); }
 
     void addFile(std::shared_ptr<LocaleFile> file);

@@ -137,7 +137,10 @@ void LocaleParser::endElement(const std::string& name)
         return present ? std::optional<std::string_view>(t) : std::nullopt;
     };
     ls.open = false;
-    locale->set(text(ls.hasName, ls.name), text(ls.hasValue, ls.value), text(ls.hasFont, ls.font));
+    const std::optional<std::string_view> entryName = text(ls.hasName, ls.name);
+    const std::optional<std::string_view> value = text(ls.hasValue, ls.value);
+    const std::optional<std::string_view> font = text(ls.hasFont, ls.font);
+    locale->set(entryName, value, font);
 }
 
 void LocaleParser::startElement(const std::string& name, xml::Attributes& attributes)

@@ -85,8 +85,8 @@ char* NameTable::newBlock(std::size_t size)
     return textEnd;
 }
 
-void NameTable::write(Record& r, std::string_view name, std::optional<std::string_view> value,
-                      std::optional<std::string_view> font)
+void NameTable::write(Record& r, std::string_view name, const std::optional<std::string_view>& value,
+                      const std::optional<std::string_view>& font)
 {
     const std::size_t valueSize = value ? value->size() : 0;
     const std::size_t fontSize = font ? font->size() : 0;
@@ -126,14 +126,14 @@ std::optional<std::string> NameTable::put(std::string_view name, std::shared_ptr
     return store(name, std::nullopt, std::nullopt, &entry);
 }
 
-std::optional<std::string> NameTable::put(std::string_view name, std::optional<std::string_view> value,
-                                          std::optional<std::string_view> font)
+std::optional<std::string> NameTable::put(std::string_view name, const std::optional<std::string_view>& value,
+                                          const std::optional<std::string_view>& font)
 {
     return store(name, value, font, nullptr);
 }
 
-std::optional<std::string> NameTable::store(std::string_view name, std::optional<std::string_view> value,
-                                            std::optional<std::string_view> font,
+std::optional<std::string> NameTable::store(std::string_view name, const std::optional<std::string_view>& value,
+                                            const std::optional<std::string_view>& font,
                                             std::shared_ptr<LocaleString>* entry)
 {
     if (count >= UINT32_MAX - 1)

@@ -31,8 +31,8 @@ public:
     // ("null" when it has none), or absent when it replaced none. A replaced entry keeps its place in the order.
     std::optional<std::string> put(std::string_view name, std::shared_ptr<LocaleString> entry);
     // The same for the entry LocaleString(name, value, font), made when it is first asked for.
-    std::optional<std::string> put(std::string_view name, std::optional<std::string_view> value,
-                                   std::optional<std::string_view> font);
+    std::optional<std::string> put(std::string_view name, const std::optional<std::string_view>& value,
+                                   const std::optional<std::string_view>& font);
     void clear();
     std::size_t size() const { return count; }
 
@@ -91,8 +91,8 @@ private:
     // The name the stored entry of r gives itself.
     std::string currentName(const Record& r) const;
     // Both puts: the texts under name, with the entry object when one is given.
-    std::optional<std::string> store(std::string_view name, std::optional<std::string_view> value,
-                                     std::optional<std::string_view> font, std::shared_ptr<LocaleString>* entry);
+    std::optional<std::string> store(std::string_view name, const std::optional<std::string_view>& value,
+                                     const std::optional<std::string_view>& font, std::shared_ptr<LocaleString>* entry);
     // The index slot holding name, or the free slot where it belongs; the index must not be empty.
     std::size_t probe(std::uint64_t hash, std::string_view name) const;
     void grow();
@@ -100,8 +100,8 @@ private:
     // The room stays where it is until the table is cleared.
     char* newBlock(std::size_t size);
     // Writes name, value and font one after the other into new room and points r at them.
-    void write(Record& r, std::string_view name, std::optional<std::string_view> value,
-               std::optional<std::string_view> font);
+    void write(Record& r, std::string_view name, const std::optional<std::string_view>& value,
+               const std::optional<std::string_view>& font);
 };
 
 } // namespace lumo::locale
