@@ -39,7 +39,6 @@ std::uint32_t checkOf(std::uint64_t hash)
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-
 } // namespace
 
 std::size_t NameTable::probe(std::uint64_t hash, std::string_view name) const
@@ -92,7 +91,7 @@ void NameTable::write(Record& r, std::string_view name, const std::optional<std:
     const std::size_t fontSize = font ? font->size() : 0;
     // Bounding the sum bounds each length below the mark of an absent text.
     const std::size_t size = name.size() + valueSize + fontSize;
-    if (size >= absent || valueSize >= absent || fontSize >= absent)
+    if (size >= absent)
         throw core::RuntimeException(std::string("locale text too long"));
     char* room = size <= textLeft && textEnd != nullptr ? textEnd : newBlock(size);
     if (room == textEnd) {
@@ -157,8 +156,7 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
     // The texts are written anew even for a name already stored, so that they stay one after the other; the
     // old ones wait unused for the clear.
     write(*r, name, value, font);
-    if (slot.position == 0)
-        slot = Slot{static_cast<std::uint32_t>(++count), checkOf(hash)};
+    // Everything that may fail comes before the record is counted and indexed.
     if (entry == nullptr) {
         if (r->entry != 0)
             objects[r->entry - 1] = nullptr; // made again from the new texts when asked for
@@ -168,6 +166,8 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
         objects.push_back(std::move(*entry));
         r->entry = static_cast<std::uint32_t>(objects.size());
     }
+    if (slot.position == 0)
+        slot = Slot{static_cast<std::uint32_t>(++count), checkOf(hash)};
     return previous;
 }
 
