@@ -11,11 +11,13 @@
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/VOFactory.h"
 
+#include "../AllocationCounter.h"
 #include "../Libxml2Floor.h"
 
 #include <benchmark/benchmark.h>
 
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,14 +73,18 @@ void ScreenBuilderBuild(benchmark::State& state)
     lumo::engine::ScreenManager::setScreenSize(800, 600);
     lumo::xml::VOFactory::add<Mark>("mark");
     bool read = true;
+    // Only the timed build is counted: the screen made before it and its destruction after are not.
+    std::size_t allocated = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = std::make_shared<lumo::screen::XMLScreen>();
         screen->init(std::make_shared<lumo::engine::DataRes>());
+        const std::size_t before = lumo::bench::allocations();
         state.ResumeTiming();
         lumo::screen::ScreenXMLParser builder;
         read = builder.parse(screen, "bench.xml") && read;
         state.PauseTiming();
+        allocated += lumo::bench::allocations() - before;
         screen->destroy();
         screen.reset();
         state.ResumeTiming();
@@ -88,6 +94,8 @@ void ScreenBuilderBuild(benchmark::State& state)
     lumo::engine::MediaPlayer::Reset();
     lumo::engine::DataManager::Reset();
     lumo::engine::ScreenManager::Reset();
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
 }
 BENCHMARK(ScreenBuilderBuild)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,8 @@
 #include "lumo/xml/IVOFactory.h"
 #include "lumo/xml/VOFactory.h"
 
+#include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace lumo::screen {
@@ -25,6 +27,23 @@ using util::Utf8;
 namespace {
 
 using EntryKinds = core::KindTable<core::Object, vo::VOContainer, xml::IVOFactory, xml::Attributes, vo::VOText>;
+
+// The name's length and its first and last eight bytes, mixed: element names are short, and a name that differs
+// only in its middle merely shares a hash (the probe compares whole names).
+std::uint64_t nameHash(std::string_view name)
+{
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (name.size() >= 8) {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    } else {
+        for (const char c : name)
+            head = (head << 8) | static_cast<unsigned char>(c);
+    }
+    const std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ name.size()) * 0xBF58476D1CE4E5B9u;
+    return h ^ (h >> 31);
+}
 
 } // namespace
 
@@ -184,6 +203,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             object = classAttribute ? xml::VOFactory::Create(className, own, res) : createRegistered(parsed, own);
             if (!object) {
                 stack.emplace_back(nullptr, true);
+                recycle(own);
                 return;
             }
         }
@@ -194,6 +214,7 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             if (ivo::IVObject* interactive = object->asInteractive())
                 interactive->setFocus();
         }
+        recycle(own);
     } else {
         own->set("class", className);
         set->addChild(own);
@@ -203,10 +224,16 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
 
 ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 {
-    const auto found = refNames.find(name);
-    if (found != refNames.end())
-        return found->second;
-    RefName parsed;
+    const std::uint64_t hash = nameHash(name);
+    if (!refSlots.empty()) {
+        const std::size_t mask = refSlots.size() - 1;
+        for (std::size_t i = hash & mask; refSlots[i].entry != nullptr; i = (i + 1) & mask) {
+            if (refSlots[i].hash == hash && refSlots[i].entry->name == name)
+                return *refSlots[i].entry;
+        }
+    }
+    RefName& parsed = refNames.emplace_back();
+    parsed.name = name;
     const std::size_t dot = name.find('.');
     if (dot == std::string_view::npos || dot == 0) {
         parsed.base = name;
@@ -217,7 +244,24 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
             parsed.keys.push_back(Utf8::toUpper(part));
         parsed.base = std::move(parts.front());
     }
-    return refNames.emplace(std::string(name), std::move(parsed)).first->second;
+    if (refNames.size() * 2 > refSlots.size()) {
+        // Grown, and every name placed again (this one included) by the hash its entry is found with.
+        refSlots.assign(std::max<std::size_t>(64, refSlots.size() * 2), RefSlot{});
+        for (RefName& known : refNames)
+            placeRefName(known, nameHash(known.name));
+    } else {
+        placeRefName(parsed, hash);
+    }
+    return parsed;
+}
+
+void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
+{
+    const std::size_t mask = refSlots.size() - 1;
+    std::size_t i = hash & mask;
+    while (refSlots[i].entry != nullptr)
+        i = (i + 1) & mask;
+    refSlots[i] = RefSlot{hash, &entry};
 }
 
 const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
@@ -250,8 +294,13 @@ const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& par
 std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed)
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
-    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed))
-        return attributes.cloneOver(merged);
+    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed)) {
+        if (!spare)
+            return attributes.cloneOver(merged);
+        std::shared_ptr<xml::Attributes> own = std::move(spare);
+        own->assignOver(attributes, merged);
+        return own;
+    }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
     for (const std::string& key : parsed.keys) {
         if (const xml::Attributes* definition = res->findRefData(key))
@@ -269,6 +318,14 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
         parsed.factoryVersion = version;
     }
     return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
+}
+
+void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
+{
+    // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
+    // element's set is made in it.
+    if (own.use_count() == 1)
+        spare = std::move(own);
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

@@ -9,10 +9,10 @@
 #include "lumo/xml/VOFactory.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace lumo::vo {
@@ -76,6 +76,7 @@ private:
     // definitions they name merged into one set, kept while the context's definitions and each of those sets
     // stay as they were (elements of one name are many, their definitions few).
     struct RefName {
+        std::string name; // the element name, as met
         std::string base;
         std::vector<std::string> keys;
         std::shared_ptr<xml::Attributes> merged; // null until made, and while a definition has child sets
@@ -98,6 +99,8 @@ private:
     // values win, then the definitions in the order of the name's parts).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
+    // Keeps own as the spare set when nothing else holds it.
+    void recycle(std::shared_ptr<xml::Attributes>& own);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
     std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
@@ -110,8 +113,22 @@ private:
     // One entry per open element, bottom first.
     std::vector<Entry> stack;
     xml::Attributes tmpa;
+    // An element's set that its object did not keep, made again for the next element: most objects read their
+    // settings in init and keep nothing, and a set made and dropped per element cost two allocations.
+    std::shared_ptr<xml::Attributes> spare;
     float lastProgress = -1.0f;
-    std::unordered_map<std::string, RefName, engine::DataRes::NameHash, std::equal_to<>> refNames;
+    // Every element name met so far, in the order first met; a deque, so that an entry stays where it is while
+    // later names are added.
+    std::deque<RefName> refNames;
+    // The names' entries by a hash of the name, open-addressed: a power of two in size and at most half full, so
+    // a probe ends soon at a free slot. Elements are thousands and names a few dozen; a node-based map cost a
+    // bucket, a node and a full hash of the name per element.
+    struct RefSlot {
+        std::uint64_t hash = 0;
+        RefName* entry = nullptr; // null: free
+    };
+    std::vector<RefSlot> refSlots;
+    void placeRefName(RefName& entry, std::uint64_t hash);
 };
 
 } // namespace lumo::screen

@@ -132,44 +132,39 @@ bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
 
 // A decimal without exponent whose digits and power of ten are both exact in F ("0.125", "12.5", the settings
 // of the screen files): one division of two exact values, which IEEE arithmetic rounds correctly, so the result
-// is the one from_chars gives. Absent for anything else, which the full rule then reads or rejects.
+// is the one from_chars gives. False for anything else, which the full rule then reads or rejects.
 template <class F>
-inline std::optional<F> exactDecimal(std::string_view number)
+inline bool exactDecimal(std::string_view number, F& value)
 {
-    // Digits below 2^24 (float) or 2^53 (double), powers of ten up to 10^10 or 10^22 are exact.
+    // Digits below 2^24 (float) or 2^53 (double); their powers of ten, up to 10^7 or 10^15, are exact too.
     constexpr std::size_t maxDigits = sizeof(F) == 4 ? 7 : 15;
-    constexpr std::size_t maxScale = sizeof(F) == 4 ? 10 : 22;
+    const std::size_t size = number.size();
+    if (size == 0 || size > maxDigits + 1)
+        return false;
     std::uint64_t digits = 0;
-    std::size_t at = 0;
-    const auto readDigits = [&] {
-        for (; at < number.size() && isDigit(number[at]); ++at)
-            digits = digits * 10 + static_cast<std::uint64_t>(number[at] - '0');
-    };
-    readDigits();
-    const std::size_t whole = at;
-    std::size_t scale = 0;
-    if (at < number.size() && number[at] == '.') {
-        ++at;
-        readDigits();
-        scale = at - whole - 1;
+    std::size_t point = size;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(number[i])) - unsigned{'0'};
+        if (digit < 10)
+            digits = digits * 10 + digit;
+        else if (number[i] == '.' && point == size)
+            point = i;
+        else
+            return false;
     }
-    const std::size_t count = whole + scale;
-    if (at != number.size() || count == 0 || count > maxDigits || scale > maxScale)
-        return std::nullopt;
-    static constexpr F powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    return static_cast<F>(digits) / powers[scale];
+    if (point == size ? size > maxDigits : size == 1)
+        return false; // too many digits, or a point alone
+    static constexpr F powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const std::size_t scale = point == size ? 0 : size - point - 1;
+    value = static_cast<F>(digits) / powers[scale];
+    return true;
 }
 
+// Not inlined into its callers: they try the short decimals first, and their own code stays small for them.
 template <class F>
-F parseReal(std::string_view text)
+[[gnu::noinline]] F parseReal(std::string_view text)
 {
-    // The plain decimals of the screen files ("0.125") skip the trimming, sign, suffix and word checks: a text
-    // that starts and ends with a digit has none of them.
-    if (!text.empty() && isDigit(text.front()) && isDigit(text.back())) {
-        if (const std::optional<F> exact = exactDecimal<F>(text))
-            return *exact;
-    }
     std::string_view body = text;
     while (!body.empty() && static_cast<unsigned char>(body.front()) <= 0x20)
         body.remove_prefix(1);
@@ -192,8 +187,8 @@ F parseReal(std::string_view text)
     const bool hex = body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
     if (hex) {
         body.remove_prefix(2);
-    } else if (const std::optional<F> exact = exactDecimal<F>(body)) {
-        return negative ? -*exact : *exact;
+    } else if (F exact = 0; exactDecimal(body, exact)) {
+        return negative ? -exact : exact;
     }
     bool atLeastOne = false;
     if (!checkNumber(body, hex, atLeastOne))
@@ -291,13 +286,19 @@ std::int64_t StringUtil::parseLong(std::string_view text)
     return readLong(text, 10, text);
 }
 
+// The plain decimals of the screen files ("0.125") skip the trimming, sign, suffix and word checks, and the call
+// to the full rule with them: a text without them needs none of its work.
 float StringUtil::parseFloat(std::string_view text)
 {
+    if (float exact = 0; exactDecimal(text, exact))
+        return exact;
     return parseReal<float>(text);
 }
 
 double StringUtil::parseDouble(std::string_view text)
 {
+    if (double exact = 0; exactDecimal(text, exact))
+        return exact;
     return parseReal<double>(text);
 }
 

@@ -81,7 +81,7 @@ void VObject::transformCorners(const geom::AffineTransform& matrix, float x1, fl
 
 geom::Rectangle& VObject::btransform(const geom::Rectangle& r)
 {
-    return btransform(r, tmpRa);
+    return btransform(r, visualHolders().tmpRa);
 }
 
 geom::Rectangle& VObject::btransform(const geom::Rectangle& r, geom::Rectangle& out)
@@ -188,6 +188,7 @@ geom::Rectangle& VObject::getRect(const VObject* rel)
 ZPoint& VObject::getTopLeft(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
+    ZPoint& pointTL = holders().pointTL;
     pointTL.move(Numeric::wrapAdd(pos.x, bounds.x), Numeric::wrapAdd(pos.y, bounds.y), pos.z);
     return pointTL;
 }
@@ -195,6 +196,7 @@ ZPoint& VObject::getTopLeft(const VObject* rel)
 ZPoint& VObject::getBottomRight(const VObject* rel)
 {
     const ZPoint& pos = getPos(rel);
+    ZPoint& pointBR = holders().pointBR;
     pointBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
                Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
     return pointBR;
@@ -203,6 +205,7 @@ ZPoint& VObject::getBottomRight(const VObject* rel)
 ZPoint& VObject::getCenter(const VObject* rel)
 {
     const geom::Rectangle& r = getRect(rel);
+    ZPoint& absCC = visualHolders().absCC;
     absCC.move(Numeric::wrapAdd(r.x, getWidth() / 2), Numeric::wrapAdd(r.y, getHeight() / 2), z);
     return absCC;
 }

@@ -252,14 +252,25 @@ protected:
     VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
 
-    // The corners fill the box's pointTL and pointBR holders: this class redefines both of the box's corner
-    // queries, so those holders serve nothing else.
-    ZPoint absCC;
+    // The position and rectangle holders stay in the object: every hit test fills them, and a frame's first
+    // hit test must not allocate.
     geom::Rectangle absRect;
     ZPoint absPos;
 
-    // The holder btransform(r) fills.
-    geom::Rectangle tmpRa;
+    // The holders of this class's other queries, made on the first of them as the box's are. The corners fill
+    // the box's pointTL and pointBR holders: this class redefines both of the box's corner queries, so those
+    // holders serve nothing else.
+    struct VisualHolders {
+        ZPoint absCC;
+        // The holder btransform(r) fills.
+        geom::Rectangle tmpRa;
+    };
+    VisualHolders& visualHolders()
+    {
+        if (!visualHeld)
+            visualHeld = std::make_unique<VisualHolders>();
+        return *visualHeld;
+    }
 
     geom::AffineTransform transform;
     geom::AffineTransform inverseTransform;
@@ -283,6 +294,8 @@ protected:
     bool btransformInvalidate = false;
 
 private:
+    std::unique_ptr<VisualHolders> visualHeld;
+
     using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
 
     // From this table's record for the type, kept beside the root's record of the type (no second pointer per

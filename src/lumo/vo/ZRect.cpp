@@ -75,12 +75,14 @@ std::int32_t ZRect::getBottom()
 
 ZPoint& ZRect::getTopLeft()
 {
+    ZPoint& pointTL = holders().pointTL;
     pointTL.move(getLeft(), getTop(), z);
     return pointTL;
 }
 
 ZPoint& ZRect::getBottomRight()
 {
+    ZPoint& pointBR = holders().pointBR;
     pointBR.move(getRight(), getBottom(), z);
     return pointBR;
 }
@@ -96,12 +98,14 @@ ZPoint& ZRect::getCenter()
     // In 64 bits: the sum of two edges may not fit 32, their mean always does.
     const auto cx = (static_cast<std::int64_t>(getLeft()) + getRight()) / 2;
     const auto cy = (static_cast<std::int64_t>(getTop()) + getBottom()) / 2;
+    ZPoint& pointCC = holders().pointCC;
     pointCC.move(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), z);
     return pointCC;
 }
 
 geom::Rectangle& ZRect::getRect()
 {
+    geom::Rectangle& rect = holders().rect;
     rect.setBounds(getBounds());
     rect.translate(Numeric::wrapAdd(x, getAlignDX()), Numeric::wrapAdd(y, getAlignDY()));
     return rect;
@@ -109,6 +113,7 @@ geom::Rectangle& ZRect::getRect()
 
 geom::Dimension& ZRect::getSize()
 {
+    geom::Dimension& size = holders().size;
     size.setSize(getWidth(), getHeight());
     return size;
 }

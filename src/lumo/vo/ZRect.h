@@ -99,17 +99,33 @@ public:
     std::string toString() const override;
 
 protected:
+    // The holders the queries fill.
+    struct Holders {
+        geom::Dimension size;
+        geom::Rectangle rect;
+        ZPoint pointTL;
+        ZPoint pointBR;
+        ZPoint pointCC;
+    };
+
+    // Made on the first query that fills one: the holders were nearly half of a visual object, and most
+    // objects a screen file makes are not asked before their first frame, many never.
+    Holders& holders()
+    {
+        if (!held)
+            held = std::make_unique<Holders>();
+        return *held;
+    }
+
     // Content offset (x, y) from the aligned origin and unscaled size.
     geom::Rectangle bounds;
-    geom::Dimension size;
     // Alignment as fractions of the object's size: (0.5, 0.5) places the centre on the position.
     geom::Point2D::Float alignment;
     // Alignment offset in pixels, added to the position.
     geom::Point absalign;
-    geom::Rectangle rect;
-    ZPoint pointTL;
-    ZPoint pointBR;
-    ZPoint pointCC;
+
+private:
+    std::unique_ptr<Holders> held;
 };
 
 } // namespace lumo::vo

@@ -6,6 +6,8 @@
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -117,15 +119,16 @@ const Attributes::Entry* Attributes::findHere(std::string_view name) const
 
 std::optional<std::string_view> Attributes::lookup(std::string_view name) const
 {
+    // The caller has asked the bits already.
+    const Entry* entry = nullptr;
     if (!fields.empty()) {
         for (const Field& field : fields) {
             if (sameName(field.first, name))
                 return field.second;
         }
-        return std::nullopt;
+    } else {
+        entry = findHere(name);
     }
-    // The caller has asked the bits already.
-    const Entry* entry = findHere(name);
     if (entry == nullptr && base != nullptr)
         entry = base->findHere(name);
     if (entry == nullptr)
@@ -139,9 +142,14 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name) const
 Attributes::Table Attributes::table() const
 {
     if (base != nullptr)
-        return mergeAbsent(entries, base->entries);
+        return mergeAbsent(fields.empty() ? entries : fieldTable(), base->entries);
     if (fields.empty())
         return entries;
+    return fieldTable();
+}
+
+Attributes::Table Attributes::fieldTable() const
+{
     // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
     Table copy;
     copy.reserve(fields.size());
@@ -168,6 +176,8 @@ void Attributes::own()
         return;
     entries = table();
     fields = {};
+    fieldBlock.reset();
+    fieldBlockSize = 0;
     base.reset();
 }
 
@@ -217,20 +227,37 @@ float Attributes::read(std::string_view name, float defaultValue) const
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 
+bool Attributes::hasOwn(std::string_view name) const
+{
+    if (fields.empty())
+        return findHere(name) != nullptr;
+    for (const Field& field : fields) {
+        if (sameName(field.first, name))
+            return true;
+    }
+    return false;
+}
+
 bool Attributes::contains(std::string_view name) const
 {
-    if (!fields.empty())
-        return lookup(name).has_value();
-    return find(name) != nullptr;
+    return hasOwn(name) || (base != nullptr && base->findHere(name) != nullptr);
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
 {
+    if (!mayHave(name))
+        return std::nullopt;
+    const Entry* entry = nullptr;
     if (!fields.empty()) {
-        const auto value = text(name);
-        return value ? std::optional<Value>(std::in_place, std::string(*value)) : std::nullopt;
+        for (const Field& field : fields) {
+            if (sameName(field.first, name))
+                return std::optional<Value>(std::in_place, std::string(field.second));
+        }
+        if (base != nullptr)
+            entry = base->findHere(name);
+    } else {
+        entry = find(name);
     }
-    const Entry* entry = find(name);
     return entry != nullptr ? std::optional<Value>(entry->value) : std::nullopt;
 }
 
@@ -302,12 +329,12 @@ bool Attributes::remove(std::string_view name)
 
 std::int32_t Attributes::size() const
 {
-    if (!fields.empty())
+    if (!fields.empty() && base == nullptr)
         return static_cast<std::int32_t>(fields.size());
-    std::size_t count = entries.size();
+    std::size_t count = fields.empty() ? entries.size() : fields.size();
     if (base != nullptr) {
         for (const Entry& entry : base->entries)
-            count += findHere(entry.name) == nullptr ? 1 : 0;
+            count += hasOwn(entry.name) ? 0 : 1;
     }
     return static_cast<std::int32_t>(count);
 }
@@ -316,7 +343,7 @@ std::vector<std::string> Attributes::names() const
 {
     std::vector<std::string> result;
     result.reserve(static_cast<std::size_t>(size()));
-    if (!fields.empty()) {
+    if (!fields.empty() && base == nullptr) {
         for (const auto& field : fields)
             result.emplace_back(field.first);
         std::sort(result.begin(), result.end());
@@ -368,6 +395,8 @@ void Attributes::clear()
 {
     entries.clear();
     fields = {};
+    fieldBlock.reset();
+    fieldBlockSize = 0;
     base.reset();
     present = 0;
     childs.reset();
@@ -389,25 +418,74 @@ std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const At
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
     auto result = std::make_shared<Attributes>();
-    result->entries = table();
-    if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
-        if (!under->entries.empty())
-            result->base = under;
-    } else {
-        Table scratch;
-        result->entries = mergeAbsent(std::move(result->entries), under->readable(scratch));
-    }
-    result->present = present | under->present;
-    if (childs)
-        result->childs = childs->copy();
+    copyOver(*result, under);
     return result;
+}
+
+void Attributes::assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    if (!under)
+        throw core::NullPointerException(std::string("attribute set is null"));
+    if (&source == this)
+        throw core::IllegalArgumentException(std::string("a set cannot be assigned over from itself"));
+    // The block is kept for the next fields; everything else starts again.
+    std::unique_ptr<char[]> block = std::move(fieldBlock);
+    const std::size_t blockSize = fieldBlockSize;
+    clear();
+    fieldBlock = std::move(block);
+    fieldBlockSize = blockSize;
+    source.copyOver(*this, under);
+}
+
+void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const
+{
+    if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
+        if (!fields.empty() && base == nullptr)
+            keepFields(result);
+        else
+            result.entries = table();
+        if (!under->entries.empty())
+            result.base = under;
+    } else {
+        result.entries = table();
+        Table scratch;
+        result.entries = mergeAbsent(std::move(result.entries), under->readable(scratch));
+    }
+    result.present = present | under->present;
+    if (childs)
+        result.childs = childs->copy();
+}
+
+void Attributes::keepFields(Attributes& set) const
+{
+    std::size_t bytes = fields.size() * sizeof(Field);
+    for (const auto& [name, value] : fields)
+        bytes += name.size() + value.size();
+    // One block: the fields first (so they are aligned as the block is), then their texts.
+    if (set.fieldBlock == nullptr || set.fieldBlockSize < bytes) {
+        set.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
+        set.fieldBlockSize = bytes;
+    }
+    auto* kept = reinterpret_cast<Field*>(set.fieldBlock.get());
+    char* text = set.fieldBlock.get() + fields.size() * sizeof(Field);
+    const auto copy = [&](std::string_view from) {
+        std::memcpy(text, from.data(), from.size());
+        const std::string_view to(text, from.size());
+        text += from.size();
+        return to;
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view name = copy(fields[i].first);
+        new (&kept[i]) Field(name, copy(fields[i].second));
+    }
+    set.fields = std::span<const Field>(kept, fields.size());
 }
 
 void Attributes::putAll(const Attributes& table)
 {
     if (&table != this) {
         own();
-        if (!table.fields.empty()) {
+        if (!table.fields.empty() && table.base == nullptr) {
             for (const auto& [name, value] : table.fields)
                 put(name, Value(std::string(value)));
         } else {

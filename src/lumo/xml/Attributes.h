@@ -140,8 +140,12 @@ public:
     // The same copy with the entries of under whose names are absent here added, as putAbsent would add them:
     // an element's own set over its merged reference definitions. The copy reads those entries through under
     // instead of copying them (many elements share one merged definition), so under must never change again;
-    // the copy's first change takes them over.
+    // the copy's first change takes them over. A set showing fields gives a copy that keeps their texts in one
+    // block of its own, read like shown fields (no entry made per attribute) until its first change.
     std::shared_ptr<Attributes> cloneOver(const std::shared_ptr<const Attributes>& under) const;
+    // Makes this set what source.cloneOver(under) makes, in this set's own storage: for a reader that makes a
+    // set per element and most of them are dropped again at once. source must be another set.
+    void assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
 
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
@@ -190,6 +194,10 @@ private:
 
     Table entries;
     std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
+    // The fields and their texts in one block when the set holds them itself (see cloneOver); null while the
+    // fields are the reader's.
+    std::unique_ptr<char[]> fieldBlock;
+    std::size_t fieldBlockSize = 0;
     // Two bits per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
@@ -236,10 +244,19 @@ private:
     std::int64_t read(std::string_view name, std::int64_t defaultValue) const;
     float read(std::string_view name, float defaultValue) const;
     bool contains(std::string_view name) const;
+    // Whether the set's own part (its fields or entries, not the base) has name.
+    bool hasOwn(std::string_view name) const;
     // The entry under name, or null; for the stored entries (and the base's) only.
     const Entry* find(std::string_view name) const;
     // The same among the entries of this set alone.
     const Entry* findHere(std::string_view name) const;
+    // The fields' entries in name order.
+    Table fieldTable() const;
+    // The fields copied with their texts into a block of set's own (its earlier block when that is large
+    // enough), which then shows them.
+    void keepFields(Attributes& set) const;
+    // cloneOver into result, an empty set.
+    void copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const;
     // The entries, copied out of the fields while they are shown, or together with the base's.
     Table table() const;
     // The stored entries, or the copy of table() made in scratch when there are fields or a base.

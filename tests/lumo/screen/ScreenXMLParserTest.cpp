@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -223,6 +224,59 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     ASSERT_NE(inside, nullptr) << "the definition's child set makes a child of the list";
     EXPECT_EQ(inside->attr("x"), "0.1");
     EXPECT_EQ(inside->attr("y"), "0.2");
+}
+
+// The builder keeps what it worked out per element name, for every name of the file: with many names, each element
+// still finds its own name's definitions, also where names differ only in their middle.
+TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
+{
+    constexpr int count = 150;
+    const auto key = [](int i) {
+        std::string digits = std::to_string(1000 + i);
+        return "d" + digits.substr(1); // d000 ... d149: names of one length
+    };
+    std::string xml = "<list>";
+    for (int i = 0; i < count; ++i)
+        xml += "<ref." + key(i) + " k=\"" + std::to_string(i) + "\"/>";
+    for (int i = 0; i < count; ++i) {
+        // Twice each: the second element finds the name already known.
+        for (const char* copy : {"a", "b"})
+            xml += "<probe.pad." + key(i) + ".pad.end id=\"" + copy + std::to_string(i) + "\"/>";
+    }
+    xml += "</list>";
+    ASSERT_TRUE(read(xml));
+    for (int i = 0; i < count; ++i) {
+        for (const char* copy : {"a", "b"}) {
+            const std::string id = copy + std::to_string(i);
+            const auto made = probe(id.c_str());
+            ASSERT_NE(made, nullptr) << id;
+            EXPECT_EQ(made->attr("k"), std::to_string(i)) << id;
+        }
+    }
+}
+
+// An element's set is made again for the next element only when its object did not keep it: probes keep theirs,
+// dots do not, and each probe still reads its own values, among dots and probes of one name and of others.
+TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
+{
+    EXPECT_TRUE(read(R"(<list>
+        <ref.probe w="0.5"/>
+        <dot id="d1" x="0.9"/>
+        <probe id="a" x="0.1"/>
+        <dot id="d2" x="0.8" y="0.8"/>
+        <probe id="b" y="0.2"/>
+        <dot.probe id="d3" h="0.7"/>
+        <probe.dot id="c" h="0.3"/>
+        <unknown id="u" x="0.6"/>
+        <probe id="d" aw="4"/>
+    </list>)"));
+    const std::map<std::string, std::string> expected{
+        {"a", "{id=a, w=0.5, x=0.1}"}, {"b", "{id=b, w=0.5, y=0.2}"}, {"c", "{h=0.3, id=c, w=0.5}"},
+        {"d", "{aw=4, id=d, w=0.5}"}};
+    for (const auto& [id, text] : expected) {
+        ASSERT_NE(probe(id.c_str()), nullptr) << id;
+        EXPECT_EQ(probe(id.c_str())->seen->toString(), text) << id;
+    }
 }
 
 // The builder asks the registry once per element name while the registry stays unchanged: a class registered

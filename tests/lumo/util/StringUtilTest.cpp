@@ -245,6 +245,21 @@ TEST(StringUtil, ShortDecimalsReadAsTheNearestValue)
         std::from_chars(text.data(), text.data() + text.size(), expectedDouble);
         EXPECT_EQ(StringUtil::parseDouble(text), expectedDouble) << text;
     }
+    // Either side of the most digits the division reads exactly (7 for a float, 15 for a double), with the point
+    // at either end or absent. One digit more and a division can round twice: 801713.08 and 83.6760821 as floats,
+    // 96.13856630229847 as a double come out one step off that way.
+    for (const char* text : {"1234567.", ".1234567", "9999999", "12345678", "1234567.8", "0.0000001", "16777216",
+                             "16777217.", "801713.08", "83.6760821", "123456789012345.", ".123456789012345",
+                             "9007199254740993", "900719925474099.3", "0.9007199254740993", "96.13856630229847",
+                             "5.", ".5", "0", "00000000000000000.25"}) {
+        const std::string_view view(text);
+        float expectedFloat = 0;
+        std::from_chars(view.data(), view.data() + view.size(), expectedFloat);
+        EXPECT_EQ(StringUtil::parseFloat(view), expectedFloat) << text;
+        double expectedDouble = 0;
+        std::from_chars(view.data(), view.data() + view.size(), expectedDouble);
+        EXPECT_EQ(StringUtil::parseDouble(view), expectedDouble) << text;
+    }
     EXPECT_EQ(StringUtil::parseFloat("0.000001"), 1e-6f);       // seven digits, six places
     EXPECT_EQ(StringUtil::parseFloat("0.0000000001"), 1e-10f);   // eleven digits: left to from_chars
     EXPECT_EQ(StringUtil::parseFloat("16777217"), 16777216.0f); // eight digits: left to from_chars

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <set>
@@ -98,6 +99,58 @@ std::string rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 }
 
 // --- size, positions, rectangles ---
+
+// The position and rectangle queries return holders the object owns: one per query and object, the same one on
+// every call (a caller's reference sees the next call's value), never another object's; the box's own queries
+// included, whether or not the object was asked anything before.
+TEST(VObjectGeometry, QueriesFillHoldersOfTheirOwn)
+{
+    struct Query {
+        const char* name;
+        std::function<const void*(Probe&)> ask;
+        std::function<std::string(Probe&)> value;
+    };
+    const auto point = [](const ZPoint& p) { return p.toString(); };
+    const std::vector<Query> queries{
+        {"getAbsPos", [](Probe& o) { return &o.getAbsPos(); }, [&](Probe& o) { return point(o.getAbsPos()); }},
+        {"getAbsRect", [](Probe& o) { return &o.getAbsRect(); }, [](Probe& o) { return text(o.getAbsRect()); }},
+        {"getAbsTopLeft", [](Probe& o) { return &o.getAbsTopLeft(); }, [&](Probe& o) { return point(o.getAbsTopLeft()); }},
+        {"getAbsBottomRight", [](Probe& o) { return &o.getAbsBottomRight(); },
+         [&](Probe& o) { return point(o.getAbsBottomRight()); }},
+        {"getAbsCenter", [](Probe& o) { return &o.getAbsCenter(); }, [&](Probe& o) { return point(o.getAbsCenter()); }},
+        {"btransform", [](Probe& o) { return &o.btransform(geom::Rectangle(1, 2, 3, 4)); },
+         [](Probe& o) { return text(o.btransform(geom::Rectangle(1, 2, 3, 4))); }},
+        {"box getRect", [](Probe& o) { return &o.vo::ZRect::getRect(); }, [](Probe& o) { return text(o.vo::ZRect::getRect()); }},
+        {"box getCenter", [](Probe& o) { return &o.vo::ZRect::getCenter(); },
+         [&](Probe& o) { return point(o.vo::ZRect::getCenter()); }},
+        {"box getTopLeft", [](Probe& o) { return &o.vo::ZRect::getTopLeft(); },
+         [&](Probe& o) { return point(o.vo::ZRect::getTopLeft()); }},
+        {"box getBottomRight", [](Probe& o) { return &o.vo::ZRect::getBottomRight(); },
+         [&](Probe& o) { return point(o.vo::ZRect::getBottomRight()); }},
+        {"getSize", [](Probe& o) { return &o.getSize(); }, [](Probe& o) { return o.getSize().toString(); }},
+    };
+    for (const bool askedBefore : {false, true}) {
+        for (const Query& q : queries) {
+            Probe a(10, 20, 1, 30, 40);
+            Probe b(50, 60, 2, 70, 80);
+            b.scaleTo(2.0f, 2.0f);
+            if (askedBefore) {
+                static_cast<void>(a.getAbsRect());
+                static_cast<void>(a.vo::ZRect::getRect());
+            }
+            const void* first = q.ask(a);
+            EXPECT_EQ(q.ask(a), first) << q.name;
+            EXPECT_NE(q.ask(b), first) << q.name;
+            const std::string before = q.value(a);
+            EXPECT_NE(q.value(b), before) << q.name;
+            a.translate(5, 5, 0);
+            a.setSize(31, 41);
+            a.scaleTo(0.5f, 0.5f);
+            EXPECT_NE(q.value(a), before) << q.name << ": the holder follows the object";
+            EXPECT_EQ(q.ask(a), first) << q.name;
+        }
+    }
+}
 
 TEST(VObjectGeometry, ScaleMultipliesSizeAndAlignment)
 {

@@ -487,7 +487,9 @@ TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
 }
 
 // An element's own set over its merged definitions: the same as a clone with the definitions put under it,
-// whether the element's values are shown fields or entries of its own, in sorted order either way.
+// whether the element's values are shown fields or entries of its own, in sorted order either way; and the same
+// again when made in a set that held another element's values (shown or stored, with children, over a shared
+// set or not) before.
 TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
 {
     const auto under = std::make_shared<Attributes>();
@@ -503,20 +505,46 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
     stored.putAll(shown);
     stored.addChild(named("child", "1"));
 
+    // What a reused set held before: an element with longer texts, over the definitions, with a child.
+    const std::vector<Attributes::Field> longer{{"a-long-name", "a long value"}, {"q", "earlier"}};
+    Attributes earlier;
+    earlier.show(longer);
+    const auto before = [&] {
+        auto set = earlier.cloneOver(under);
+        set->addChild(named("child", "earlier"));
+        return set;
+    };
+    const auto reused = [&](const Attributes& element) {
+        auto set = before();
+        set->assignOver(element, under);
+        return set;
+    };
+    const auto reusedTwice = [&](const Attributes& element) {
+        auto set = std::make_shared<Attributes>();
+        set->assignOver(element, under);
+        set->assignOver(earlier, under);
+        set->assignOver(element, under);
+        return set;
+    };
+    const std::vector<std::function<std::shared_ptr<Attributes>(const Attributes&)>> makers{
+        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice};
     for (const Attributes* element : {&shown, &stored}) {
-        const auto expected = element->clone();
-        expected->putAbsent(definition);
-        const auto over = element->cloneOver(under);
-        EXPECT_EQ(over->toString(), expected->toString());
-        EXPECT_EQ(over->names(), expected->names());
-        EXPECT_EQ(over->size(), expected->size());
-        EXPECT_TRUE(over->equals(*expected));
-        EXPECT_EQ(over->hashCode(), expected->hashCode());
-        EXPECT_EQ(over->get("c"), "own");
-        EXPECT_EQ(over->get("g"), "def");
-        EXPECT_EQ(over->getItems(""), expected->getItems(""));
-        EXPECT_EQ(over->getObject("n"), expected->getObject("n"));
-        EXPECT_EQ(over->hasChilds(), element->hasChilds());
+        for (const auto& make : makers) {
+            const auto expected = element->clone();
+            expected->putAbsent(definition);
+            const auto over = make(*element);
+            EXPECT_EQ(over->toString(), expected->toString());
+            EXPECT_EQ(over->names(), expected->names());
+            EXPECT_EQ(over->size(), expected->size());
+            EXPECT_TRUE(over->equals(*expected));
+            EXPECT_EQ(over->hashCode(), expected->hashCode());
+            EXPECT_EQ(over->get("c"), "own");
+            EXPECT_EQ(over->get("g"), "def");
+            EXPECT_EQ(over->getItems(""), expected->getItems(""));
+            EXPECT_EQ(over->getObject("n"), expected->getObject("n"));
+            EXPECT_EQ(over->hasChilds(), element->hasChilds());
+            EXPECT_FALSE(over->hasValue("q"));
+        }
     }
     EXPECT_EQ(shown.cloneOver(std::make_shared<Attributes>())->toString(), shown.clone()->toString());
 }
@@ -548,6 +576,56 @@ TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
     over->clear();
     EXPECT_FALSE(over->hasValue("b"));
     EXPECT_EQ(over->size(), 0);
+}
+
+// The copy of a reader's set keeps the texts itself: the reader reuses its buffers for the next tag at once.
+// Every reading operation sees the copy's own values over the shared set's, nested sets of the shared set
+// included, the same before and after the first change takes the values over.
+TEST(Attributes, CloneOverOfShownFieldsOwnsTheirTexts)
+{
+    const auto under = std::make_shared<Attributes>();
+    under->set("a", "def");
+    under->set("id", "def");
+    under->set("n", named("k", "def"));
+    std::string idName = "id";
+    std::string idValue = "m12";
+    std::string xValue = "0.5";
+    std::vector<Attributes::Field> fields{{idName, idValue}, {"x", xValue}};
+    Attributes shown;
+    shown.show(fields);
+    const auto over = shown.cloneOver(under);
+    // The reader's buffers change, as they do for the next start tag.
+    idName.assign("zz");
+    idValue.assign("changed");
+    xValue.assign("9");
+    fields.clear();
+    shown.clear();
+
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(over->get("id"), "m12") << when;
+        EXPECT_EQ(over->get("x", 0.0f), 0.5f) << when;
+        EXPECT_EQ(over->get("a"), "def") << when;
+        EXPECT_FALSE(over->get("zz")) << when;
+        EXPECT_TRUE(over->hasValue("n")) << when;
+        EXPECT_FALSE(over->hasValue("k")) << when;
+        EXPECT_EQ(over->getObject("id"), Attributes::Value(std::string("m12"))) << when;
+        ASSERT_TRUE(over->getObject("n")) << when;
+        EXPECT_EQ(std::get<1>(*over->getObject("n"))->get("k"), "def") << when;
+        EXPECT_THROW(static_cast<void>(over->get("n")), ClassCastException) << when;
+        EXPECT_EQ(over->size(), 4) << when;
+        EXPECT_EQ(over->names(), (std::vector<std::string>{"a", "id", "n", "x"})) << when;
+        EXPECT_EQ(over->toString(), "{a=def, id=m12, n={k=def}, x=0.5}") << when;
+        Attributes merged;
+        merged.putAll(*over);
+        EXPECT_EQ(merged.toString(), over->toString()) << when;
+    };
+    check("read through the shared set");
+    const auto copy = over->clone();
+    over->set("y", "1");
+    over->remove("y");
+    check("after the first change");
+    EXPECT_EQ(copy->toString(), over->toString());
+    EXPECT_EQ(under->toString(), "{a=def, id=def, n={k=def}}");
 }
 
 // Whoever keeps something worked out from a set compares versions: every change must move it, and reading not.
@@ -585,6 +663,7 @@ TEST(Attributes, VersionMovesWithEveryChangeAndOnlyThen)
          false},
         {"clone", [](Attributes& s) { static_cast<void>(s.clone()); }, false},
         {"clone over another", [&](Attributes& s) { static_cast<void>(s.cloneOver(other)); }, false},
+        {"made over another", [&](Attributes& s) { s.assignOver(*named("a", "1"), other); }, true},
     };
     for (const Case& c : cases) {
         Attributes set;
