@@ -5,6 +5,7 @@
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
 
+#include "../AllocationCounter.h"
 #include "../Libxml2Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +54,17 @@ std::shared_ptr<DataManager::Resource> resource()
 void BM_LocaleFile5000(benchmark::State& state)
 {
     lumo::core::Log::setOptions("EW");
+    std::size_t allocated = 0;
     for (auto _ : state) {
         // Dropping the previous round's tables is not reading: the floor builds none, so frees none.
         state.PauseTiming();
         LocaleManager::Clear();
         state.ResumeTiming();
+        const std::size_t before = lumo::bench::allocations();
         benchmark::DoNotOptimize(LocaleParser::load(resource()));
+        allocated += lumo::bench::allocations() - before;
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
     if (LocaleManager::size() != 1 || LocaleManager::getLocale(0)->size() != stringCount + 1)
         state.SkipWithError("the locale file was not read whole");
     LocaleManager::Clear();
@@ -67,14 +73,38 @@ void BM_LocaleFile5000(benchmark::State& state)
 }
 BENCHMARK(BM_LocaleFile5000)->Unit(benchmark::kMillisecond);
 
+// The first lookup of every string of the file after it was read: a string read from a file becomes an entry
+// object when it is first asked for, so this is the part of the reading that a locale leaves to its texts.
+void BM_LocaleFile5000FirstLookups(benchmark::State& state)
+{
+    lumo::core::Log::setOptions("EW");
+    std::vector<std::string> names;
+    for (int i = 0; i < stringCount; ++i)
+        names.push_back("scene" + std::to_string(i / 50) + ".item" + std::to_string(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        LocaleManager::Clear();
+        LocaleParser::load(resource());
+        const auto locale = LocaleManager::getLocale(0);
+        state.ResumeTiming();
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(locale->get(name));
+    }
+    LocaleManager::Clear();
+}
+BENCHMARK(BM_LocaleFile5000FirstLookups)->Unit(benchmark::kMillisecond);
+
 // The floor: the same document through the reader with a handler that does nothing.
 void BM_LocaleFile5000ReaderOnly(benchmark::State& state)
 {
     lumo::xml::SAXHandler handler;
+    const std::size_t before = lumo::bench::allocations();
     for (auto _ : state) {
         lumo::xml::SAXParser parser;
         benchmark::DoNotOptimize(parser.parse(handler, resource()));
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(lumo::bench::allocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(localeFile().size()));
 }

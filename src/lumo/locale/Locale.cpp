@@ -1,7 +1,6 @@
 #include "lumo/locale/Locale.h"
 
 #include "lumo/core/Log.h"
-#include "lumo/util/StringUtil.h"
 
 namespace lumo::locale {
 
@@ -9,9 +8,7 @@ Locale::Locale(std::optional<std::string> id, std::optional<std::string> name, s
                std::optional<std::string> path)
     : id(std::move(id)), name(std::move(name)), font(std::move(font)), path(std::move(path))
 {
-    if (this->font)
-        fonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*this->font, " "));
-    set(std::string("locale.name"), this->name, this->font);
+    set(std::string_view("locale.name"), this->name, this->font);
 }
 
 std::shared_ptr<LocaleString> Locale::get(const std::string& entryName) const
@@ -31,25 +28,37 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
         core::Log::error(this, "invalid value : name is null");
         return;
     }
-    if (!entry->getSharedFonts())
-        entry->setFonts(font, fonts);
-    const std::string_view key = *entry->keyName();
-    std::shared_ptr<LocaleString> previous;
-    std::string duplicate; // the name, copied only for the warning, while the entry it views is surely stored
+    if (!entry->hasFonts())
+        entry->setFonts(font);
+    const std::string& key = *entry->getName();
+    std::optional<std::string> previous;
+    std::string duplicate; // copied for the warning while the entry, and so its name, surely lives
     {
         std::lock_guard guard(mutex);
-        previous = map.put(key, std::move(entry));
+        previous = map.put(key, std::move(entry)); // the table now keeps the entry, and so key, alive
         if (previous)
             duplicate = key;
     }
     if (previous)
-        core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + previous->getName().value_or("null") + "'");
+        core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + *previous + "'");
 }
 
-void Locale::set(std::optional<std::string> entryName, std::optional<std::string> value,
-                 std::optional<std::string> fontList)
+void Locale::set(const std::optional<std::string_view>& entryName, const std::optional<std::string_view>& value,
+                 const std::optional<std::string_view>& fontList)
 {
-    set(std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::move(fontList)));
+    if (!entryName) {
+        core::Log::error(this, "invalid value : name is null");
+        return;
+    }
+    // The locale's list for an entry without one, as set(entry) gives it.
+    const std::optional<std::string_view> ownFont = font;
+    std::optional<std::string> previous;
+    {
+        std::lock_guard guard(mutex);
+        previous = map.put(*entryName, value, fontList ? fontList : ownFont);
+    }
+    if (previous)
+        core::Log::warning(this, "duplicate entry '" + std::string(*entryName) + "' override '" + *previous + "'");
 }
 
 void Locale::addFile(std::shared_ptr<LocaleFile> file)

@@ -39,7 +39,9 @@ public:
     // Stores under the entry's name, the later entry winning; an entry without font list gets the locale's. An
     // entry without name is logged as an error and not stored.
     void set(std::shared_ptr<LocaleString> entry);
-    void set(std::optional<std::string> entryName, std::optional<std::string> value, std::optional<std::string> font);
+    // set(LocaleString(entryName, value, font)), the entry made when it is first asked for.
+    void set(const std::optional<std::string_view>& entryName, const std::optional<std::string_view>& value,
+             const std::optional<std::string_view>& font);
     std::shared_ptr<LocaleString> getNameString() const { return get("locale.name"); }
 
     void addFile(std::shared_ptr<LocaleFile> file);
@@ -64,13 +66,11 @@ private:
     std::optional<std::string> name;
     std::optional<std::string> font;
     std::optional<std::string> path;
-    // font split once, shared by every entry that takes the locale's list.
-    LocaleString::SharedFonts fonts;
 
     mutable std::mutex mutex;
-    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Storing an entry copies
-    // no text and allocates nothing of its own.
-    NameTable map;
+    // Hashed: a locale file stores thousands of strings, and texts look them up by name. Mutable because a
+    // lookup makes the entry of a string read from a file.
+    mutable NameTable map;
     std::map<std::string, std::shared_ptr<LocaleFile>> files;
 };
 

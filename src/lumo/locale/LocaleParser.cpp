@@ -3,7 +3,6 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/LocaleManager.h"
-#include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXParser.h"
@@ -116,8 +115,10 @@ bool LocaleParser::parseFile(const std::shared_ptr<engine::DataManager::Resource
 
 void LocaleParser::Text(const std::string& text)
 {
-    if (ls)
-        ls->setValue(text);
+    if (!ls.open)
+        return;
+    ls.value.assign(text);
+    ls.hasValue = true;
 }
 
 void LocaleParser::endDocument()
@@ -128,12 +129,18 @@ void LocaleParser::endElement(const std::string& name)
 {
     if (!isElement(name, "string"))
         return;
-    if (!ls)
+    if (!ls.open)
         throw core::IllegalStateException(std::string("end of string without an open entry"));
     if (!locale)
-        throw core::IllegalStateException("string " + ls->getName().value_or("null") + " outside of a locale");
-    locale->set(std::move(ls));
-    ls = nullptr;
+        throw core::IllegalStateException("string " + ls.nameOrNull() + " outside of a locale");
+    const auto text = [](bool present, const std::string& t) {
+        return present ? std::optional<std::string_view>(t) : std::nullopt;
+    };
+    ls.open = false;
+    const std::optional<std::string_view> entryName = text(ls.hasName, ls.name);
+    const std::optional<std::string_view> value = text(ls.hasValue, ls.value);
+    const std::optional<std::string_view> font = text(ls.hasFont, ls.font);
+    locale->set(entryName, value, font);
 }
 
 void LocaleParser::startElement(const std::string& name, xml::Attributes& attributes)
@@ -141,28 +148,19 @@ void LocaleParser::startElement(const std::string& name, xml::Attributes& attrib
     // Strings first: they are nearly every element of a file.
     if (isElement(name, "string")) {
         const auto id = attributes.view("id");
-        if (ls)
-            core::Log::warning("rec found :" + std::string(id.value_or("null")) + " inside of " +
-                               ls->getName().value_or("null"));
-        std::optional<std::string> entryName;
-        if (id)
-            entryName.emplace(*id);
-        std::optional<std::string> value;
-        if (const auto text = attributes.view("value"))
-            value.emplace(*text);
+        if (ls.open)
+            core::Log::warning("rec found :" + std::string(id.value_or("null")) + " inside of " + ls.nameOrNull());
+        const auto assign = [](std::string& to, bool& present, std::optional<std::string_view> from) {
+            present = from.has_value();
+            to.assign(from.value_or(std::string_view()));
+        };
         std::optional<std::string_view> font = attributes.view("font");
         if (!font && defFont)
             font = *defFont;
-        if (!font) {
-            ls = std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::nullopt);
-            return;
-        }
-        // Entries with the same list as the one before share its split.
-        if (!splitFont || *splitFont != *font) {
-            splitFonts = std::make_shared<const std::vector<std::string>>(util::StringUtil::split(*font, " "));
-            splitFont.emplace(*font);
-        }
-        ls = std::make_shared<LocaleString>(std::move(entryName), std::move(value), std::string(*font), splitFonts);
+        ls.open = true;
+        assign(ls.name, ls.hasName, id);
+        assign(ls.value, ls.hasValue, attributes.view("value"));
+        assign(ls.font, ls.hasFont, font);
     } else if (isElement(name, "locale")) {
         const auto id = attributes.get("id");
         localeMet = true;

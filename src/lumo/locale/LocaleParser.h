@@ -3,7 +3,6 @@
 #include "lumo/engine/DataManager.h"
 #include "lumo/locale/ILocaleContainer.h"
 #include "lumo/locale/Locale.h"
-#include "lumo/locale/LocaleString.h"
 #include "lumo/xml/SAXHandler.h"
 
 #include <memory>
@@ -52,13 +51,23 @@ private:
 
     std::shared_ptr<Locale> locale;
     std::shared_ptr<ILocaleContainer> container;
-    std::shared_ptr<LocaleString> ls;
     std::optional<std::string> defFont;
     bool localeMet = false;
-    // The last font list split, and its pieces, shared by the entries that take it: most strings of a file take
-    // the same list.
-    std::optional<std::string> splitFont;
-    LocaleString::SharedFonts splitFonts;
+
+    // The open entry (made by a "string" start tag, stored at its end tag) as its texts, which the locale copies
+    // when it stores them: the buffers serve entry after entry without allocating.
+    struct OpenEntry {
+        bool open = false;
+        bool hasName = false;
+        bool hasValue = false;
+        bool hasFont = false;
+        std::string name;
+        std::string value;
+        std::string font;
+
+        std::string nameOrNull() const { return hasName ? name : "null"; }
+    };
+    OpenEntry ls;
 };
 
 } // namespace lumo::locale

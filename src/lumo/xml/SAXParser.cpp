@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -141,6 +142,7 @@ struct SAXParser::Document {
     std::vector<std::string> values;       // the values of those that had to be built anew
     bool stopped = false;
     std::exception_ptr failure;
+    std::string_view piece; // the rest of the reader's last piece, not yet handed to libxml2
     std::optional<std::string> syntaxError;
     xmlEntity entity{}; // handed to libxml2 for one reference at a time
 
@@ -171,7 +173,9 @@ struct SAXParser::Document {
         sax.error = &silent;
         sax.fatalError = &silent;
         sax.initialized = 1;
-        ctxt = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        // libxml2 pulls the input as it needs it: fed in pieces instead, it scanned ahead for the end of every tag
+        // before reading the tag.
+        ctxt = xmlCreateIOParserCtxt(&sax, this, &onRead, nullptr, this, XML_CHAR_ENCODING_UTF8);
         if (ctxt == nullptr)
             throw core::RuntimeException(std::string("cannot create the XML parser"));
         // SAX1 keeps namespaces off; it replaces the element callbacks with libxml2's own, so ours go in after.
@@ -236,10 +240,32 @@ struct SAXParser::Document {
         }
     }
 
-    void feed(const char* bytes, std::size_t size, bool last)
+    // Reads the whole document, pulling the input through onRead.
+    void run()
     {
-        xmlParseChunk(ctxt, bytes, static_cast<int>(size), last ? 1 : 0);
+        xmlParseDocument(ctxt);
         check();
+    }
+
+    // libxml2's input: the reader's pieces, as much of each as fits. A failure of the reader ends the input and
+    // is raised again once libxml2 has returned.
+    static int onRead(void* data, char* buffer, int length)
+    {
+        Document& doc = of(data);
+        if (doc.stopped || length <= 0)
+            return 0;
+        try {
+            if (doc.piece.empty())
+                doc.piece = doc.parser.reader->readUtf8();
+        } catch (...) {
+            doc.failure = std::current_exception();
+            doc.stopped = true;
+            return -1;
+        }
+        const std::size_t n = std::min(doc.piece.size(), static_cast<std::size_t>(length));
+        std::memcpy(buffer, doc.piece.data(), n);
+        doc.piece.remove_prefix(n);
+        return static_cast<int>(n);
     }
 
     void flushText()
@@ -490,14 +516,7 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     }
 
     // The reader hands out well-formed input as it is and re-encodes only what its lax rules decode otherwise.
-    while (!doc.stopped) {
-        const std::string_view piece = reader->readUtf8();
-        if (piece.empty())
-            break;
-        doc.feed(piece.data(), piece.size(), false);
-    }
-    if (!doc.stopped)
-        doc.feed(nullptr, 0, true);
+    doc.run();
     if (doc.failure)
         std::rethrow_exception(doc.failure);
     if (doc.syntaxError) {

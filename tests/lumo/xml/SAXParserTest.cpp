@@ -349,6 +349,36 @@ TEST_F(SAXParserTest, FailureInIncludedDocumentEndsTheIncludingOne)
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "startDocument", "start c {}"}));
 }
 
+// A stream that gives its text and then fails, as a file on a vanishing medium does.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : text(std::move(text))
+    {
+        setg(this->text.data(), this->text.data(), this->text.data() + this->text.size());
+    }
+
+protected:
+    int_type underflow() override { throw RuntimeException(std::string("medium gone")); }
+
+private:
+    std::string text;
+};
+
+// The reader fails while libxml2 is asking for more input: the failure must not cross libxml2's frames, and
+// reaches the caller once libxml2 has returned, the events before it delivered.
+TEST_F(SAXParserTest, InputFailureMidDocumentReachesTheCaller)
+{
+    FailingBuffer buffer("<a><b/>" + std::string(10000, ' ') + "<c>");
+    auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istream>(&buffer), 20000);
+    try {
+        parser.parse(handler, resource);
+        ADD_FAILURE() << "no failure";
+    } catch (const RuntimeException& failure) {
+        EXPECT_STREQ(failure.what(), "medium gone");
+    }
+    EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "start b {}", "end b"}));
+}
+
 TEST_F(SAXParserTest, ProgressFollowsTheDecoder)
 {
     EXPECT_EQ(parser.getProgress(), 0.0f);
