@@ -11,13 +11,16 @@ Locale::Locale(std::optional<std::string> id, std::optional<std::string> name, s
     set(std::string_view("locale.name"), this->name, this->font);
 }
 
+std::shared_ptr<LocaleString> Locale::find(const std::string& entryName) const
+{
+    std::lock_guard guard(mutex);
+    return map.find(entryName);
+}
+
 std::shared_ptr<LocaleString> Locale::get(const std::string& entryName) const
 {
-    {
-        std::lock_guard guard(mutex);
-        if (std::shared_ptr<LocaleString> entry = map.find(entryName))
-            return entry;
-    }
+    if (std::shared_ptr<LocaleString> entry = find(entryName))
+        return entry;
     core::Log::warning(this, "value for name '" + entryName + "' not found : " + toString());
     return nullptr;
 }

@@ -36,6 +36,8 @@ public:
 
     // The entry, or absent with a warning naming this locale.
     std::shared_ptr<LocaleString> get(const std::string& entryName) const;
+    // The entry, or absent without a word: for asking whether the locale has a string at all.
+    std::shared_ptr<LocaleString> find(const std::string& entryName) const;
     // Stores under the entry's name, the later entry winning; an entry without font list gets the locale's. An
     // entry without name is logged as an error and not stored.
     void set(std::shared_ptr<LocaleString> entry);

@@ -224,10 +224,9 @@ void Application::initalize()
     const std::string name = cfg.get("title", "LUMO-App");
     title = name;
     if (const auto locale = lumo::engine::LocaleManager::locale()) {
-        const auto entries = locale->entries();
-        const auto found = entries.find(name);
-        if (found != entries.end() && found->second && found->second->getValue()) {
-            const std::string translated = *found->second->getValue();
+        const auto found = locale->find(name);
+        if (found && found->getValue()) {
+            const std::string translated = *found->getValue();
             Log::debug(*this, "TRANSLATE : " + name + " --> " + translated);
             std::lock_guard guard(settingsLock);
             cfg.set("title", translated);

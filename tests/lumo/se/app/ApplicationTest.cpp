@@ -518,6 +518,27 @@ TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTh
     EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch
 }
 
+// The title is a string of the locale: the window takes its text, while the user folder keeps the name the
+// settings give, so the player's files stay where they are whatever the language.
+TEST_F(ApplicationStartUpThreads, TranslatedTitleNamesTheWindowButNotTheUserFolder)
+{
+    TempFolder::write(package / "config.ini", "title=app.title\nlocales=en\n");
+    TempFolder::write(package / "locale/en.xml",
+                      R"(<locale id="en" name="English"><string id="app.title" value="Lumo Title"/></locale>)");
+    auto app = std::make_shared<Application>(Application::Shell{}, Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    ASSERT_TRUE(app->readSettings({"debug=true"}));
+    lumo::test::LogCapture capture;
+    app->initalize();
+    EXPECT_EQ(app->getTitle(), std::optional<std::string>("Lumo Title"));
+    EXPECT_EQ(app->getParam("title"), std::optional<std::string>("Lumo Title"));
+    EXPECT_NE(capture.text().find("TRANSLATE : app.title --> Lumo Title"), std::string::npos) << capture.text();
+    EXPECT_EQ(capture.text().find("not found"), std::string::npos) << capture.text();
+    app->shutdown();
+    EXPECT_TRUE(fs::exists(home / "app.title/config.ini"));
+    EXPECT_FALSE(fs::exists(home / "Lumo Title"));
+}
+
 } // namespace
 
 namespace {
