@@ -2,6 +2,7 @@
 #include "lumo/engine/DataManager.h"
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/locale/LocaleParser.h"
+#include "lumo/test/BytesStream.h"
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
 
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,11 +44,12 @@ const std::string& localeFile()
     return text;
 }
 
+// The file's bytes read in place, as the floor reads them.
 std::shared_ptr<DataManager::Resource> resource()
 {
-    const auto& text = localeFile();
-    return std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(text),
-                                                   static_cast<std::int64_t>(text.size()), "en.xml");
+    static const auto bytes = std::make_shared<const std::string>(localeFile());
+    return std::make_shared<DataManager::Resource>(std::make_unique<lumo::test::BytesStream>(bytes),
+                                                   static_cast<std::int64_t>(bytes->size()), "en.xml");
 }
 
 void BM_LocaleFile5000(benchmark::State& state)

@@ -1,3 +1,4 @@
+#include "lumo/test/BytesStream.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/SAXHandler.h"
 #include "lumo/xml/SAXParser.h"
@@ -8,7 +9,6 @@
 
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -55,10 +55,12 @@ class NullHandler : public lumo::xml::SAXHandler {};
 void SAXParserScreenFile(benchmark::State& state)
 {
     const std::string& xml = document();
+    // The bytes read in place, as the floor reads them.
+    const auto bytes = std::make_shared<const std::string>(xml);
     NullHandler handler;
     for (auto _ : state) {
         lumo::xml::SAXParser parser;
-        auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(xml),
+        auto resource = std::make_shared<DataManager::Resource>(std::make_unique<lumo::test::BytesStream>(bytes),
                                                                 static_cast<std::int64_t>(xml.size()));
         benchmark::DoNotOptimize(parser.parse(handler, resource));
     }

@@ -1,13 +1,13 @@
 #include "lumo/test/MemoryDataManager.h"
 
-#include <sstream>
+#include "lumo/test/BytesStream.h"
 
 namespace lumo::test {
 
 void MemoryDataManager::add(const std::string& name, std::string text)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    files[name] = std::move(text);
+    files[name] = std::make_shared<const std::string>(std::move(text));
 }
 
 void MemoryDataManager::addImage(const std::string& name, std::shared_ptr<core::Image> image)
@@ -31,8 +31,8 @@ std::shared_ptr<engine::DataManager::Resource> MemoryDataManager::getResource(co
     const auto it = files.find(name);
     if (it == files.end())
         return nullptr;
-    return std::make_shared<Resource>(std::make_unique<std::istringstream>(it->second),
-                                      static_cast<std::int64_t>(it->second.size()), name);
+    return std::make_shared<Resource>(std::make_unique<BytesStream>(it->second),
+                                      static_cast<std::int64_t>(it->second->size()), name);
 }
 
 std::vector<std::string> MemoryDataManager::requests() const

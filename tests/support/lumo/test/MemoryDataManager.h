@@ -3,6 +3,7 @@
 #include "lumo/engine/DataManager.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
 
 private:
     mutable std::mutex mutex;
-    std::map<std::string, std::string> files;
+    // Shared with the streams handed out, so a file replaced while one is read stays whole for that reader.
+    std::map<std::string, std::shared_ptr<const std::string>> files;
     std::map<std::string, std::shared_ptr<core::Image>> images;
     std::vector<std::string> asked;
 };
