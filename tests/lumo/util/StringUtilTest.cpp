@@ -232,18 +232,20 @@ TEST(StringUtil, ParseFloatRejectsMalformedNamingTheText)
 // the place of the point, the value must be the correctly rounded one that from_chars gives.
 TEST(StringUtil, ShortDecimalsReadAsTheNearestValue)
 {
-    std::uint32_t state = 12345; // a fixed sequence of digit strings
-    for (int i = 0; i < 20000; ++i) {
-        state = state * 1103515245u + 12345u;
-        const std::string digits = std::to_string(state % 10000000u);
-        const std::size_t point = (state >> 24) % (digits.size() + 1);
-        const std::string text = digits.substr(0, point) + "." + digits.substr(point);
+    const auto expectNearest = [](std::string_view text) {
         float expectedFloat = 0;
         std::from_chars(text.data(), text.data() + text.size(), expectedFloat);
         EXPECT_EQ(StringUtil::parseFloat(text), expectedFloat) << text;
         double expectedDouble = 0;
         std::from_chars(text.data(), text.data() + text.size(), expectedDouble);
         EXPECT_EQ(StringUtil::parseDouble(text), expectedDouble) << text;
+    };
+    std::uint32_t state = 12345; // a fixed sequence of digit strings
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const std::string digits = std::to_string(state % 10000000u);
+        const std::size_t point = (state >> 24) % (digits.size() + 1);
+        expectNearest(digits.substr(0, point) + "." + digits.substr(point));
     }
     // Either side of the most digits the division reads exactly (7 for a float, 15 for a double), with the point
     // at either end or absent. One digit more and a division can round twice: 801713.08 and 83.6760821 as floats,
@@ -251,15 +253,8 @@ TEST(StringUtil, ShortDecimalsReadAsTheNearestValue)
     for (const char* text : {"1234567.", ".1234567", "9999999", "12345678", "1234567.8", "0.0000001", "16777216",
                              "16777217.", "801713.08", "83.6760821", "123456789012345.", ".123456789012345",
                              "9007199254740993", "900719925474099.3", "0.9007199254740993", "96.13856630229847",
-                             "5.", ".5", "0", "00000000000000000.25"}) {
-        const std::string_view view(text);
-        float expectedFloat = 0;
-        std::from_chars(view.data(), view.data() + view.size(), expectedFloat);
-        EXPECT_EQ(StringUtil::parseFloat(view), expectedFloat) << text;
-        double expectedDouble = 0;
-        std::from_chars(view.data(), view.data() + view.size(), expectedDouble);
-        EXPECT_EQ(StringUtil::parseDouble(view), expectedDouble) << text;
-    }
+                             "5.", ".5", "0", "00000000000000000.25"})
+        expectNearest(text);
     EXPECT_EQ(StringUtil::parseFloat("0.000001"), 1e-6f);       // seven digits, six places
     EXPECT_EQ(StringUtil::parseFloat("0.0000000001"), 1e-10f);   // eleven digits: left to from_chars
     EXPECT_EQ(StringUtil::parseFloat("16777217"), 16777216.0f); // eight digits: left to from_chars
