@@ -286,6 +286,11 @@ TEST(SequencerThreads, CommandsWhileTheMixerRenders)
     sequencer->setMicrosecondPosition(lengthMicros - 1000);
     sequencer->start();
     EXPECT_TRUE(listener->waitFor(endsBefore + 1));
+    // The renderer runs far faster than real time, so an earlier run may also have reached the end, and its end
+    // may reach the listener only now: the last run is over when the sequencer stops by itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sequencer->isRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
     renderer.join();
     EXPECT_FALSE(sequencer->isRunning());
