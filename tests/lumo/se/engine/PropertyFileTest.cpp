@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/xml/Attributes.h"
 
@@ -24,18 +25,11 @@ namespace {
 
 using lumo::se::engine::PropertyFile;
 using lumo::test::LogCapture;
+using lumo::test::entriesOf;
 using lumo::test::TempFolder;
 using lumo::xml::Attributes;
 using Entries = std::map<std::string, std::string>;
 namespace fs = std::filesystem;
-
-Entries entriesOf(const Attributes& table)
-{
-    Entries result;
-    for (const std::string& name : table.names())
-        result[name] = *table.get(name);
-    return result;
-}
 
 Entries parsed(std::string_view bytes)
 {

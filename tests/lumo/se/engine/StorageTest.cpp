@@ -4,6 +4,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/se/engine/PropertyFile.h"
+#include "lumo/test/AttributeList.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/xml/Attributes.h"
 
@@ -24,18 +25,11 @@ using lumo::se::engine::PropertyFile;
 using lumo::se::engine::Storage;
 using lumo::test::EnvironmentVariable;
 using lumo::test::LogCapture;
+using lumo::test::entriesOf;
 using lumo::test::TempFolder;
 using lumo::xml::Attributes;
 using Entries = std::map<std::string, std::string>;
 namespace fs = std::filesystem;
-
-Entries entriesOf(const Attributes& table)
-{
-    Entries result;
-    for (const std::string& name : table.names())
-        result[name] = *table.get(name);
-    return result;
-}
 
 // The entries of a file as written, or absent when it cannot be read.
 std::optional<Entries> fileEntries(const fs::path& file)

@@ -20,4 +20,12 @@ std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings)
     return a;
 }
 
+std::map<std::string, std::string> entriesOf(const xml::Attributes& table)
+{
+    std::map<std::string, std::string> result;
+    for (const std::string& name : table.names())
+        result[name] = *table.get(name);
+    return result;
+}
+
 } // namespace lumo::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,5 +20,8 @@ using AttributeSettings = std::vector<std::pair<std::string, std::string>>;
 // The attributes a widget would be read from in a screen file, written inline so a test shows its setup.
 std::shared_ptr<xml::Attributes> attributes(AttributePairs pairs);
 std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings);
+
+// A set's own entries by name, for comparing a whole table with what a test expects.
+std::map<std::string, std::string> entriesOf(const xml::Attributes& table);
 
 } // namespace lumo::test
