@@ -1,6 +1,7 @@
 #include "lumo/se/app/Application.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Heap.h"
 #include "lumo/core/Loading.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/RuntimeException.h"
@@ -113,6 +114,7 @@ Application::~Application()
 
 int Application::main(const std::vector<std::string>& args, const std::filesystem::path& packageRoot, Shell shell)
 {
+    lumo::core::Heap::keepFreedMemory();
     se::engine::DataManager::setPackageRoot(packageRoot);
     auto app = std::make_shared<Application>(std::move(shell), Clock::system());
     {
