@@ -38,6 +38,9 @@ public:
     // The kept record, null while none is kept; a kept record also says the owner was complete when it was taken.
     const Entry* kept() const { return entry.load(std::memory_order_acquire); }
 
+    // Keeps a record found for another complete object of exactly the owner's type (see Object::makeShared).
+    void keep(const Entry* record) const { entry.store(record, std::memory_order_release); }
+
     // The owner's interfaces: from the record when there is one, by dynamic_cast otherwise.
     template <class Root, class Complete>
     typename Table::Found find(Root* object, Complete&& complete) const

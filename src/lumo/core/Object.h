@@ -3,6 +3,8 @@
 #include "lumo/core/KindCache.h"
 #include "lumo/core/KindTable.h"
 
+#include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,24 @@ public:
 
     // Equality of two references that may be absent: two absent ones are equal.
     static bool equals(const Object* a, const Object* b);
+
+    // A new default-constructed T owned by a shared_ptr, its type's record kept from the start: the record is
+    // worked out for the first object a call site of T makes and handed to every later one, so a registry that
+    // makes thousands of objects of a few classes spares each its first lookup.
+    template <class T>
+        requires std::derived_from<T, Object>
+    static std::shared_ptr<T> makeShared()
+    {
+        std::shared_ptr<T> object = std::make_shared<T>();
+        // One per T: every complete T has the same record, so threads that race here store the same pointer.
+        static std::atomic<const Kinds::Entry*> known{nullptr};
+        Object& root = *object;
+        if (const Kinds::Entry* record = known.load(std::memory_order_acquire))
+            root.kindCache.keep(record);
+        else
+            known.store(root.kindRecord(), std::memory_order_release);
+        return object;
+    }
 
     // The interfaces the task lists and the event queue ask about, null when the object has none. Answered from
     // the record of the object's type (see KindCache), so the frame walks need no dynamic_cast.

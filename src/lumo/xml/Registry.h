@@ -2,11 +2,13 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/Object.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,7 +48,10 @@ public:
         requires std::derived_from<T, Base>
     void add(std::string_view name)
     {
-        add(name, [] { return std::static_pointer_cast<Base>(std::make_shared<T>()); });
+        if constexpr (std::derived_from<T, core::Object>)
+            add(name, [] { return std::static_pointer_cast<Base>(core::Object::makeShared<T>()); });
+        else
+            add(name, [] { return std::static_pointer_cast<Base>(std::make_shared<T>()); });
     }
 
     // The factory registered under name, or an empty one.
