@@ -64,13 +64,6 @@ public:
         return probe.equal ? probe.position : -1;
     }
 
-    // The insertion place of element by key; the ordered insertion of the inherited addElement uses it.
-    std::int32_t findLess(const Ref& element, std::int32_t from, std::int32_t to) const override
-    {
-        const std::int32_t key = keyOf(element);
-        return this->bisect(from, to, [&](const Ref& entry) { return order(keyOf(entry), key); });
-    }
-
     Value get(std::int32_t key) const
     {
         // One step under the lock, so that a removal by another thread cannot fall between search and read.
@@ -129,6 +122,13 @@ public:
 
 protected:
     using Guard = typename SortedVector<Element>::Guard;
+
+    // The insertion place of element by key; the inherited findLess and ordered insertion use it.
+    std::int32_t findLessHeld(const Ref& element, std::int32_t from, std::int32_t to) const override
+    {
+        const std::int32_t key = keyOf(element);
+        return this->bisectHeld(from, to, [&](const Ref& entry) { return order(keyOf(entry), key); });
+    }
 
     std::shared_ptr<Vector<Element>> newEmpty() const override { return std::make_shared<HashVector>(); }
 

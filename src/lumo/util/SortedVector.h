@@ -156,11 +156,12 @@ public:
     void addElement(Ref obj) override
     {
         Guard guard(this->lock());
+        this->makeRoom();
         if (this->elements.empty()) {
             this->elements.push_back(std::move(obj));
             return;
         }
-        const std::int32_t at = findLess(obj, 0, count() - 1);
+        const std::int32_t at = findLessHeld(obj, 0, count() - 1);
         this->elements.insert(this->elements.begin() + at, std::move(obj));
     }
 
@@ -181,9 +182,10 @@ public:
 
     // The insertion place of obj within from..to by bisection: the first element that orders after obj, or an
     // equal element that the probes reach first. An empty range gives from.
-    virtual std::int32_t findLess(const Ref& obj, std::int32_t from, std::int32_t to) const
+    std::int32_t findLess(const Ref& obj, std::int32_t from, std::int32_t to) const
     {
-        return bisect(from, to, [&](const Ref& element) { return Vector<T>::compare(element, obj); });
+        Guard guard(this->lock());
+        return findLessHeld(obj, from, to);
     }
 
     Item begin() { return item(0, 1); }
@@ -228,7 +230,7 @@ public:
         if (at(p) != cursor.obj) {
             p = this->indexOf(cursor.obj, 0);
             if (p < 0)
-                p = findLess(cursor.obj, 0, count() - 1);
+                p = findLessHeld(cursor.obj, 0, count() - 1);
         }
         cursor.index = Numeric::wrapAdd(p, step);
         return fetchHeld(cursor); // replaces obj, as clearing it first would
@@ -325,6 +327,13 @@ public:
 protected:
     using Guard = typename Vector<T>::Guard;
 
+    // findLess under the lock its caller holds: an ordered insertion takes the lock once, not once more for its
+    // search. The place an ordered list of another key finds for obj.
+    virtual std::int32_t findLessHeld(const Ref& obj, std::int32_t from, std::int32_t to) const
+    {
+        return bisectHeld(from, to, [&](const Ref& element) { return Vector<T>::compare(element, obj); });
+    }
+
     std::shared_ptr<Vector<T>> newEmpty() const override { return std::make_shared<SortedVector>(); }
 
     // The helpers below run under the lock that their caller holds; the per-frame cursor steps take the lock
@@ -388,6 +397,13 @@ protected:
     Probe search(std::int32_t from, std::int32_t to, Order order) const
     {
         Guard guard(this->lock());
+        return searchHeld(from, to, order);
+    }
+
+    // The same under the lock its caller holds.
+    template <class Order>
+    Probe searchHeld(std::int32_t from, std::int32_t to, Order order) const
+    {
         if (to < from)
             return {from, false};
         std::int64_t low = std::int64_t{from} - 1;
@@ -410,6 +426,12 @@ protected:
     std::int32_t bisect(std::int32_t from, std::int32_t to, Order order) const
     {
         return search(from, to, order).position;
+    }
+
+    template <class Order>
+    std::int32_t bisectHeld(std::int32_t from, std::int32_t to, Order order) const
+    {
+        return searchHeld(from, to, order).position;
     }
 
 private:

@@ -23,7 +23,9 @@ class Vector {
 public:
     using Ref = std::shared_ptr<T>;
 
-    Vector() { elements.reserve(initialCapacity); }
+    // Empty, with room for initialCapacity elements made at the first insertion: many lists (a container's
+    // task list, most child lists) stay empty for their whole life and need no storage.
+    Vector() = default;
     Vector(const Vector&) = delete;
     Vector& operator=(const Vector&) = delete;
     virtual ~Vector() = default;
@@ -74,6 +76,7 @@ public:
     virtual void addElement(Ref obj)
     {
         Guard guard(mutex);
+        makeRoom();
         elements.push_back(std::move(obj));
     }
 
@@ -133,6 +136,7 @@ public:
         Guard guard(mutex);
         if (index < 0 || static_cast<std::size_t>(index) > elements.size())
             throw core::IndexOutOfBoundsException(std::to_string(index) + " > " + std::to_string(elements.size()));
+        makeRoom();
         elements.insert(elements.begin() + index, std::move(obj));
     }
 
@@ -287,6 +291,13 @@ protected:
     std::int32_t walks = 0;
     std::vector<Ref> retired;
 
+    // Before an insertion: the initial room of a list that has none yet, from which the storage doubles.
+    void makeRoom()
+    {
+        if (elements.capacity() == 0)
+            elements.reserve(initialCapacity);
+    }
+
     // An element about to leave the list: moved to retired while a walk is open, else let go by the caller.
     void retire(Ref& element)
     {
@@ -300,8 +311,14 @@ protected:
     void check(std::int32_t index) const
     {
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size())
-            throw core::IndexOutOfBoundsException("index " + std::to_string(index) + " outside 0.." +
-                                                  std::to_string(static_cast<std::int64_t>(elements.size()) - 1));
+            outOfBounds(index);
+    }
+
+    // Out of line, so that the test above stays small enough to inline into every access.
+    [[noreturn]] void outOfBounds(std::int32_t index) const
+    {
+        throw core::IndexOutOfBoundsException("index " + std::to_string(index) + " outside 0.." +
+                                              std::to_string(static_cast<std::int64_t>(elements.size()) - 1));
     }
 
     static bool same(const Ref& a, const Ref& b)
