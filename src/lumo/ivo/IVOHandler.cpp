@@ -14,7 +14,9 @@
 #include "lumo/vo/VOContainer.h"
 #include "lumo/xml/Attributes.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace lumo::ivo {
 
@@ -278,8 +280,9 @@ void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
         }
     }
 
+    static constexpr std::array<std::string_view, 4> rowNames{"states.0", "states.1", "states.2", "states.3"};
     for (std::size_t from = 0; from < 4; ++from) {
-        const std::optional<std::string> row = a.get("states." + std::to_string(from));
+        const std::optional<std::string_view> row = a.view(rowNames[from]);
         if (!row)
             continue;
         for (std::size_t to = 0; to < 4; ++to)
