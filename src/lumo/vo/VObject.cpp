@@ -329,6 +329,7 @@ const geom::AffineTransform& VObject::getTransform()
 
 const geom::AffineTransform& VObject::getBTransform()
 {
+    geom::AffineTransform& inverseTransform = visualHolders().inverseTransform;
     if (btransformInvalidate) {
         btransformInvalidate = false;
         inverseTransform = getTransform();
@@ -438,19 +439,31 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
     if (const auto id = a.view("id"))
         setID(*id);
 
+    // Most objects neither turn, scale nor shear: for them the three calls reduce to what they would store, and
+    // one invalidation rebuilds the transform from the fields as the calls would have.
     const float angle = a.get("rotate", 0.0f);
     const float anchorX = a.get("rotate.anchor.x", 0.5f);
     const float anchorY = a.get("rotate.anchor.y", 0.5f);
-    rotate(angle, anchorX, anchorY);
+    if (angle != 0.0f) {
+        rotate(angle, anchorX, anchorY);
+    } else {
+        rotateAngle += angle; // a negative zero turns into a positive one, as rotate's sum would
+        rotateAnchor.move(anchorX, anchorY);
+    }
 
     const float both = a.get("scale", 1.0f);
     const float sx = a.get("scale.x", both);
     const float sy = a.get("scale.y", both);
-    scale(sx, sy);
+    if (sx != 1.0f || sy != 1.0f)
+        scale(sx, sy);
 
     const float shx = a.get("shear.x", 0.0f);
     const float shy = a.get("shear.y", 0.0f);
-    shear(shx, shy);
+    if (shx != 0.0f || shy != 0.0f)
+        shear(shx, shy);
+    else
+        shearFactor.move(shx, shy);
+    invalidateTransform();
 
     xorMode = a.hasValue("xor.color");
     xorColor = a.get("xor.color", xorColor);

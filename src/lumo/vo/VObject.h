@@ -264,6 +264,8 @@ protected:
         ZPoint absCC;
         // The holder btransform(r) fills.
         geom::Rectangle tmpRa;
+        // The inverse of the transform: only the inverse mappings need it, and most objects never map back.
+        geom::AffineTransform inverseTransform;
     };
     VisualHolders& visualHolders()
     {
@@ -272,17 +274,31 @@ protected:
         return *visualHeld;
     }
 
+    // Two floats where the class hands no point out: the shear, the anchor and the sub-pixel remainder need
+    // neither the identity nor the header of a point object, and every object carries them.
+    struct Floats {
+        float x = 0.0f;
+        float y = 0.0f;
+
+        Floats() = default;
+        Floats(float x, float y) : x(x), y(y) {}
+        void move(float newX, float newY)
+        {
+            x = newX;
+            y = newY;
+        }
+    };
+
     geom::AffineTransform transform;
-    geom::AffineTransform inverseTransform;
     geom::Point2D::Float scaleFactor{1.0f, 1.0f};
-    geom::Point2D::Float shearFactor;
+    Floats shearFactor;
     // Radians; positive turns clockwise on the screen.
     float rotateAngle = 0.0f;
     // Fractions of the scaled size.
-    geom::Point2D::Float rotateAnchor;
+    Floats rotateAnchor;
 
     // Sub-pixel remainders of x, y and z; fpXY is absent until floating-point positioning is used.
-    std::optional<geom::Point2D::Float> fpXY;
+    std::optional<Floats> fpXY;
     float fpZ = 0.0f;
 
     // The Render::State mask saved by the last prepare.

@@ -121,8 +121,13 @@ protected:
     geom::Rectangle bounds;
     // Alignment as fractions of the object's size: (0.5, 0.5) places the centre on the position.
     geom::Point2D::Float alignment;
-    // Alignment offset in pixels, added to the position.
-    geom::Point absalign;
+    // Alignment offset in pixels, added to the position. Two numbers: nothing hands it out, so it needs neither
+    // the identity nor the header of a point object.
+    struct Offset {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    };
+    Offset absalign;
 
 private:
     std::unique_ptr<Holders> held;

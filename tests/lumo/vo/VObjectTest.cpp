@@ -46,11 +46,11 @@ public:
         release(render);
     }
 
-    const std::optional<geom::Point2D::Float>& remainder() const { return fpXY; }
+    const auto& remainder() const { return fpXY; }
     float remainderZ() const { return fpZ; }
     bool inXorMode() const { return xorMode; }
     float angle() const { return rotateAngle; }
-    const geom::Point2D::Float& anchor() const { return rotateAnchor; }
+    const auto& anchor() const { return rotateAnchor; }
 };
 
 // A minimal container: it links its children to itself and draws the visible ones back to front.
@@ -632,6 +632,58 @@ TEST_F(VObjectInit, ReadsAppearanceAndIdentity)
     o.init(attributes({}), nullptr);
     EXPECT_FALSE(o.inXorMode()); // switched off by an init without "xor.color"
     EXPECT_FALSE(o.visible());   // the flag is kept
+}
+
+struct TransformSettingsCase {
+    test::AttributeSettings settings;
+    const char* matrix;  // what the draw sets on the render
+    std::int32_t width;  // of the box on the screen, which starts at (10, 20) and is 50 high
+    const char* why;
+};
+
+// A 100 × 50 object at (10, 20). Settings that leave the transform alone, however they are spelt, draw and hit as
+// none at all; the ones that do not are there to show that the table tells them apart.
+const TransformSettingsCase transformSettingsCases[] = {
+    {{}, "[1 0 0 1 0 0]", 100, "no transform setting"},
+    {{{"rotate", "0"}, {"rotate.anchor.x", "0"}}, "[1 0 0 1 0 0]", 100, "no turn about any anchor"},
+    {{{"rotate", "-0"}}, "[1 0 0 1 0 0]", 100, "a negative zero turn"},
+    {{{"scale", "1"}, {"scale.y", "1"}}, "[1 0 0 1 0 0]", 100, "unit scale"},
+    {{{"shear.x", "0"}, {"shear.y", "0"}}, "[1 0 0 1 0 0]", 100, "no shear"},
+    {{{"scale.x", "2"}}, "[2 0 0 1 0 0]", 200, "twice as wide"},
+    {{{"shear.x", "0.5"}}, "[1 0 0.5 1 0 0]", 125, "sheared: (100, 50) goes to (100 + 0.5 · 50, 50)"},
+};
+
+TEST_F(VObjectInit, TransformSettingsDrawAndHitAsTheyRead)
+{
+    for (const auto& c : transformSettingsCases) {
+        Probe o(10, 20, 0, 100, 50);
+        o.init(attributes(c.settings), nullptr);
+        RecordingRender render;
+        o.show(render);
+        ASSERT_GE(render.log().size(), 3u) << c.why;
+        EXPECT_EQ(render.log()[2], std::string("transform ") + c.matrix) << c.why;
+        EXPECT_EQ(text(o.getRect(nullptr)), rect(10, 20, c.width, 50)) << c.why;
+        EXPECT_TRUE(o.hit(10 + c.width - 1, 69)) << c.why;
+        EXPECT_FALSE(o.hit(10 + c.width, 69)) << c.why;
+    }
+}
+
+TEST_F(VObjectInit, InitWithoutTransformSettingsRebuildsTheTransformFromItsParts)
+{
+    // A matrix set by hand holds until the next invalidation, and init is one even when it changes nothing.
+    Probe set(0, 0, 0, 10, 10);
+    set.setTransform(geom::AffineTransform(1, 0, 0, 1, 5, 6));
+    set.init(attributes({}), nullptr);
+    EXPECT_EQ(set.getTransform(), geom::AffineTransform());
+
+    // An earlier turn stays, now about the anchor init gives it: the same as turning about that anchor.
+    Probe turned(0, 0, 0, 10, 10);
+    turned.rotateTo(0.5f, 0.0f, 0.0f);
+    turned.init(attributes({}), nullptr);
+    Probe expected(0, 0, 0, 10, 10);
+    expected.rotateTo(0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(turned.getTransform(), expected.getTransform());
+    EXPECT_NE(turned.getTransform(), geom::AffineTransform());
 }
 
 TEST_F(VObjectInit, MalformedNumberEndsInitWithEarlierStepsApplied)
