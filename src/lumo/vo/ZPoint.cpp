@@ -55,11 +55,6 @@ void ZPoint::incZ(std::int32_t d)
     z = Numeric::wrapAdd(z, d);
 }
 
-std::int32_t ZPoint::screenRound(float v)
-{
-    return Numeric::toInt(v + 0.5f);
-}
-
 void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
                   const std::shared_ptr<engine::DataRes>& /*resources*/)
 {

@@ -2,6 +2,7 @@
 
 #include "lumo/geom/Point.h"
 #include "lumo/util/Comparable.h"
+#include "lumo/util/Numeric.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ public:
 
     // The screen rounding of the screen units: v + 0.5 in single precision, truncated toward zero and
     // saturated (NaN gives 0), so a negative value goes toward zero.
-    static std::int32_t screenRound(float v);
+    static std::int32_t screenRound(float v) { return util::Numeric::toInt(v + 0.5f); }
 };
 
 } // namespace lumo::vo
