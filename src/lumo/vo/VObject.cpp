@@ -16,10 +16,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace lumo::vo {
 
 using util::Numeric;
+
+namespace {
+// The transform of every object that has never had another.
+constexpr geom::AffineTransform identity;
+} // namespace
 
 std::int32_t VObject::nextID()
 {
@@ -287,7 +293,9 @@ void VObject::shear(float shx, float shy)
 
 void VObject::shearTo(float shx, float shy)
 {
-    transform.setToShear(shx, shy);
+    geom::AffineTransform t;
+    t.setToShear(shx, shy);
+    keepTransform(t);
 }
 
 void VObject::rotate(float delta)
@@ -316,15 +324,24 @@ const geom::AffineTransform& VObject::getTransform()
 {
     if (transformInvalidate) {
         transformInvalidate = false;
-        transform.setToIdentity();
-        transform.shear(shearFactor.x, shearFactor.y);
-        transform.scale(scaleFactor.x, scaleFactor.y);
+        geom::AffineTransform t;
+        t.shear(shearFactor.x, shearFactor.y);
+        t.scale(scaleFactor.x, scaleFactor.y);
         // The anchor uses the scaled size.
         const float ax = static_cast<float>(getWidth()) * rotateAnchor.x;
         const float ay = static_cast<float>(getHeight()) * rotateAnchor.y;
-        transform.rotate(rotateAngle, ax, ay);
+        t.rotate(rotateAngle, ax, ay);
+        keepTransform(t);
     }
-    return transform;
+    return transform ? *transform : identity;
+}
+
+void VObject::keepTransform(const geom::AffineTransform& t)
+{
+    if (transform)
+        *transform = t;
+    else if (std::memcmp(&t, &identity, sizeof t) != 0) // bit for bit: a negative zero is kept as it is
+        transform = std::make_unique<geom::AffineTransform>(t);
 }
 
 const geom::AffineTransform& VObject::getBTransform()

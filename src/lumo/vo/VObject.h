@@ -179,7 +179,7 @@ public:
     virtual void rotateTo(float angle);
     virtual void rotateTo(float angle, float anchorX, float anchorY);
     // Copies t, leaving the flags: it holds until the next invalidation.
-    virtual void setTransform(const geom::AffineTransform& t) { transform = t; }
+    virtual void setTransform(const geom::AffineTransform& t) { keepTransform(t); }
 
     // Rebuilt after an invalidation only.
     virtual const geom::AffineTransform& getTransform();
@@ -251,6 +251,8 @@ protected:
     // climb through it on every hit test.
     VObject* visualParent = nullptr;
     std::int32_t ID = nextID();
+    // The Render::State mask saved by the last prepare.
+    std::int32_t prepStates = 0;
 
     // The position and rectangle holders stay in the object: every hit test fills them, and a frame's first
     // hit test must not allocate.
@@ -289,7 +291,6 @@ protected:
         }
     };
 
-    geom::AffineTransform transform;
     geom::Point2D::Float scaleFactor{1.0f, 1.0f};
     Floats shearFactor;
     // Radians; positive turns clockwise on the screen.
@@ -301,9 +302,6 @@ protected:
     std::optional<Floats> fpXY;
     float fpZ = 0.0f;
 
-    // The Render::State mask saved by the last prepare.
-    std::int32_t prepStates = 0;
-
     bool visibleFlag = true;
     bool xorMode = false;
     bool transformInvalidate = false;
@@ -311,6 +309,13 @@ protected:
 
 private:
     std::unique_ptr<VisualHolders> visualHeld;
+    // The transform, made the first time it is not the identity: most objects never turn, scale or shear, and
+    // they all read one shared identity. Kept once made, so an object whose transform comes and goes allocates
+    // once, not every time it comes back.
+    std::unique_ptr<geom::AffineTransform> transform;
+
+    // Makes t the transform until the next invalidation.
+    void keepTransform(const geom::AffineTransform& t);
 
     using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
 
