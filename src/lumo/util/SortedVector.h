@@ -327,8 +327,8 @@ public:
 protected:
     using Guard = typename Vector<T>::Guard;
 
-    // findLess under the lock its caller holds: an ordered insertion takes the lock once, not once more for its
-    // search. The place an ordered list of another key finds for obj.
+    // findLess under the lock its caller holds, so that an ordered insertion takes the lock once rather than once
+    // more for its search. A list ordered by something else than compareTo (HashVector) gives its place here.
     virtual std::int32_t findLessHeld(const Ref& obj, std::int32_t from, std::int32_t to) const
     {
         return bisectHeld(from, to, [&](const Ref& element) { return Vector<T>::compare(element, obj); });
