@@ -107,8 +107,7 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
     lastVO = object;
     object->setParent(*this);
     // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
-    // in its first frame.
-    static_cast<void>(object->asInteractive());
+    // in its first frame (an object its class's factory made knows it already).
     static_cast<void>(object->asUpdatable());
     list.add(object);
     invalidate();
