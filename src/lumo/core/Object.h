@@ -41,14 +41,16 @@ public:
     // Equality of two references that may be absent: two absent ones are equal.
     static bool equals(const Object* a, const Object* b);
 
-    // A new default-constructed T owned by a shared_ptr, its type's record kept from the start: the record is
-    // worked out for the first object a call site of T makes and handed to every later one, so a registry that
-    // makes thousands of objects of a few classes spares each its first lookup.
+    // A new T owned by a shared_ptr, its type's record kept from the start: the record is worked out for the
+    // first object a call site of T makes and handed to every later one, so a registry that makes thousands of
+    // objects of a few classes spares each its first lookup. The object is default-initialised, not zeroed
+    // before its constructor runs (make_shared would zero a class whose default constructor is defaulted in the
+    // class, which is most widgets): T must initialise every member itself, as the engine's classes do.
     template <class T>
         requires std::derived_from<T, Object>
     static std::shared_ptr<T> makeShared()
     {
-        std::shared_ptr<T> object = std::make_shared<T>();
+        std::shared_ptr<T> object = std::make_shared_for_overwrite<T>();
         // One per T: every complete T has the same record, so threads that race here store the same pointer.
         static std::atomic<const Kinds::Entry*> known{nullptr};
         Object& root = *object;

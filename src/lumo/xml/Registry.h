@@ -22,7 +22,8 @@ namespace lumo::xml {
 // A table from element names to the classes that screen files create by name, matched without regard to letter
 // case. A class is a factory that makes a default-constructed Base; the creating operations then initialise it
 // from an attribute set: once when the element name is given, twice (as containers do) when the name comes from
-// the attribute "class". Components may add or replace entries at any time, from any thread.
+// the attribute "class". Components may add or replace entries at any time, from any thread. A class added by
+// type is made without being zeroed first (see core::Object::makeShared): its members all have initialisers.
 template <class Base>
     requires requires(Base& object, const std::shared_ptr<Attributes>& attributes,
                       const std::shared_ptr<engine::DataRes>& resources) { object.init(attributes, resources); }

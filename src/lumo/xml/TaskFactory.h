@@ -25,6 +25,7 @@ public:
     // Registers factory under name; a null factory is a NullPointerException.
     static void add(std::string_view name, Factory factory);
 
+    // T made without being zeroed first: its members must all have initialisers.
     template <class T>
         requires std::derived_from<T, vo::effect::Effect>
     static void add(std::string_view name)

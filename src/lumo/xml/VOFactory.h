@@ -30,6 +30,7 @@ public:
     // NullPointerException.
     static void add(std::string_view name, Factory factory);
 
+    // T made without being zeroed first: its members must all have initialisers.
     template <class T>
         requires std::derived_from<T, vo::VObject>
     static void add(std::string_view name)
