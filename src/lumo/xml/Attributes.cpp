@@ -88,7 +88,7 @@ void Attributes::reindex()
 {
     present = 0;
     for (const Entry& entry : entries)
-        present |= nameBit(entry.name);
+        present |= keyBits(entry.key);
 }
 
 const Attributes::Entry* Attributes::find(std::string_view name) const
@@ -102,40 +102,62 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
     return entry;
 }
 
-const Attributes::Entry* Attributes::findHere(std::string_view name) const
+const Attributes::Entry* Attributes::findHere(std::string_view name, std::uint64_t key) const
 {
     // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
-    // that compares lengths first beats a binary search's string comparisons until the set grows.
+    // that compares keys beats a binary search's string comparisons until the set grows.
     if (entries.size() <= scanLimit) {
+        const bool whole = keyIsName(name.size());
         for (const Entry& entry : entries) {
-            if (sameName(entry.name, name))
+            if (entry.key == key && (whole || sameName(entry.name, name)))
                 return &entry;
         }
         return nullptr;
     }
+    return findSorted(name);
+}
+
+const Attributes::Entry* Attributes::findSorted(std::string_view name) const
+{
     const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
     return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-std::optional<std::string_view> Attributes::lookup(std::string_view name) const
+namespace {
+
+// Out of line and marked cold: the failure's text would otherwise make every lookup set up a frame for it.
+[[noreturn, gnu::cold, gnu::noinline]] void notText(std::string_view name)
+{
+    throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+}
+
+} // namespace
+
+std::optional<std::string_view> Attributes::lookup(std::string_view name, std::uint64_t key) const
 {
     // The caller has asked the bits already.
     const Entry* entry = nullptr;
     if (!fields.empty()) {
-        for (const Field& field : fields) {
-            if (sameName(field.first, name))
-                return field.second;
+        const bool whole = keyIsName(name.size());
+        const std::uint64_t* keys = fieldKeys.data();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (keys[i] == key && (whole || sameName(fields[i].first, name)))
+                return fields[i].second;
         }
     } else {
-        entry = findHere(name);
+        entry = findHere(name, key);
     }
-    if (entry == nullptr && base != nullptr)
-        entry = base->findHere(name);
-    if (entry == nullptr)
-        return std::nullopt;
+    if (entry == nullptr) {
+        // The base's own bits answer most names it lacks (those the element set itself) without a scan.
+        if (base == nullptr || !base->mayHave(key))
+            return std::nullopt;
+        entry = base->findHere(name, key);
+        if (entry == nullptr)
+            return std::nullopt;
+    }
     const auto* value = std::get_if<std::string>(&entry->value);
     if (value == nullptr)
-        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+        notText(name);
     return std::string_view(*value);
 }
 
@@ -176,16 +198,18 @@ void Attributes::own()
         return;
     entries = table();
     fields = {};
+    fieldKeys.clear();
     fieldBlock.reset();
     fieldBlockSize = 0;
+    borrowed = false;
     base.reset();
 }
 
 // --- getters ---
 
-std::optional<std::string> Attributes::copyOf(std::string_view name) const
+std::optional<std::string> Attributes::copyOf(std::string_view name, std::uint64_t key) const
 {
-    const auto value = lookup(name);
+    const auto value = lookup(name, key);
     return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
 }
 
@@ -203,27 +227,27 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
     return value ? std::string(*value) : std::string(defaultValue);
 }
 
-bool Attributes::read(std::string_view name, bool defaultValue) const
+bool Attributes::read(std::string_view name, std::uint64_t key, bool defaultValue) const
 {
-    const auto value = lookup(name);
+    const auto value = lookup(name, key);
     return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
 }
 
-std::int32_t Attributes::read(std::string_view name, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::int32_t defaultValue) const
 {
-    const auto value = lookup(name);
+    const auto value = lookup(name, key);
     return value ? util::StringUtil::parseInt(*value) : defaultValue;
 }
 
-std::int64_t Attributes::read(std::string_view name, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::int64_t defaultValue) const
 {
-    const auto value = lookup(name);
+    const auto value = lookup(name, key);
     return value ? util::StringUtil::parseLong(*value) : defaultValue;
 }
 
-float Attributes::read(std::string_view name, float defaultValue) const
+float Attributes::read(std::string_view name, std::uint64_t key, float defaultValue) const
 {
-    const auto value = lookup(name);
+    const auto value = lookup(name, key);
     return value ? util::StringUtil::parseFloat(*value) : defaultValue;
 }
 
@@ -359,10 +383,20 @@ std::vector<std::string> Attributes::names() const
 
 void Attributes::show(std::span<const Field> shown)
 {
-    clear();
+    // The reader empties its set after each element, so there is mostly nothing to drop.
+    if (!entries.empty() || fieldBlock != nullptr || base != nullptr || childs != nullptr)
+        clear();
+    else
+        ++changes;
+    present = 0;
     fields = shown;
-    for (const Field& field : fields)
-        present |= nameBit(field.first);
+    borrowed = true;
+    fieldKeys.clear();
+    for (const Field& field : fields) {
+        const std::uint64_t key = nameKey(field.first);
+        fieldKeys.push_back(key);
+        present |= keyBits(key);
+    }
 }
 
 // --- children and copies ---
@@ -395,8 +429,10 @@ void Attributes::clear()
 {
     entries.clear();
     fields = {};
+    fieldKeys.clear();
     fieldBlock.reset();
     fieldBlockSize = 0;
+    borrowed = false;
     base.reset();
     present = 0;
     childs.reset();
@@ -418,11 +454,21 @@ std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const At
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
     auto result = std::make_shared<Attributes>();
-    copyOver(*result, under);
+    copyOver(*result, under, false);
     return result;
 }
 
 void Attributes::assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    reassign(source, under, false);
+}
+
+void Attributes::showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    reassign(source, under, true);
+}
+
+void Attributes::reassign(const Attributes& source, const std::shared_ptr<const Attributes>& under, bool borrow)
 {
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
@@ -434,16 +480,29 @@ void Attributes::assignOver(const Attributes& source, const std::shared_ptr<cons
     clear();
     fieldBlock = std::move(block);
     fieldBlockSize = blockSize;
-    source.copyOver(*this, under);
+    source.copyOver(*this, under, borrow);
 }
 
-void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const
+void Attributes::keep()
+{
+    if (!borrowed)
+        return;
+    keepFields(*this);
+    borrowed = false;
+}
+
+void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under, bool borrow) const
 {
     if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
-        if (!fields.empty() && base == nullptr)
-            keepFields(result);
-        else
+        if (fields.empty() || base != nullptr) {
             result.entries = table();
+        } else if (borrow) {
+            result.fields = fields;
+            result.fieldKeys = fieldKeys;
+            result.borrowed = true;
+        } else {
+            keepFields(result);
+        }
         if (!under->entries.empty())
             result.base = under;
     } else {
@@ -479,6 +538,8 @@ void Attributes::keepFields(Attributes& set) const
         new (&kept[i]) Field(name, copy(fields[i].second));
     }
     set.fields = std::span<const Field>(kept, fields.size());
+    if (&set != this)
+        set.fieldKeys = fieldKeys;
 }
 
 void Attributes::putAll(const Attributes& table)
@@ -490,7 +551,7 @@ void Attributes::putAll(const Attributes& table)
                 put(name, Value(std::string(value)));
         } else {
             Table scratch;
-            for (const auto& [name, value] : table.readable(scratch))
+            for (const auto& [key, name, value] : table.readable(scratch))
                 put(name, value);
         }
     }
@@ -565,7 +626,7 @@ void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip)
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
     std::vector<std::pair<std::string, Value>> found;
     Table scratch;
-    for (const auto& [name, value] : readable(scratch)) {
+    for (const auto& [key, name, value] : readable(scratch)) {
         if (std::string_view(name).starts_with(prefix))
             found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
     }
@@ -599,7 +660,7 @@ std::int32_t Attributes::hashCode() const
 {
     std::uint32_t h = 0; // unsigned: the sum wraps
     Table scratch;
-    for (const auto& [name, value] : readable(scratch))
+    for (const auto& [key, name, value] : readable(scratch))
         h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
     return static_cast<std::int32_t>(h);
 }
@@ -609,7 +670,7 @@ std::string Attributes::toString() const
     std::string out = "{";
     bool first = true;
     Table scratch;
-    for (const auto& [name, value] : readable(scratch)) {
+    for (const auto& [key, name, value] : readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;

@@ -255,9 +255,12 @@ struct SAXParser::Document {
         if (doc.stopped || length <= 0)
             return 0;
         try {
-            if (doc.piece.empty())
+            if (doc.piece.empty()) {
                 doc.piece = doc.parser.reader->readUtf8();
+                doc.parser.progress = doc.parser.reader->getProgress();
+            }
         } catch (...) {
+            doc.parser.progress = doc.parser.reader->getProgress();
             doc.failure = std::current_exception();
             doc.stopped = true;
             return -1;
@@ -507,6 +510,7 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     Document doc(*this, handler);
     try {
         reader = std::make_shared<UTFReader>(*resource->getStream(), resource->getSize());
+        progress = reader->getProgress();
         entities.clear();
         doc.create();
         handler.startDocument();
@@ -530,7 +534,6 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     return true;
 }
 
-float SAXParser::getProgress() const { return reader ? reader->getProgress() : 0.0f; }
 
 bool SAXParser::listedForReplacement(std::string_view name) const
 {
