@@ -45,6 +45,13 @@ std::uint64_t nameHash(std::string_view name)
     return h ^ (h >> 31);
 }
 
+// The first slot to probe for hash: its high bits, which the multiplication mixes from every input bit (the low
+// ones come mostly from a name's first and last bytes, which element names of one file share).
+std::size_t slotOf(std::uint64_t hash, std::size_t mask)
+{
+    return static_cast<std::size_t>(hash >> 32) & mask;
+}
+
 } // namespace
 
 ScreenXMLParser::Entry::Entry(std::shared_ptr<xml::Attributes> attributes) : known(true), set(attributes.get())
@@ -237,7 +244,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
     const std::uint64_t hash = nameHash(name);
     if (!refSlots.empty()) {
         const std::size_t mask = refSlots.size() - 1;
-        for (std::size_t i = hash & mask; refSlots[i].entry != nullptr; i = (i + 1) & mask) {
+        for (std::size_t i = slotOf(hash, mask); refSlots[i].entry != nullptr; i = (i + 1) & mask) {
             if (refSlots[i].hash == hash && refSlots[i].entry->name == name)
                 return *refSlots[i].entry;
         }
@@ -268,7 +275,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
 {
     const std::size_t mask = refSlots.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = slotOf(hash, mask);
     while (refSlots[i].entry != nullptr)
         i = (i + 1) & mask;
     refSlots[i] = RefSlot{hash, &entry};

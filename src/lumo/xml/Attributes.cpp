@@ -465,6 +465,22 @@ void Attributes::assignOver(const Attributes& source, const std::shared_ptr<cons
 
 void Attributes::showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
 {
+    // The reader's case, once per element: this set was the last element's (nothing of its own but the
+    // fields), the source shows fields and neither side has children. Everything else is assignOver's way.
+    if (under != nullptr && &source != this && !source.fields.empty() && source.base == nullptr &&
+        source.childs == nullptr && childs == nullptr && entries.empty() && under->fields.empty() &&
+        under->base == nullptr && under->childs == nullptr) {
+        fields = source.fields;
+        fieldKeys.assign(source.fieldKeys.begin(), source.fieldKeys.end());
+        borrowed = true;
+        if (under->entries.empty())
+            base.reset();
+        else if (base != under)
+            base = under;
+        present = source.present | under->present;
+        ++changes;
+        return;
+    }
     reassign(source, under, true);
 }
 

@@ -536,8 +536,17 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
         set->keep();
         return set;
     };
+    // As the reader does it: one element's fields after another's, over another shared set and then over none.
+    const auto shownOverInTurn = [&](const Attributes& element) {
+        auto set = std::make_shared<Attributes>();
+        set->showOver(earlier, std::make_shared<Attributes>());
+        set->showOver(earlier, under);
+        set->showOver(element, under);
+        return set;
+    };
     const std::vector<std::function<std::shared_ptr<Attributes>(const Attributes&)>> makers{
-        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice, shownOver, shownOverAndKept};
+        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice, shownOver, shownOverAndKept,
+        shownOverInTurn};
     for (const Attributes* element : {&shown, &stored}) {
         for (const auto& make : makers) {
             const auto expected = element->clone();
