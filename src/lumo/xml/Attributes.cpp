@@ -88,7 +88,7 @@ void Attributes::reindex()
 {
     present = 0;
     for (const Entry& entry : entries)
-        present |= keyBits(entry.key);
+        present |= nameBit(entry.name);
 }
 
 const Attributes::Entry* Attributes::find(std::string_view name) const
@@ -138,18 +138,16 @@ std::optional<std::string_view> Attributes::lookup(std::string_view name, std::u
     // The caller has asked the bits already.
     const Entry* entry = nullptr;
     if (!fields.empty()) {
-        const bool whole = keyIsName(name.size());
-        const std::uint64_t* keys = fieldKeys.data();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (keys[i] == key && (whole || sameName(fields[i].first, name)))
-                return fields[i].second;
+        for (const Field& field : fields) {
+            if (sameName(field.first, name))
+                return field.second;
         }
     } else {
         entry = findHere(name, key);
     }
     if (entry == nullptr) {
         // The base's own bits answer most names it lacks (those the element set itself) without a scan.
-        if (base == nullptr || !base->mayHave(key))
+        if (base == nullptr || !base->mayHave(name))
             return std::nullopt;
         entry = base->findHere(name, key);
         if (entry == nullptr)
@@ -198,7 +196,6 @@ void Attributes::own()
         return;
     entries = table();
     fields = {};
-    fieldKeys.clear();
     fieldBlock.reset();
     fieldBlockSize = 0;
     borrowed = false;
@@ -391,12 +388,8 @@ void Attributes::show(std::span<const Field> shown)
     present = 0;
     fields = shown;
     borrowed = true;
-    fieldKeys.clear();
-    for (const Field& field : fields) {
-        const std::uint64_t key = nameKey(field.first);
-        fieldKeys.push_back(key);
-        present |= keyBits(key);
-    }
+    for (const Field& field : fields)
+        present |= nameBit(field.first);
 }
 
 // --- children and copies ---
@@ -429,7 +422,6 @@ void Attributes::clear()
 {
     entries.clear();
     fields = {};
-    fieldKeys.clear();
     fieldBlock.reset();
     fieldBlockSize = 0;
     borrowed = false;
@@ -471,7 +463,6 @@ void Attributes::showOver(const Attributes& source, const std::shared_ptr<const 
         source.childs == nullptr && childs == nullptr && entries.empty() && under->fields.empty() &&
         under->base == nullptr && under->childs == nullptr) {
         fields = source.fields;
-        fieldKeys.assign(source.fieldKeys.begin(), source.fieldKeys.end());
         borrowed = true;
         if (under->entries.empty())
             base.reset();
@@ -514,7 +505,6 @@ void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attrib
             result.entries = table();
         } else if (borrow) {
             result.fields = fields;
-            result.fieldKeys = fieldKeys;
             result.borrowed = true;
         } else {
             keepFields(result);
@@ -554,8 +544,6 @@ void Attributes::keepFields(Attributes& set) const
         new (&kept[i]) Field(name, copy(fields[i].second));
     }
     set.fields = std::span<const Field>(kept, fields.size());
-    if (&set != this)
-        set.fieldKeys = fieldKeys;
 }
 
 void Attributes::putAll(const Attributes& table)

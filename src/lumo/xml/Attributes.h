@@ -45,8 +45,7 @@ public:
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const
     {
-        const std::uint64_t key = nameKey(name);
-        return mayHave(key) ? copyOf(name, key) : std::nullopt;
+        return mayHave(name) ? copyOf(name, nameKey(name)) : std::nullopt;
     }
     // The same without a copy: a view of the stored text, valid until the set changes.
     std::optional<std::string_view> view(std::string_view name) const { return text(name); }
@@ -57,26 +56,22 @@ public:
     // True exactly when the text is "true" in any letter case.
     bool get(std::string_view name, bool defaultValue) const
     {
-        const std::uint64_t key = nameKey(name);
-        return mayHave(key) ? read(name, key, defaultValue) : defaultValue;
+        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
     }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
     std::int32_t get(std::string_view name, std::int32_t defaultValue) const
     {
-        const std::uint64_t key = nameKey(name);
-        return mayHave(key) ? read(name, key, defaultValue) : defaultValue;
+        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
     }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
     std::int64_t get(std::string_view name, std::int64_t defaultValue) const
     {
-        const std::uint64_t key = nameKey(name);
-        return mayHave(key) ? read(name, key, defaultValue) : defaultValue;
+        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
     }
     // A floating-point literal (see StringUtil::parseFloat).
     float get(std::string_view name, float defaultValue) const
     {
-        const std::uint64_t key = nameKey(name);
-        return mayHave(key) ? read(name, key, defaultValue) : defaultValue;
+        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
     }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
@@ -210,7 +205,6 @@ private:
 
     Table entries;
     std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
-    std::vector<std::uint64_t> fieldKeys; // nameKey of each field's name, while there are fields
     // The fields and their texts in one block when the set holds them itself (see cloneOver); null while the
     // fields are the reader's.
     std::unique_ptr<char[]> fieldBlock;
@@ -226,8 +220,10 @@ private:
     std::uint64_t changes = 0;
 
     // A name's length (up to 255) in the top byte and, below it, its first seven bytes, or for a longer name its
-    // first six and its last: a scan compares one word per entry, and only a longer name whose key matches has
-    // its bytes compared as well. For a constant name the compiler works the key out.
+    // first six and its last: a scan of the entries compares one word per entry, and only a longer name whose
+    // key matches has its bytes compared as well. For a constant name the compiler works the key out. (Shown
+    // fields have no keys: they are few, and working keys out for every start tag cost the reader more than a
+    // scan of them by length saves.)
     static constexpr std::uint64_t nameKey(std::string_view name) noexcept
     {
         const std::size_t n = name.size();
@@ -245,33 +241,35 @@ private:
     }
     // Whether equal keys alone show equal names.
     static constexpr bool keyIsName(std::size_t size) noexcept { return size <= 7; }
-    // Two bits of 64 per name, from the key multiplied out (its high bits depend on every byte of the key): with
-    // the dozen names an element sets, an absent name finds both its bits set only about one time in twenty.
-    // (One bit from length and end bytes summed once let "h", "ah" and "align.y" share it, so objects searched
-    // the set for settings no element had.)
-    static constexpr std::uint64_t keyBits(std::uint64_t key) noexcept
+    // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
+    // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
+    // both its bits set only about one time in twenty. (One bit from length and end bytes summed let "h", "ah"
+    // and "align.y" share it, so objects searched the set for settings no element had.)
+    static constexpr std::uint64_t nameBit(std::string_view name) noexcept
     {
-        const std::uint64_t h = key * 0x9E3779B97F4A7C15u;
-        return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63u));
+        if (name.empty())
+            return 1;
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+        const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ (byte(0) << 8) ^ (byte(name.size() / 2) << 16) ^
+                                  (byte(name.size() - 1) << 24);
+        const std::uint32_t h = key * 0x9E3779B1u;
+        return (std::uint64_t{1} << (h >> 26)) | (std::uint64_t{1} << ((h >> 20) & 63u));
     }
-    static constexpr std::uint64_t nameBit(std::string_view name) noexcept { return keyBits(nameKey(name)); }
-    // Whether every bit of the name is set, which a present name always has.
-    bool mayHave(std::uint64_t key) const noexcept
+    // Whether every bit of name is set, which a present name always has.
+    bool mayHave(std::string_view name) const noexcept
     {
-        const std::uint64_t bits = keyBits(key);
+        const std::uint64_t bits = nameBit(name);
         return (present & bits) == bits;
     }
-    bool mayHave(std::string_view name) const noexcept { return mayHave(nameKey(name)); }
     void reindex();
 
     // The text under name; a nested set is a ClassCastException. The bit answers an absent name here, without a
     // call: objects ask for every setting they know, and an element sets a handful.
     std::optional<std::string_view> text(std::string_view name) const
     {
-        const std::uint64_t key = nameKey(name);
-        if (!mayHave(key))
+        if (!mayHave(name))
             return std::nullopt;
-        return lookup(name, key);
+        return lookup(name, nameKey(name));
     }
     // The text under name, whose key is key.
     std::optional<std::string_view> lookup(std::string_view name, std::uint64_t key) const;
