@@ -133,30 +133,31 @@ namespace {
 
 } // namespace
 
-std::optional<std::string_view> Attributes::lookup(std::string_view name, std::uint64_t key) const
+std::string_view Attributes::lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const
 {
-    // The caller has asked the bits already.
+    // The caller has asked the bits already. A view returned rather than an optional one: it comes back in
+    // registers, and a present text, even an empty one, never has a null pointer.
     const Entry* entry = nullptr;
     if (!fields.empty()) {
         for (const Field& field : fields) {
             if (sameName(field.first, name))
-                return field.second;
+                return field.second.data() != nullptr ? field.second : std::string_view("");
         }
     } else {
         entry = findHere(name, key);
     }
     if (entry == nullptr) {
         // The base's own bits answer most names it lacks (those the element set itself) without a scan.
-        if (base == nullptr || !base->mayHave(name))
-            return std::nullopt;
+        if (base == nullptr || (base->present & bits) != bits)
+            return {};
         entry = base->findHere(name, key);
         if (entry == nullptr)
-            return std::nullopt;
+            return {};
     }
     const auto* value = std::get_if<std::string>(&entry->value);
     if (value == nullptr)
         notText(name);
-    return std::string_view(*value);
+    return *value;
 }
 
 Attributes::Table Attributes::table() const
@@ -204,10 +205,10 @@ void Attributes::own()
 
 // --- getters ---
 
-std::optional<std::string> Attributes::copyOf(std::string_view name, std::uint64_t key) const
+std::optional<std::string> Attributes::copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const
 {
-    const auto value = lookup(name, key);
-    return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? std::optional<std::string>(std::in_place, value) : std::nullopt;
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
@@ -224,28 +225,28 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
     return value ? std::string(*value) : std::string(defaultValue);
 }
 
-bool Attributes::read(std::string_view name, std::uint64_t key, bool defaultValue) const
+bool Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const
 {
-    const auto value = lookup(name, key);
-    return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseBoolean(value) : defaultValue;
 }
 
-std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const
 {
-    const auto value = lookup(name, key);
-    return value ? util::StringUtil::parseInt(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseInt(value) : defaultValue;
 }
 
-std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const
 {
-    const auto value = lookup(name, key);
-    return value ? util::StringUtil::parseLong(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseLong(value) : defaultValue;
 }
 
-float Attributes::read(std::string_view name, std::uint64_t key, float defaultValue) const
+float Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const
 {
-    const auto value = lookup(name, key);
-    return value ? util::StringUtil::parseFloat(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseFloat(value) : defaultValue;
 }
 
 bool Attributes::hasOwn(std::string_view name) const
@@ -534,7 +535,8 @@ void Attributes::keepFields(Attributes& set) const
     auto* kept = reinterpret_cast<Field*>(set.fieldBlock.get());
     char* text = set.fieldBlock.get() + fields.size() * sizeof(Field);
     const auto copy = [&](std::string_view from) {
-        std::memcpy(text, from.data(), from.size());
+        if (!from.empty()) // an empty view may have no pointer, which memcpy must not be given
+            std::memcpy(text, from.data(), from.size());
         const std::string_view to(text, from.size());
         text += from.size();
         return to;

@@ -45,7 +45,8 @@ public:
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const
     {
-        return mayHave(name) ? copyOf(name, nameKey(name)) : std::nullopt;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? copyOf(name, nameKey(name), bits) : std::nullopt;
     }
     // The same without a copy: a view of the stored text, valid until the set changes.
     std::optional<std::string_view> view(std::string_view name) const { return text(name); }
@@ -56,22 +57,26 @@ public:
     // True exactly when the text is "true" in any letter case.
     bool get(std::string_view name, bool defaultValue) const
     {
-        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
     std::int32_t get(std::string_view name, std::int32_t defaultValue) const
     {
-        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
     std::int64_t get(std::string_view name, std::int64_t defaultValue) const
     {
-        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // A floating-point literal (see StringUtil::parseFloat).
     float get(std::string_view name, float defaultValue) const
     {
-        return mayHave(name) ? read(name, nameKey(name), defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
@@ -267,18 +272,20 @@ private:
     // call: objects ask for every setting they know, and an element sets a handful.
     std::optional<std::string_view> text(std::string_view name) const
     {
-        if (!mayHave(name))
+        const std::uint64_t bits = nameBit(name);
+        if ((present & bits) != bits)
             return std::nullopt;
-        return lookup(name, nameKey(name));
+        const std::string_view value = lookup(name, nameKey(name), bits);
+        return value.data() != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
     }
-    // The text under name, whose key is key.
-    std::optional<std::string_view> lookup(std::string_view name, std::uint64_t key) const;
+    // The text under name, whose key and bits are given; a view with a null pointer when absent.
+    std::string_view lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     // The getters past the bit test: the text under name read as the type of the default, or the default.
-    std::optional<std::string> copyOf(std::string_view name, std::uint64_t key) const;
-    bool read(std::string_view name, std::uint64_t key, bool defaultValue) const;
-    std::int32_t read(std::string_view name, std::uint64_t key, std::int32_t defaultValue) const;
-    std::int64_t read(std::string_view name, std::uint64_t key, std::int64_t defaultValue) const;
-    float read(std::string_view name, std::uint64_t key, float defaultValue) const;
+    std::optional<std::string> copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
+    bool read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const;
+    std::int32_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const;
+    std::int64_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const;
+    float read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const;
     bool contains(std::string_view name) const;
     // Whether the set's own part (its fields or entries, not the base) has name.
     bool hasOwn(std::string_view name) const;

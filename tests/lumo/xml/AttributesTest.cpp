@@ -663,6 +663,35 @@ TEST(Attributes, CopyOfShownFieldsOwnsTheirTexts)
     }
 }
 
+// An empty text is a present value, not an absent one, wherever the set keeps it; the lookup's own "absent"
+// must not be taken for it (a field's text may even be a view without a pointer).
+TEST(Attributes, EmptyTextsArePresent)
+{
+    const std::vector<Attributes::Field> fields{{"e", ""}, {"n", std::string_view()}};
+    Attributes shown;
+    shown.show(fields);
+    Attributes stored;
+    stored.set("e", "");
+    stored.set("n", "");
+    const auto over = shown.cloneOver(stored.clone());
+    const auto under = std::make_shared<Attributes>();
+    under->set("e", "");
+    under->set("n", "");
+    Attributes nothing;
+    nothing.show(std::span<const Attributes::Field>());
+    const auto onlyUnder = nothing.cloneOver(under);
+    for (const auto& [how, set] : std::vector<std::pair<const char*, const Attributes*>>{
+             {"shown", &shown}, {"stored", &stored}, {"copied", over.get()}, {"under a copy", onlyUnder.get()}}) {
+        for (const char* name : {"e", "n"}) {
+            EXPECT_EQ(set->get(name), std::optional<std::string>("")) << how << " " << name;
+            EXPECT_EQ(set->view(name), std::optional<std::string_view>("")) << how << " " << name;
+            EXPECT_EQ(set->get(name, "default"), "") << how << " " << name;
+            EXPECT_FALSE(set->get(name, true)) << how << " " << name;
+            EXPECT_THROW(static_cast<void>(set->get(name, std::int32_t{1})), NumberFormatException) << how << " " << name;
+        }
+    }
+}
+
 // A lookup compares a word made of a name's length and some of its bytes first: names that share that word
 // (the same length, first six bytes and last byte) must still be told apart, in shown fields, in stored entries
 // and in the shared set under a copy, and a name must not be found through another's word.
