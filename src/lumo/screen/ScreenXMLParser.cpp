@@ -281,7 +281,7 @@ void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
     refSlots[i] = RefSlot{hash, &entry};
 }
 
-const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
+const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
 {
     const std::uint64_t version = res->refsVersion();
     bool current = parsed.merged != nullptr && parsed.refsVersion == version;
@@ -312,7 +312,7 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
                                                            bool borrow)
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
-    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed)) {
+    if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
         std::shared_ptr<xml::Attributes> own = spare ? std::move(spare) : std::make_shared<xml::Attributes>();
         if (borrow)
             own->showOver(attributes, merged);

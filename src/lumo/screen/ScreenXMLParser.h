@@ -79,7 +79,7 @@ private:
         std::string name; // the element name, as met
         std::string base;
         std::vector<std::string> keys;
-        std::shared_ptr<xml::Attributes> merged; // null until made, and while a definition has child sets
+        std::shared_ptr<const xml::Attributes> merged; // null until made, and while a definition has child sets
         std::uint64_t refsVersion = 0;
         std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
@@ -94,7 +94,7 @@ private:
     RefName& refName(std::string_view name);
     // The definitions parsed refers to merged in the order of its parts, or null when one of them has child
     // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
-    const std::shared_ptr<xml::Attributes>& mergedRefs(RefName& parsed);
+    const std::shared_ptr<const xml::Attributes>& mergedRefs(RefName& parsed);
     // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
     // values win, then the definitions in the order of the name's parts). With borrow it may show the reader's
     // buffers (see recycle).
