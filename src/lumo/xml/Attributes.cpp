@@ -421,14 +421,20 @@ bool Attributes::hasChilds() const
 
 void Attributes::clear()
 {
-    entries.clear();
+    // The reader empties its set after every element, which mostly showed fields and nothing else.
+    if (!entries.empty())
+        entries.clear();
     fields = {};
-    fieldBlock.reset();
-    fieldBlockSize = 0;
+    if (fieldBlock != nullptr) {
+        fieldBlock.reset();
+        fieldBlockSize = 0;
+    }
     borrowed = false;
-    base.reset();
+    if (base != nullptr)
+        base.reset();
     present = 0;
-    childs.reset();
+    if (childs != nullptr)
+        childs.reset();
     ++changes;
 }
 
