@@ -139,9 +139,11 @@ std::string_view Attributes::lookup(std::string_view name, std::uint64_t key, st
     // registers, and a present text, even an empty one, never has a null pointer.
     const Entry* entry = nullptr;
     if (!fields.empty()) {
-        for (const Field& field : fields) {
-            if (sameName(field.first, name))
-                return field.second.data() != nullptr ? field.second : std::string_view("");
+        if ((fieldBits & bits) == bits) {
+            for (const Field& field : fields) {
+                if (sameName(field.first, name))
+                    return field.second.data() != nullptr ? field.second : std::string_view("");
+            }
         }
     } else {
         entry = findHere(name, key);
@@ -200,6 +202,7 @@ void Attributes::own()
     fieldBlock.reset();
     fieldBlockSize = 0;
     borrowed = false;
+    fieldBits = ~std::uint64_t{0};
     base.reset();
 }
 
@@ -391,6 +394,7 @@ void Attributes::show(std::span<const Field> shown)
     borrowed = true;
     for (const Field& field : fields)
         present |= nameBit(field.first);
+    fieldBits = present;
 }
 
 // --- children and copies ---
@@ -430,6 +434,7 @@ void Attributes::clear()
         fieldBlockSize = 0;
     }
     borrowed = false;
+    fieldBits = ~std::uint64_t{0};
     if (base != nullptr)
         base.reset();
     present = 0;
@@ -471,6 +476,7 @@ void Attributes::showOver(const Attributes& source, const std::shared_ptr<const 
         under->base == nullptr && under->childs == nullptr) {
         fields = source.fields;
         borrowed = true;
+        fieldBits = source.fieldBits;
         if (under->entries.empty())
             base.reset();
         else if (base != under)

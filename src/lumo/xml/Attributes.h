@@ -216,6 +216,9 @@ private:
     std::size_t fieldBlockSize = 0;
     // The fields lie in someone else's buffers (see showOver): keep() copies them into the block.
     bool borrowed = false;
+    // At least the bits of the shown fields' names (all bits when not worked out): a set shown over a shared
+    // one reads most names from the shared set, and these skip the scan of the fields for them.
+    std::uint64_t fieldBits = ~std::uint64_t{0};
     // Two bits per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
