@@ -45,6 +45,13 @@ std::uint64_t nameHash(std::string_view name)
     return h ^ (h >> 31);
 }
 
+// The first slot to probe for hash: its high bits, which the multiplication mixes from every input bit (the low
+// ones come mostly from a name's first and last bytes, which element names of one file share).
+std::size_t slotOf(std::uint64_t hash, std::size_t mask)
+{
+    return static_cast<std::size_t>(hash >> 32) & mask;
+}
+
 } // namespace
 
 ScreenXMLParser::Entry::Entry(std::shared_ptr<xml::Attributes> attributes) : known(true), set(attributes.get())
@@ -161,7 +168,7 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
         // The reader's set shows its own buffers: the definition is a set of its own, the definitions it names
         // merged into it.
         RefName& parsed = refName(std::string_view(name).substr(4));
-        std::shared_ptr<xml::Attributes> copy = withRefs(attributes, parsed);
+        std::shared_ptr<xml::Attributes> copy = withRefs(attributes, parsed, false);
         res->setRefData(parsed.base, copy);
         stack.emplace_back(std::move(copy));
     } else {
@@ -180,18 +187,30 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
         stack.emplace_back(nullptr, true);
         return;
     }
-    xml::IVOFactory* parentFactory = parent->factory;
-    // The element's own set, which its object or its parent set keeps (the reader's one is emptied once this
-    // returns), with the definitions its name refers to merged in.
+    // The element's own set, with the definitions its name refers to merged in. It reads the reader's buffers
+    // until recycle: most objects read their settings in init and keep nothing, and one that keeps the set gets
+    // it with texts of its own before the reader moves on.
     RefName& parsed = refName(name);
-    std::shared_ptr<xml::Attributes> own = withRefs(attributes, parsed);
+    std::shared_ptr<xml::Attributes> own = withRefs(attributes, parsed, true);
+    try {
+        build(parsed, own, container, set);
+    } catch (...) {
+        recycle(own);
+        throw;
+    }
+    recycle(own);
+}
+
+void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& own, vo::VOContainer* container,
+                            xml::Attributes* set)
+{
     // A copy of the attribute, not a view: the set may change while objects are made from it.
     const std::optional<std::string> classAttribute = own->get("class");
     const std::string& className = classAttribute ? *classAttribute : parsed.base;
 
     if (container != nullptr) {
         std::shared_ptr<vo::VObject> object;
-        if (parentFactory != nullptr)
+        if (xml::IVOFactory* parentFactory = stack.back().factory)
             object = parentFactory->create(className, own, res);
         if (!object) {
             if (xml::IVOFactory* factory = resolved(stack.front()).factory)
@@ -203,7 +222,6 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             object = classAttribute ? xml::VOFactory::Create(className, own, res) : createRegistered(parsed, own);
             if (!object) {
                 stack.emplace_back(nullptr, true);
-                recycle(own);
                 return;
             }
         }
@@ -214,11 +232,10 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
             if (ivo::IVObject* interactive = object->asInteractive())
                 interactive->setFocus();
         }
-        recycle(own);
     } else {
         own->set("class", className);
         set->addChild(own);
-        stack.emplace_back(std::move(own));
+        stack.emplace_back(own);
     }
 }
 
@@ -227,7 +244,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
     const std::uint64_t hash = nameHash(name);
     if (!refSlots.empty()) {
         const std::size_t mask = refSlots.size() - 1;
-        for (std::size_t i = hash & mask; refSlots[i].entry != nullptr; i = (i + 1) & mask) {
+        for (std::size_t i = slotOf(hash, mask); refSlots[i].entry != nullptr; i = (i + 1) & mask) {
             if (refSlots[i].hash == hash && refSlots[i].entry->name == name)
                 return *refSlots[i].entry;
         }
@@ -258,13 +275,13 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
 {
     const std::size_t mask = refSlots.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = slotOf(hash, mask);
     while (refSlots[i].entry != nullptr)
         i = (i + 1) & mask;
     refSlots[i] = RefSlot{hash, &entry};
 }
 
-const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
+const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
 {
     const std::uint64_t version = res->refsVersion();
     bool current = parsed.merged != nullptr && parsed.refsVersion == version;
@@ -291,14 +308,16 @@ const std::shared_ptr<xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& par
     return parsed.merged;
 }
 
-std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed)
+std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed,
+                                                           bool borrow)
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
-    if (const std::shared_ptr<xml::Attributes>& merged = mergedRefs(parsed)) {
-        if (!spare)
-            return attributes.cloneOver(merged);
-        std::shared_ptr<xml::Attributes> own = std::move(spare);
-        own->assignOver(attributes, merged);
+    if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
+        std::shared_ptr<xml::Attributes> own = spare ? std::move(spare) : std::make_shared<xml::Attributes>();
+        if (borrow)
+            own->showOver(attributes, merged);
+        else
+            own->assignOver(attributes, merged);
         return own;
     }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
@@ -323,9 +342,12 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
 void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
 {
     // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
-    // element's set is made in it.
+    // element's set is made in it. Whoever does hold it reads it after the reader has moved on, so it takes the
+    // texts it shows over first.
     if (own.use_count() == 1)
         spare = std::move(own);
+    else
+        own->keep();
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

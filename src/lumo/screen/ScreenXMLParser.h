@@ -79,7 +79,7 @@ private:
         std::string name; // the element name, as met
         std::string base;
         std::vector<std::string> keys;
-        std::shared_ptr<xml::Attributes> merged; // null until made, and while a definition has child sets
+        std::shared_ptr<const xml::Attributes> merged; // null until made, and while a definition has child sets
         std::uint64_t refsVersion = 0;
         std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
@@ -94,17 +94,21 @@ private:
     RefName& refName(std::string_view name);
     // The definitions parsed refers to merged in the order of its parts, or null when one of them has child
     // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
-    const std::shared_ptr<xml::Attributes>& mergedRefs(RefName& parsed);
+    const std::shared_ptr<const xml::Attributes>& mergedRefs(RefName& parsed);
     // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
-    // values win, then the definitions in the order of the name's parts).
-    std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed);
+    // values win, then the definitions in the order of the name's parts). With borrow it may show the reader's
+    // buffers (see recycle).
+    std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed, bool borrow);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
-    // Keeps own as the spare set when nothing else holds it.
+    // Keeps own as the spare set when nothing else holds it; otherwise makes it hold its texts itself.
     void recycle(std::shared_ptr<xml::Attributes>& own);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
     std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
     void startObject(const std::string& name, xml::Attributes& attributes);
+    // startObject past the element's set: the object made from own into container, or own as a child of set.
+    void build(RefName& parsed, std::shared_ptr<xml::Attributes>& own, vo::VOContainer* container,
+               xml::Attributes* set);
     void reportProgress();
 
     std::shared_ptr<engine::DataRes> res;

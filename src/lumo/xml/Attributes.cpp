@@ -102,41 +102,64 @@ const Attributes::Entry* Attributes::find(std::string_view name) const
     return entry;
 }
 
-const Attributes::Entry* Attributes::findHere(std::string_view name) const
+const Attributes::Entry* Attributes::findHere(std::string_view name, std::uint64_t key) const
 {
     // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
-    // that compares lengths first beats a binary search's string comparisons until the set grows.
+    // that compares keys beats a binary search's string comparisons until the set grows.
     if (entries.size() <= scanLimit) {
+        const bool whole = keyIsName(name.size());
         for (const Entry& entry : entries) {
-            if (sameName(entry.name, name))
+            if (entry.key == key && (whole || sameName(entry.name, name)))
                 return &entry;
         }
         return nullptr;
     }
+    return findSorted(name);
+}
+
+const Attributes::Entry* Attributes::findSorted(std::string_view name) const
+{
     const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
     return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-std::optional<std::string_view> Attributes::lookup(std::string_view name) const
+namespace {
+
+// Out of line and marked cold: the failure's text would otherwise make every lookup set up a frame for it.
+[[noreturn, gnu::cold, gnu::noinline]] void notText(std::string_view name)
 {
-    // The caller has asked the bits already.
+    throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+}
+
+} // namespace
+
+std::string_view Attributes::lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const
+{
+    // The caller has asked the bits already. A view returned rather than an optional one: it comes back in
+    // registers, and a present text, even an empty one, never has a null pointer.
     const Entry* entry = nullptr;
     if (!fields.empty()) {
-        for (const Field& field : fields) {
-            if (sameName(field.first, name))
-                return field.second;
+        if ((fieldBits & bits) == bits) {
+            for (const Field& field : fields) {
+                if (sameName(field.first, name))
+                    return field.second.data() != nullptr ? field.second : std::string_view("");
+            }
         }
     } else {
-        entry = findHere(name);
+        entry = findHere(name, key);
     }
-    if (entry == nullptr && base != nullptr)
-        entry = base->findHere(name);
-    if (entry == nullptr)
-        return std::nullopt;
+    if (entry == nullptr) {
+        // The base's own bits answer most names it lacks (those the element set itself) without a scan.
+        if (base == nullptr || (base->present & bits) != bits)
+            return {};
+        entry = base->findHere(name, key);
+        if (entry == nullptr)
+            return {};
+    }
     const auto* value = std::get_if<std::string>(&entry->value);
     if (value == nullptr)
-        throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
-    return std::string_view(*value);
+        notText(name);
+    return *value;
 }
 
 Attributes::Table Attributes::table() const
@@ -178,15 +201,17 @@ void Attributes::own()
     fields = {};
     fieldBlock.reset();
     fieldBlockSize = 0;
+    borrowed = false;
+    fieldBits = ~std::uint64_t{0};
     base.reset();
 }
 
 // --- getters ---
 
-std::optional<std::string> Attributes::copyOf(std::string_view name) const
+std::optional<std::string> Attributes::copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const
 {
-    const auto value = lookup(name);
-    return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? std::optional<std::string>(std::in_place, value) : std::nullopt;
 }
 
 std::string Attributes::get(std::string_view name, const std::string& defaultValue) const
@@ -203,28 +228,28 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
     return value ? std::string(*value) : std::string(defaultValue);
 }
 
-bool Attributes::read(std::string_view name, bool defaultValue) const
+bool Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const
 {
-    const auto value = lookup(name);
-    return value ? util::StringUtil::parseBoolean(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseBoolean(value) : defaultValue;
 }
 
-std::int32_t Attributes::read(std::string_view name, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const
 {
-    const auto value = lookup(name);
-    return value ? util::StringUtil::parseInt(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseInt(value) : defaultValue;
 }
 
-std::int64_t Attributes::read(std::string_view name, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const
 {
-    const auto value = lookup(name);
-    return value ? util::StringUtil::parseLong(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseLong(value) : defaultValue;
 }
 
-float Attributes::read(std::string_view name, float defaultValue) const
+float Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const
 {
-    const auto value = lookup(name);
-    return value ? util::StringUtil::parseFloat(*value) : defaultValue;
+    const std::string_view value = lookup(name, key, bits);
+    return value.data() != nullptr ? util::StringUtil::parseFloat(value) : defaultValue;
 }
 
 bool Attributes::hasOwn(std::string_view name) const
@@ -359,10 +384,17 @@ std::vector<std::string> Attributes::names() const
 
 void Attributes::show(std::span<const Field> shown)
 {
-    clear();
+    // The reader empties its set after each element, so there is mostly nothing to drop.
+    if (!entries.empty() || fieldBlock != nullptr || base != nullptr || childs != nullptr)
+        clear();
+    else
+        ++changes;
+    present = 0;
     fields = shown;
+    borrowed = true;
     for (const Field& field : fields)
         present |= nameBit(field.first);
+    fieldBits = present;
 }
 
 // --- children and copies ---
@@ -393,13 +425,21 @@ bool Attributes::hasChilds() const
 
 void Attributes::clear()
 {
-    entries.clear();
+    // The reader empties its set after every element, which mostly showed fields and nothing else.
+    if (!entries.empty())
+        entries.clear();
     fields = {};
-    fieldBlock.reset();
-    fieldBlockSize = 0;
-    base.reset();
+    if (fieldBlock != nullptr) {
+        fieldBlock.reset();
+        fieldBlockSize = 0;
+    }
+    borrowed = false;
+    fieldBits = ~std::uint64_t{0};
+    if (base != nullptr)
+        base.reset();
     present = 0;
-    childs.reset();
+    if (childs != nullptr)
+        childs.reset();
     ++changes;
 }
 
@@ -418,11 +458,37 @@ std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const At
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
     auto result = std::make_shared<Attributes>();
-    copyOver(*result, under);
+    copyOver(*result, under, false);
     return result;
 }
 
 void Attributes::assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    reassign(source, under, false);
+}
+
+void Attributes::showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+{
+    // The reader's case, once per element: this set was the last element's (nothing of its own but the
+    // fields), the source shows fields and neither side has children. Everything else is assignOver's way.
+    if (under != nullptr && &source != this && !source.fields.empty() && source.base == nullptr &&
+        source.childs == nullptr && childs == nullptr && entries.empty() && under->fields.empty() &&
+        under->base == nullptr && under->childs == nullptr) {
+        fields = source.fields;
+        borrowed = true;
+        fieldBits = source.fieldBits;
+        if (under->entries.empty())
+            base.reset();
+        else if (base != under)
+            base = under;
+        present = source.present | under->present;
+        ++changes;
+        return;
+    }
+    reassign(source, under, true);
+}
+
+void Attributes::reassign(const Attributes& source, const std::shared_ptr<const Attributes>& under, bool borrow)
 {
     if (!under)
         throw core::NullPointerException(std::string("attribute set is null"));
@@ -434,16 +500,28 @@ void Attributes::assignOver(const Attributes& source, const std::shared_ptr<cons
     clear();
     fieldBlock = std::move(block);
     fieldBlockSize = blockSize;
-    source.copyOver(*this, under);
+    source.copyOver(*this, under, borrow);
 }
 
-void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const
+void Attributes::keep()
+{
+    if (!borrowed)
+        return;
+    keepFields(*this);
+    borrowed = false;
+}
+
+void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under, bool borrow) const
 {
     if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
-        if (!fields.empty() && base == nullptr)
-            keepFields(result);
-        else
+        if (fields.empty() || base != nullptr) {
             result.entries = table();
+        } else if (borrow) {
+            result.fields = fields;
+            result.borrowed = true;
+        } else {
+            keepFields(result);
+        }
         if (!under->entries.empty())
             result.base = under;
     } else {
@@ -469,7 +547,8 @@ void Attributes::keepFields(Attributes& set) const
     auto* kept = reinterpret_cast<Field*>(set.fieldBlock.get());
     char* text = set.fieldBlock.get() + fields.size() * sizeof(Field);
     const auto copy = [&](std::string_view from) {
-        std::memcpy(text, from.data(), from.size());
+        if (!from.empty()) // an empty view may have no pointer, which memcpy must not be given
+            std::memcpy(text, from.data(), from.size());
         const std::string_view to(text, from.size());
         text += from.size();
         return to;
@@ -490,7 +569,7 @@ void Attributes::putAll(const Attributes& table)
                 put(name, Value(std::string(value)));
         } else {
             Table scratch;
-            for (const auto& [name, value] : table.readable(scratch))
+            for (const auto& [key, name, value] : table.readable(scratch))
                 put(name, value);
         }
     }
@@ -565,7 +644,7 @@ void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip)
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
     std::vector<std::pair<std::string, Value>> found;
     Table scratch;
-    for (const auto& [name, value] : readable(scratch)) {
+    for (const auto& [key, name, value] : readable(scratch)) {
         if (std::string_view(name).starts_with(prefix))
             found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
     }
@@ -599,7 +678,7 @@ std::int32_t Attributes::hashCode() const
 {
     std::uint32_t h = 0; // unsigned: the sum wraps
     Table scratch;
-    for (const auto& [name, value] : readable(scratch))
+    for (const auto& [key, name, value] : readable(scratch))
         h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
     return static_cast<std::int32_t>(h);
 }
@@ -609,7 +688,7 @@ std::string Attributes::toString() const
     std::string out = "{";
     bool first = true;
     Table scratch;
-    for (const auto& [name, value] : readable(scratch)) {
+    for (const auto& [key, name, value] : readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;

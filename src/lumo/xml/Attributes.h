@@ -45,7 +45,8 @@ public:
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const
     {
-        return mayHave(name) ? copyOf(name) : std::nullopt;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? copyOf(name, nameKey(name), bits) : std::nullopt;
     }
     // The same without a copy: a view of the stored text, valid until the set changes.
     std::optional<std::string_view> view(std::string_view name) const { return text(name); }
@@ -56,22 +57,26 @@ public:
     // True exactly when the text is "true" in any letter case.
     bool get(std::string_view name, bool defaultValue) const
     {
-        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
     std::int32_t get(std::string_view name, std::int32_t defaultValue) const
     {
-        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
     std::int64_t get(std::string_view name, std::int64_t defaultValue) const
     {
-        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
     // A floating-point literal (see StringUtil::parseFloat).
     float get(std::string_view name, float defaultValue) const
     {
-        return mayHave(name) ? read(name, defaultValue) : defaultValue;
+        const std::uint64_t bits = nameBit(name);
+        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
     }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
@@ -146,6 +151,13 @@ public:
     // Makes this set what source.cloneOver(under) makes, in this set's own storage: for a reader that makes a
     // set per element and most of them are dropped again at once. source must be another set.
     void assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
+    // The same, except that fields source shows are shown here where they lie, their texts not copied: most
+    // elements' sets are read once by the object made from them and dropped before the reader moves on. The set
+    // then reads the reader's buffers, so whoever still holds it when those change must have called keep().
+    void showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
+    // Copies fields shown from someone else's buffers into a block of the set's own; nothing to do for a set
+    // that shows none. Views taken of the set before are no longer valid.
+    void keep();
 
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
@@ -181,10 +193,14 @@ public:
 
 private:
     struct Entry {
-        Entry(std::string_view name, Value value) : name(name), value(std::move(value)) {}
+        Entry(std::string_view name, Value value) : key(nameKey(name)), name(name), value(std::move(value)) {}
         // A text entry made in place, without a temporary text.
-        Entry(std::string_view name, std::string_view text) : name(name), value(std::in_place_index<0>, text) {}
+        Entry(std::string_view name, std::string_view text)
+            : key(nameKey(name)), name(name), value(std::in_place_index<0>, text)
+        {
+        }
 
+        std::uint64_t key; // nameKey(name)
         std::string name;
         Value value;
     };
@@ -198,6 +214,11 @@ private:
     // fields are the reader's.
     std::unique_ptr<char[]> fieldBlock;
     std::size_t fieldBlockSize = 0;
+    // The fields lie in someone else's buffers (see showOver): keep() copies them into the block.
+    bool borrowed = false;
+    // At least the bits of the shown fields' names (all bits when not worked out): a set shown over a shared
+    // one reads most names from the shared set, and these skip the scan of the fields for them.
+    std::uint64_t fieldBits = ~std::uint64_t{0};
     // Two bits per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
     // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
     std::uint64_t present = 0;
@@ -206,6 +227,28 @@ private:
     std::shared_ptr<const Attributes> base;
     std::uint64_t changes = 0;
 
+    // A name's length (up to 255) in the top byte and, below it, its first seven bytes, or for a longer name its
+    // first six and its last: a scan of the entries compares one word per entry, and only a longer name whose
+    // key matches has its bytes compared as well. For a constant name the compiler works the key out. (Shown
+    // fields have no keys: they are few, and working keys out for every start tag cost the reader more than a
+    // scan of them by length saves.)
+    static constexpr std::uint64_t nameKey(std::string_view name) noexcept
+    {
+        const std::size_t n = name.size();
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])); };
+        std::uint64_t key = static_cast<std::uint64_t>(n < 255 ? n : 255) << 56;
+        if (n <= 7) {
+            for (std::size_t i = 0; i < n; ++i)
+                key |= byte(i) << (8 * i);
+        } else {
+            for (std::size_t i = 0; i < 6; ++i)
+                key |= byte(i) << (8 * i);
+            key |= byte(n - 1) << 48;
+        }
+        return key;
+    }
+    // Whether equal keys alone show equal names.
+    static constexpr bool keyIsName(std::size_t size) noexcept { return size <= 7; }
     // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
     // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
     // both its bits set only about one time in twenty. (One bit from length and end bytes summed let "h", "ah"
@@ -232,31 +275,39 @@ private:
     // call: objects ask for every setting they know, and an element sets a handful.
     std::optional<std::string_view> text(std::string_view name) const
     {
-        if (!mayHave(name))
+        const std::uint64_t bits = nameBit(name);
+        if ((present & bits) != bits)
             return std::nullopt;
-        return lookup(name);
+        const std::string_view value = lookup(name, nameKey(name), bits);
+        return value.data() != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
     }
-    std::optional<std::string_view> lookup(std::string_view name) const;
+    // The text under name, whose key and bits are given; a view with a null pointer when absent.
+    std::string_view lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     // The getters past the bit test: the text under name read as the type of the default, or the default.
-    std::optional<std::string> copyOf(std::string_view name) const;
-    bool read(std::string_view name, bool defaultValue) const;
-    std::int32_t read(std::string_view name, std::int32_t defaultValue) const;
-    std::int64_t read(std::string_view name, std::int64_t defaultValue) const;
-    float read(std::string_view name, float defaultValue) const;
+    std::optional<std::string> copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
+    bool read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const;
+    std::int32_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const;
+    std::int64_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const;
+    float read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const;
     bool contains(std::string_view name) const;
     // Whether the set's own part (its fields or entries, not the base) has name.
     bool hasOwn(std::string_view name) const;
     // The entry under name, or null; for the stored entries (and the base's) only.
     const Entry* find(std::string_view name) const;
     // The same among the entries of this set alone.
-    const Entry* findHere(std::string_view name) const;
+    const Entry* findHere(std::string_view name) const { return findHere(name, nameKey(name)); }
+    const Entry* findHere(std::string_view name, std::uint64_t key) const;
+    // findHere's bisection, for a set too large to scan.
+    const Entry* findSorted(std::string_view name) const;
     // The fields' entries in name order.
     Table fieldTable() const;
     // The fields copied with their texts into a block of set's own (its earlier block when that is large
     // enough), which then shows them.
     void keepFields(Attributes& set) const;
-    // cloneOver into result, an empty set.
-    void copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under) const;
+    // cloneOver into result, an empty set; with borrow, shown fields are shown by result where they lie.
+    void copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under, bool borrow) const;
+    // assignOver, or showOver with borrow.
+    void reassign(const Attributes& source, const std::shared_ptr<const Attributes>& under, bool borrow);
     // The entries, copied out of the fields while they are shown, or together with the base's.
     Table table() const;
     // The stored entries, or the copy of table() made in scratch when there are fields or a base.

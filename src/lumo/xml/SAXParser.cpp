@@ -133,9 +133,11 @@ struct SAXParser::Document {
     SAXParser& parser;
     SAXHandler& handler;
     xmlParserCtxtPtr ctxt = nullptr;
-    // One name per open element, empty for one not passed to the handler (include, replacement). libxml2 stops
-    // at the first end tag that does not match its start tag, so an end tag always ends the last entry.
+    // One name per open element, empty for one not passed to the handler (include, replacement): open[0, depth).
+    // libxml2 stops at the first end tag that does not match its start tag, so an end tag always ends the last
+    // entry. The names past depth stay, so that their storage serves the next elements.
     std::vector<std::string> open;
+    std::size_t depth = 0;
     std::string text;              // the run of text since the last tag
     std::string tag;               // the name of the tag at hand, kept so that its storage is reused
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
@@ -255,9 +257,12 @@ struct SAXParser::Document {
         if (doc.stopped || length <= 0)
             return 0;
         try {
-            if (doc.piece.empty())
+            if (doc.piece.empty()) {
                 doc.piece = doc.parser.reader->readUtf8();
+                doc.parser.progress = doc.parser.reader->getProgress();
+            }
         } catch (...) {
+            doc.parser.progress = doc.parser.reader->getProgress();
             doc.failure = std::current_exception();
             doc.stopped = true;
             return -1;
@@ -345,7 +350,9 @@ struct SAXParser::Document {
         }
         Attributes& attr = *parser.attr;
         attr.show(fields);
-        open.emplace_back();
+        if (depth == open.size())
+            open.emplace_back();
+        open[depth++].clear();
         if (Utf8::equalsIgnoreCase(name, "include")) {
             const std::optional<std::string> path = attr.get("path");
             attr.clear();
@@ -361,7 +368,7 @@ struct SAXParser::Document {
             if (entityNames)
                 setEntityReplacement(parser, *entityNames, to);
         } else {
-            open.back() = name;
+            open[depth - 1].assign(name);
             handler.startElement(name, attr);
             attr.clear();
         }
@@ -400,11 +407,11 @@ struct SAXParser::Document {
     void endTag()
     {
         flushText();
-        if (open.empty())
+        if (depth == 0)
             return;
-        // Taken off first, so that the handler sees the stack as after the element; its name is the end tag's.
-        const std::string name = std::move(open.back());
-        open.pop_back();
+        // Taken off first, so that a failure in the handler leaves the stack as after the element; its name is
+        // the end tag's, and stays where it is while the handler runs (nothing starts an element meanwhile).
+        const std::string& name = open[--depth];
         if (!name.empty())
             handler.endElement(name);
     }
@@ -507,6 +514,7 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     Document doc(*this, handler);
     try {
         reader = std::make_shared<UTFReader>(*resource->getStream(), resource->getSize());
+        progress = reader->getProgress();
         entities.clear();
         doc.create();
         handler.startDocument();
@@ -530,7 +538,6 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     return true;
 }
 
-float SAXParser::getProgress() const { return reader ? reader->getProgress() : 0.0f; }
 
 bool SAXParser::listedForReplacement(std::string_view name) const
 {

@@ -60,8 +60,9 @@ public:
     // handler, or a malformed replacement, passes to the caller. The stream stays with the resource.
     bool parse(SAXHandler& handler, const std::shared_ptr<engine::DataManager::Resource>& resource);
 
-    // The current document's decoder progress, 0 before the first document.
-    float getProgress() const;
+    // The current document's decoder progress, 0 before the first document. Asked after every event by the
+    // screen builder, so it is kept here: it moves only when the decoder hands out a piece.
+    float getProgress() const { return progress; }
 
     // Whether ";" + name occurs anywhere in the listed attribute names (a substring test).
     bool needReplace(std::string_view name) const { return replaceAttr && listedForReplacement(name); }
@@ -94,6 +95,7 @@ private:
     std::shared_ptr<Attributes> attr;
     std::shared_ptr<util::SortedVector<Replacement>> replaces;
     std::shared_ptr<UTFReader> reader;
+    float progress = 0.0f; // reader's progress, taken after each piece it hands out
     std::optional<std::string> replaceAttr;
     bool replaceText = false;
     std::map<std::string, std::string, std::less<>> entities; // this document's entity texts

@@ -1,5 +1,6 @@
 #include "lumo/screen/ScreenXMLParser.h"
 
+#include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -103,12 +104,19 @@ public:
     std::shared_ptr<lumo::vo::VObject> create(const std::string& name, const std::shared_ptr<Attributes>& attributes,
                                               const std::shared_ptr<lumo::engine::DataRes>& resources) override
     {
+        if (lumo::util::Utf8::equalsIgnoreCase(name, "grab")) {
+            // Keeps the set, then fails: the failure ends the file, and the set is still read afterwards.
+            grabbed = attributes;
+            throw lumo::core::RuntimeException(std::string("grab failed"));
+        }
         if (!lumo::util::Utf8::equalsIgnoreCase(name, "frame"))
             return nullptr;
         auto frame = std::make_shared<Probe>();
         frame->init(attributes, resources);
         return frame;
     }
+
+    std::shared_ptr<Attributes> grabbed;
 };
 
 class ScreenBuilder : public ::testing::Test {
@@ -367,6 +375,22 @@ TEST_F(ScreenBuilder, ScreenThatMakesObjectsIsAskedFirst)
     ASSERT_NE(probe("g"), nullptr);
     EXPECT_EQ(probe("f")->inits, 1) << "what a factory returns is not initialised again";
     EXPECT_EQ(lumo::xml::VOFactory::get("frame"), nullptr);
+    // The sets the factory's objects keep read their own elements after the reading is over.
+    EXPECT_EQ(probe("f")->seen->toString(), "{id=f}");
+    EXPECT_EQ(probe("g")->seen->toString(), "{id=g}");
+}
+
+// A factory that keeps an element's set and then fails ends the file; the set it kept still reads that element.
+TEST_F(ScreenBuilder, SetKeptByAFailingFactoryStaysReadable)
+{
+    auto splash = make<FrameScreen>();
+    screen = splash;
+    lumo::test::LogCapture log;
+    EXPECT_FALSE(read(R"(<list><ref.grab w="0.5"/><frame id="f"/><grab id="g" x="0.25"/><frame id="h"/></list>)"));
+    ASSERT_NE(splash->grabbed, nullptr);
+    EXPECT_EQ(splash->grabbed->toString(), "{id=g, w=0.5, x=0.25}");
+    EXPECT_NE(probe("f"), nullptr);
+    EXPECT_EQ(probe("h"), nullptr);
 }
 
 TEST_F(ScreenBuilder, ProgressReachesTheHostGrowing)

@@ -526,8 +526,27 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
         set->assignOver(element, under);
         return set;
     };
+    const auto shownOver = [&](const Attributes& element) {
+        auto set = before();
+        set->showOver(element, under);
+        return set;
+    };
+    const auto shownOverAndKept = [&](const Attributes& element) {
+        auto set = shownOver(element);
+        set->keep();
+        return set;
+    };
+    // As the reader does it: one element's fields after another's, over another shared set and then over none.
+    const auto shownOverInTurn = [&](const Attributes& element) {
+        auto set = std::make_shared<Attributes>();
+        set->showOver(earlier, std::make_shared<Attributes>());
+        set->showOver(earlier, under);
+        set->showOver(element, under);
+        return set;
+    };
     const std::vector<std::function<std::shared_ptr<Attributes>(const Attributes&)>> makers{
-        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice};
+        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice, shownOver, shownOverAndKept,
+        shownOverInTurn};
     for (const Attributes* element : {&shown, &stored}) {
         for (const auto& make : makers) {
             const auto expected = element->clone();
@@ -578,54 +597,135 @@ TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
     EXPECT_EQ(over->size(), 0);
 }
 
-// The copy of a reader's set keeps the texts itself: the reader reuses its buffers for the next tag at once.
-// Every reading operation sees the copy's own values over the shared set's, nested sets of the shared set
-// included, the same before and after the first change takes the values over.
-TEST(Attributes, CloneOverOfShownFieldsOwnsTheirTexts)
+// The copy of a reader's set keeps the texts itself: the reader reuses its buffers for the next tag at once. A set
+// shown over the reader's fields takes them over when kept. Every reading operation sees the copy's own values
+// over the shared set's, nested sets of the shared set included, the same before and after the first change
+// takes the values over.
+TEST(Attributes, CopyOfShownFieldsOwnsTheirTexts)
 {
     const auto under = std::make_shared<Attributes>();
     under->set("a", "def");
     under->set("id", "def");
     under->set("n", named("k", "def"));
-    std::string idName = "id";
-    std::string idValue = "m12";
-    std::string xValue = "0.5";
-    std::vector<Attributes::Field> fields{{idName, idValue}, {"x", xValue}};
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<Attributes>(const Attributes&)>>> makers{
+        {"cloneOver", [&](const Attributes& shown) { return shown.cloneOver(under); }},
+        {"showOver, kept",
+         [&](const Attributes& shown) {
+             auto set = std::make_shared<Attributes>();
+             set->showOver(shown, under);
+             set->keep();
+             set->keep(); // a second time changes nothing
+             return set;
+         }},
+    };
+    for (const auto& [how, make] : makers) {
+        std::string idName = "id";
+        std::string idValue = "m12";
+        std::string xValue = "0.5";
+        std::vector<Attributes::Field> fields{{idName, idValue}, {"x", xValue}};
+        Attributes shown;
+        shown.show(fields);
+        const auto over = make(shown);
+        const std::uint64_t version = over->version();
+        // The reader's buffers change, as they do for the next start tag.
+        idName.assign("zz");
+        idValue.assign("changed");
+        xValue.assign("9");
+        fields.clear();
+        shown.clear();
+
+        const auto check = [&, how = how](const char* when) {
+            EXPECT_EQ(over->get("id"), "m12") << how << when;
+            EXPECT_EQ(over->get("x", 0.0f), 0.5f) << how << when;
+            EXPECT_EQ(over->get("a"), "def") << how << when;
+            EXPECT_FALSE(over->get("zz")) << how << when;
+            EXPECT_TRUE(over->hasValue("n")) << how << when;
+            EXPECT_FALSE(over->hasValue("k")) << how << when;
+            EXPECT_EQ(over->getObject("id"), Attributes::Value(std::string("m12"))) << how << when;
+            ASSERT_TRUE(over->getObject("n")) << how << when;
+            EXPECT_EQ(std::get<1>(*over->getObject("n"))->get("k"), "def") << how << when;
+            EXPECT_THROW(static_cast<void>(over->get("n")), ClassCastException) << how << when;
+            EXPECT_EQ(over->size(), 4) << how << when;
+            EXPECT_EQ(over->names(), (std::vector<std::string>{"a", "id", "n", "x"})) << how << when;
+            EXPECT_EQ(over->toString(), "{a=def, id=m12, n={k=def}, x=0.5}") << how << when;
+            Attributes merged;
+            merged.putAll(*over);
+            EXPECT_EQ(merged.toString(), over->toString()) << how << when;
+        };
+        check(": read through the shared set");
+        EXPECT_EQ(over->version(), version) << how << ": taking the texts over changes no value";
+        const auto copy = over->clone();
+        over->set("y", "1");
+        over->remove("y");
+        check(": after the first change");
+        EXPECT_EQ(copy->toString(), over->toString()) << how;
+        EXPECT_EQ(under->toString(), "{a=def, id=def, n={k=def}}") << how;
+    }
+}
+
+// An empty text is a present value, not an absent one, wherever the set keeps it; the lookup's own "absent"
+// must not be taken for it (a field's text may even be a view without a pointer).
+TEST(Attributes, EmptyTextsArePresent)
+{
+    const std::vector<Attributes::Field> fields{{"e", ""}, {"n", std::string_view()}};
     Attributes shown;
     shown.show(fields);
-    const auto over = shown.cloneOver(under);
-    // The reader's buffers change, as they do for the next start tag.
-    idName.assign("zz");
-    idValue.assign("changed");
-    xValue.assign("9");
-    fields.clear();
-    shown.clear();
+    Attributes stored;
+    stored.set("e", "");
+    stored.set("n", "");
+    const auto over = shown.cloneOver(stored.clone());
+    const auto under = std::make_shared<Attributes>();
+    under->set("e", "");
+    under->set("n", "");
+    Attributes nothing;
+    nothing.show(std::span<const Attributes::Field>());
+    const auto onlyUnder = nothing.cloneOver(under);
+    for (const auto& [how, set] : std::vector<std::pair<const char*, const Attributes*>>{
+             {"shown", &shown}, {"stored", &stored}, {"copied", over.get()}, {"under a copy", onlyUnder.get()}}) {
+        for (const char* name : {"e", "n"}) {
+            EXPECT_EQ(set->get(name), std::optional<std::string>("")) << how << " " << name;
+            EXPECT_EQ(set->view(name), std::optional<std::string_view>("")) << how << " " << name;
+            EXPECT_EQ(set->get(name, "default"), "") << how << " " << name;
+            EXPECT_FALSE(set->get(name, true)) << how << " " << name;
+            EXPECT_THROW(static_cast<void>(set->get(name, std::int32_t{1})), NumberFormatException) << how << " " << name;
+        }
+    }
+}
 
-    const auto check = [&](const char* when) {
-        EXPECT_EQ(over->get("id"), "m12") << when;
-        EXPECT_EQ(over->get("x", 0.0f), 0.5f) << when;
-        EXPECT_EQ(over->get("a"), "def") << when;
-        EXPECT_FALSE(over->get("zz")) << when;
-        EXPECT_TRUE(over->hasValue("n")) << when;
-        EXPECT_FALSE(over->hasValue("k")) << when;
-        EXPECT_EQ(over->getObject("id"), Attributes::Value(std::string("m12"))) << when;
-        ASSERT_TRUE(over->getObject("n")) << when;
-        EXPECT_EQ(std::get<1>(*over->getObject("n"))->get("k"), "def") << when;
-        EXPECT_THROW(static_cast<void>(over->get("n")), ClassCastException) << when;
-        EXPECT_EQ(over->size(), 4) << when;
-        EXPECT_EQ(over->names(), (std::vector<std::string>{"a", "id", "n", "x"})) << when;
-        EXPECT_EQ(over->toString(), "{a=def, id=m12, n={k=def}, x=0.5}") << when;
-        Attributes merged;
-        merged.putAll(*over);
-        EXPECT_EQ(merged.toString(), over->toString()) << when;
-    };
-    check("read through the shared set");
-    const auto copy = over->clone();
-    over->set("y", "1");
-    over->remove("y");
-    check("after the first change");
-    EXPECT_EQ(copy->toString(), over->toString());
-    EXPECT_EQ(under->toString(), "{a=def, id=def, n={k=def}}");
+// A lookup compares a word made of a name's length and some of its bytes first: names that share that word
+// (the same length, first six bytes and last byte) must still be told apart, in shown fields, in stored entries
+// and in the shared set under a copy, and a name must not be found through another's word.
+TEST(Attributes, NamesThatShareTheirFirstAndLastBytesStayApart)
+{
+    const std::vector<std::string> names{"rotate.a.x", "rotate.b.x", "rotate.ab.x", "rotate.x", "x", "rotate"};
+    std::vector<std::string> values;
+    for (const std::string& name : names)
+        values.push_back("v:" + name);
+    std::vector<Attributes::Field> fields;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        fields.emplace_back(names[i], values[i]);
+
+    Attributes shown;
+    shown.show(fields);
+    Attributes stored;
+    for (const std::string& name : names)
+        stored.set(name, "v:" + name);
+    const auto under = stored.clone();
+    const std::vector<Attributes::Field> none;
+    Attributes empty;
+    empty.show(none);
+    const auto over = empty.cloneOver(under);
+    const auto shownOver = std::make_shared<Attributes>();
+    shownOver->showOver(shown, std::make_shared<Attributes>());
+
+    const std::vector<std::pair<const char*, const Attributes*>> sets{
+        {"shown", &shown}, {"stored", &stored}, {"under a copy", over.get()}, {"shown over", shownOver.get()}};
+    for (const auto& [how, set] : sets) {
+        for (const std::string& name : names)
+            EXPECT_EQ(set->get(name), "v:" + name) << how << " " << name;
+        for (const char* absent : {"rotate.c.x", "rotate.a.y", "rotate.a.xx", "rotate.", "y"})
+            EXPECT_FALSE(set->hasValue(absent)) << how << " " << absent;
+    }
 }
 
 // Whoever keeps something worked out from a set compares versions: every change must move it, and reading not.
