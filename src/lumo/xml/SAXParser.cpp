@@ -139,7 +139,6 @@ struct SAXParser::Document {
     std::vector<std::string> open;
     std::size_t depth = 0;
     std::string text;              // the run of text since the last tag
-    std::string tag;               // the name of the tag at hand, kept so that its storage is reused
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
     std::vector<std::string> values;       // the values of those that had to be built anew
     bool stopped = false;
@@ -350,14 +349,14 @@ struct SAXParser::Document {
         }
         Attributes& attr = *parser.attr;
         attr.show(fields);
-        if (depth == open.size())
-            open.emplace_back();
-        open[depth++].clear();
+        ++depth; // name is already in its place, open[depth]
         if (Utf8::equalsIgnoreCase(name, "include")) {
+            open[depth - 1].clear();
             const std::optional<std::string> path = attr.get("path");
             attr.clear();
             include(path);
         } else if (Utf8::equalsIgnoreCase(name, "replacement")) {
+            open[depth - 1].clear();
             const std::optional<std::string> chars = attr.get("chars");
             const std::optional<std::string> to = attr.get("to");
             const std::optional<std::string> attrs = attr.get("attrs");
@@ -368,7 +367,6 @@ struct SAXParser::Document {
             if (entityNames)
                 setEntityReplacement(parser, *entityNames, to);
         } else {
-            open[depth - 1].assign(name);
             handler.startElement(name, attr);
             attr.clear();
         }
@@ -420,8 +418,13 @@ struct SAXParser::Document {
     {
         Document& doc = of(data);
         doc.guard([&] {
-            doc.tag.assign(chars(name));
-            doc.startTag(doc.tag, atts);
+            // The name goes straight to its place among the open elements' names, whose storage the earlier
+            // elements left: the handler and the end tag read it there.
+            if (doc.depth == doc.open.size())
+                doc.open.emplace_back();
+            std::string& slot = doc.open[doc.depth];
+            slot.assign(chars(name));
+            doc.startTag(slot, atts);
         });
     }
 
