@@ -11,6 +11,7 @@
 #include "lumo/ivo/Stateable.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
@@ -451,8 +452,11 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
 {
     ZRect::init(attributes, resources);
     const xml::Attributes& a = *attributes;
-    setAlpha(a.get("alpha", alpha));
-    setVisible(a.get("visible", visibleFlag));
+    // Read as the getters read them; absent, they leave the object as it is (its alpha is within 0 to 1 already).
+    if (const auto text = a.view("alpha"))
+        setAlpha(util::StringUtil::parseFloat(*text));
+    if (const auto text = a.view("visible"))
+        setVisible(util::StringUtil::parseBoolean(*text));
     if (const auto id = a.view("id"))
         setID(*id);
 

@@ -71,10 +71,14 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
         const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
         setY(screenRound(h * util::StringUtil::parseFloat(*text)));
     }
-    // The 32-bit getter narrows the 64-bit reading to its low 32 bits.
-    setZ(a.get("z", getZ()));
-    setX(a.get("ax", x));
-    setY(a.get("ay", y));
+    // Read as the 32-bit getter reads them (the 64-bit reading narrowed to its low 32 bits). A setting the
+    // element lacks leaves its coordinate as it is, without a call that would store the same value again.
+    if (const auto text = a.view("z"))
+        setZ(util::StringUtil::parseInt(*text));
+    if (const auto text = a.view("ax"))
+        setX(util::StringUtil::parseInt(*text));
+    if (const auto text = a.view("ay"))
+        setY(util::StringUtil::parseInt(*text));
 }
 
 void ZPoint::move(std::int32_t x, std::int32_t y, std::int32_t z)
