@@ -227,9 +227,11 @@ void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& o
         }
         container->add(object);
         const bool focused = own->get("focused", false);
-        stack.emplace_back(object, false);
+        // The open element takes the builder's reference over: no count to raise here and drop again.
+        vo::VObject& made = *object;
+        stack.emplace_back(std::move(object), false);
         if (focused) {
-            if (ivo::IVObject* interactive = object->asInteractive())
+            if (ivo::IVObject* interactive = made.asInteractive())
                 interactive->setFocus();
         }
     } else {
