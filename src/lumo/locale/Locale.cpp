@@ -43,7 +43,7 @@ void Locale::set(std::shared_ptr<LocaleString> entry)
             duplicate = key;
     }
     if (previous)
-        core::Log::warning(this, "duplicate entry '" + duplicate + "' override '" + *previous + "'");
+        replaced(duplicate, *previous);
 }
 
 void Locale::set(const std::optional<std::string_view>& entryName, const std::optional<std::string_view>& value,
@@ -61,7 +61,12 @@ void Locale::set(const std::optional<std::string_view>& entryName, const std::op
         previous = map.put(*entryName, value, fontList ? fontList : ownFont);
     }
     if (previous)
-        core::Log::warning(this, "duplicate entry '" + std::string(*entryName) + "' override '" + *previous + "'");
+        replaced(*entryName, *previous);
+}
+
+void Locale::replaced(std::string_view entryName, const std::string& previous) const
+{
+    core::Log::warning(this, "duplicate entry '" + std::string(entryName) + "' override '" + previous + "'");
 }
 
 void Locale::addFile(std::shared_ptr<LocaleFile> file)

@@ -69,6 +69,9 @@ private:
     std::optional<std::string> font;
     std::optional<std::string> path;
 
+    // The warning that a stored entry replaced one named previous.
+    void replaced(std::string_view entryName, const std::string& previous) const;
+
     mutable std::mutex mutex;
     // Hashed: a locale file stores thousands of strings, and texts look them up by name. Mutable because a
     // lookup makes the entry of a string read from a file.

@@ -1,6 +1,7 @@
 #include "lumo/locale/NameTable.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/util/NameHash.h"
 
 #include <cstring>
 #include <utility>
@@ -8,31 +9,6 @@
 namespace lumo::locale {
 
 namespace {
-
-// Eight bytes at a time, multiplied and folded, then mixed so that the low bits that pick a slot depend on every
-// byte. Inline: the library's general hash, called per name, cost as much as the rest of the probe.
-std::uint64_t hashOf(std::string_view name)
-{
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
-    std::uint64_t h = name.size() * k;
-    const char* p = name.data();
-    std::size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * k;
-        h ^= h >> 32;
-    }
-    if (n != 0) {
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-        h = (h ^ word) * k;
-        h ^= h >> 32;
-    }
-    h *= k;
-    return h ^ (h >> 29);
-}
 
 std::uint32_t checkOf(std::uint64_t hash)
 {
@@ -139,7 +115,7 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
         throw core::RuntimeException(std::string("string table full"));
     if (2 * (count + 1) > index.size())
         grow();
-    const std::uint64_t hash = hashOf(name);
+    const std::uint64_t hash = util::NameHash::of(name);
     Slot& slot = index[probe(hash, name)];
     std::optional<std::string> previous;
     Record* r;
@@ -157,15 +133,10 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
     // old ones wait unused for the clear.
     write(*r, name, value, font);
     // Everything that may fail comes before the record is counted and indexed.
-    if (entry == nullptr) {
-        if (r->entry != 0)
-            objects[r->entry - 1] = nullptr; // made again from the new texts when asked for
-    } else if (r->entry != 0) {
-        objects[r->entry - 1] = std::move(*entry);
-    } else {
-        objects.push_back(std::move(*entry));
-        r->entry = static_cast<std::uint32_t>(objects.size());
-    }
+    if (entry != nullptr)
+        attach(*r, std::move(*entry));
+    else if (r->entry != 0)
+        objects[r->entry - 1] = nullptr; // made again from the new texts when asked for
     if (slot.position == 0)
         slot = Slot{static_cast<std::uint32_t>(++count), checkOf(hash)};
     return previous;
@@ -184,7 +155,11 @@ const std::shared_ptr<LocaleString>& NameTable::made(Record& r)
     std::optional<std::string> font;
     if (r.fontLength != absent)
         font.emplace(at, r.fontLength);
-    auto entry = std::make_shared<LocaleString>(std::string(nameOf(r)), std::move(value), std::move(font));
+    return attach(r, std::make_shared<LocaleString>(std::string(nameOf(r)), std::move(value), std::move(font)));
+}
+
+const std::shared_ptr<LocaleString>& NameTable::attach(Record& r, std::shared_ptr<LocaleString> entry)
+{
     if (r.entry == 0) {
         objects.push_back(std::move(entry));
         r.entry = static_cast<std::uint32_t>(objects.size());
@@ -198,7 +173,7 @@ std::shared_ptr<LocaleString> NameTable::find(std::string_view name)
 {
     if (index.empty())
         return nullptr;
-    const Slot slot = index[probe(hashOf(name), name)];
+    const Slot slot = index[probe(util::NameHash::of(name), name)];
     return slot.position != 0 ? made(record(slot.position - 1)) : nullptr;
 }
 

@@ -88,6 +88,8 @@ private:
     }
     static std::string_view nameOf(const Record& r) { return std::string_view(r.texts, r.nameLength); }
     const std::shared_ptr<LocaleString>& made(Record& r);
+    // Makes entry the object of r, in r's place among the objects or a new one.
+    const std::shared_ptr<LocaleString>& attach(Record& r, std::shared_ptr<LocaleString> entry);
     // The name the stored entry of r gives itself.
     std::string currentName(const Record& r) const;
     // Both puts: the texts under name, with the entry object when one is given.

@@ -7,6 +7,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/util/NameHash.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOContainer.h"
@@ -16,7 +17,6 @@
 #include "lumo/xml/VOFactory.h"
 
 #include <algorithm>
-#include <cstring>
 #include <tuple>
 
 namespace lumo::screen {
@@ -27,30 +27,6 @@ using util::Utf8;
 namespace {
 
 using EntryKinds = core::KindTable<core::Object, vo::VOContainer, xml::IVOFactory, xml::Attributes, vo::VOText>;
-
-// The name's length and its first and last eight bytes, mixed: element names are short, and a name that differs
-// only in its middle merely shares a hash (the probe compares whole names).
-std::uint64_t nameHash(std::string_view name)
-{
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (name.size() >= 8) {
-        std::memcpy(&head, name.data(), 8);
-        std::memcpy(&tail, name.data() + name.size() - 8, 8);
-    } else {
-        for (const char c : name)
-            head = (head << 8) | static_cast<unsigned char>(c);
-    }
-    const std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ name.size()) * 0xBF58476D1CE4E5B9u;
-    return h ^ (h >> 31);
-}
-
-// The first slot to probe for hash: its high bits, which the multiplication mixes from every input bit (the low
-// ones come mostly from a name's first and last bytes, which element names of one file share).
-std::size_t slotOf(std::uint64_t hash, std::size_t mask)
-{
-    return static_cast<std::size_t>(hash >> 32) & mask;
-}
 
 } // namespace
 
@@ -243,10 +219,10 @@ void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& o
 
 ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 {
-    const std::uint64_t hash = nameHash(name);
+    const std::uint64_t hash = util::NameHash::of(name);
     if (!refSlots.empty()) {
         const std::size_t mask = refSlots.size() - 1;
-        for (std::size_t i = slotOf(hash, mask); refSlots[i].entry != nullptr; i = (i + 1) & mask) {
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask; refSlots[i].entry != nullptr; i = (i + 1) & mask) {
             if (refSlots[i].hash == hash && refSlots[i].entry->name == name)
                 return *refSlots[i].entry;
         }
@@ -267,7 +243,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
         // Grown, and every name placed again (this one included) by the hash its entry is found with.
         refSlots.assign(std::max<std::size_t>(64, refSlots.size() * 2), RefSlot{});
         for (RefName& known : refNames)
-            placeRefName(known, nameHash(known.name));
+            placeRefName(known, util::NameHash::of(known.name));
     } else {
         placeRefName(parsed, hash);
     }
@@ -277,7 +253,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
 {
     const std::size_t mask = refSlots.size() - 1;
-    std::size_t i = slotOf(hash, mask);
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
     while (refSlots[i].entry != nullptr)
         i = (i + 1) & mask;
     refSlots[i] = RefSlot{hash, &entry};

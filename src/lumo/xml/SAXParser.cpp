@@ -541,7 +541,6 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     return true;
 }
 
-
 bool SAXParser::listedForReplacement(std::string_view name) const
 {
     std::string needle = ";";
