@@ -531,7 +531,9 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
     if (doc.failure)
         std::rethrow_exception(doc.failure);
     if (doc.syntaxError) {
-        Log::error(this, core::RuntimeException(doc.syntaxError));
+        // The file's name with the line: the reader of the log finds the fault without knowing which file ran.
+        const auto& path = resource->getPath();
+        Log::error(this, core::RuntimeException((path ? "'" + *path + "' : " : std::string()) + *doc.syntaxError));
         return false;
     }
     doc.guard([&] { doc.flushText(); });

@@ -19,6 +19,7 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/se/app/Display.h"
 #include "lumo/se/app/Edit.h"
+#include "lumo/se/app/Failure.h"
 #include "lumo/se/app/EventThread.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
@@ -126,7 +127,11 @@ int Application::main(const std::vector<std::string>& args, const std::filesyste
     const auto report = [&](const lumo::core::RuntimeException& failure) {
         Log::error(*app, failure);
         std::cerr << "Application terminated with exception. See log for details." << std::endl;
-        std::cerr << "Log file : " << app->getLogFileName() << std::endl;
+        // Only a log file that was made is named; otherwise the log went to the standard output.
+        if (app->logToFile)
+            std::cerr << "Log file : " << app->getLogFileName() << std::endl;
+        else
+            std::cerr << "Log : standard output" << std::endl;
         code = 1;
     };
     try {
@@ -141,7 +146,8 @@ int Application::main(const std::vector<std::string>& args, const std::filesyste
     } catch (const std::exception& failure) {
         report(lumo::core::RuntimeException(failure.what()));
     }
-    app->shutdown();
+    if (!app->shutdown())
+        code = 1;
     lumo::engine::Application::Reset();
     return code;
 }
@@ -159,7 +165,7 @@ bool Application::readSettings(const std::vector<std::string>& args)
         }
         cmdcfg.set(arg.substr(0, split), arg.substr(split + 1));
     }
-    se::engine::DataManager::loadINI(cfg, "config.ini");
+    settingsRead = se::engine::DataManager::loadINI(cfg, "config.ini");
     cfg.putAll(cmdcfg);
     // The user directory follows the packaged settings and the command line only; it is fixed from here on.
     se::engine::Storage::setUserDir(cfg);
@@ -169,10 +175,12 @@ bool Application::readSettings(const std::vector<std::string>& args)
     // Read before the user's own file, which therefore cannot switch them.
     debug = cfg.get("debug", false);
     if (cfg.get("log.to.file", false)) {
-        if (auto stream = getLogFileStream())
+        if (auto stream = getLogFileStream()) {
             Log::setStream(stream);
-        else
+            logToFile = true;
+        } else {
             Log::setStream(standardOutput());
+        }
     } else {
         Log::setStream(standardOutput());
     }
@@ -249,36 +257,57 @@ void Application::initalize()
     setLoading(screen);
     startLoaderThread(priority(cfg, "loading.priority", 5));
 
+    openFirstScreen();
+
+    fullscreen = cfg.get("fullscreen", true);
+    if (const auto cursor = cfg.get("cursor"))
+        lumo::engine::CursorManager::SetDefaultCursor(lumo::engine::CursorManager::CreateCursor(cursor, ctx));
+}
+
+void Application::openFirstScreen()
+{
+    // Without a first screen the window would stay empty for ever: a failure here ends the run through the
+    // normal shutdown, its message naming the setting and the file.
+    const auto failure = [this](const std::string& what) {
+        return lumo::core::IllegalStateException("first screen not made: " + what +
+                                                 (settingsRead ? "" : " (config.ini could not be read)"));
+    };
+    startScreen = cfg.get("screen");
+    if (!startScreen)
+        throw failure("empty start screen, setting 'screen' not set");
+    const auto splash = cfg.get("splash");
+    // A screen file that cannot be read (missing, or its name leaves the data folder) would give an empty screen.
+    const auto require = [&](const char* key, const std::string& file) {
+        if (!lumo::engine::DataRes().getResource(file))
+            throw failure("setting '" + std::string(key) + "' names the file '" + file + "', which cannot be read");
+    };
+    if (endsWith(*startScreen, ".xml"))
+        require("screen", *startScreen);
+    if (splash && shell.splash)
+        require("splash", *splash);
+
+    std::shared_ptr<screen::Screen> start;
     try {
-        startScreen = cfg.get("screen");
-        if (!startScreen) {
-            Log::error(*this, "empty start screen");
-        } else {
-            std::shared_ptr<screen::Screen> start;
-            if (endsWith(*startScreen, ".xml"))
-                start = std::make_shared<screen::XMLScreen>(*startScreen);
-            else
-                start = lumo::engine::ScreenManager::Create(*startScreen);
-            if (!start)
-                throw lumo::core::IllegalArgumentException("no screen class " + *startScreen);
+        if (endsWith(*startScreen, ".xml"))
+            start = std::make_shared<screen::XMLScreen>(*startScreen);
+        else
+            start = lumo::engine::ScreenManager::Create(*startScreen); // logs why it cannot
+        if (start) {
             std::shared_ptr<screen::Screen> first = start;
-            if (const auto splash = cfg.get("splash")) {
+            if (splash) {
                 if (shell.splash)
                     first = shell.splash(*splash, start);
                 else
                     Log::warning(*this, "no splash screen in this program: " + *splash);
             }
             screens->switchTo(first);
+            return;
         }
-    } catch (const lumo::core::RuntimeException& failure) {
-        Log::error(*this, failure);
-    } catch (const std::exception& failure) {
-        Log::error(*this, lumo::core::RuntimeException(failure.what()));
+    } catch (...) {
+        Failure::log(*this, std::current_exception());
     }
-
-    fullscreen = cfg.get("fullscreen", true);
-    if (const auto cursor = cfg.get("cursor"))
-        lumo::engine::CursorManager::SetDefaultCursor(lumo::engine::CursorManager::CreateCursor(cursor, ctx));
+    throw failure(start ? "'" + *startScreen + "' (setting 'screen') failed while it was built"
+                        : "setting 'screen' names no screen: '" + *startScreen + "'");
 }
 
 std::int32_t Application::priority(const xml::Attributes& table, std::string_view key, std::int32_t fallback)
@@ -346,13 +375,20 @@ void Application::run()
     std::int64_t step = 0;
     while (screens && !screens->finished()) {
         // What the window's thread handed over runs here, between frames, also while the screens are paused.
-        queue.drain();
+        runHandlers();
         if (screens->finished())
             break;
         frame(step);
     }
     closeWindow();
     Log::note(*this, "STOP");
+}
+
+void Application::runHandlers()
+{
+    // A drain ends at a failing handler and keeps the ones after it: the next drain runs those.
+    while (!runStep([this] { queue.drain(); })) {
+    }
 }
 
 void Application::frame(std::int64_t& step)
@@ -450,18 +486,24 @@ void Application::onClose()
     Log::note(*this, "CLOSE");
     const auto confirm = getParam("onclose");
     if (confirm && screens) {
+        // The player confirms or cancels on that screen; a screen that cannot be opened must not keep the
+        // program from ending, so the close then ends the run.
+        bool opened = false;
         try {
-            screens->switchTo(*confirm, true, true, false);
+            opened = screens->switchTo(*confirm, true, true, false) != nullptr || screens->finished();
+            if (!opened)
+                Log::error(*this, "onclose screen not opened: " + *confirm);
+        } catch (...) {
+            Failure::log(*this, std::current_exception());
+        }
+        if (opened) {
             if (displayView())
                 displayView()->toFront();
             return;
-        } catch (const lumo::core::RuntimeException& failure) {
-            Log::error(*this, failure);
-            screens->finish();
-            return;
         }
     }
-    closeWindow();
+    // The run ends even when the window cannot be closed; the loop's end closes it again.
+    runStep([this] { closeWindow(); });
     if (screens)
         screens->finish();
 }
@@ -474,36 +516,44 @@ void Application::quit(bool confirm)
         screens->finish();
 }
 
-void Application::shutdown()
+bool Application::runStep(const std::function<void()>& action)
 {
-    // Each step runs even when an earlier one failed: the settings and the profile are what matters most.
-    const auto step = [this](const auto& action) {
-        try {
-            action();
-        } catch (const lumo::core::RuntimeException& failure) {
-            Log::error(*this, failure);
-        } catch (const std::exception& failure) {
-            Log::error(*this, lumo::core::RuntimeException(failure.what()));
-        }
-    };
-    if (screens)
-        step([this] { screens->clear(); });
-    step([this] { uninitalize(); });
-    step([this] { closeWindow(); });
-    if (events)
-        step([this] { events->stop(); });
+    try {
+        action();
+        return true;
+    } catch (...) {
+        Failure::log(*this, std::current_exception());
+        return false;
+    }
 }
 
-void Application::uninitalize()
+bool Application::shutdown()
 {
-    if (storageInstalled)
-        se::engine::MediaPlayer::Uninitialize();
+    // Each step runs whatever an earlier one did: the settings and the profile are what matters most.
+    bool clean = true;
+    if (screens)
+        clean &= runStep([this] { screens->clear(); });
+    clean &= uninitalize();
+    clean &= runStep([this] { closeWindow(); });
+    if (events)
+        clean &= runStep([this] { events->stop(); });
+    return clean;
+}
+
+bool Application::uninitalize()
+{
+    bool clean = true;
     if (storageInstalled) {
-        savePrefs();
-        if (const auto storage = lumo::engine::Storage::getInstance())
-            storage->close();
+        clean &= runStep([] { se::engine::MediaPlayer::Uninitialize(); });
+        // A settings file that cannot be written must not cost the player's progress.
+        clean &= runStep([this] { savePrefs(); });
+        clean &= runStep([] {
+            if (const auto storage = lumo::engine::Storage::getInstance())
+                storage->close();
+        });
     }
-    stopLoaderThread();
+    clean &= runStep([this] { stopLoaderThread(); });
+    return clean;
 }
 
 void Application::savePrefs()

@@ -81,7 +81,8 @@ public:
 
     // The whole program: start-up, the frame loop and the shutdown; failures of start-up and of the loop are
     // reported on the error stream and the shutdown still runs. packageRoot is the folder of the packaged
-    // resources. Returns the process's exit code: 0 after a normal end, 1 after a failure.
+    // resources. Returns the process's exit code: 0 after a normal end, 1 after a failure, a failed shutdown
+    // step included.
     static int main(const std::vector<std::string>& args, const std::filesystem::path& packageRoot, Shell shell);
 
     Application(Shell shell, Clock clock);
@@ -105,9 +106,11 @@ public:
 
     // The frame loop; returns when the screen manager has finished.
     virtual void run();
-    // The shutdown that follows the loop or a failure, in order; skips what start-up did not install.
-    void shutdown();
-    void uninitalize();
+    // The shutdown that follows the loop or a failure, in order; skips what start-up did not install. Every step
+    // runs whatever an earlier one did; a failed step is logged, and the result is then false.
+    bool shutdown();
+    // Media preferences and players, the user's settings, the profile storage, the loader thread.
+    bool uninitalize();
 
     // Saves the cursor switch in the profile, then the current player and the window mode into the user's
     // "config.ini".
@@ -187,6 +190,13 @@ protected:
     void loaderRun();
 
 private:
+    // Builds and opens the first screen (the settings "screen" and "splash"); an IllegalStateException naming
+    // the setting and the file when it cannot be made.
+    void openFirstScreen();
+    // Runs one step of the shutdown or one handler; a failure is logged and answered with false.
+    bool runStep(const std::function<void()>& action);
+    // Runs what the window's thread handed over; a failing handler is logged and the others still run.
+    void runHandlers();
     void startLoaderThread(std::int32_t priority);
     void stopLoaderThread();
     void frame(std::int64_t& step);
@@ -219,6 +229,10 @@ private:
     std::optional<std::string> title;
     std::atomic<bool> fullscreen{true};
     bool locked = false;
+    // Whether the packaged "config.ini" was read (or exists nowhere).
+    bool settingsRead = true;
+    // Whether the log goes to the log file (which then exists).
+    bool logToFile = false;
     bool storageInstalled = false;
 
     mutable std::mutex loadingLock;

@@ -1,5 +1,6 @@
 #include "lumo/se/app/Application.h"
 
+#include "lumo/core/Exceptions.h"
 #include "lumo/core/Loading.h"
 #include "lumo/core/Updatable.h"
 #include "lumo/engine/Application.h"
@@ -28,7 +29,10 @@
 #include <mutex>
 #include <atomic>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <sstream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <thread>
@@ -316,6 +320,59 @@ TEST_F(ApplicationLoop, WindowCloseWithoutOncloseEndsTheLoopAfterTheFrame)
     EXPECT_TRUE(lumo::engine::ScreenManager::getInstance()->finished());
 }
 
+// A close request whose "onclose" screen cannot be made ends the run as a close without the setting does; a
+// screen that can be made is opened and the run goes on.
+TEST_F(ApplicationLoop, CloseWithAnOncloseThatCannotBeMadeEndsTheRun)
+{
+    lumo::se::engine::DataManager::setPackageRoot({});
+    TempFolder home;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    struct Case {
+        const char* onclose;
+        bool ends;
+    };
+    for (const Case c : {Case{"NoSuchScreen", true}, Case{"screens/confirm.xml", false}}) {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+        FakeClock fake;
+        auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{5, 5});
+        ASSERT_TRUE(app->readSettings({std::string("onclose=") + c.onclose,
+                                       std::string("profile.dir=") + (c.ends ? "ends" : "goes.on")}));
+        LogCapture capture; // readSettings put the log on the standard output
+        app->mainQueue().post([&app] { app->onClose(); });
+        app->run();
+        EXPECT_TRUE(lumo::engine::ScreenManager::getInstance()->finished()) << c.onclose;
+        // Ended by the close before the first frame, or by the application's own end after both frames.
+        EXPECT_EQ(app->drawThreads.size(), c.ends ? 0U : 2U) << c.onclose;
+        EXPECT_EQ(capture.text().find("onclose screen not opened: NoSuchScreen") != std::string::npos, c.ends)
+            << capture.text();
+    }
+}
+
+// An application whose activation fails, as it does when the platform cannot make the new window.
+class FailingActivation : public TimedApplication {
+public:
+    using TimedApplication::TimedApplication;
+    void onActivate() override { throw std::runtime_error("window: cannot make it"); }
+};
+
+TEST_F(ApplicationLoop, FailingHandlersAreLoggedAndTheLoopGoesOn)
+{
+    FakeClock fake;
+    auto app = std::make_shared<FailingActivation>(fake, std::vector<std::int64_t>(3, 5));
+    bool ranAfter = false;
+    app->mainQueue().post([&app] { app->onActivate(); });
+    app->mainQueue().post([] { throw lumo::core::IllegalStateException(std::string("no full-screen mode")); });
+    app->mainQueue().post([&ranAfter] { ranAfter = true; });
+    app->run();
+    EXPECT_TRUE(ranAfter);
+    EXPECT_EQ(app->drawThreads.size(), 3U);
+    EXPECT_FALSE(lumo::engine::ScreenManager::getInstance()->paused());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("RuntimeException: window: cannot make it"), std::string::npos) << text;
+    EXPECT_NE(text.find("IllegalStateException: no full-screen mode"), std::string::npos) << text;
+}
+
 // The window's thread hands activation over; the handlers then run on the main thread between frames.
 class ApplicationLoopThreads : public ApplicationLoop {};
 
@@ -467,6 +524,7 @@ protected:
         TempFolder::write(package / "config.ini", "profile.dir=game\ntitle=Demo\n");
         TempFolder::write(package / "screens/loading.xml",
                           R"(<list id="root"><progressrect id="progress" aw="10" ah="2"/></list>)");
+        TempFolder::write(package / "screens/start.xml", R"(<list id="root"/>)");
     }
     ~ApplicationStartUpThreads() override
     {
@@ -480,6 +538,8 @@ protected:
     LogCapture log;
 };
 
+// Without a start screen the window would stay empty: start-up fails once the services are installed, and the
+// shutdown still runs in order.
 TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTheSettings)
 {
     auto app = std::make_shared<Application>(Application::Shell{}, Application::Clock::system());
@@ -487,7 +547,7 @@ TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTh
     ASSERT_TRUE(app->readSettings({"profile=Ann", "w=640", "h=480"}));
     log.clear();
     lumo::test::LogCapture capture; // readSettings put the log on the standard output
-    app->initalize();
+    EXPECT_THROW(app->initalize(), lumo::core::IllegalStateException);
     EXPECT_EQ(lumo::engine::ScreenManager::getScreenWidth(), 640);
     EXPECT_EQ(lumo::engine::Storage::getInstance()->getProfile(), "Ann");
     ASSERT_TRUE(app->getLoading());
@@ -495,7 +555,7 @@ TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTh
     EXPECT_TRUE(app->wantsFullScreen());
 
     lumo::test::LogCapture levels;
-    app->shutdown();
+    EXPECT_TRUE(app->shutdown());
     const auto lines = levels.lines();
     const auto at = [&](const std::string& text) {
         return std::find_if(lines.begin(), lines.end(),
@@ -518,11 +578,116 @@ TEST_F(ApplicationStartUpThreads, StartsWithoutScreenAndShutsDownInOrderSavingTh
     EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch
 }
 
+// A screen that ends the run as soon as it is built: the program goes from its first screen to the shutdown.
+class EndsAtOnce : public lumo::screen::Screen {
+public:
+    void init() override { lumo::engine::ScreenManager::getInstance()->finish(); }
+};
+
+// A screen whose build fails.
+class FailsToBuild : public lumo::screen::Screen {
+public:
+    void init() override { throw lumo::core::IOException(std::string("broken image")); }
+};
+
+// The whole program with its log in the user folder and its error stream kept.
+struct ProgramRun {
+    int code;
+    std::string err;
+};
+
+ProgramRun runProgram(const std::vector<std::string>& args, const fs::path& package, Application::Shell shell = {})
+{
+    std::ostringstream err;
+    std::streambuf* const old = std::cerr.rdbuf(err.rdbuf());
+    const int code = Application::main(args, package, std::move(shell));
+    std::cerr.rdbuf(old);
+    return {code, err.str()};
+}
+
+// A settings file that cannot be written (a folder in its place) costs neither the profile nor the log of the
+// failure, and the exit code says that the end was not clean.
+TEST_F(ApplicationStartUpThreads, SettingsFileThatCannotBeWrittenStillSavesTheProfileAndFailsTheRun)
+{
+    lumo::engine::ScreenManager::RegisterScreen<EndsAtOnce>("EndsAtOnce");
+    EnvironmentVariable video{"SDL_VIDEODRIVER", "dummy"};
+    fs::create_directories(home / "game/config.ini");
+    const auto run = runProgram(
+        {"profile=Ann", "screen=EndsAtOnce", "fullscreen=false", "w=320", "h=240", "log.to.file=true"},
+        package.path());
+    EXPECT_EQ(run.code, 1);
+    const auto player = TempFolder::read(home / "game/profile/416e6e");
+    ASSERT_TRUE(player) << "the profile was not saved";
+    EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch, stored before the failure
+    const auto logged = TempFolder::read(home / "game/log.txt");
+    ASSERT_TRUE(logged);
+    EXPECT_NE(logged->find("cannot write " + (home.path() / "game/config.ini").string()), std::string::npos)
+        << *logged;
+    EXPECT_NE(logged->find("STOP"), std::string::npos) << *logged;
+}
+
+struct FirstScreenCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* logged; // in the failure's message: the setting and the file
+};
+
+// A first screen that cannot be made ends the run with exit code 1 through the normal shutdown (the user's
+// settings are saved), naming the setting and the file; the error stream points to the log file, which exists.
+TEST_F(ApplicationStartUpThreads, FirstScreenThatCannotBeMadeEndsTheRunNamingSettingAndFile)
+{
+    lumo::engine::ScreenManager::RegisterScreen<FailsToBuild>("FailsToBuild");
+    // A file beside the data folder: there, but out of reach of a name with "..".
+    const fs::path outside = package.path().parent_path() / (package.path().filename().string() + ".outside.xml");
+    TempFolder::write(outside, R"(<list id="root"/>)");
+    const std::string outsideName = "../" + outside.filename().string();
+    const FirstScreenCase cases[] = {
+        {"no start screen", {}, "first screen not made: empty start screen, setting 'screen' not set"},
+        {"a missing screen file", {"screen=screens/missing.xml"},
+         "setting 'screen' names the file 'screens/missing.xml', which cannot be read"},
+        {"a name that leaves the data folder", {"screen=" + outsideName},
+         "setting 'screen' names the file '../"},
+        {"no such screen class", {"screen=NoSuchScreen"}, "setting 'screen' names no screen: 'NoSuchScreen'"},
+        {"a screen whose build fails", {"screen=FailsToBuild"},
+         "'FailsToBuild' (setting 'screen') failed while it was built"},
+        {"a missing splash file", {"screen=screens/start.xml", "splash=screens/nosplash.xml"},
+         "setting 'splash' names the file 'screens/nosplash.xml'"},
+        // The start screen was to come from the packaged file.
+        {"a packaged config.ini too large to read", {"oversized=true"},
+         "setting 'screen' not set (config.ini could not be read)"},
+    };
+    Application::Shell shell;
+    shell.splash = [](const std::string& file, std::shared_ptr<lumo::screen::Screen>) {
+        return std::make_shared<lumo::screen::XMLScreen>(file);
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string dir = "case" + std::to_string(++n);
+        std::vector<std::string> args = c.args;
+        args.erase(std::remove(args.begin(), args.end(), "oversized=true"), args.end());
+        if (args.size() != c.args.size())
+            TempFolder::write(package / "config.ini", std::string(std::size_t{17} << 20, 'x'));
+        else
+            TempFolder::write(package / "config.ini", "title=Demo\n");
+        args.insert(args.end(), {"profile.dir=" + dir, "log.to.file=true"});
+        const auto run = runProgram(args, package.path(), shell);
+        lumo::test::resetAllServices();
+        EXPECT_EQ(run.code, 1) << c.what;
+        const fs::path logFile = home / (dir + "/log.txt");
+        const auto logged = TempFolder::read(logFile);
+        ASSERT_TRUE(logged) << c.what;
+        EXPECT_NE(logged->find(c.logged), std::string::npos) << c.what << "\n" << *logged;
+        EXPECT_NE(run.err.find("Log file : " + logFile.string()), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_TRUE(fs::exists(home / (dir + "/config.ini"))) << c.what << ": the user's settings were not saved";
+    }
+    fs::remove(outside);
+}
+
 // The title is a string of the locale: the window takes its text, while the user folder keeps the name the
 // settings give, so the player's files stay where they are whatever the language.
 TEST_F(ApplicationStartUpThreads, TranslatedTitleNamesTheWindowButNotTheUserFolder)
 {
-    TempFolder::write(package / "config.ini", "title=app.title\nlocales=en\n");
+    TempFolder::write(package / "config.ini", "title=app.title\nlocales=en\nscreen=screens/start.xml\n");
     TempFolder::write(package / "locale/en.xml",
                       R"(<locale id="en" name="English"><string id="app.title" value="Lumo Title"/></locale>)");
     auto app = std::make_shared<Application>(Application::Shell{}, Application::Clock::system());
@@ -599,7 +764,7 @@ TEST_F(ApplicationStartUpThreads, SlowBuildShowsTheLoadersProgressWhileItRuns)
     };
     auto app = std::make_shared<Application>(shell, Application::Clock::system());
     lumo::engine::Application::Init(app);
-    ASSERT_TRUE(app->readSettings({"fullscreen=false", "w=320", "h=240"}));
+    ASSERT_TRUE(app->readSettings({"fullscreen=false", "w=320", "h=240", "screen=screens/start.xml"}));
     lumo::test::LogCapture capture;
     EnvironmentVariable video{"SDL_VIDEODRIVER", "dummy"};
     app->initalize();
