@@ -4,7 +4,9 @@
 #include "lumo/core/Image.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/se/app/Failure.h"
 #include "lumo/se/app/Host.h"
+#include "lumo/se/app/MainQueue.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
 
@@ -128,15 +130,20 @@ void EventThread::loop()
 {
     SDL_Event event;
     while (!quit.load()) {
-        if (SDL_WaitEventTimeout(&event, WAIT_MS) != 0) {
-            handle(&event);
-            while (SDL_PollEvent(&event) != 0)
+        // Whatever fails in one turn is logged; the window keeps its thread.
+        try {
+            if (SDL_WaitEventTimeout(&event, WAIT_MS) != 0) {
                 handle(&event);
+                while (SDL_PollEvent(&event) != 0)
+                    handle(&event);
+            }
+            runRequests();
+            if (paintPending.exchange(false))
+                paintCurrent();
+            applyCursor();
+        } catch (...) {
+            Failure::log(std::current_exception());
         }
-        runRequests();
-        if (paintPending.exchange(false))
-            paintCurrent();
-        applyCursor();
     }
 }
 
@@ -191,8 +198,8 @@ void EventThread::runRequests()
     for (auto& request : runningRequests) {
         try {
             request();
-        } catch (const lumo::core::RuntimeException& failure) {
-            lumo::core::Log::error(failure);
+        } catch (...) {
+            Failure::log(std::current_exception());
         }
     }
     runningRequests.clear();
@@ -231,18 +238,26 @@ void EventThread::handle(const void* raw)
     std::shared_ptr<Window> target;
     if (event.type == SDL_QUIT) {
         target = host.getWindow();
+        if (!target) {
+            // Ctrl+C or a termination signal while start-up has no window yet: the main thread's first turn
+            // of the frame loop takes it as the close request, and the run ends through the normal shutdown.
+            Host* owner = &host;
+            host.mainQueue().post([owner] { owner->onClose(); });
+            return;
+        }
     } else {
         target = windowOf(windowIdOf(event));
         if (event.type == SDL_WINDOWEVENT &&
-            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN))
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             paintPending = true;
     }
     if (!target)
         return;
     try {
         target->processEvent(event);
-    } catch (const lumo::core::RuntimeException& failure) {
-        lumo::core::Log::error(failure);
+    } catch (...) {
+        Failure::log(std::current_exception());
     }
 }
 
@@ -277,8 +292,8 @@ void EventThread::paintCurrent()
         return;
     try {
         screens.paint(native.g);
-    } catch (const lumo::core::RuntimeException& failure) {
-        lumo::core::Log::error(failure);
+    } catch (...) {
+        Failure::log(std::current_exception());
     }
     cairo_surface_flush(native.frame);
     SDL_UpdateTexture(native.texture, nullptr, cairo_image_surface_get_data(native.frame),
@@ -404,6 +419,14 @@ void EventThread::layoutWindow(const std::shared_ptr<Window>& window, const std:
             SDL_SetWindowMaximumSize(native, w, h);
             SDL_SetWindowSize(native, w, h);
             SDL_SetWindowPosition(native, place->x, place->y);
+        }
+        if (native != nullptr) {
+            // The picture is stretched over the whole drawable when presented, so the window's own size (the
+            // unit of its mouse positions) is what the letterbox is laid out in.
+            int actualW = 0;
+            int actualH = 0;
+            SDL_GetWindowSize(native, &actualW, &actualH);
+            window->takeSize(actualW, actualH);
         }
         window->getScreens()->validate();
         paintPending = true;

@@ -112,6 +112,13 @@ std::optional<geom::Point> Window::setMode(const std::optional<DisplayMode>& ful
     return place;
 }
 
+void Window::takeSize(std::int32_t w, std::int32_t h)
+{
+    if (w <= 0 || h <= 0 || (w == vscreens->getWidth() && h == vscreens->getHeight()))
+        return;
+    vscreens->setSize(w, h, hrate);
+}
+
 void Window::processEvent(const SDL_Event& event)
 {
     if (host.getWindow().get() != this)
@@ -171,6 +178,9 @@ void Window::window(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         queue.post([owner] { owner->onDeactivate(); });
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        takeSize(event.window.data1, event.window.data2);
         break;
     case SDL_WINDOWEVENT_ENTER:
         vscreens->setCursorVisible(true);

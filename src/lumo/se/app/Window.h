@@ -65,6 +65,11 @@ public:
     // surface's size and transform. Returns the window's top-left position for a window, none for a mode.
     std::optional<geom::Point> setMode(const std::optional<DisplayMode>& mode, const DisplayMode& desktop);
 
+    // The size the window actually has, in the units of its mouse positions. A window system may give another
+    // size than the one asked for (full screen without a window manager keeps the window's own size): the
+    // surface's letterbox and its mouse mapping follow what the window has. Event thread.
+    void takeSize(std::int32_t w, std::int32_t h);
+
     const std::string& getTitle() const { return title; }
     const std::shared_ptr<Screens>& getScreens() const { return vscreens; }
     std::optional<DisplayMode> getMode() const { return mode; }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 namespace lumo::se::app {
@@ -86,6 +87,30 @@ TEST(EventThreadThreads, PlatformEventsReachTheEngineQueue)
     events.stop();
     EXPECT_FALSE(events.running());
     Events::getList().clear();
+}
+
+// Before start-up has a window: Ctrl+C (the platform's quit) is kept as a close request for the main thread's
+// first turn, and a request that fails with any exception leaves the thread running.
+TEST(EventThreadThreads, WithoutAWindowQuitIsKeptAndFailuresAreLogged)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::FakeHost host;
+    EventThread events(host);
+    events.start();
+    events.post([] { throw std::runtime_error("not a failure of the engine's kinds"); });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_TRUE(eventually([&] { return !host.queue.empty(); }));
+    EXPECT_TRUE(host.calls().empty()); // nothing ran on the event thread itself
+    host.queue.drain();
+    EXPECT_EQ(host.calls(), std::vector<std::string>{"onClose"});
+    EXPECT_TRUE(host.allOnOwnThread());
+    EXPECT_TRUE(events.running());
+    bool ran = false;
+    events.call([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
+    events.stop();
 }
 
 TEST(EventThreadThreads, FullScreenOnTheDesktopMode)

@@ -286,6 +286,47 @@ TEST_F(WindowTest, LayoutForAModeOrACentredWindow)
     EXPECT_TRUE(screens->xform().isIdentity());
 }
 
+struct SizeCase {
+    const char* what;
+    std::int32_t w, h;      // the size the window system gave
+    std::int32_t dx, dy;    // the letterbox bars
+    std::int32_t x, y;      // a press there, in window pixels
+    std::int32_t lx, ly;    // reaches the engine here
+};
+
+// Full screen without a window manager: the window keeps another size than the 1280 × 720 mode asked for. The
+// letterbox and the mouse mapping follow the size the window reports.
+TEST_F(WindowTest, SizeTheWindowActuallyHasLaysOutTheLetterboxAndTheMouse)
+{
+    const SizeCase cases[] = {
+        {"narrower, logical height: bars left and right, unscaled", 1024, 600, 112, 0, 112, 0, 0, 0},
+        {"the far corner of that picture", 1024, 600, 112, 0, 911, 599, 799, 599},
+        {"twice the logical size: no bars", 1600, 1200, 0, 0, 1598, 1198, 799, 599},
+        {"a 5:4 size: bars above and below, scaled by 1.6", 1280, 1024, 0, 32, 640, 512, 400, 300},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(window->setMode(DisplayMode{1280, 720, 32, 60}, DisplayMode{1280, 720, 32, 60}));
+        ASSERT_EQ(screens->getDX(), 160);
+        SDL_Event resized = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+        resized.window.data1 = c.w;
+        resized.window.data2 = c.h;
+        window->processEvent(resized);
+        EXPECT_EQ(screens->getWidth(), c.w) << c.what;
+        EXPECT_EQ(screens->getHeight(), c.h) << c.what;
+        EXPECT_EQ(screens->getDX(), c.dx) << c.what;
+        EXPECT_EQ(screens->getDY(), c.dy) << c.what;
+        window->processEvent(button(true, c.x, c.y, SDL_BUTTON_LEFT, 1));
+        EXPECT_EQ(mice(), (std::vector<Mouse>{{501, c.lx, c.ly, 1, 1, 0x10}})) << c.what;
+    }
+    // A size event of a window that is no longer the current one changes nothing.
+    host.setWindow(Window::Create(host, screens, "next"));
+    SDL_Event resized = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    resized.window.data1 = 640;
+    resized.window.data2 = 480;
+    window->processEvent(resized);
+    EXPECT_EQ(screens->getWidth(), 1280);
+}
+
 struct DebugCase {
     const char* name;
     bool debug;
