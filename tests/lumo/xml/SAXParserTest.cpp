@@ -144,6 +144,14 @@ TEST_F(SAXParserTest, SyntaxErrorNamesLineAndColumn)
     log.clear();
     EXPECT_FALSE(parse("<a>\n\n<b></c></a>"));
     EXPECT_TRUE(logged("at line 3, column")) << log.text();
+    // A file's error names the file too.
+    log.clear();
+    const std::string broken = "<a>\n\n<b></c></a>";
+    EXPECT_FALSE(parser.parse(handler, std::make_shared<DataManager::Resource>(
+                                           std::make_unique<std::istringstream>(broken),
+                                           static_cast<std::int64_t>(broken.size()), "screens/broken.xml")));
+    EXPECT_TRUE(logged("'screens/broken.xml' : ")) << log.text();
+    EXPECT_TRUE(logged("at line 3, column")) << log.text();
 }
 
 TEST_F(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
