@@ -22,9 +22,15 @@ void DemoScreen::init()
 {
     game::screen::MenuScreen::init();
     // The parameters name the media files; the player looks the names up in them.
-    if (params()->get(MUSIC)) {
-        if (const auto media = player())
+    if (const auto music = params()->get(MUSIC)) {
+        if (const auto media = player()) {
             media->playTrack(MUSIC);
+            // The one trace of the music a test without a sound device can read.
+            if (media->track())
+                lumo::core::Log::note(*this, "MUSIC : " + *music);
+            else
+                lumo::core::Log::warning(*this, "music not started: " + *music);
+        }
     }
     if (const auto slider = std::dynamic_pointer_cast<lumo::vo::VSlider>(getByName(VOLUME)))
         slider->setValue(lumo::engine::MediaPlayer::getVolume());

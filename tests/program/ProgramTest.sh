@@ -4,7 +4,7 @@
 # video and come back, type a name into the edit box, open the options and set the volume; a second instance on
 # the same user directory is refused; the window manager's close request ends it with exit code 0 after the
 # shutdown in order, with no error line in the log, and the language, the name and the volume chosen are in the
-# saved profile.
+# saved profile. The start screen's music is started (the log says so; there is no sound device to listen to).
 # Usage: ProgramTest.sh PROGRAM
 set -uo pipefail
 
@@ -65,6 +65,7 @@ $input "Lumo Demo" click:400:505 wait:1500 shot:"$work/options.png" click:560:54
     fail "scripted input"
 $input - same:"$work/options.png":"$golden/options.de.png":1.0 || fail "the options screen differs from its golden picture"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
+grep -q "DemoScreen : MUSIC : sound/music.ogg" "$work/first.log" || fail "the start screen's music was not started"
 wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
 
 "$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
