@@ -143,6 +143,7 @@ struct SAXParser::Document {
     std::vector<std::string> values;       // the values of those that had to be built anew
     bool stopped = false;
     std::exception_ptr failure;
+    int failureLine = 0; // where the handler failed, for the log
     std::string_view piece; // the rest of the reader's last piece, not yet handed to libxml2
     std::optional<std::string> syntaxError;
     xmlEntity entity{}; // handed to libxml2 for one reference at a time
@@ -237,6 +238,7 @@ struct SAXParser::Document {
             f();
         } catch (...) {
             failure = std::current_exception();
+            failureLine = xmlSAX2GetLineNumber(ctxt);
             stop();
         }
     }
@@ -263,6 +265,7 @@ struct SAXParser::Document {
         } catch (...) {
             doc.parser.progress = doc.parser.reader->getProgress();
             doc.failure = std::current_exception();
+            doc.failureLine = doc.ctxt != nullptr ? xmlSAX2GetLineNumber(doc.ctxt) : 0;
             doc.stopped = true;
             return -1;
         }
@@ -528,12 +531,16 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
 
     // The reader hands out well-formed input as it is and re-encodes only what its lax rules decode otherwise.
     doc.run();
-    if (doc.failure)
+    // The file's name with the line: the reader of the log finds the fault without knowing which file ran. A
+    // failure of the handler (a malformed number, say) goes on to the caller, which logs what it was.
+    const auto& path = resource->getPath();
+    const std::string where = path ? "'" + *path + "' : " : std::string();
+    if (doc.failure) {
+        Log::error(this, where + "reading stopped at line " + std::to_string(doc.failureLine));
         std::rethrow_exception(doc.failure);
+    }
     if (doc.syntaxError) {
-        // The file's name with the line: the reader of the log finds the fault without knowing which file ran.
-        const auto& path = resource->getPath();
-        Log::error(this, core::RuntimeException((path ? "'" + *path + "' : " : std::string()) + *doc.syntaxError));
+        Log::error(this, core::RuntimeException(where + *doc.syntaxError));
         return false;
     }
     doc.guard([&] { doc.flushText(); });

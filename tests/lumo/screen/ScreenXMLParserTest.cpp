@@ -340,6 +340,18 @@ TEST_F(ScreenBuilder, OtherFailuresEndTheFileKeepingWhatWasBuilt)
     EXPECT_NE(log.text().find("[E] : ScreenXMLParser : NumberFormatException"), std::string::npos) << log.text();
 }
 
+TEST_F(ScreenBuilder, FailureThatEndsTheFileNamesFileAndLine)
+{
+    // The failing element sits on the included file's third line and the include on the screen file's second:
+    // each file of the chain says where it stopped.
+    source->add("inc.xml", "<list>\n<probe id=\"i\"/>\n<replacement chars=\"x\" to=\"#zz\"/>\n</list>");
+    lumo::test::LogCapture log;
+    EXPECT_FALSE(read("<list>\n<include path=\"inc.xml\"/>\n<probe id=\"b\"/></list>"));
+    EXPECT_NE(log.text().find("'inc.xml' : reading stopped at line 3"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("'s.xml' : reading stopped at line 2"), std::string::npos) << log.text();
+    EXPECT_EQ(probe("b"), nullptr);
+}
+
 TEST_F(ScreenBuilder, ResWithoutPathIsReportedAndTheReadingGoesOn)
 {
     lumo::test::LogCapture log;
