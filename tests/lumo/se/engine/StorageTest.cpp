@@ -190,6 +190,8 @@ TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
     EXPECT_EQ(storage->read("bytes", "k"), "ff000a");
     storage->writeBytes("bytes", "k", std::nullopt);
     EXPECT_EQ(storage->readBytes("bytes", "k"), std::nullopt);
+    storage->write("bytes", "k", std::string("abc"));
+    EXPECT_EQ(storage->readBytes("bytes", "k"), (Storage::Bytes{0xab})) << "a last odd digit is dropped";
 
     // The engine's typed accessors reach the installed store.
     lumo::engine::Storage::set("Media", "sounds.mute", true);
@@ -342,6 +344,21 @@ TEST_F(StorageTest, ProfileListSkipsWhatNoPlayerNameLeadsTo)
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "\xC3\xA4"}));
 }
 
+// A player edits the file: stored bytes that are not hex read as none, with one warning naming key and value.
+TEST_F(StorageTest, BytesThatAreNotHexReadAsAbsent)
+{
+    for (const char* text : {"0g", "zz", "01 02", "-1"}) {
+        storage->write("bytes", "k", std::string(text));
+        LogCapture log;
+        EXPECT_EQ(lumo::engine::Storage::getBytes("bytes", "k"), std::nullopt) << text;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_TRUE(lines[0].starts_with("[W]")) << lines[0];
+        EXPECT_NE(lines[0].find("section 'bytes' key 'k' : '" + std::string(text) + "'"), std::string::npos)
+            << lines[0];
+    }
+}
+
 TEST_F(StorageTest, ProfileListMakesTheFolder)
 {
     EXPECT_EQ(storage->getProfiles(), std::vector<std::string>{});
@@ -352,6 +369,8 @@ TEST_F(StorageTest, IsFNChecksHexNamesOfExistingPlayers)
 {
     ASSERT_TRUE(storage->loadProfile("Ann"));
     const std::string path = (home / "game/profile/").string();
+    // No player's file has an odd digit count: one that exists is still not one.
+    TempFolder::write(home / "game/profile/416e6", "");
     struct Case {
         std::string text;
         bool expected;
@@ -360,6 +379,8 @@ TEST_F(StorageTest, IsFNChecksHexNamesOfExistingPlayers)
     const std::vector<Case> cases = {
         {"416e6e", true, "PROFILE : check: " + path + "416e6e status: true"},
         {"426f62", false, "PROFILE : check: " + path + "426f62 status: false"},
+        {"416e6", false, "PROFILE : check: " + path + "416e6 status: false"},
+        {"4", false, "PROFILE : check: " + path + "4 status: false"},
         {"Ann", false, std::nullopt},
         {"../416e6e", false, std::nullopt},
         {"", false, std::nullopt},
