@@ -165,6 +165,8 @@ std::shared_ptr<Storage> Storage::init()
     lumo::engine::Storage::Init(storage);
     Log::note("USER DIR : " + userDir());
     Log::note("PROFILE DIR : " + profileDir());
+    // A save killed between its temporary and the rename leaves the temporary behind; nothing else reads it.
+    PropertyFile::removeTemporaries(profileDir());
     return storage;
 }
 

@@ -38,7 +38,8 @@ public:
     static std::string userDir();
     static std::string profileDir();
 
-    // Creates a storage with no profile, installs it as the engine's storage and logs the two directories.
+    // Creates a storage with no profile, installs it as the engine's storage and logs the two directories, then
+    // removes the temporaries that killed saves left in the profile folder.
     static std::shared_ptr<Storage> init();
 
     // --- the host's own settings files in the user directory ---

@@ -359,6 +359,45 @@ TEST_F(StorageTest, BytesThatAreNotHexReadAsAbsent)
     }
 }
 
+// A save killed before its rename leaves ".name.XXXXXX" beside the player files; start-up removes those and
+// nothing else, not even what only looks close.
+TEST_F(StorageTest, InitRemovesTheTemporariesOfUnfinishedSaves)
+{
+    const fs::path folder = home / "game/profile";
+    const std::vector<std::string> leftovers = {".416e6e.Ab3xY9", ".426f62.000000"};
+    const std::vector<std::string> kept = {
+        "416e6e",          // a player
+        ".416e6e.Ab3xY",   // five characters after the dot
+        ".416e6e.Ab3xY9z", // seven
+        ".416e6e.Ab3-Y9",  // not a letter or digit
+        "416e6e.Ab3xY9",   // no leading dot
+        "..Ab3xY9",        // no name
+        "notes.txt",
+    };
+    for (const auto& name : leftovers)
+        TempFolder::write(folder / name, "a=1\r\n");
+    for (const auto& name : kept)
+        TempFolder::write(folder / name, "a=1\r\n");
+    fs::create_directories(folder / ".416e6e.folder");
+    TempFolder::write(home / "elsewhere", "x");
+    fs::create_symlink(home / "elsewhere", folder / ".416e6e.link00");
+
+    LogCapture log;
+    Storage::init();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".416e6e.folder");
+    expected.push_back(".416e6e.link00");
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(TempFolder::read(home / "elsewhere"), "x");
+    for (const auto& name : leftovers)
+        EXPECT_TRUE(hasLine(log, "[N] : removed an unfinished save : " + (folder / name).string())) << name;
+}
+
 TEST_F(StorageTest, ProfileListMakesTheFolder)
 {
     EXPECT_EQ(storage->getProfiles(), std::vector<std::string>{});
