@@ -6,7 +6,9 @@
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -25,6 +27,9 @@ namespace {
 
 // The suffix mkostemp replaces; glibc draws its characters from letters and digits.
 constexpr std::string_view temporarySuffix = "XXXXXX";
+
+constexpr PropertyFile::SaveCalls systemCalls{::fsync, ::rename};
+std::atomic<const PropertyFile::SaveCalls*> saveCalls{&systemCalls};
 
 bool isBlank(char c)
 {
@@ -436,13 +441,14 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
         throw ioFailure("cannot create a file in", folder, errno);
     const std::filesystem::path temporary(name.data());
     FileDescriptor file(fd);
+    const SaveCalls& calls = *saveCalls.load();
     try {
         writeAll(fd, bytes, temporary);
-        if (::fsync(fd) != 0)
+        if (calls.fsync(fd) != 0)
             throw ioFailure("cannot sync", temporary, errno);
         if (file.close() != 0)
             throw ioFailure("cannot close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0)
+        if (calls.rename(temporary.c_str(), path.c_str()) != 0)
             throw ioFailure("cannot replace", path, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -453,7 +459,7 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
     if (dir < 0)
         throw ioFailure("cannot open", folder, errno);
     FileDescriptor folderFile(dir);
-    if (::fsync(dir) != 0 && errno != EINVAL)
+    if (calls.fsync(dir) != 0 && errno != EINVAL)
         throw ioFailure("cannot sync", folder, errno);
 }
 
@@ -496,6 +502,11 @@ void PropertyFile::removeTemporaries(const std::filesystem::path& folder)
     }
     if (error)
         Log::warning("cannot look for unfinished saves in " + folder.string() + " : " + error.message());
+}
+
+void PropertyFile::setSaveCalls(const SaveCalls* calls)
+{
+    saveCalls.store(calls != nullptr ? calls : &systemCalls);
 }
 
 } // namespace lumo::se::engine

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +232,66 @@ TEST(PropertyFile, FailuresLeaveTablesAndFilesAsTheyWere)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++count;
     EXPECT_EQ(count, 2u) << "only the folder and the big file";
+}
+
+// What a save asked of the file system, in order: which object was synced or renamed, by its inode.
+struct FileCall {
+    std::string what;
+    ino_t inode;
+    bool operator==(const FileCall&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const FileCall& call)
+    {
+        return out << call.what << " (inode " << call.inode << ")";
+    }
+};
+
+std::vector<FileCall> fileCalls;
+
+int recordSync(int fd)
+{
+    struct stat info {};
+    fstat(fd, &info);
+    fileCalls.push_back({S_ISDIR(info.st_mode) ? "sync folder" : "sync file", info.st_ino});
+    return fsync(fd);
+}
+
+int recordRename(const char* from, const char* to)
+{
+    struct stat info {};
+    stat(from, &info);
+    fileCalls.push_back({"rename to " + fs::path(to).filename().string(), info.st_ino});
+    return rename(from, to);
+}
+
+// The new bytes are on disk before the rename makes them the file, and the rename is on disk before the save
+// returns: the temporary synced, then renamed, then its folder synced.
+TEST(PropertyFile, SaveSyncsTheTemporaryThenRenamesThenSyncsTheFolder)
+{
+    TempFolder dir;
+    const fs::path file = dir / "profile/416e6e";
+    Attributes table;
+    table.set("a", "1");
+    PropertyFile::save(file, table, "USER CONFIG"); // the folder exists, so that only the second save counts
+
+    const PropertyFile::SaveCalls recording{recordSync, recordRename};
+    PropertyFile::setSaveCalls(&recording);
+    fileCalls.clear();
+    table.set("b", "2");
+    try {
+        PropertyFile::save(file, table, "USER CONFIG");
+    } catch (...) {
+        PropertyFile::setSaveCalls(nullptr);
+        throw;
+    }
+    PropertyFile::setSaveCalls(nullptr);
+
+    struct stat written {};
+    struct stat folder {};
+    ASSERT_EQ(stat(file.c_str(), &written), 0);
+    ASSERT_EQ(stat(file.parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(fileCalls, (std::vector<FileCall>{{"sync file", written.st_ino},
+                                                 {"rename to 416e6e", written.st_ino},
+                                                 {"sync folder", folder.st_ino}}));
 }
 
 // A writer process killed at many points of its saves: the file is always one of the two tables, whole.
