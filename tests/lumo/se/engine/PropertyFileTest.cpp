@@ -313,9 +313,14 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
     const auto saveMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
 
+    // Kills land before, during and after the writes. How many land inside a save (between the temporary and
+    // the rename) depends on the machine, so the rounds go on until a few have, within a generous bound.
     int interrupted = 0;
-    constexpr int rounds = 60;
-    for (int round = 0; round < rounds; ++round) {
+    constexpr int spread = 60;
+    constexpr int wanted = 3;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; round < spread || (interrupted < wanted && std::chrono::steady_clock::now() < limit);
+         ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
@@ -336,8 +341,8 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
         char go = 0;
         ASSERT_EQ(read(ready[0], &go, 1), 1);
         close(ready[0]);
-        // Spread over three saves, so that kills land before, during and after the writes.
-        usleep(static_cast<useconds_t>(saveMicros * 3 * ((round * 37) % rounds) / rounds));
+        // Spread over three saves.
+        usleep(static_cast<useconds_t>(saveMicros * 3 * ((round * 37) % spread) / spread));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -347,12 +352,19 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(PropertyFile::load(file, loaded));
         ASSERT_TRUE(loaded.equals(older) || loaded.equals(newer))
             << "round " << round << ": " << loaded.size() << " entries";
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-            if (entry.path().filename().string().starts_with(".")) {
-                ++interrupted;
-                fs::remove(entry.path());
-            }
+        // What the killed writer left is what start-up clears away: afterwards only the file is there.
+        bool leftover = false;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            leftover = leftover || entry.path().filename() != file.filename();
+        interrupted += leftover ? 1 : 0;
+        {
+            const LogCapture quiet;
+            PropertyFile::removeTemporaries(file.parent_path());
         }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            names.push_back(entry.path().filename().string());
+        ASSERT_EQ(names, std::vector<std::string>{file.filename().string()}) << "round " << round;
     }
     EXPECT_GT(interrupted, 0) << "no kill landed inside a save";
 }
