@@ -129,7 +129,8 @@ bool DataManager::CreateLock(const std::string& dir)
     const std::string path = dir + "/lock";
     // Never removed, neither before nor after: a process that removed the file would let the next one lock a
     // new file while a third still holds the old one. Never followed through a link nor truncated either: the
-    // file must not stand for one of the player's other files.
+    // file must not stand for one of the player's other files. Opened without waiting, so that something else
+    // than a file in its place (a pipe, a device) is refused rather than waited for.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         throw lumo::core::IOException("cannot open " + path + " : " + std::strerror(errno));
