@@ -1,6 +1,7 @@
 #include "lumo/engine/Storage.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Log.h"
 #include "lumo/core/ServiceSlot.h"
 #include "lumo/util/FloatFormat.h"
 #include "lumo/util/StringUtil.h"
@@ -44,6 +45,23 @@ std::int64_t parseDecimal(std::string_view text, std::int64_t min, std::int64_t 
         return static_cast<std::int64_t>(magnitude);
     // -(magnitude) through unsigned: magnitude may be 2^63.
     return static_cast<std::int64_t>(0 - magnitude);
+}
+
+// Profiles and settings are files a player edits: a stored number that cannot be read is reported with its key
+// and value, and the default stands in for it as for an absent one.
+template <class T, class Parse>
+T storedNumber(const std::string& section, const std::string& key, T defaultValue, Parse parse)
+{
+    const auto value = Storage::get(section, key);
+    if (!value)
+        return defaultValue;
+    try {
+        return parse(*value);
+    } catch (const core::NumberFormatException&) {
+        core::Log::warning(&typeid(Storage), "unreadable stored number ignored : section '" + section + "' key '" +
+                                                 key + "' : '" + *value + "'");
+        return defaultValue;
+    }
 }
 
 } // namespace
@@ -130,25 +148,23 @@ bool Storage::get(const std::string& section, const std::string& key, bool defau
 
 std::int32_t Storage::get(const std::string& section, const std::string& key, std::int32_t defaultValue)
 {
-    const auto value = get(section, key);
-    if (!value)
-        return defaultValue;
-    return static_cast<std::int32_t>(parseDecimal(*value, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max()));
+    return storedNumber(section, key, defaultValue, [](std::string_view text) {
+        return static_cast<std::int32_t>(parseDecimal(text, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
+    });
 }
 
 std::int64_t Storage::get(const std::string& section, const std::string& key, std::int64_t defaultValue)
 {
-    const auto value = get(section, key);
-    if (!value)
-        return defaultValue;
-    return parseDecimal(*value, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    return storedNumber(section, key, defaultValue, [](std::string_view text) {
+        return parseDecimal(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    });
 }
 
 float Storage::get(const std::string& section, const std::string& key, float defaultValue)
 {
-    const auto value = get(section, key);
-    return value ? util::StringUtil::parseFloat(*value) : defaultValue;
+    return storedNumber(section, key, defaultValue,
+                        [](std::string_view text) { return util::StringUtil::parseFloat(text); });
 }
 
 std::optional<Storage::Bytes> Storage::getBytes(const std::string& section, const std::string& key)

@@ -14,8 +14,8 @@ namespace lumo::engine {
 // The profile storage: text values under a section and a key, belonging to the current player profile. The host
 // implements the contract on disk and installs it once at start-up with Init; the engine and the game go through
 // the static typed accessors, which fail with a NullPointerException while no storage is installed (callers that
-// can run earlier check initialized first). A present value that is malformed makes a typed getter fail; the
-// default is returned only for an absent value.
+// can run earlier check initialized first). Players edit the files behind it, so a stored number that is
+// malformed is logged (section, key and value) and the number getters give their default, as for an absent value.
 class Storage : public core::Object {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -57,7 +57,7 @@ public:
     static std::string get(const std::string& section, const std::string& key, const char* defaultValue);
     // True exactly when the value is "true" in any letter case.
     static bool get(const std::string& section, const std::string& key, bool defaultValue);
-    // Plain decimal: an optional "-" and digits, nothing else; out of range is a NumberFormatException.
+    // Plain decimal: an optional "-" and digits, nothing else; other text or out of range gives the default.
     static std::int32_t get(const std::string& section, const std::string& key, std::int32_t defaultValue);
     static std::int64_t get(const std::string& section, const std::string& key, std::int64_t defaultValue);
     // A floating-point literal (see util::StringUtil::parseFloat).

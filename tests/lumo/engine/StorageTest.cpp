@@ -1,6 +1,7 @@
 #include "lumo/engine/Storage.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryStorage.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <optional>
 
 using lumo::core::NullPointerException;
-using lumo::core::NumberFormatException;
 using lumo::engine::Storage;
+using lumo::test::LogCapture;
 using lumo::test::MemoryStorage;
 
 namespace {
@@ -27,8 +28,8 @@ protected:
 
 struct IntCase {
     const char* text;
-    std::optional<std::int64_t> asInt;  // absent: the 32-bit getter fails
-    std::optional<std::int64_t> asLong; // absent: the 64-bit getter fails
+    std::optional<std::int64_t> asInt;  // absent: the 32-bit getter cannot read it
+    std::optional<std::int64_t> asLong; // absent: the 64-bit getter cannot read it
 };
 
 // Stored numbers are plain decimal: unlike attribute sets, no "0x".
@@ -81,16 +82,31 @@ public:
 
 TEST_F(StorageTest, IntegerGettersReadPlainDecimalOnly)
 {
+    constexpr std::int32_t fallback = -77; // no case reads as it
     for (const auto& c : intCases) {
         Storage::set("S", "n", c.text);
-        if (c.asInt)
-            EXPECT_EQ(Storage::get("S", "n", std::int32_t{1}), *c.asInt) << c.text;
-        else
-            EXPECT_THROW(Storage::get("S", "n", std::int32_t{1}), NumberFormatException) << c.text;
-        if (c.asLong)
-            EXPECT_EQ(Storage::get("S", "n", std::int64_t{1}), *c.asLong) << c.text;
-        else
-            EXPECT_THROW(Storage::get("S", "n", std::int64_t{1}), NumberFormatException) << c.text;
+        EXPECT_EQ(Storage::get("S", "n", fallback), c.asInt.value_or(fallback)) << c.text;
+        EXPECT_EQ(Storage::get("S", "n", std::int64_t{fallback}), c.asLong.value_or(fallback)) << c.text;
+    }
+}
+
+// A player edits these files: what a number getter cannot read is logged once, naming key and value, and
+// answered with the default.
+TEST_F(StorageTest, MalformedNumbersGiveTheDefaultAndOneLogLine)
+{
+    const std::vector<std::pair<const char*, std::function<bool()>>> getters = {
+        {"int", [] { return Storage::get("Media", "volume", std::int32_t{7}) == 7; }},
+        {"long", [] { return Storage::get("Media", "volume", std::int64_t{-8}) == -8; }},
+        {"float", [] { return Storage::get("Media", "volume", 0.25f) == 0.25f; }},
+    };
+    Storage::set("Media", "volume", "abc");
+    for (const auto& [type, getter] : getters) {
+        LogCapture log;
+        EXPECT_TRUE(getter()) << type;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << type;
+        EXPECT_TRUE(lines[0].starts_with("[W]")) << lines[0];
+        EXPECT_NE(lines[0].find("section 'Media' key 'volume' : 'abc'"), std::string::npos) << lines[0];
     }
 }
 
@@ -144,7 +160,7 @@ TEST_F(StorageTest, FloatGetterUsesTheAttributeRule)
     Storage::set("S", "f", " 2.5f ");
     EXPECT_EQ(Storage::get("S", "f", 0.0f), 2.5f);
     Storage::set("S", "f", "1,5");
-    EXPECT_THROW(Storage::get("S", "f", 0.0f), NumberFormatException);
+    EXPECT_EQ(Storage::get("S", "f", 0.5f), 0.5f);
 }
 
 TEST_F(StorageTest, AbsentTextAndRemoveDropTheValue)

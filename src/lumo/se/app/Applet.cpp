@@ -5,7 +5,6 @@
 #include "lumo/core/RuntimeException.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataManager.h"
-#include "lumo/engine/FontManager.h"
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
@@ -75,7 +74,8 @@ void Applet::initialize()
     lumo::engine::Application::Init(std::dynamic_pointer_cast<Applet>(shared_from_this()));
     se::engine::Storage::init();
     lumo::engine::DataManager::Init(std::make_shared<se::engine::DataManager>());
-    lumo::engine::FontManager::Init(std::make_shared<se::engine::FontManager>());
+    // Text objects look their font files up in "fonts", as on the desktop.
+    se::engine::FontManager::Install();
 
     lumo::engine::ScreenManager::setScreenSize(width, height);
     screens = lumo::engine::ScreenManager::getInstance();

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumo::se::engine {
@@ -127,10 +128,17 @@ bool DataManager::CreateLock(const std::string& dir)
         throw lumo::core::IOException("cannot create " + dir + " : " + error.message());
     const std::string path = dir + "/lock";
     // Never removed, neither before nor after: a process that removed the file would let the next one lock a
-    // new file while a third still holds the old one.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // new file while a third still holds the old one. Never followed through a link nor truncated either: the
+    // file must not stand for one of the player's other files. Opened without waiting, so that something else
+    // than a file in its place (a pipe, a device) is refused rather than waited for.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         throw lumo::core::IOException("cannot open " + path + " : " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw lumo::core::IOException("not a file : " + path);
+    }
     int result;
     do {
         result = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -142,8 +150,9 @@ bool DataManager::CreateLock(const std::string& dir)
             return false;
         throw lumo::core::IOException("cannot lock " + path + " : " + std::strerror(reason));
     }
-    // The mark that a run holds it; the lock itself is what counts, so a failed write is no failure.
-    if (::ftruncate(fd, 0) == 0) {
+    // The mark that a run holds it, written into a new (empty) file only; the lock itself is what counts, so a
+    // failed write is no failure.
+    if (info.st_size == 0) {
         [[maybe_unused]] const ssize_t written = ::write(fd, ".", 1);
     }
     std::lock_guard guard(lockLock);

@@ -33,7 +33,8 @@ public:
 
     // Takes the exclusive lock on dir + "/lock" (the folders made when missing) and holds it until the process
     // ends: true when this process now holds it, false when another process does. A lock file left by a
-    // process that ended does not count. Any other failure is an IOException.
+    // process that ended does not count. The file is opened in place, never through a link and never
+    // truncated; a link or anything else than a file there, and any other failure, is an IOException.
     static bool CreateLock(const std::string& dir);
 
     // The image decoded from the bytes of name, or null when there is no such resource or it is not an image.

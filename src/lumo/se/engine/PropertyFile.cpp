@@ -6,9 +6,12 @@
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,6 +24,12 @@ using lumo::core::IOException;
 using lumo::core::Log;
 
 namespace {
+
+// The suffix mkostemp replaces; glibc draws its characters from letters and digits.
+constexpr std::string_view temporarySuffix = "XXXXXX";
+
+constexpr PropertyFile::SaveCalls systemCalls{::fsync, ::rename};
+std::atomic<const PropertyFile::SaveCalls*> saveCalls{&systemCalls};
 
 bool isBlank(char c)
 {
@@ -422,7 +431,8 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
     // A dot-file, so that a temporary left by a crash is never listed as a profile.
     std::string leaf = ".";
     leaf += path.filename().string();
-    leaf += ".XXXXXX";
+    leaf += '.';
+    leaf += temporarySuffix;
     const std::string pattern = (folder / leaf).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -431,13 +441,14 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
         throw ioFailure("cannot create a file in", folder, errno);
     const std::filesystem::path temporary(name.data());
     FileDescriptor file(fd);
+    const SaveCalls& calls = *saveCalls.load();
     try {
         writeAll(fd, bytes, temporary);
-        if (::fsync(fd) != 0)
+        if (calls.fsync(fd) != 0)
             throw ioFailure("cannot sync", temporary, errno);
         if (file.close() != 0)
             throw ioFailure("cannot close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0)
+        if (calls.rename(temporary.c_str(), path.c_str()) != 0)
             throw ioFailure("cannot replace", path, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -448,8 +459,54 @@ void PropertyFile::save(const std::filesystem::path& path, const xml::Attributes
     if (dir < 0)
         throw ioFailure("cannot open", folder, errno);
     FileDescriptor folderFile(dir);
-    if (::fsync(dir) != 0 && errno != EINVAL)
+    if (calls.fsync(dir) != 0 && errno != EINVAL)
         throw ioFailure("cannot sync", folder, errno);
+}
+
+bool PropertyFile::isTemporary(std::string_view fileName)
+{
+    // "." + at least one character + "." + the suffix.
+    if (fileName.size() < 3 + temporarySuffix.size() || fileName.front() != '.')
+        return false;
+    const std::size_t dot = fileName.size() - temporarySuffix.size() - 1;
+    if (fileName[dot] != '.')
+        return false;
+    return std::all_of(fileName.begin() + static_cast<std::ptrdiff_t>(dot) + 1, fileName.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+void PropertyFile::removeTemporaries(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        if (error != std::errc::no_such_file_or_directory)
+            Log::warning("cannot look for unfinished saves in " + folder.string() + " : " + error.message());
+        return;
+    }
+    // Stepped with an error code: a folder that fails half-way must not fail the start-up that cleans it.
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        if (!isTemporary(entry.path().filename().string()))
+            continue;
+        // A link or a folder of that name is not what a save leaves behind.
+        std::error_code statusError;
+        if (entry.is_symlink(statusError) || !entry.is_regular_file(statusError))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(entry.path(), removeError))
+            Log::note("removed an unfinished save : " + entry.path().string());
+        else if (removeError)
+            Log::warning("cannot remove an unfinished save " + entry.path().string() + " : " + removeError.message());
+    }
+    if (error)
+        Log::warning("cannot look for unfinished saves in " + folder.string() + " : " + error.message());
+}
+
+void PropertyFile::setSaveCalls(const SaveCalls* calls)
+{
+    saveCalls.store(calls != nullptr ? calls : &systemCalls);
 }
 
 } // namespace lumo::se::engine

@@ -50,6 +50,21 @@ public:
     // dot-file beside path, are synced and renamed over path, and the folder is synced. A failure is an
     // IOException and leaves the old file as it was.
     static void save(const std::filesystem::path& path, const xml::Attributes& table, std::string_view comment);
+
+    // Whether fileName is what save names a temporary: "." + the target's name + "." + six letters or digits.
+    static bool isTemporary(std::string_view fileName);
+
+    // Removes the temporaries that killed saves left in folder: regular files named as isTemporary says, nothing
+    // else. Each removal is noted; a folder or file that cannot be read or removed is logged and passed over.
+    static void removeTemporaries(const std::filesystem::path& folder);
+
+    // The calls that make a save durable. Tests replace them to see which the save makes and in what order.
+    struct SaveCalls {
+        int (*fsync)(int fd);
+        int (*rename)(const char* from, const char* to);
+    };
+    // For tests: the calls every later save makes; null gives the system's back.
+    static void setSaveCalls(const SaveCalls* calls);
 };
 
 } // namespace lumo::se::engine

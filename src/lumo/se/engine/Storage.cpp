@@ -96,15 +96,21 @@ bool isLowerHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-bool isHexPairs(std::string_view text)
+// Text that fromHEX decodes: hex digits only (a last odd one is ignored there).
+bool isHexDigits(std::string_view text)
 {
-    if (text.empty() || text.size() % 2 != 0)
+    if (text.empty())
         return false;
     for (const char c : text) {
         if (!isLowerHex(c) && !(c >= 'A' && c <= 'F'))
             return false;
     }
     return true;
+}
+
+bool isHexPairs(std::string_view text)
+{
+    return text.size() % 2 == 0 && isHexDigits(text);
 }
 
 bool validUtf8(std::string_view text)
@@ -159,6 +165,8 @@ std::shared_ptr<Storage> Storage::init()
     lumo::engine::Storage::Init(storage);
     Log::note("USER DIR : " + userDir());
     Log::note("PROFILE DIR : " + profileDir());
+    // A save killed between its temporary and the rename leaves the temporary behind; nothing else reads it.
+    PropertyFile::removeTemporaries(profileDir());
     return storage;
 }
 
@@ -229,12 +237,13 @@ std::string Storage::fromHEX(std::string_view text)
 
 bool Storage::IsFN(std::string_view text)
 {
-    // Only hex pairs: any other text could name something else than a file in the profile folder.
-    if (!isHexPairs(text))
+    // Only hex digits: any other text could name something else than a file in the profile folder.
+    if (!isHexDigits(text))
         return false;
     const std::string path = profileDir() + "/" + std::string(text);
+    // An odd digit count decodes too (the last digit dropped), but no player's file has such a name.
     std::error_code error;
-    const bool exists = fs::is_regular_file(path, error);
+    const bool exists = isHexPairs(text) && fs::is_regular_file(path, error);
     Log::note("PROFILE : check: " + path + " status: " + (exists ? "true" : "false"));
     return exists;
 }
@@ -332,7 +341,15 @@ std::optional<Storage::Bytes> Storage::readBytes(const std::string& section, con
     const auto text = readObj(section, key);
     if (!text)
         return std::nullopt;
-    const std::string bytes = fromHEX(*text);
+    std::string bytes;
+    try {
+        bytes = fromHEX(*text);
+    } catch (const lumo::core::NumberFormatException&) {
+        // A player edits the file: a value that is not hex reads as none stored.
+        Log::warning(this, "unreadable stored bytes ignored : section '" + section + "' key '" + key + "' : '" + *text +
+                               "'");
+        return std::nullopt;
+    }
     return Bytes(bytes.begin(), bytes.end());
 }
 

@@ -38,7 +38,8 @@ public:
     static std::string userDir();
     static std::string profileDir();
 
-    // Creates a storage with no profile, installs it as the engine's storage and logs the two directories.
+    // Creates a storage with no profile, installs it as the engine's storage and logs the two directories, then
+    // removes the temporaries that killed saves left in the profile folder.
     static std::shared_ptr<Storage> init();
 
     // --- the host's own settings files in the user directory ---
@@ -58,7 +59,7 @@ public:
     static std::string IDtoFN(std::string_view name) { return toHEX(name); }
     static std::string FNtoID(std::string_view fileName) { return fromHEX(fileName); }
     // Whether text is a player file name (hex pairs) with a file under the profile folder; logs the check of
-    // every text that is such a name.
+    // every text that decodes (hex digits, an odd count too, which is never a player's file).
     static bool IsFN(std::string_view text);
     static std::string getKey(std::string_view section, std::string_view key);
 
@@ -75,7 +76,7 @@ public:
     // Loads the current player again (saving it first); nothing without a current player.
     void load() override;
     std::optional<std::string> read(const std::string& section, const std::string& key) override;
-    // The hex text under the key decoded; absent when nothing is stored.
+    // The hex text under the key decoded; absent when nothing is stored, and when the text is not hex (logged).
     std::optional<Bytes> readBytes(const std::string& section, const std::string& key) override;
     // Forgets the player without saving when it is the current one; whether its file was deleted.
     bool removeProfile(const std::string& name) override;

@@ -2,6 +2,8 @@
 
 #include "lumo/core/Render.h"
 #include "lumo/engine/Application.h"
+#include "lumo/engine/DataManager.h"
+#include "lumo/engine/FontManager.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/KeyEvent.h"
@@ -11,6 +13,7 @@
 #include "lumo/se/app/Page.h"
 #include "lumo/se/app/PageEvent.h"
 #include "lumo/se/core/RenderImage.h"
+#include "lumo/se/engine/FontManager.h"
 #include "lumo/se/screen/Loading.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/InstalledServices.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,7 +31,7 @@
 namespace lumo::se::app {
 namespace {
 
-using engine::ScreenManager;
+using lumo::engine::ScreenManager;
 
 // The page the component is embedded in: parameters, a 200 × 100 graphics, a document address, and the pages
 // it was asked to show. It stays active for a given number of looks.
@@ -118,7 +122,7 @@ protected:
         ScreenManager::getInstance()->clear();
         ScreenManager::Reset();
         event::Events::getList().clear();
-        engine::Application::Reset();
+        lumo::engine::Application::Reset();
     }
 
     std::shared_ptr<Applet> applet()
@@ -166,12 +170,27 @@ TEST_F(AppletThreads, InitTakesThePageParameters)
     EXPECT_TRUE(page.eventsEnabled);
     EXPECT_EQ(ScreenManager::getScreenWidth(), 200);
     EXPECT_EQ(ScreenManager::getScreenHeight(), 100);
-    EXPECT_EQ(engine::Application::getInstance(), component);
+    EXPECT_EQ(lumo::engine::Application::getInstance(), component);
     const auto top = ScreenManager::getInstance()->top();
     ASSERT_NE(top, nullptr);
     EXPECT_NE(dynamic_cast<ProbeScreen*>(top.get()), nullptr);
     ASSERT_NE(component->getLoading(), nullptr);
     EXPECT_FALSE(component->getLoading()->started()) << "the loader stopped once the screen was built";
+}
+
+// Text objects find their font files: the desktop's font service, its files looked up in "fonts".
+TEST_F(AppletScenario, InitInstallsTheFontServiceWithItsFontsFolder)
+{
+    lumo::engine::FontManager::Reset(); // the fixture's own "fonts" context would stand in for a missing one
+    const auto component = applet();
+    component->init();
+    EXPECT_NE(dynamic_cast<se::engine::FontManager*>(lumo::engine::FontManager::getInstance().get()), nullptr);
+
+    lumo::engine::DataManager::Init(services.source); // over the component's files, to see what is asked
+    const lumo::test::LogCapture quiet;
+    lumo::engine::FontManager::load("title");
+    const auto asked = services.source->requests();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "fonts/title.xml"), asked.end());
 }
 
 TEST_F(AppletScenario, MissingStartScreenIsLoggedAndTheLoopRuns)

@@ -243,6 +243,28 @@ TEST(DataManagerLock, OtherFailuresAreIOErrors)
     EXPECT_THROW(DataManager::CreateLock((root / "file/below").string()), lumo::core::IOException);
     fs::create_directories(root / "dir/lock");
     EXPECT_THROW(DataManager::CreateLock((root / "dir").string()), lumo::core::IOException);
+
+    // A link in the lock's place is refused, whether its target exists or not, and the target is left alone.
+    TempFolder::write(root / "target", "keep me");
+    fs::create_directories(root / "linked");
+    fs::create_symlink(root / "target", root / "linked/lock");
+    EXPECT_THROW(DataManager::CreateLock((root / "linked").string()), lumo::core::IOException);
+    EXPECT_EQ(TempFolder::read(root / "target"), "keep me");
+    fs::create_directories(root / "dangling");
+    fs::create_symlink(root / "nothing", root / "dangling/lock");
+    EXPECT_THROW(DataManager::CreateLock((root / "dangling").string()), lumo::core::IOException);
+    EXPECT_FALSE(fs::exists(root / "nothing"));
+}
+
+// A lock file with content (a hard link to another of the player's files would be one) is locked as it is.
+TEST(DataManagerLock, ALockFileIsNeverTruncated)
+{
+    TempFolder root;
+    TempFolder::write(root / "saved", "the player's text");
+    fs::create_directories(root / "app");
+    fs::create_hard_link(root / "saved", root / "app/lock");
+    EXPECT_EQ(tryLock((root / "app").string()), 0);
+    EXPECT_EQ(TempFolder::read(root / "saved"), "the player's text");
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +234,66 @@ TEST(PropertyFile, FailuresLeaveTablesAndFilesAsTheyWere)
     EXPECT_EQ(count, 2u) << "only the folder and the big file";
 }
 
+// What a save asked of the file system, in order: which object was synced or renamed, by its inode.
+struct FileCall {
+    std::string what;
+    ino_t inode;
+    bool operator==(const FileCall&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const FileCall& call)
+    {
+        return out << call.what << " (inode " << call.inode << ")";
+    }
+};
+
+std::vector<FileCall> fileCalls;
+
+int recordSync(int fd)
+{
+    struct stat info {};
+    fstat(fd, &info);
+    fileCalls.push_back({S_ISDIR(info.st_mode) ? "sync folder" : "sync file", info.st_ino});
+    return fsync(fd);
+}
+
+int recordRename(const char* from, const char* to)
+{
+    struct stat info {};
+    stat(from, &info);
+    fileCalls.push_back({"rename to " + fs::path(to).filename().string(), info.st_ino});
+    return rename(from, to);
+}
+
+// The new bytes are on disk before the rename makes them the file, and the rename is on disk before the save
+// returns: the temporary synced, then renamed, then its folder synced.
+TEST(PropertyFile, SaveSyncsTheTemporaryThenRenamesThenSyncsTheFolder)
+{
+    TempFolder dir;
+    const fs::path file = dir / "profile/416e6e";
+    Attributes table;
+    table.set("a", "1");
+    PropertyFile::save(file, table, "USER CONFIG"); // the folder exists, so that only the second save counts
+
+    const PropertyFile::SaveCalls recording{recordSync, recordRename};
+    PropertyFile::setSaveCalls(&recording);
+    fileCalls.clear();
+    table.set("b", "2");
+    try {
+        PropertyFile::save(file, table, "USER CONFIG");
+    } catch (...) {
+        PropertyFile::setSaveCalls(nullptr);
+        throw;
+    }
+    PropertyFile::setSaveCalls(nullptr);
+
+    struct stat written {};
+    struct stat folder {};
+    ASSERT_EQ(stat(file.c_str(), &written), 0);
+    ASSERT_EQ(stat(file.parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(fileCalls, (std::vector<FileCall>{{"sync file", written.st_ino},
+                                                 {"rename to 416e6e", written.st_ino},
+                                                 {"sync folder", folder.st_ino}}));
+}
+
 // A writer process killed at many points of its saves: the file is always one of the two tables, whole.
 TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
 {
@@ -251,9 +313,14 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
     const auto saveMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
 
+    // Kills land before, during and after the writes. How many land inside a save (between the temporary and
+    // the rename) depends on the machine, so the rounds go on until a few have, within a generous bound.
     int interrupted = 0;
-    constexpr int rounds = 60;
-    for (int round = 0; round < rounds; ++round) {
+    constexpr int spread = 60;
+    constexpr int wanted = 3;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; round < spread || (interrupted < wanted && std::chrono::steady_clock::now() < limit);
+         ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
@@ -274,8 +341,8 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
         char go = 0;
         ASSERT_EQ(read(ready[0], &go, 1), 1);
         close(ready[0]);
-        // Spread over three saves, so that kills land before, during and after the writes.
-        usleep(static_cast<useconds_t>(saveMicros * 3 * ((round * 37) % rounds) / rounds));
+        // Spread over three saves.
+        usleep(static_cast<useconds_t>(saveMicros * 3 * ((round * 37) % spread) / spread));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -285,12 +352,19 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(PropertyFile::load(file, loaded));
         ASSERT_TRUE(loaded.equals(older) || loaded.equals(newer))
             << "round " << round << ": " << loaded.size() << " entries";
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-            if (entry.path().filename().string().starts_with(".")) {
-                ++interrupted;
-                fs::remove(entry.path());
-            }
+        // What the killed writer left is what start-up clears away: afterwards only the file is there.
+        bool leftover = false;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            leftover = leftover || entry.path().filename() != file.filename();
+        interrupted += leftover ? 1 : 0;
+        {
+            const LogCapture quiet;
+            PropertyFile::removeTemporaries(file.parent_path());
         }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            names.push_back(entry.path().filename().string());
+        ASSERT_EQ(names, std::vector<std::string>{file.filename().string()}) << "round " << round;
     }
     EXPECT_GT(interrupted, 0) << "no kill landed inside a save";
 }

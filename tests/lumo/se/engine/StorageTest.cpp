@@ -190,6 +190,8 @@ TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
     EXPECT_EQ(storage->read("bytes", "k"), "ff000a");
     storage->writeBytes("bytes", "k", std::nullopt);
     EXPECT_EQ(storage->readBytes("bytes", "k"), std::nullopt);
+    storage->write("bytes", "k", std::string("abc"));
+    EXPECT_EQ(storage->readBytes("bytes", "k"), (Storage::Bytes{0xab})) << "a last odd digit is dropped";
 
     // The engine's typed accessors reach the installed store.
     lumo::engine::Storage::set("Media", "sounds.mute", true);
@@ -342,6 +344,60 @@ TEST_F(StorageTest, ProfileListSkipsWhatNoPlayerNameLeadsTo)
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "\xC3\xA4"}));
 }
 
+// A player edits the file: stored bytes that are not hex read as none, with one warning naming key and value.
+TEST_F(StorageTest, BytesThatAreNotHexReadAsAbsent)
+{
+    for (const char* text : {"0g", "zz", "01 02", "-1"}) {
+        storage->write("bytes", "k", std::string(text));
+        LogCapture log;
+        EXPECT_EQ(lumo::engine::Storage::getBytes("bytes", "k"), std::nullopt) << text;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_TRUE(lines[0].starts_with("[W]")) << lines[0];
+        EXPECT_NE(lines[0].find("section 'bytes' key 'k' : '" + std::string(text) + "'"), std::string::npos)
+            << lines[0];
+    }
+}
+
+// A save killed before its rename leaves ".name.XXXXXX" beside the player files; start-up removes those and
+// nothing else, not even what only looks close.
+TEST_F(StorageTest, InitRemovesTheTemporariesOfUnfinishedSaves)
+{
+    const fs::path folder = home / "game/profile";
+    const std::vector<std::string> leftovers = {".416e6e.Ab3xY9", ".426f62.000000"};
+    const std::vector<std::string> kept = {
+        "416e6e",          // a player
+        ".416e6e.Ab3xY",   // five characters after the dot
+        ".416e6e.Ab3xY9z", // seven
+        ".416e6e.Ab3-Y9",  // not a letter or digit
+        "416e6e.Ab3xY9",   // no leading dot
+        "..Ab3xY9",        // no name
+        "notes.txt",
+    };
+    for (const auto& name : leftovers)
+        TempFolder::write(folder / name, "a=1\r\n");
+    for (const auto& name : kept)
+        TempFolder::write(folder / name, "a=1\r\n");
+    fs::create_directories(folder / ".416e6e.folder");
+    TempFolder::write(home / "elsewhere", "x");
+    fs::create_symlink(home / "elsewhere", folder / ".416e6e.link00");
+
+    LogCapture log;
+    Storage::init();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".416e6e.folder");
+    expected.push_back(".416e6e.link00");
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(TempFolder::read(home / "elsewhere"), "x");
+    for (const auto& name : leftovers)
+        EXPECT_TRUE(hasLine(log, "[N] : removed an unfinished save : " + (folder / name).string())) << name;
+}
+
 TEST_F(StorageTest, ProfileListMakesTheFolder)
 {
     EXPECT_EQ(storage->getProfiles(), std::vector<std::string>{});
@@ -352,6 +408,8 @@ TEST_F(StorageTest, IsFNChecksHexNamesOfExistingPlayers)
 {
     ASSERT_TRUE(storage->loadProfile("Ann"));
     const std::string path = (home / "game/profile/").string();
+    // No player's file has an odd digit count: one that exists is still not one.
+    TempFolder::write(home / "game/profile/416e6", "");
     struct Case {
         std::string text;
         bool expected;
@@ -360,6 +418,8 @@ TEST_F(StorageTest, IsFNChecksHexNamesOfExistingPlayers)
     const std::vector<Case> cases = {
         {"416e6e", true, "PROFILE : check: " + path + "416e6e status: true"},
         {"426f62", false, "PROFILE : check: " + path + "426f62 status: false"},
+        {"416e6", false, "PROFILE : check: " + path + "416e6 status: false"},
+        {"4", false, "PROFILE : check: " + path + "4 status: false"},
         {"Ann", false, std::nullopt},
         {"../416e6e", false, std::nullopt},
         {"", false, std::nullopt},
