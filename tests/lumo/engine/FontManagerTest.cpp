@@ -168,12 +168,13 @@ TEST_F(FontManagerTest, FailureWhileReadingIsLoggedThenFails)
         const char* why;
         const char* body;
         const char* failure; // the start of the failure's own error line
+        bool where;          // whether the reader first says where in the file it stopped
     } cases[] = {
         {"malformed number", R"(<font chars="ab" image="ab.png" spacingx="wide"/>)",
-         "[E] : NumberFormatException : "},
+         "[E] : NumberFormatException : ", true},
         {"missing chunk image", R"(<font chars="ab" image="ab.png"/><chunk chars="c" image="none.png"/>)",
-         "[E] : NullPointerException : font image not found : none.png"},
-        {"malformed document", R"(<font chars="ab" image="ab.png"/><chunk)", "[E] : SAXParser : "},
+         "[E] : NullPointerException : font image not found : none.png", true},
+        {"malformed document", R"(<font chars="ab" image="ab.png"/><chunk)", "[E] : SAXParser : ", false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -181,8 +182,13 @@ TEST_F(FontManagerTest, FailureWhileReadingIsLoggedThenFails)
         file(name, c.body);
         log.clear();
         EXPECT_EQ(FontManager::get(name), nullptr) << c.why;
-        const auto lines = errors();
-        ASSERT_EQ(lines.size(), 2u) << c.why;
+        auto lines = errors();
+        ASSERT_EQ(lines.size(), c.where ? 3u : 2u) << c.why;
+        if (c.where) {
+            EXPECT_TRUE(lines[0].starts_with("[E] : SAXParser : RuntimeException : '")) << c.why << ": " << lines[0];
+            EXPECT_NE(lines[0].find(name + ".xml' : reading stopped at line 1"), std::string::npos) << lines[0];
+            lines.erase(lines.begin());
+        }
         EXPECT_TRUE(lines[0].starts_with(c.failure)) << c.why << ": " << lines[0];
         EXPECT_EQ(lines[1], "[E] : RuntimeException : FontManager : failed to load font " + name) << c.why;
     }
