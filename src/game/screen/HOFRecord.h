@@ -24,8 +24,8 @@ public:
     // Without a time the record is made now, by the class-wide clock.
     HOFRecord(std::int32_t score, std::optional<std::int64_t> time, Params params);
     // Reads the stored form: fields split at ";" that no backslash escapes (empty ones kept), the score in
-    // decimal, then the time when there is a second field and the parameters from the third on. A score or time that is not a plain
-    // decimal number in range is a NumberFormatException.
+    // decimal, then the time when there is a second field and the parameters from the third on. A score or
+    // time that is not a plain decimal number in range is a NumberFormatException.
     explicit HOFRecord(const std::string& text);
 
     // Higher scores first: negative when this score is the higher one. A record compared with anything else
