@@ -1,7 +1,6 @@
 #include "game/screen/HOFRecord.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/util/StringUtil.h"
 
 #include <charconv>
 #include <chrono>
@@ -35,6 +34,35 @@ T parseDecimal(const std::string& text)
     return value;
 }
 
+// A parameter's ";" and backslash are written with a backslash before them, so that the parameter reads back
+// whole; a parameter without them is written as it is.
+void appendEscaped(std::string& out, const std::string& param)
+{
+    for (const char c : param) {
+        if (c == ';' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+}
+
+// The fields between unescaped ";", empty ones kept, each with its escapes undone. Only a backslash before ";"
+// or before another backslash escapes: any other (in a record written before parameters were escaped) is read
+// as it stands.
+std::vector<std::string> splitFields(const std::string& text)
+{
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == ';' || text[i + 1] == '\\'))
+            fields.back() += text[++i];
+        else if (c == ';')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 } // namespace
 
 HOFRecord::HOFRecord(std::int32_t score, std::optional<std::int64_t> time, Params params)
@@ -44,7 +72,7 @@ HOFRecord::HOFRecord(std::int32_t score, std::optional<std::int64_t> time, Param
 
 HOFRecord::HOFRecord(const std::string& text) : score(0), time(0)
 {
-    const std::vector<std::string> fields = lumo::util::StringUtil::split(text, ";");
+    const std::vector<std::string> fields = splitFields(text);
     score = parseDecimal<std::int32_t>(fields.at(0));
     if (fields.size() > 1)
         time = parseDecimal<std::int64_t>(fields[1]);
@@ -70,8 +98,10 @@ std::string HOFRecord::toString() const
 {
     std::string text = std::to_string(score) + ";" + std::to_string(time);
     if (params) {
-        for (const std::string& param : *params)
-            text += ";" + param;
+        for (const std::string& param : *params) {
+            text += ';';
+            appendEscaped(text, param);
+        }
     }
     return text;
 }

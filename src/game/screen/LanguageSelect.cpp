@@ -77,7 +77,11 @@ void LanguageSelect::addButtons()
         list->add(label);
 
         lumo::core::Log::note(this, "add " + locale->toString());
-        total += 3 * (tiles ? tiles->getHeight() : 0) / 2;
+        // Without tiles a button is as high as its text, and the text's height spaces the buttons.
+        const std::int32_t height = tiles ? tiles->getHeight() : label->getHeight();
+        if (!tiles)
+            button->setHeight(height);
+        total += 3 * height / 2;
     }
 }
 

@@ -21,7 +21,9 @@ public:
 
     // Reads the screen file and takes its cursor, then adds the language buttons to the file's object "list"
     // (or to a new list centred on the screen). The buttons are drawn from "sysbtn.png", three pieces across
-    // (left end, middle, right end) by two rows (normal, highlighted); without it they have no tiles.
+    // (left end, middle, right end) by two rows (normal, highlighted) and stand one and a half tiles apart;
+    // without it, or when the file has a "selector", they have no tiles, are as high as their text and stand
+    // one and a half text lines apart.
     void init() override;
     using lumo::screen::XMLScreen::init;
 

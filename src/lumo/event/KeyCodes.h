@@ -22,6 +22,11 @@ inline constexpr std::int32_t VK_LEFT = 37;
 inline constexpr std::int32_t VK_UP = 38;
 inline constexpr std::int32_t VK_RIGHT = 39;
 inline constexpr std::int32_t VK_DOWN = 40;
+inline constexpr std::int32_t VK_A = 65;
+inline constexpr std::int32_t VK_C = 67;
+inline constexpr std::int32_t VK_V = 86;
+inline constexpr std::int32_t VK_X = 88;
 inline constexpr std::int32_t VK_DELETE = 127;
+inline constexpr std::int32_t VK_INSERT = 155;
 
 } // namespace lumo::event

@@ -10,6 +10,7 @@
 
 #include "ShellStage.h"
 
+#include "lumo/engine/LocaleManager.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VButton.h"
@@ -104,13 +105,17 @@ TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
 }
 
 // A container draws its children in list order, and children of equal depth keep no particular order among
-// themselves: a label must lie deeper in the file than the button under it, or the button may cover it.
-TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtons)
+// themselves: a label must lie deeper in the file than the button under it, or the button may cover it. A label
+// stands in its button's middle, wherever the file places it.
+TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtonsAndCentredOnThem)
 {
     source->add("fonts/text.xml", readData("fonts/text.xml"));
-    addLocale("xx", "xx", "text",
-              {"demo.hello", "demo.next", "demo.language", "demo.options", "demo.quit", "demo.back", "demo.name",
-               "demo.second", "demo.volume"});
+    // The demo's strings and the shell's, in the one locale there is, so that every label has its size.
+    lumo::engine::LocaleManager::Clear();
+    std::vector<std::string> keys = KEYS;
+    keys.insert(keys.end(), {"demo.hello", "demo.next", "demo.language", "demo.options", "demo.quit", "demo.back",
+                             "demo.name", "demo.second", "demo.volume"});
+    addLocale("xx", "xx", "text", keys);
     // The generator's sizes.
     source->addImage("img/button.png", MemoryImage::filled(800, 50, -1));
     source->addImage("img/check.png", MemoryImage::filled(128, 32, -1));
@@ -146,10 +151,41 @@ TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtons)
                 if (!area.contains(text.x + text.width / 2, text.y + text.height / 2))
                     continue;
                 ++labelled;
-                EXPECT_GT(i, container->getIndex(button)) << "label " << label->getString().value_or("?");
+                const std::string name = label->getDrawStr().value_or("?");
+                EXPECT_GT(i, container->getIndex(button)) << "label " << name;
+                // Rounding the half of an odd size may move the text by a pixel.
+                EXPECT_NEAR(2 * text.x + text.width, 2 * area.x + area.width, 2) << "label " << name;
+                EXPECT_NEAR(2 * text.y + text.height, 2 * area.y + area.height, 2) << "label " << name;
+                EXPECT_GT(text.width, 0) << "label " << name;
             }
         }
         EXPECT_GT(labelled, 0);
+    }
+}
+
+// A splash frame's content is one screen file: its text must lie above its panel, or it shows only while the
+// frame fades (when equal depths happen to draw it last).
+TEST_F(DemoScreensTest, SplashTextsLieAboveTheirPanels)
+{
+    source->add("fonts/text.xml", readData("fonts/text.xml"));
+    for (const char* file : {"screens/splash.1.xml", "screens/splash.2.xml"}) {
+        SCOPED_TRACE(file);
+        source->add(file, readData(file));
+        const auto screen = manager->switchTo(std::string("game::screen::MenuScreen#") + file, false, false, true);
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::shared_ptr<lumo::vo::VOString>> texts;
+        lumo::vo::VOList::lookUp(*screen->getRoot(), texts);
+        ASSERT_FALSE(texts.empty());
+        for (const auto& text : texts) {
+            auto* container = dynamic_cast<lumo::vo::VOList*>(text->getParent());
+            ASSERT_NE(container, nullptr);
+            const lumo::geom::Rectangle r = text->getRect(nullptr);
+            for (std::int32_t i = 0; i < container->size(); ++i) {
+                const auto other = container->get(i);
+                if (other != text && other->getRect(nullptr).contains(r.x + r.width / 2, r.y + r.height / 2))
+                    EXPECT_GT(text->getPos().z, other->getPos().z) << text->getString().value_or("?");
+            }
+        }
     }
 }
 

@@ -93,6 +93,43 @@ TEST_F(HOFScreenTest, ParametersRoundTrip)
     EXPECT_EQ(record->getParams(), (std::vector<std::string>{"Anna", "level 3"}));
 }
 
+// A parameter reads back as it was given; one without ";" or backslash is stored as it always was.
+TEST_F(HOFScreenTest, ParametersWithSeparatorsReadBackWhole)
+{
+    struct Case {
+        const char* what;
+        std::string param;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"plain", "Anna B.", "1;99;Anna B.;end"},
+        {"empty", "", "1;99;;end"},
+        {"a separator", "a;b", R"(1;99;a\;b;end)"},
+        {"only separators", ";;", R"(1;99;\;\;;end)"},
+        {"a backslash", R"(C:\games)", R"(1;99;C:\\games;end)"},
+        {"a backslash at the end", R"(a\)", R"(1;99;a\\;end)"},
+        {"both", R"(\;)", R"(1;99;\\\;;end)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HOFScreen::clearHOF();
+        HOFScreen::addRecord(1, 99, std::vector<std::string>{c.param, "end"});
+        EXPECT_EQ(stored("1"), c.stored);
+        const auto list = HOFScreen::getList();
+        ASSERT_EQ(list->size(), 1);
+        EXPECT_EQ(list->getRecord(0)->getParams(), (std::vector<std::string>{c.param, "end"}));
+    }
+}
+
+// Records stored before separators were escaped read as they did: a backslash escapes only ";" and itself.
+TEST_F(HOFScreenTest, EarlierRecordsReadAsBefore)
+{
+    store({{"size", "1"}, {"1", R"(5;7;a\b;;c\)"}});
+    const auto list = HOFScreen::getList();
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->getRecord(0)->getParams(), (std::vector<std::string>{R"(a\b)", "", R"(c\)"}));
+}
+
 TEST_F(HOFScreenTest, TheLimitBoundsWhatIsReadAndWritten)
 {
     storeScores({500, 400, 300, 200, 100});

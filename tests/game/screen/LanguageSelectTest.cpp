@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using game::screen::LanguageSelect;
@@ -178,7 +180,9 @@ TEST_F(LanguageSelectTest, NoLocalesNoButtons)
     EXPECT_EQ(list->size(), 0);
 }
 
-TEST_F(LanguageSelectTest, WithoutTilesTheButtonsHaveNoImageAndTheScreenOpens)
+// Without tiles the text sets the spacing: the fake system font is 10 pixels high, so the buttons (each as high
+// as its text) stand 15 apart, each with its label on it.
+TEST_F(LanguageSelectTest, WithoutTilesTheButtonsHaveNoImageAndStandByTheTextsHeight)
 {
     struct Case {
         const char* what;
@@ -196,9 +200,23 @@ TEST_F(LanguageSelectTest, WithoutTilesTheButtonsHaveNoImageAndTheScreenOpens)
         if (!c.withImage)
             source->addImage("sysbtn.png", nullptr);
         const auto screen = open(std::make_shared<LanguageSelect>("file.xml"));
-        const auto button = std::dynamic_pointer_cast<VTiledButton>(screen->getByID(1024));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->getFrames(), nullptr);
+        const auto list = madeList(*screen);
+        ASSERT_NE(list, nullptr);
+        std::vector<std::shared_ptr<VOString>> labels;
+        VOList::lookUp(*list, labels);
+        std::vector<std::int32_t> labelled;
+        for (const auto& label : labels)
+            labelled.push_back(label->getPos().y);
+        std::sort(labelled.begin(), labelled.end());
+        EXPECT_EQ(labelled, (std::vector<std::int32_t>{0, 15, 30}));
+        for (std::int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const auto button = std::dynamic_pointer_cast<VTiledButton>(screen->getByID(1024 + i));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getFrames(), nullptr);
+            EXPECT_EQ(button->getPos().y, 15 * i);
+            EXPECT_EQ(button->getHeight(), 10);
+        }
         EXPECT_FALSE(screen->closed());
         EXPECT_TRUE(send(*screen, 1024));
     }

@@ -48,7 +48,7 @@ LineEdit fieldFor(const std::shared_ptr<ivo::VOEditBox>& box, const geom::Affine
     const auto scale = static_cast<float>(transform.getScaleX());
     const std::int32_t width = Numeric::toInt(transform.getScaleX() *
                                               static_cast<double>(box->getMaxWidth() - emptyWidth(box->getFont())));
-    return {EBoxDocument(box->getMaxLength(), box->isCaps()), measureOf(box), scale, width};
+    return {EBoxDocument(box->getMaxLength(), box->isCaps()), measureOf(box), scale, width, box->isPass()};
 }
 
 std::string clipboardText()
@@ -60,6 +60,14 @@ std::string clipboardText()
     SDL_free(text);
     return out;
 }
+
+void setClipboardText(const std::string& text)
+{
+    // A clipboard the platform cannot set keeps what it had; the field goes on.
+    (void)SDL_SetClipboardText(text.c_str());
+}
+
+const LineEdit::Clipboard platformClipboard{clipboardText, setClipboardText};
 
 } // namespace
 
@@ -179,9 +187,15 @@ bool Edit::processEvent(const SDL_Event& event)
         if (!bounds.contains(event.button.x, event.button.y))
             return false;
         if (event.button.button == SDL_BUTTON_LEFT) {
-            const bool extend = (SDL_GetModState() & KMOD_SHIFT) != 0;
-            field.pointTo(event.button.x - bounds.x, extend);
-            dragging = true;
+            if (event.button.clicks >= 2) {
+                // A double click selects a word and starts no drag.
+                field.selectWordAt(event.button.x - bounds.x);
+                dragging = false;
+            } else {
+                const bool extend = (SDL_GetModState() & KMOD_SHIFT) != 0;
+                field.pointTo(event.button.x - bounds.x, extend);
+                dragging = true;
+            }
             sync();
         }
         return true;
@@ -208,7 +222,7 @@ bool Edit::key(const SDL_Event& event, bool pressed)
     const std::int32_t code = KeyTranslation::keyCode(event.key.keysym.sym);
     const std::int32_t modifiers = KeyTranslation::modifiers(event.key.keysym.mod);
     if (pressed) {
-        if (field.press(code, modifiers, clipboardText))
+        if (field.press(code, modifiers, platformClipboard))
             sync();
         return true;
     }

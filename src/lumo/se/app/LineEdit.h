@@ -19,37 +19,34 @@ class LineEdit {
 public:
     // The logical width of the first n characters of text, in the box's font.
     using Measure = std::function<std::int32_t(std::string_view text, std::int32_t n)>;
-    // The platform's clipboard text, empty when it holds none.
-    using Clipboard = std::function<std::string()>;
 
-    // Desktop virtual-key codes and the older modifier masks the editing keys arrive with.
-    static constexpr std::int32_t VK_BACK_SPACE = 8;
-    static constexpr std::int32_t VK_END = 35;
-    static constexpr std::int32_t VK_HOME = 36;
-    static constexpr std::int32_t VK_LEFT = 37;
-    static constexpr std::int32_t VK_RIGHT = 39;
-    static constexpr std::int32_t VK_A = 65;
-    static constexpr std::int32_t VK_V = 86;
-    static constexpr std::int32_t VK_DELETE = 127;
-    static constexpr std::int32_t VK_INSERT = 155;
-    static constexpr std::int32_t SHIFT = 0x01;
-    static constexpr std::int32_t CTRL = 0x02;
+    // The platform's clipboard: read gives its text (empty when it holds none), write replaces it. Either may
+    // be empty, and the keys that need it then do nothing.
+    struct Clipboard {
+        std::function<std::string()> read;
+        std::function<void(const std::string&)> write;
+    };
 
-    // fieldWidth in surface pixels; scale is the surface's horizontal scale (logical to surface).
-    LineEdit(EBoxDocument document, Measure measure, float scale, std::int32_t fieldWidth);
+    // fieldWidth in surface pixels; scale is the surface's horizontal scale (logical to surface). A concealed
+    // field (a password) gives nothing to the clipboard.
+    LineEdit(EBoxDocument document, Measure measure, float scale, std::int32_t fieldWidth, bool concealed = false);
 
     // The field opens on text: all of it selected, the caret at its end.
     void fill(std::string_view text);
 
-    // A key press: caret moves (Left, Right, Home, End; with Ctrl by words), Shift with them extends the
-    // selection, Backspace and Delete (a character, or the selection), Ctrl+A selects all, Ctrl+V and
-    // Shift+Insert paste. True when the key was one of them.
+    // A key press, with the desktop key code and the older modifier masks: caret moves (Left, Right, Home, End;
+    // with Ctrl by words), Shift with them extends the selection, Backspace and Delete (a character, with Ctrl
+    // a word, or the selection), Ctrl+A selects all, Ctrl+C and Ctrl+Insert copy the selection, Ctrl+X and
+    // Shift+Delete cut it, Ctrl+V and Shift+Insert paste. True when the key was one of them.
     bool press(std::int32_t keyCode, std::int32_t modifiers, const Clipboard& clipboard);
     // Typed or pasted text replaces the selection, under the document's rules.
     void type(std::string_view text);
     // A mouse press (or, with extend, a drag) at x surface pixels from the field's left edge puts the caret at
     // the nearest character boundary.
     void pointTo(std::int32_t x, bool extend);
+    // A double click at x surface pixels from the field's left edge selects the word under it (or the run of
+    // spaces or of punctuation), the caret at its end.
+    void selectWordAt(std::int32_t x);
 
     const std::string& getText() const { return document.getText(); }
     std::int32_t getLength() const { return document.getLength(); }
@@ -65,6 +62,12 @@ public:
 private:
     void moveTo(std::int32_t position, bool extend);
     void removeSelection();
+    // Removes from the caret to position, or the selection when there is one.
+    void removeTo(std::int32_t position);
+    std::string selectedText() const;
+    void copy(const Clipboard& clipboard) const;
+    void cut(const Clipboard& clipboard);
+    void paste(const Clipboard& clipboard);
     std::int32_t wordLeft() const;
     std::int32_t wordRight() const;
     float surfaceX(std::int32_t index) const;
@@ -74,6 +77,7 @@ private:
     Measure measure;
     float scale;
     std::int32_t fieldWidth;
+    bool concealed;
     std::int32_t caret = 0;
     // The fixed end of the selection; equal to caret when nothing is selected.
     std::int32_t anchor = 0;

@@ -77,13 +77,14 @@ SDL_Event key(SDL_Keycode code, bool pressed)
     return event;
 }
 
-SDL_Event press(std::int32_t x, std::int32_t y)
+SDL_Event press(std::int32_t x, std::int32_t y, std::uint8_t clicks = 1)
 {
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.x = x;
     event.button.y = y;
+    event.button.clicks = clicks;
     return event;
 }
 
@@ -181,6 +182,32 @@ TEST_F(EditScenario, TypingFollowsTheBoxRules)
     open->processEvent(typed("cde"));
     b->update(0);
     EXPECT_EQ(b->getString(), "abC");
+}
+
+// The platform counts the clicks: the second press of a double click selects the word under it, and moving
+// on from there drags nothing.
+TEST_F(EditScenario, ADoubleClickSelectsAWord)
+{
+    const auto b = box("ab cd");
+    ASSERT_TRUE(b->activate());
+    const auto open = surface->getEdit();
+    const geom::Rectangle field = open->getBounds();
+    // Characters are 20 surface pixels wide at scale 2: 75 pixels in lies on the "c", nearest the boundary after it.
+    const std::int32_t x = field.x + 75;
+    const std::int32_t y = field.y + 2;
+    EXPECT_TRUE(open->processEvent(press(x, y)));
+    b->update(0);
+    EXPECT_EQ(b->selection(), std::make_pair(4, 4)) << "one press puts the caret";
+    EXPECT_TRUE(open->processEvent(press(x, y, 2)));
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.state = SDL_BUTTON_LMASK;
+    moved.motion.x = field.x;
+    moved.motion.y = y;
+    EXPECT_FALSE(open->processEvent(moved));
+    b->update(0);
+    EXPECT_EQ(b->selection(), std::make_pair(3, 5));
+    EXPECT_EQ(b->caret(), 5);
 }
 
 struct EndCase {
