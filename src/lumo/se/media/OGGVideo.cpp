@@ -120,9 +120,9 @@ void OGGVideo::run()
         report(Status::START);
         rawplay();
     } catch (const lumo::core::RuntimeException& e) {
-        lumo::core::Log::error(*this, e);
+        fail(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {
-        lumo::core::Log::error(*this, std::string(e.what()));
+        fail(e.what());
     }
     playing.store(false);
     done.store(true);
@@ -160,12 +160,14 @@ void OGGVideo::rawplay()
                 break;
         }
     } catch (const lumo::core::RuntimeException& e) {
-        lumo::core::Log::error(*this, e);
+        fail(e.kind() + ": " + e.what());
         stopped.store(true);
     } catch (const std::exception& e) {
-        lumo::core::Log::error(*this, std::string(e.what()));
+        fail(e.what());
         stopped.store(true);
     }
+    if (!stopped.load() && !anyPlayable())
+        fail("no picture or sound stream in the file");
     lumo::core::Log::debug(*this, "feed done T=" + std::to_string(sync.time));
     while (!stopped.load()) {
         if (paused()) {
@@ -268,6 +270,18 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
     sync.avgtime = sum;
     sync.wait = sync.next - sync.time - sum;
     return !sync.empty;
+}
+
+void OGGVideo::fail(const std::string& failure) const
+{
+    const std::string file = rs && rs->getPath() ? *rs->getPath() : std::string("video");
+    lumo::core::Log::error(*this, file + ": " + failure);
+}
+
+bool OGGVideo::anyPlayable() const
+{
+    std::lock_guard guard(streamsLock);
+    return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return !entry.second->discards(); });
 }
 
 void OGGVideo::sleep(std::int64_t ms)

@@ -122,6 +122,10 @@ private:
     // Reads one block and takes its pages in; false at the end of the input.
     bool feedBlock(Reader& reader);
     void sleep(std::int64_t ms);
+    // An error of this video, naming its file.
+    void fail(const std::string& failure) const;
+    // Whether any stream decodes pictures or sound.
+    bool anyPlayable() const;
 
     const std::shared_ptr<Resource> rs;
     const std::shared_ptr<vogg::ImageBuffer> img;

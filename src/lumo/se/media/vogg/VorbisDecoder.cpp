@@ -158,6 +158,7 @@ void VorbisDecoder::decode(const Packet& packet)
     op.packetno = packet.packetno;
     if (vorbis_synthesis(&state->block, &op) == 0)
         vorbis_synthesis_blockin(&state->dsp, &state->block);
+    const bool audible = snd->canPlay();
     const int channels = state->info.channels;
     float** pcm = nullptr;
     for (int n; (n = vorbis_synthesis_pcmout(&state->dsp, &pcm)) > 0;) {
@@ -173,7 +174,9 @@ void VorbisDecoder::decode(const Packet& packet)
         }
         vorbis_synthesis_read(&state->dsp, k);
         const int bytes = k * 2 * channels;
-        if (bytes > 0)
+        // A sound that cannot play (its worker found no line) would keep the whole soundtrack: the audio is
+        // dropped, and the video runs on its own clock.
+        if (bytes > 0 && audible)
             snd->write(convbuffer.data(), 0, bytes);
         avgT += wallClock() - begin;
         ++avgCnt;
@@ -198,7 +201,11 @@ bool VorbisDecoder::needFeed(std::int64_t avgtime)
     if (discards())
         return false;
     std::shared_ptr<RawSound> sound = this->sound();
-    return !sound || sound->needFeed() || sound->getBufferedLength() < avgtime;
+    if (!sound)
+        return true;
+    if (!sound->canPlay())
+        return false; // nothing will take the audio: the pictures alone ask for data
+    return sound->needFeed() || sound->getBufferedLength() < avgtime;
 }
 
 bool VorbisDecoder::isActive()

@@ -34,7 +34,8 @@ public:
     std::int64_t getTime(std::int64_t) override { return -1; }
     // An audio packet is never dropped for being late.
     bool isKeyFrame(const Packet&) override { return true; }
-    // No sound yet, the sound wants data, or it holds less than avgtime ms of audio.
+    // No sound yet, the sound wants data, or it holds less than avgtime ms of audio; never while the sound cannot
+    // play (no line), whose audio is then dropped as it is decoded.
     bool needFeed(std::int64_t avgtime) override;
     bool isActive() override;
     void setPaused(bool paused) override;
