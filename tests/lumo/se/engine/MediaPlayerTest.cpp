@@ -446,9 +446,9 @@ TEST_F(DesktopPlayerPlayingThreads, BrokenMediaAreLoggedOnceAndPlayGoesOn)
             const auto sound = std::dynamic_pointer_cast<lumo::se::media::RawSound>(medium);
             const auto clip = std::dynamic_pointer_cast<lumo::se::media::OGGVideo>(medium);
             ASSERT_TRUE(sound || clip);
-            ASSERT_TRUE(frames(player, [&] {
-                return contains(log.lines(), "[E]") && (sound ? !sound->hasWorker() : !clip->hasWorker());
-            }));
+            // The frame update starts the worker before the condition is first asked; the log is read once
+            // the worker has ended.
+            ASSERT_TRUE(frames(player, [&] { return sound ? !sound->hasWorker() : !clip->hasWorker(); }));
             EXPECT_EQ(MediaPlayer::size(), 0);
         }
         std::size_t errors = 0;

@@ -170,7 +170,8 @@ TEST_F(RawSoundThreads, StartWhileTheStoppedWorkerLeavesKeepsTheNextBytes)
         sound->write(next.data(), 0, static_cast<std::int32_t>(next.size()));
     }).join();
     gate->open();
-    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), 0.25f) == 300; }, &heard));
+    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), 0.25f) == 300; }, &heard))
+        << std::count(heard.begin(), heard.end(), 0.25f) << " of the bytes written after START heard";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.125f), 200);
     EXPECT_TRUE(sound->hasWorker()) << "the same sound plays on";
     EXPECT_EQ(gate->seen(), (std::vector<std::int32_t>{IMediaListener::Status::START, IMediaListener::Status::FINISH,
