@@ -60,8 +60,8 @@ protected:
 
 } // namespace
 
-// A loop count of n plays the file n times, each pass right after the one before: pumped only while the line holds
-// sound, so that the test itself makes no gap, the loops add no silence to what the file holds.
+// A loop count of n plays the file n times, each pass right after the one before: pumped only while the line runs
+// and holds sound, so that the test itself makes no gap, the loops add no silence to what the file holds.
 TEST_F(OGGSoundThreads, PlaysItsFileAsOftenAsItsLoopCountWithoutASeam)
 {
     std::size_t fileSilence = 0; // left samples the file itself decodes to silence
@@ -85,7 +85,7 @@ TEST_F(OGGSoundThreads, PlaysItsFileAsOftenAsItsLoopCountWithoutASeam)
         sound->process(Media::Cmd::START);
         ASSERT_TRUE(SoundRig::eventually([&] {
             const auto line = sound->line();
-            if (line && line->available() < line->getBufferSize())
+            if (line && line->isRunning() && line->available() < line->getBufferSize())
                 rig.pump();
             return rig.recorder->has(Status::FINISH);
         }));
