@@ -166,7 +166,8 @@ void OGGVideo::rawplay()
         fail(e.what());
         stopped.store(true);
     }
-    if (!stopped.load() && !anyPlayable())
+    // A stream whose decoder failed has said so, naming the file; one line per failure is enough.
+    if (!stopped.load() && !anyPlayable() && !anyFailed())
         fail("no picture or sound stream in the file");
     lumo::core::Log::debug(*this, "feed done T=" + std::to_string(sync.time));
     while (!stopped.load()) {
@@ -214,7 +215,7 @@ bool OGGVideo::feedBlock(Reader& reader)
         auto at = std::lower_bound(streams.begin(), streams.end(), serial,
                                    [](const auto& entry, std::int32_t key) { return entry.first < key; });
         if (at == streams.end() || at->first != serial) {
-            auto stream = std::make_shared<vogg::OggStream>(serial);
+            auto stream = std::make_shared<vogg::OggStream>(serial, fileName());
             if (paused())
                 stream->setPaused(true);
             std::lock_guard guard(streamsLock);
@@ -272,16 +273,26 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
     return !sync.empty;
 }
 
+std::string OGGVideo::fileName() const
+{
+    return rs && rs->getPath() ? *rs->getPath() : std::string("video");
+}
+
 void OGGVideo::fail(const std::string& failure) const
 {
-    const std::string file = rs && rs->getPath() ? *rs->getPath() : std::string("video");
-    lumo::core::Log::error(*this, file + ": " + failure);
+    lumo::core::Log::error(*this, fileName() + ": " + failure);
 }
 
 bool OGGVideo::anyPlayable() const
 {
     std::lock_guard guard(streamsLock);
     return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return !entry.second->discards(); });
+}
+
+bool OGGVideo::anyFailed() const
+{
+    std::lock_guard guard(streamsLock);
+    return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return entry.second->failed(); });
 }
 
 void OGGVideo::sleep(std::int64_t ms)

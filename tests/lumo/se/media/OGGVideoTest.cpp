@@ -147,6 +147,7 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
         {"video only", OggClip::encode(plain), 30, 0, 0},
         {"a soundtrack and a foreign stream", OggClip::encode(withForeign), 30, 0, 0},
         {"streams of a foreign codec only", OggClip::foreignOnly(), 0, 0, 1},
+        {"a soundtrack whose header fails", OggClip::streamOf(7, {{1, 'v', 'o', 'r', 'b', 'i', 's', 0xEE}, {3}}), 0, 0, 1},
         {"no Ogg data at all", std::vector<std::uint8_t>(20000, 0x41), 0, 1, 1},
         {"empty", {}, 0, 0, 1},
         {"two damaged stretches", OggClip::damaged(clip, {0.4, 0.7}, 300), -1, 2, 0},
@@ -165,14 +166,14 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
             EXPECT_TRUE(pictures > 10 && pictures < 60) << c.what << ": " << pictures;
         EXPECT_EQ(count(log, "corrupted page"), c.corrupted) << c.what;
         EXPECT_EQ(count(log, "[E]"), c.errors) << c.what;
-        EXPECT_EQ(count(log, "[E] : OGGVideo : RuntimeException : video/clip.ogv: "), c.errors) << c.what;
+        EXPECT_EQ(count(log, "RuntimeException : video/clip.ogv: "), c.errors) << c.what;
         EXPECT_EQ(count(log, "SKIP#"), 0u) << c.what << ": a fake clock never runs late";
         EXPECT_EQ(count(log, "done & stopped"), 1u) << c.what;
         EXPECT_EQ(video->getWidth(), 0) << c.what << ": the frame image is released with the streams";
     }
     const auto statuses = listener->all();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::START), 7);
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::FINISH), 7);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::START), 8);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::FINISH), 8);
 }
 
 // While paused the media clock stands still, so five seconds of pause make no picture late.

@@ -57,7 +57,10 @@ struct VorbisDecoder::State {
     }
 };
 
-VorbisDecoder::VorbisDecoder() : state(std::make_unique<State>()), convbuffer(8192) {}
+VorbisDecoder::VorbisDecoder(std::string file)
+    : file(std::move(file)), state(std::make_unique<State>()), convbuffer(8192)
+{
+}
 
 VorbisDecoder::~VorbisDecoder()
 {
@@ -72,7 +75,7 @@ std::int16_t VorbisDecoder::toPcm(float sample)
 
 void VorbisDecoder::fail(const char* message)
 {
-    lumo::core::Log::error(*this, message);
+    lumo::core::Log::error(*this, file.empty() ? std::string(message) : file + ": " + message);
     state->failed = true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace lumo::se::media {
@@ -21,7 +22,8 @@ namespace lumo::se::media::vogg {
 // A stream whose headers fail is logged once and from then on discards its packets.
 class VorbisDecoder : public Consumer {
 public:
-    VorbisDecoder();
+    // file names the video in the decoder's log lines.
+    explicit VorbisDecoder(std::string file = {});
     ~VorbisDecoder() override;
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
@@ -57,6 +59,7 @@ private:
     void decode(const Packet& packet);
     void fail(const char* message);
 
+    const std::string file;
     std::unique_ptr<State> state;
     mutable std::mutex soundLock; // snd is made on the worker and paused from the command thread
     std::shared_ptr<RawSound> snd;
