@@ -238,16 +238,30 @@ MediaPlayer::MediaRef MediaPlayer::play(const std::string& name, std::shared_ptr
 
 std::int32_t MediaPlayer::addTrack(const std::string& name)
 {
-    std::lock_guard guard(tracks.lock());
-    tracks.add(std::make_shared<const std::string>(name));
-    return tracks.size() - 1;
+    std::int32_t index;
+    {
+        std::lock_guard guard(tracks.lock());
+        tracks.add(std::make_shared<const std::string>(name));
+        index = tracks.size() - 1;
+    }
+    // A track that looped because it was the whole list ends with its current pass, and the list moves on.
+    if (trackSnd && repeat != Repeat::TRACK && trackSnd->loops() == Media::LOOP_CONTINUOUSLY)
+        trackSnd->loop(1);
+    return index;
+}
+
+bool MediaPlayer::followsItself() const
+{
+    return repeat == Repeat::TRACK || ((repeat == Repeat::CYCLE || repeat == Repeat::RANDOM) && tracks.size() == 1);
 }
 
 void MediaPlayer::playTrack(std::int32_t index)
 {
     trackIndex = index;
     const std::shared_ptr<const std::string> name = tracks.get(index);
-    trackSnd = play(*name, 1, Type::TRACK);
+    // A track that the list would play again right after itself loops within the sound, without the gap of a
+    // restart.
+    trackSnd = play(*name, followsItself() ? Media::LOOP_CONTINUOUSLY : 1, Type::TRACK);
 }
 
 void MediaPlayer::playTrack(const std::string& name)

@@ -131,7 +131,9 @@ public:
     // Appends a track name; returns its index.
     virtual std::int32_t addTrack(const std::string& name);
     // Plays tracks[index] as the current track; an index outside the playlist is an
-    // IndexOutOfBoundsException.
+    // IndexOutOfBoundsException. A track that the mode would play again right after itself (TRACK, or a list of
+    // one in CYCLE or RANDOM) is played as an endless loop, so that its passes follow without a gap; adding a
+    // track to such a list lets the current pass be the last.
     virtual void playTrack(std::int32_t index);
     virtual void playTrack(const std::string& name);
     virtual void startTrack();
@@ -212,6 +214,8 @@ protected:
 private:
     // Carries out the commands the media queued; true when there were any.
     bool runCommands();
+    // Whether the playlist mode would play the current track again right after itself.
+    bool followsItself() const;
     std::int32_t randomIndex(std::int32_t bound);
 
     mutable std::mutex parentMutex;

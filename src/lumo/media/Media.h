@@ -86,7 +86,10 @@ public:
     // Whether the medium is playing now (host).
     virtual bool isPlaying() = 0;
 
-    // The number of plays; -1 plays endlessly (host).
+    // The loop count of a medium that plays until it is stopped.
+    static constexpr std::int32_t LOOP_CONTINUOUSLY = -1;
+
+    // The number of plays; LOOP_CONTINUOUSLY plays endlessly (host).
     virtual void loop(std::int32_t count) = 0;
     virtual std::int32_t loops() const = 0;
 

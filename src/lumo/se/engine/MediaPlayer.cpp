@@ -240,11 +240,24 @@ std::shared_ptr<lumo::engine::MediaPlayer> MediaPlayer::getPlayer(
 
 std::shared_ptr<Media> MediaPlayer::getSound(const std::string& name)
 {
-    if (endsWith(name, ".mid") || endsWith(name, ".midi"))
-        return getMIDISound(name);
-    if (endsWith(util::Utf8::toLower(name), ".ogg"))
-        return getOGGSound(name);
-    return getPCMSound(name);
+    // Bad data are logged and skipped: a click whose file is broken must not end the run.
+    try {
+        if (endsWith(name, ".mid") || endsWith(name, ".midi"))
+            return getMIDISound(name);
+        if (endsWith(util::Utf8::toLower(name), ".ogg"))
+            return getOGGSound(name);
+        return getPCMSound(name);
+    } catch (const std::exception& e) {
+        cannotMake(name, e);
+    }
+    return nullptr;
+}
+
+void MediaPlayer::cannotMake(const std::string& name, const std::exception& failure)
+{
+    const auto* known = dynamic_cast<const core::RuntimeException*>(&failure);
+    core::Log::error(*this, "cannot play \"" + name + "\": " + (known ? known->kind() + ": " : std::string()) +
+                                failure.what());
 }
 
 std::shared_ptr<lumo::media::Video> MediaPlayer::getVideo(const std::string& name,
@@ -256,7 +269,12 @@ std::shared_ptr<lumo::media::Video> MediaPlayer::getVideo(const std::string& nam
     const std::string lower = util::Utf8::toLower(name);
     if (!endsWith(lower, ".ogg") && !endsWith(lower, ".ogv"))
         return nullptr;
-    return std::make_shared<se::media::OGGVideo>(std::move(resource), self());
+    try {
+        return std::make_shared<se::media::OGGVideo>(std::move(resource), self());
+    } catch (const std::exception& e) {
+        cannotMake(name, e);
+    }
+    return nullptr;
 }
 
 void MediaPlayer::playTone(std::int32_t, std::int32_t)

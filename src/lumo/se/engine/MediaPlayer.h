@@ -3,6 +3,7 @@
 #include "lumo/engine/MediaPlayer.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -76,9 +77,11 @@ public:
     std::shared_ptr<lumo::engine::MediaPlayer> getPlayer(const std::shared_ptr<lumo::engine::DataRes>& resources)
         override;
     // A new sound with this player as its listener; null when the resource is missing (or, for a sound file, has
-    // no stream). Data that no reader understands fail: UnsupportedAudioFileException, InvalidMIDIDataException.
+    // no stream). A sound that cannot be made (data that no reader understands, no synthesizer for MIDI) is
+    // logged as an error naming the file and gives null too.
     std::shared_ptr<lumo::media::Media> getSound(const std::string& name) override;
-    // The resource is looked up through resources; videos are not played yet, so the result is null.
+    // An Ogg video for a name ending in ".ogg" or ".ogv" in any letter case, looked up through resources; null
+    // otherwise. Its data are read when it plays: a file that holds no video is logged then.
     std::shared_ptr<lumo::media::Video> getVideo(const std::string& name,
                                                  const std::shared_ptr<lumo::engine::DataRes>& resources) override;
     // Note 60, velocity 93 on channel 4 of the synthesizer, whatever the arguments.
@@ -102,6 +105,8 @@ public:
 
 private:
     std::weak_ptr<lumo::media::IMediaListener> self();
+    // The one error line of a medium that could not be made.
+    void cannotMake(const std::string& name, const std::exception& failure);
 };
 
 } // namespace lumo::se::engine

@@ -16,17 +16,21 @@ namespace {
 
 using Status = lumo::media::IMediaListener::Status;
 
-// Runs body, logging whatever it throws as an error of sound; false when it threw.
+// Runs body, logging whatever it throws as one error of sound that names its file; false when it threw.
 template <class Body>
 bool logged(const DecodedSound& sound, Body body)
 {
+    const auto named = [&](const std::string& failure) {
+        const std::string file = sound.getSrc();
+        return file.empty() ? failure : file + ": " + failure;
+    };
     try {
         body();
         return true;
     } catch (const core::RuntimeException& e) {
-        core::Log::error(sound, e);
+        core::Log::error(sound, named(e.kind() + ": " + e.what()));
     } catch (const std::exception& e) {
-        core::Log::error(sound, std::string(e.what()));
+        core::Log::error(sound, named(e.what()));
     }
     return false;
 }
@@ -35,8 +39,6 @@ bool logged(const DecodedSound& sound, Body body)
 
 bool DecodedSound::process(const Cmd::Ref& command)
 {
-    if (command->id == Cmd::START && !hasWorker() && !isPlaying())
-        beforeStart();
     const bool result = RawSound::process(command);
     if (command->id == Cmd::STOP || command->id == Cmd::RESUME)
         wake();
@@ -68,9 +70,24 @@ void DecodedSound::run()
     worker.store(std::thread::id{});
 }
 
-bool DecodedSound::again(PCMStream&, std::int32_t&)
+bool DecodedSound::again(PCMStream& data, std::int32_t& loopsLeft)
 {
-    return false;
+    if (loopsLeft == LOOP_CONTINUOUSLY && loops() != LOOP_CONTINUOUSLY)
+        loopsLeft = 1; // an endless loop that was told to end ends with this pass
+    if (loopsLeft != LOOP_CONTINUOUSLY) {
+        // Kept at 0 once spent, so that an ended count never reads as endless.
+        if (loopsLeft <= 1) {
+            loopsLeft = 0;
+            return false;
+        }
+        --loopsLeft;
+    }
+    if (!data.markSupported()) {
+        core::Log::error(*this, std::string("cannot loop: the data cannot go back to their start"));
+        return false;
+    }
+    data.reset();
+    return true;
 }
 
 std::shared_ptr<OutputLine> DecodedSound::takeLine(const AudioFormat& format)

@@ -33,8 +33,6 @@ public:
     void release() override;
 
     bool finished() override { return !isPlaying(); }
-    // Whether the last playback reached the end of the data.
-    bool isFinished() override { return reachedEnd.load(); }
 
 protected:
     DecodedSound() = default;
@@ -44,10 +42,9 @@ protected:
     virtual bool open() = 0;
     // Closes what open opened (on the worker, or when no worker runs).
     virtual void close() {}
-    // Called by a START that finds no playback running, before the worker starts.
-    virtual void beforeStart() {}
-    // At the end of the data: whether to go on from the start (a loop). loopsLeft starts as loops() when the
-    // playing begins. Lock of the source held.
+    // At the end of the data: whether to go on from the start, in the same block, so that a loop has no seam.
+    // loopsLeft starts as loops() when the playing begins: n plays the data n times (0 and 1 once), -1 until STOP
+    // or until the loop count is set to something else. Lock of the source held.
     virtual bool again(PCMStream& data, std::int32_t& loopsLeft);
     // The line to play on, open or not; null when none can be had.
     virtual std::shared_ptr<OutputLine> takeLine(const AudioFormat& format);
@@ -67,8 +64,6 @@ protected:
     // Sleeps up to ms milliseconds; STOP, RESUME and release wake it.
     void wait(std::int64_t ms);
     void wake();
-
-    std::atomic<bool> reachedEnd{false};
 
 private:
     // Reads until length bytes or the end; END only when nothing was left.

@@ -28,7 +28,7 @@ public:
         bool mute = false;
     };
 
-    static constexpr std::int32_t LOOP_CONTINUOUSLY = -1;
+    using Media::LOOP_CONTINUOUSLY;
     static constexpr double LOG10 = 2.302585092994046; // ln 10
     static const float GAIN_DB_MIN;                     // GainToDB(0) = -80 dB
     static const float GAIN_DB_MAX;                     // GainToDB(1) = 20 log10(0.9) dB

@@ -15,9 +15,10 @@ class IMediaListener;
 
 namespace lumo::se::media {
 
-// An Ogg Vorbis file decoded while it plays (VorbisStream over the resource's bytes), on a pooled line. It plays
-// its file once whatever its loop count. Each playback consumes the resource's stream: a second START finds it
-// exhausted and plays nothing (logged) unless rewind fetched a fresh resource of the same path in between.
+// An Ogg Vorbis file decoded while it plays (VorbisStream over the resource's bytes), on a pooled line. Its loop
+// count is honoured like a PCMSound's, each pass following the last without a gap. Each playback consumes the
+// resource's stream: a second START finds it exhausted and plays nothing (logged) unless rewind fetched a fresh
+// resource of the same path in between.
 class OGGSound : public DecodedSound {
 public:
     explicit OGGSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource);

@@ -120,9 +120,9 @@ void OGGVideo::run()
         report(Status::START);
         rawplay();
     } catch (const lumo::core::RuntimeException& e) {
-        lumo::core::Log::error(*this, e);
+        fail(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {
-        lumo::core::Log::error(*this, std::string(e.what()));
+        fail(e.what());
     }
     playing.store(false);
     done.store(true);
@@ -160,12 +160,15 @@ void OGGVideo::rawplay()
                 break;
         }
     } catch (const lumo::core::RuntimeException& e) {
-        lumo::core::Log::error(*this, e);
+        fail(e.kind() + ": " + e.what());
         stopped.store(true);
     } catch (const std::exception& e) {
-        lumo::core::Log::error(*this, std::string(e.what()));
+        fail(e.what());
         stopped.store(true);
     }
+    // A stream whose decoder failed has said so, naming the file; one line per failure is enough.
+    if (!stopped.load() && !anyPlayable() && !anyFailed())
+        fail("no picture or sound stream in the file");
     lumo::core::Log::debug(*this, "feed done T=" + std::to_string(sync.time));
     while (!stopped.load()) {
         if (paused()) {
@@ -212,7 +215,7 @@ bool OGGVideo::feedBlock(Reader& reader)
         auto at = std::lower_bound(streams.begin(), streams.end(), serial,
                                    [](const auto& entry, std::int32_t key) { return entry.first < key; });
         if (at == streams.end() || at->first != serial) {
-            auto stream = std::make_shared<vogg::OggStream>(serial);
+            auto stream = std::make_shared<vogg::OggStream>(serial, fileName());
             if (paused())
                 stream->setPaused(true);
             std::lock_guard guard(streamsLock);
@@ -268,6 +271,28 @@ bool OGGVideo::doSync(Sync& sync, bool keyed, bool all)
     sync.avgtime = sum;
     sync.wait = sync.next - sync.time - sum;
     return !sync.empty;
+}
+
+std::string OGGVideo::fileName() const
+{
+    return rs && rs->getPath() ? *rs->getPath() : std::string("video");
+}
+
+void OGGVideo::fail(const std::string& failure) const
+{
+    lumo::core::Log::error(*this, fileName() + ": " + failure);
+}
+
+bool OGGVideo::anyPlayable() const
+{
+    std::lock_guard guard(streamsLock);
+    return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return !entry.second->discards(); });
+}
+
+bool OGGVideo::anyFailed() const
+{
+    std::lock_guard guard(streamsLock);
+    return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return entry.second->failed(); });
 }
 
 void OGGVideo::sleep(std::int64_t ms)

@@ -122,6 +122,14 @@ private:
     // Reads one block and takes its pages in; false at the end of the input.
     bool feedBlock(Reader& reader);
     void sleep(std::int64_t ms);
+    // The resource's path, which the log lines of the video and its streams name.
+    std::string fileName() const;
+    // An error of this video, naming its file.
+    void fail(const std::string& failure) const;
+    // Whether any stream decodes pictures or sound.
+    bool anyPlayable() const;
+    // Whether the decoder of any stream failed.
+    bool anyFailed() const;
 
     const std::shared_ptr<Resource> rs;
     const std::shared_ptr<vogg::ImageBuffer> img;

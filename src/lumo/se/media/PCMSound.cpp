@@ -1,6 +1,5 @@
 #include "lumo/se/media/PCMSound.h"
 
-#include "lumo/core/Log.h"
 
 namespace lumo::se::media {
 
@@ -41,30 +40,6 @@ bool PCMSound::open()
 {
     std::lock_guard guard(sourceLock());
     return source() != nullptr;
-}
-
-void PCMSound::beforeStart()
-{
-    if (reachedEnd.exchange(false))
-        rewind();
-}
-
-bool PCMSound::again(PCMStream& data, std::int32_t& loopsLeft)
-{
-    if (loopsLeft != LOOP_CONTINUOUSLY) {
-        // Kept at 0 once spent, so that an ended count never reads as endless.
-        if (loopsLeft <= 1) {
-            loopsLeft = 0;
-            return false;
-        }
-        --loopsLeft;
-    }
-    if (!data.markSupported()) {
-        core::Log::error(*this, std::string("cannot loop: the data cannot go back to their start"));
-        return false;
-    }
-    data.reset();
-    return true;
 }
 
 } // namespace lumo::se::media

@@ -31,8 +31,6 @@ public:
 
 protected:
     bool open() override;
-    void beforeStart() override;
-    bool again(PCMStream& data, std::int32_t& loopsLeft) override;
 
 private:
     const std::string name;

@@ -94,8 +94,16 @@ std::int64_t RawSound::getBufferedLength()
 
 bool RawSound::needFeed()
 {
+    if (!canPlay())
+        return false;
     auto current = line();
-    return !current || buffer.count() < current->available();
+    return buffer.count() < (current ? current->available() : LINE_BUFFER);
+}
+
+bool RawSound::canPlay() const
+{
+    std::lock_guard guard(workerLock);
+    return workerAlive && !stopped.load();
 }
 
 bool RawSound::isRunning()
@@ -116,17 +124,20 @@ bool RawSound::process(const Cmd::Ref& command)
     case Cmd::START: {
         std::lock_guard guard(workerLock);
         if (workerAlive) {
-            // A stopped worker is on its way out: it plays again once it has given its line back.
-            if (stopped.load())
+            // A stopped worker is on its way out: it plays again once it has given its line back. The queue is
+            // emptied now, not then, so that bytes written right after this START are kept; the old worker reads
+            // it no more, since it is stopped.
+            if (stopped.load()) {
                 restart = true;
+                std::lock_guard feeding(feedLock);
+                buffer.reset();
+            }
             return true;
         }
         if (isPlaying())
             return true;
-        if (reachedEnd.load())
-            rewind();
+        beforeStart();
         stopped.store(false);
-        reachedEnd.store(false);
         // Emptied here, before the worker exists, so that bytes written right after START are kept.
         buffer.reset();
         startWorker();
@@ -170,9 +181,8 @@ void RawSound::startWorker()
                 std::lock_guard guard(self->workerLock);
                 if (self->restart && self->stopped.load()) {
                     self->restart = false;
+                    self->beforeStart();
                     self->stopped.store(false);
-                    self->reachedEnd.store(false);
-                    self->buffer.reset();
                     continue;
                 }
                 self->workerAlive = false;
@@ -186,6 +196,12 @@ void RawSound::startWorker()
         stopped.store(true);
         core::Log::warning(*this, std::string("no worker thread: ") + e.what());
     }
+}
+
+void RawSound::beforeStart()
+{
+    if (reachedEnd.exchange(false))
+        rewind();
 }
 
 void RawSound::run()
@@ -241,7 +257,12 @@ void RawSound::rawplay()
                 n -= n % frame;
                 if (n == 0)
                     break;
-                n = buffer.read(transfer.data(), 0, n);
+                {
+                    std::lock_guard feeding(feedLock);
+                    if (stopped.load())
+                        break;
+                    n = buffer.read(transfer.data(), 0, n);
+                }
                 core::Log::debug(*this, "feed : " + std::to_string(n));
                 out.write(transfer.data(), 0, n);
                 if (!out.isRunning() && !paused())

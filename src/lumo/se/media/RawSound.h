@@ -48,8 +48,13 @@ public:
     virtual std::int64_t getSegmentPos();
     // Milliseconds of audio queued here and in the line together.
     virtual std::int64_t getBufferedLength();
-    // Whether the producer should write more: no line yet, or the queue holds less than the line could take.
+    // Whether the producer should write more: the queue holds less than the line could take or, before the worker
+    // has its line, less than one line's worth. Never while no playback runs: a sound that got no line would
+    // otherwise ask for its whole data.
     virtual bool needFeed();
+    // Whether written bytes may still be heard: a worker runs that was not stopped. False once the worker gave up
+    // for want of a line, until the next START.
+    bool canPlay() const;
     // A line that runs.
     virtual bool isRunning();
 
@@ -70,7 +75,8 @@ public:
 
     bool isPlaying() override;
     bool finished() override { return !isPlaying(); }
-    // Whether the last playback ended without a STOP (the line closed under it).
+    // Whether the last playback ended without a STOP (the line closed under it; for a decoded sound, the end of
+    // its data).
     bool isFinished() override { return reachedEnd.load(); }
     std::string getSrc() const override { return {}; }
 
@@ -89,12 +95,19 @@ public:
     static std::shared_ptr<OutputLine> GetLine(const AudioFormat& format);
 
 protected:
+    // Before each playback begins, under the worker lock: a START that finds no worker, and a START that came
+    // while a stopped worker was still leaving, when that worker is done. The previous playback has ended
+    // either way, so reachedEnd tells how. By default a playback that reached its end goes back to the start.
+    virtual void beforeStart();
     // The worker's body: status 0, the playing loop, status 1 and release, whatever happens on the way.
     virtual void run();
     // The playing loop of pushed PCM.
     virtual void rawplay();
 
     vogg::DataBuffer& data() { return buffer; }
+
+    // Set by the worker as a playback ends: whether it ended without a STOP. One flag for every kind of sound.
+    std::atomic<bool> reachedEnd{false};
 
 private:
     void startWorker(); // workerLock held
@@ -109,7 +122,9 @@ private:
     double bps = 0.0;  // bytes per second
     double bbps = 0.0; // seconds per byte
     const std::int64_t lastSegmentPos = 0;
-    std::atomic<bool> reachedEnd{false};
+    // The worker reads the queue under it and only while not stopped; a START that comes while a stopped worker
+    // is leaving empties the queue under it, so the old worker never takes bytes meant for the next playback.
+    std::mutex feedLock;
 
     mutable std::mutex workerLock;
     std::condition_variable workerDone;

@@ -146,8 +146,8 @@ TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
             EXPECT_EQ(sound->getTag(), 0) << "the caller tags it";
         }
     }
-    EXPECT_THROW(player->getSound("music/SONG.MID"), lumo::se::media::UnsupportedAudioFileException);
-    EXPECT_THROW(player->getSound("music/broken.mid"), lumo::se::media::midi::InvalidMIDIDataException);
+    EXPECT_EQ(player->getSound("music/SONG.MID"), nullptr);
+    EXPECT_TRUE(contains(log.lines(), "UnsupportedAudioFileException"));
 }
 
 // A video is looked up first; ".ogg" and ".ogv" in any letter case make an Ogg video tagged as video and sound,
@@ -413,6 +413,85 @@ TEST_F(DesktopPlayerPlayingThreads, StoppedTrackDoesNotAdvance)
     EXPECT_EQ(player->current(), 0);
     EXPECT_EQ(player->track(), first);
     EXPECT_FALSE(first->isFinished());
+}
+
+// A medium that cannot be made or played is one error line naming its file, whether the failure comes when it is
+// made (WAV, MIDI) or on its worker (Vorbis, video); nothing plays, nothing is thrown, and play goes on.
+TEST_F(DesktopPlayerPlayingThreads, BrokenMediaAreLoggedOnceAndPlayGoesOn)
+{
+    auto damagedOgg = SoundFiles::oggLevel(0.3f, 3000);
+    std::fill(damagedOgg.begin() + 30, damagedOgg.begin() + 60, std::uint8_t{0xEE});
+    auto brokenWav = SoundFiles::wav16(std::vector<std::int16_t>(100, 1));
+    brokenWav[8] = 'X'; // no WAVE header
+    source->add("bad/click.wav", SoundFiles::text(brokenWav));
+    source->add("bad/track.ogg", SoundFiles::text(damagedOgg));
+    source->add("bad/song.mid", "MThd but not really");
+    source->add("bad/intro.ogv", std::string(20000, 'A'));
+
+    const auto player = newPlayer();
+    const auto resources = std::make_shared<DataRes>();
+    for (const char* name : {"bad/click.wav", "bad/track.ogg", "bad/song.mid", "bad/intro.ogv"}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        std::shared_ptr<Media> medium;
+        const bool video = std::string(name).find(".ogv") != std::string::npos;
+        if (video) {
+            medium = player->getVideo(name, resources);
+            ASSERT_NE(medium, nullptr);
+            EXPECT_TRUE(player->play(medium, 1));
+        } else {
+            EXPECT_NO_THROW(medium = player->play(name, 1, Type::SOUND));
+        }
+        if (medium) { // the failure comes on the medium's worker
+            const auto sound = std::dynamic_pointer_cast<lumo::se::media::RawSound>(medium);
+            const auto clip = std::dynamic_pointer_cast<lumo::se::media::OGGVideo>(medium);
+            ASSERT_TRUE(sound || clip);
+            // The frame update starts the worker before the condition is first asked; the log is read once
+            // the worker has ended.
+            ASSERT_TRUE(frames(player, [&] { return sound ? !sound->hasWorker() : !clip->hasWorker(); }));
+            EXPECT_EQ(MediaPlayer::size(), 0);
+        }
+        std::size_t errors = 0;
+        for (const auto& line : log.lines())
+            errors += line.rfind("[E]", 0) == 0;
+        EXPECT_EQ(errors, 1u) << log.text();
+        EXPECT_TRUE(contains(log.lines(), name)) << log.text();
+    }
+
+    rig.clear();
+    const auto beep = player->play("sfx/beep.wav", 1, Type::SOUND);
+    ASSERT_NE(beep, nullptr);
+    ASSERT_TRUE(frames(player, [&] { return rig.soundingCount() == 3000; }));
+}
+
+// A track that the playlist would play again right after itself loops within its sound: the passes follow one
+// another without a restart (the same medium, no end reported), until a second track joins the list.
+TEST_F(DesktopPlayerPlayingThreads, ATrackThatFollowsItselfLoopsWithoutARestart)
+{
+    constexpr std::size_t length = 3000;
+    source->add("loop.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 4000))));
+    source->add("other.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 9000))));
+    struct Case { const char* what; std::int32_t mode; };
+    for (const Case c : {Case{"a list of one in CYCLE", Repeat::CYCLE}, Case{"TRACK", Repeat::TRACK}}) {
+        SCOPED_TRACE(c.what);
+        rig.clear();
+        const auto player = std::make_shared<PlaylistPlayer>(std::make_shared<DataRes>());
+        player->setRepeat(c.mode);
+        player->playTrack("loop.wav");
+        const auto first = player->track();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(frames(player, [&] { return rig.soundingCount() > 3 * length; }));
+        EXPECT_EQ(player->track(), first);
+        EXPECT_TRUE(first->isPlaying());
+        EXPECT_FALSE(first->isFinished());
+        if (c.mode == Repeat::CYCLE) {
+            player->addTrack("other.wav");
+            ASSERT_TRUE(frames(player, [&] { return player->track() != first; }));
+            EXPECT_EQ(player->current(), 1);
+        }
+        player->kill(true, true);
+        std::dynamic_pointer_cast<lumo::se::media::RawSound>(first)->awaitWorker();
+    }
 }
 
 // At shutdown the preferences are stored, every playing medium is stopped at once and the player is gone.

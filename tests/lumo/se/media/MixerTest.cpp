@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -117,6 +120,56 @@ TEST(MixerThreads, NoMixAfterDetachReturns)
     }
     done.store(true);
     renderer.join();
+}
+
+// detach must not return while a block is still mixing the input: the caller may destroy the input right after.
+// The input blocks inside its mix until detach has taken it off the table, then holds the block a while longer for
+// a detach that would return early to show it. A correct detach cannot return in that time, whatever the timing,
+// and a wrong one is seen unless its thread stalls for the whole hold.
+TEST(MixerThreads, DetachWaitsForTheBlockThatMixesTheInput)
+{
+    class Blocking : public MixerInput {
+    public:
+        explicit Blocking(const Mixer& mixer) : mixer(mixer) {}
+
+        void mix(float*, std::size_t, std::int32_t) noexcept override
+        {
+            entered.store(true);
+            while (mixer.inputCount() != 0) // detach has begun
+                std::this_thread::yield();
+            std::unique_lock guard(lock);
+            returnedEarly = done.wait_for(guard, std::chrono::milliseconds(200), [&] { return detached; });
+        }
+
+        void detachReturned()
+        {
+            std::lock_guard guard(lock);
+            detached = true;
+            done.notify_all();
+        }
+
+        const Mixer& mixer;
+        std::atomic<bool> entered{false};
+        std::mutex lock;
+        std::condition_variable done;
+        bool detached = false;     // under lock
+        bool returnedEarly = false; // under lock
+    };
+
+    auto mixer = Mixer::manual();
+    auto input = std::make_shared<Blocking>(*mixer);
+    mixer->attach(input);
+    std::thread renderer([&] {
+        std::vector<float> out(2 * 64);
+        mixer->pump(out.data(), 64);
+    });
+    while (!input->entered.load())
+        std::this_thread::yield();
+    mixer->detach(input.get());
+    input->detachReturned();
+    renderer.join();
+    std::lock_guard guard(input->lock);
+    EXPECT_FALSE(input->returnedEarly) << "detach returned while the input was being mixed";
 }
 
 // The device back end on whatever SDL offers (the dummy driver in headless runs): it renders on its own thread, so

@@ -4,6 +4,7 @@
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OGGStreamSound.h"
 #include "lumo/se/media/OutputLine.h"
+#include "lumo/se/media/VorbisStream.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryDataManager.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 using lumo::engine::DataManager;
@@ -58,18 +60,43 @@ protected:
 
 } // namespace
 
-TEST_F(OGGSoundThreads, PlaysItsFileOnceWhateverTheLoopCount)
+// A loop count of n plays the file n times, each pass right after the one before: pumped only while the line runs
+// and holds sound, so that the test itself makes no gap, the loops add no silence to what the file holds.
+TEST_F(OGGSoundThreads, PlaysItsFileAsOftenAsItsLoopCountWithoutASeam)
 {
-    auto sound = std::make_shared<OGGSound>(resourceOf(file), rig.recorder);
-    sound->loop(-1);
-    sound->process(Media::Cmd::START);
-    ASSERT_TRUE(rig.pumpUntil([&] { return finished(); }));
-    sound->awaitWorker();
-    EXPECT_NEAR(static_cast<double>(rig.soundingCount(LOUD)), FRAMES, FRAMES * 0.05);
-    EXPECT_TRUE(sound->isFinished());
-    EXPECT_EQ(sound->loops(), -1);
-    EXPECT_EQ(rig.recorder->seen(), (Statuses{Status::START, Status::FINISH}));
-    EXPECT_EQ(sound->getSrc(), "music/level.ogg");
+    std::size_t fileSilence = 0; // left samples the file itself decodes to silence
+    {
+        std::istringstream in(SoundFiles::text(file));
+        lumo::se::media::VorbisStream decoded(in);
+        std::vector<std::uint8_t> block(4096);
+        for (std::int32_t n; (n = decoded.read(block.data(), 4096)) != lumo::se::media::PCMStream::END;) {
+            for (std::int32_t i = 0; i + 1 < n; i += 4) {
+                const auto v = static_cast<std::int16_t>(block[i] | block[i + 1] << 8);
+                fileSilence += std::abs(v / 32768.0f) <= 1e-4f;
+            }
+        }
+    }
+    struct Case { std::int32_t loops; std::size_t passes; };
+    for (const Case c : {Case{1, 1}, Case{3, 3}}) {
+        SCOPED_TRACE(c.loops);
+        SoundRig rig;
+        auto sound = std::make_shared<OGGSound>(resourceOf(file), rig.recorder);
+        sound->loop(c.loops);
+        sound->process(Media::Cmd::START);
+        ASSERT_TRUE(SoundRig::eventually([&] {
+            const auto line = sound->line();
+            if (line && line->isRunning() && line->available() < line->getBufferSize())
+                rig.pump();
+            return rig.recorder->has(Status::FINISH);
+        }));
+        sound->awaitWorker();
+        EXPECT_NEAR(static_cast<double>(rig.soundingCount(LOUD)), c.passes * FRAMES, c.passes * FRAMES * 0.05);
+        const std::size_t silence = rig.heard.size() - rig.soundingCount();
+        EXPECT_LE(silence, c.passes * fileSilence + SoundRig::BLOCK) << "the last block is padded";
+        EXPECT_TRUE(sound->isFinished());
+        EXPECT_EQ(rig.recorder->seen(), (Statuses{Status::START, Status::FINISH}));
+        EXPECT_EQ(sound->getSrc(), "music/level.ogg");
+    }
 }
 
 // Bytes that are no Ogg Vorbis file: the failure is logged on the worker, START is never reported, no line is

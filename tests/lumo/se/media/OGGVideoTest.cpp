@@ -3,6 +3,7 @@
 #include "lumo/media/IMediaListener.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/Mixer.h"
+#include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/vogg/ImageBuffer.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/OggClip.h"
@@ -125,9 +126,11 @@ struct EndCase {
     std::vector<std::uint8_t> file;
     std::int64_t pictures; // -1: some, not all
     std::size_t corrupted;
+    std::size_t errors; // error lines that name the file
 };
 
-// Every kind of file ends and reports its end; damage is logged once per damaged stretch.
+// Every kind of file ends and reports its end; damage is logged once per damaged stretch, and a file without a
+// stream we can play is one error that names it.
 TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
 {
     OggClip::Settings plain;
@@ -141,13 +144,14 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
     perPage.frames = 60;
     const auto clip = OggClip::encode(perPage);
     const EndCase cases[] = {
-        {"video only", OggClip::encode(plain), 30, 0},
-        {"a soundtrack and a foreign stream", OggClip::encode(withForeign), 30, 0},
-        {"streams of a foreign codec only", OggClip::foreignOnly(), 0, 0},
-        {"no Ogg data at all", std::vector<std::uint8_t>(20000, 0x41), 0, 1},
-        {"empty", {}, 0, 0},
-        {"two damaged stretches", OggClip::damaged(clip, {0.4, 0.7}, 300), -1, 2},
-        {"truncated", OggClip::truncated(clip, 0.6), -1, 0},
+        {"video only", OggClip::encode(plain), 30, 0, 0},
+        {"a soundtrack and a foreign stream", OggClip::encode(withForeign), 30, 0, 0},
+        {"streams of a foreign codec only", OggClip::foreignOnly(), 0, 0, 1},
+        {"a soundtrack whose header fails", OggClip::streamOf(7, {{1, 'v', 'o', 'r', 'b', 'i', 's', 0xEE}, {3}}), 0, 0, 1},
+        {"no Ogg data at all", std::vector<std::uint8_t>(20000, 0x41), 0, 1, 1},
+        {"empty", {}, 0, 0, 1},
+        {"two damaged stretches", OggClip::damaged(clip, {0.4, 0.7}, 300), -1, 2, 0},
+        {"truncated", OggClip::truncated(clip, 0.6), -1, 0, 0},
     };
     for (const auto& c : cases) {
         lumo::test::LogCapture log;
@@ -161,13 +165,15 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
         else
             EXPECT_TRUE(pictures > 10 && pictures < 60) << c.what << ": " << pictures;
         EXPECT_EQ(count(log, "corrupted page"), c.corrupted) << c.what;
+        EXPECT_EQ(count(log, "[E]"), c.errors) << c.what;
+        EXPECT_EQ(count(log, "RuntimeException : video/clip.ogv: "), c.errors) << c.what;
         EXPECT_EQ(count(log, "SKIP#"), 0u) << c.what << ": a fake clock never runs late";
         EXPECT_EQ(count(log, "done & stopped"), 1u) << c.what;
         EXPECT_EQ(video->getWidth(), 0) << c.what << ": the frame image is released with the streams";
     }
     const auto statuses = listener->all();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::START), 7);
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::FINISH), 7);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::START), 8);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), IMediaListener::Status::FINISH), 8);
 }
 
 // While paused the media clock stands still, so five seconds of pause make no picture late.
@@ -201,6 +207,38 @@ TEST_F(OGGVideoThreads, PauseOfFiveSecondsDropsNoPicture)
     ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
     EXPECT_EQ(video->image()->frames(), 50);
     EXPECT_EQ(count(log, "SKIP#"), 0u);
+}
+
+// A soundtrack that gets no output line (the mixer has no room) takes no more of the file than the pictures
+// need: the video runs on its own clock, reading as it goes, and shows every picture.
+TEST_F(OGGVideoThreads, SoundtrackWithoutALineReadsNoFurtherThanThePictures)
+{
+    lumo::test::LogCapture log;
+    const auto format = lumo::se::media::AudioFormat::pcm(44100.0f, 16, 2, false);
+    std::vector<std::shared_ptr<lumo::se::media::OutputLine>> filling;
+    for (std::size_t i = 0; i < Mixer::MAX_INPUTS; ++i) {
+        filling.push_back(mixer->getLine(lumo::se::media::LineInfo(format)));
+        filling.back()->open(format, 64);
+    }
+    OggClip::Settings settings;
+    settings.frames = 250; // ten seconds of pictures and sound
+    auto clock = std::make_shared<lumo::test::video::StepClock>();
+    auto video = std::make_shared<OGGVideo>(resourceOf(OggClip::encode(settings)), listener);
+    video->setClock(clock);
+    ASSERT_TRUE(video->start());
+    video->update();
+    const std::int64_t start = clock->now();
+    ASSERT_TRUE(clock->runTo(start + 400));
+    EXPECT_EQ(count(log, "feed done"), 0u) << "the whole file was read ahead";
+    const std::int64_t shown = video->image()->frames();
+    EXPECT_GE(shown, 8);
+    EXPECT_LE(shown, 11);
+    clock->letGo();
+    ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
+    EXPECT_EQ(video->image()->frames(), 250);
+    EXPECT_EQ(count(log, "LineUnavailableException"), 1u);
+    for (auto& line : filling)
+        line->close();
 }
 
 TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using lumo::media::IMediaListener;
 using lumo::media::Media;
@@ -140,6 +141,51 @@ TEST_F(PCMSoundThreads, StopDoesNotDrainAndStartGoesOn)
     const std::vector<float> again(all.begin() + static_cast<std::ptrdiff_t>(heardBeforeAgain), all.end());
     EXPECT_EQ(again.size(), FRAMES);
     EXPECT_TRUE(strictlyRising(again));
+}
+
+// STOP and START, each from a thread of its own, while the previous worker is still in its FINISH report: a
+// playback that had reached its end plays again from the start, one stopped in the middle goes on where it
+// stopped. The same holds when no worker is left (StopDoesNotDrainAndStartGoesOn).
+TEST_F(PCMSoundThreads, StopAndStartWhileThePreviousWorkerEnds)
+{
+    struct Case { const char* what; bool toTheEnd; };
+    for (const Case c : {Case{"after the end", true}, Case{"in the middle", false}}) {
+        SCOPED_TRACE(c.what);
+        SoundRig rig;
+        auto gate = std::make_shared<lumo::test::FinishGate>();
+        auto sound = std::make_shared<PCMSound>(AudioFileReader::getAudioInputStream(SoundFiles::wav16(ramp())), gate,
+                                                "ramp.wav");
+        sound->process(Media::Cmd::START);
+        if (c.toTheEnd) {
+            ASSERT_TRUE(rig.pumpUntil([&] { return rig.soundingCount() == FRAMES; }));
+        } else {
+            ASSERT_TRUE(rig.pumpUntil([&] { return rig.soundingCount() > FRAMES / 4; }));
+            std::thread([&] { sound->process(Media::Cmd::STOP); }).join();
+        }
+        ASSERT_TRUE(gate->awaitHeld());
+        const std::size_t before = rig.soundingCount();
+        const float last = rig.sounding().back();
+        if (c.toTheEnd)
+            std::thread([&] { sound->process(Media::Cmd::STOP); }).join();
+        std::thread([&] { sound->process(Media::Cmd::START); }).join();
+        gate->open();
+        ASSERT_TRUE(rig.pumpUntil([&] { return !sound->hasWorker(); }));
+
+        const auto all = rig.sounding();
+        const std::vector<float> after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_FALSE(after.empty()) << "nothing played after the restart";
+        EXPECT_EQ(after.back(), *std::max_element(all.begin(), all.end())) << "played to the end";
+        if (c.toTheEnd) {
+            EXPECT_EQ(after.size(), FRAMES);
+            EXPECT_EQ(after.front(), all.front()) << "not from the start";
+            EXPECT_TRUE(strictlyRising(after));
+        } else {
+            // What the stopped line still held may sound beside the first new samples; the data go on from there.
+            EXPECT_LT(after.size(), FRAMES) << "started over";
+            EXPECT_GT(after.back(), last);
+        }
+        EXPECT_TRUE(sound->isFinished());
+    }
 }
 
 // The worker alone gives the line back, once, after its last write: the pool then holds it once.

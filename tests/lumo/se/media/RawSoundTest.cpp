@@ -5,6 +5,7 @@
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
 #include "ManualOutput.h"
+#include "SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST_F(RawSoundThreads, BytesWrittenRightAfterStartArePlayed)
         sound->process(Media::Cmd::STOP);
         sound->awaitWorker();
     }
+}
+
+// STOP, then START from another thread while the stopped worker is still in its FINISH report: the worker plays
+// again, and bytes written right after that START are heard, none lost to the old playback or to the restart.
+TEST_F(RawSoundThreads, StartWhileTheStoppedWorkerLeavesKeepsTheNextBytes)
+{
+    auto gate = std::make_shared<lumo::test::FinishGate>();
+    auto sound = std::make_shared<RawSound>(mono16, gate);
+    ASSERT_TRUE(sound->process(Media::Cmd::START));
+    const auto first = constant(4096, 200);
+    sound->write(first.data(), 0, static_cast<std::int32_t>(first.size()));
+    std::vector<float> heard;
+    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), 0.125f) == 200; }, &heard));
+
+    std::thread([&] { sound->process(Media::Cmd::STOP); }).join();
+    ASSERT_TRUE(gate->awaitHeld());
+    std::thread([&] {
+        sound->process(Media::Cmd::START);
+        const auto next = constant(8192, 300);
+        sound->write(next.data(), 0, static_cast<std::int32_t>(next.size()));
+    }).join();
+    gate->open();
+    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), 0.25f) == 300; }, &heard))
+        << std::count(heard.begin(), heard.end(), 0.25f) << " of the bytes written after START heard";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.125f), 200);
+    EXPECT_TRUE(sound->hasWorker()) << "the same sound plays on";
+    EXPECT_EQ(gate->seen(), (std::vector<std::int32_t>{IMediaListener::Status::START, IMediaListener::Status::FINISH,
+                                                       IMediaListener::Status::START}));
+    sound->process(Media::Cmd::STOP);
+    sound->awaitWorker();
 }
 
 TEST_F(RawSoundThreads, StatusesComeFromTheWorkerAndTheLineGoesBackOnce)

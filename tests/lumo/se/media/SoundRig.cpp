@@ -25,6 +25,30 @@ bool StatusRecorder::has(std::int32_t status) const
     return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
 
+void FinishGate::update(const std::shared_ptr<media::Media>& medium, std::int32_t status)
+{
+    StatusRecorder::update(medium, status);
+    if (status != media::IMediaListener::Status::FINISH)
+        return;
+    std::unique_lock guard(gateLock);
+    held = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return opened; });
+}
+
+bool FinishGate::awaitHeld()
+{
+    std::unique_lock guard(gateLock);
+    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return held; });
+}
+
+void FinishGate::open()
+{
+    std::lock_guard guard(gateLock);
+    opened = true;
+    changed.notify_all();
+}
+
 SoundRig::SoundRig()
 {
     se::media::LineManager::Pool::Clear();

@@ -4,6 +4,7 @@
 #include "lumo/se/media/Mixer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,23 @@ public:
 private:
     mutable std::mutex lock;
     std::vector<std::int32_t> statuses;
+};
+
+// Records statuses like StatusRecorder, and holds a worker in its FINISH report until the test lets it go: the
+// moment at which a STOP and a START come while the previous playing thread has not finished.
+class FinishGate : public StatusRecorder {
+public:
+    void update(const std::shared_ptr<media::Media>& medium, std::int32_t status) override;
+    // Waits until a worker is held (false after ten seconds).
+    bool awaitHeld();
+    // Lets the held report go, and every later one pass.
+    void open();
+
+private:
+    std::mutex gateLock;
+    std::condition_variable changed;
+    bool held = false;
+    bool opened = false;
 };
 
 // A manual mixer installed as the mixer sounds take their lines from, with an empty line pool before and after:

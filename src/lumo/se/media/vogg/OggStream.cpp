@@ -17,7 +17,7 @@ struct OggStream::State {
     bool live = false;
 };
 
-OggStream::OggStream(std::int32_t serial) : os(std::make_unique<State>())
+OggStream::OggStream(std::int32_t serial, std::string file) : file(std::move(file)), os(std::make_unique<State>())
 {
     if (ogg_stream_init(&os->stream, serial) == 0) {
         os->live = true;
@@ -40,16 +40,16 @@ std::int32_t OggStream::serialOf(const Page& page)
                                      static_cast<std::uint32_t>(b[17]) << 24);
 }
 
-std::shared_ptr<Consumer> OggStream::chooseFor(const Packet& first, const std::shared_ptr<ImageBuffer>& image)
+std::shared_ptr<Consumer> OggStream::chooseFor(const Packet& first, const std::shared_ptr<ImageBuffer>& image) const
 {
     const int codec = first.size() >= 2 ? first.data[1] : -1;
     switch (codec) {
     case 'v':
         lumo::core::Log::debug("found VORBIS AUDIO");
-        return std::make_shared<VorbisDecoder>();
+        return std::make_shared<VorbisDecoder>(file);
     case 't':
         lumo::core::Log::debug("found THEORA VIDEO");
-        return std::make_shared<TheoraDecoder>(image);
+        return std::make_shared<TheoraDecoder>(image, file);
     case 's':
         lumo::core::Log::debug("found SMOKE VIDEO");
         return std::make_shared<EmptyDecoder>();
@@ -69,7 +69,7 @@ void OggStream::process(const Page& page, const std::shared_ptr<ImageBuffer>& im
     og.body = const_cast<unsigned char*>(page.body.data());
     og.body_len = static_cast<long>(page.body.size());
     if (ogg_stream_pagein(&os->stream, &og) != 0) {
-        lumo::core::Log::error(*this, "Error reading first page of Ogg bitstream data.");
+        fail("Error reading first page of Ogg bitstream data.");
         return;
     }
     const std::int64_t pageGranulepos = ogg_page_granulepos(&og);
@@ -139,6 +139,17 @@ bool OggStream::needFeed(std::int64_t avgtime)
     if (buff.size() >= 2)
         return false;
     return decoder->needFeed(avgtime);
+}
+
+void OggStream::fail(const char* failure) const
+{
+    lumo::core::Log::error(*this, file.empty() ? std::string(failure) : file + ": " + failure);
+}
+
+bool OggStream::failed()
+{
+    std::shared_ptr<Consumer> decoder = getConsumer();
+    return decoder && decoder->discards() && !std::dynamic_pointer_cast<EmptyDecoder>(decoder);
 }
 
 bool OggStream::discards()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 
 namespace lumo::se::media::vogg {
 
@@ -29,7 +30,8 @@ public:
     // Packets later than this (ms) are dropped unless their decoder must see them.
     static constexpr std::int64_t LATE = 100;
 
-    explicit OggStream(std::int32_t serial);
+    // file names the video in the log lines of the stream and its decoder.
+    explicit OggStream(std::int32_t serial, std::string file = {});
     ~OggStream();
     OggStream(const OggStream&) = delete;
     OggStream& operator=(const OggStream&) = delete;
@@ -49,6 +51,8 @@ public:
     bool needFeed(std::int64_t avgtime);
     // Whether the packets are thrown away unread (a codec we do not play, or failed headers).
     bool discards();
+    // Whether the stream is of a codec we play but its decoder failed (and said so in the log).
+    bool failed();
     bool isEmpty() const { return buff.isEmpty(); }
     std::size_t available() const { return buff.size(); }
 
@@ -68,8 +72,11 @@ public:
 private:
     struct State;
 
-    static std::shared_ptr<Consumer> chooseFor(const Packet& first, const std::shared_ptr<ImageBuffer>& image);
+    std::shared_ptr<Consumer> chooseFor(const Packet& first, const std::shared_ptr<ImageBuffer>& image) const;
+    // An error of this stream, naming the file.
+    void fail(const char* failure) const;
 
+    const std::string file;
     std::unique_ptr<State> os;
     mutable std::mutex consumerLock; // the command thread reaches the decoder through setPaused
     std::shared_ptr<Consumer> consumer;

@@ -69,8 +69,8 @@ struct TheoraDecoder::State {
     }
 };
 
-TheoraDecoder::TheoraDecoder(std::shared_ptr<ImageBuffer> target) : state(std::make_unique<State>()),
-                                                                      target(std::move(target))
+TheoraDecoder::TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file)
+    : file(std::move(file)), state(std::make_unique<State>()), target(std::move(target))
 {
 }
 
@@ -101,9 +101,14 @@ std::int32_t TheoraDecoder::frameHeight() const
     return ready() ? static_cast<std::int32_t>(state->info.frame_height) : 0;
 }
 
+void TheoraDecoder::error(const char* message) const
+{
+    lumo::core::Log::error(*this, file.empty() ? std::string(message) : file + ": " + message);
+}
+
 void TheoraDecoder::fail(const char* message)
 {
-    lumo::core::Log::error(*this, message);
+    error(message);
     state->failed = true;
 }
 
@@ -180,7 +185,7 @@ bool TheoraDecoder::decode(const Packet& packet)
     if (result == TH_DUPFRAME) // the picture did not change
         return false;
     if (result != 0) {
-        lumo::core::Log::error(*this, "Error Decoding Theora.");
+        error("Error Decoding Theora.");
         return false;
     }
     converted = false;
@@ -202,7 +207,7 @@ void TheoraDecoder::consume(const Packet& packet)
     if (!converted) { // a duplicate after skipped pictures still shows the picture they led to
         th_ycbcr_buffer buffer;
         if (th_decode_ycbcr_out(state->decoder, buffer) != 0) {
-            lumo::core::Log::error(*this, "Error getting the picture.");
+            error("Error getting the picture.");
             return;
         }
         YCbCr::Planes planes;
@@ -213,7 +218,7 @@ void TheoraDecoder::consume(const Packet& packet)
             return YCbCr::convert(*static_cast<const YCbCr::Planes*>(context), pixels, stride);
         };
         if (!target->fill(buffer[0].width, buffer[0].height, write, &planes)) {
-            lumo::core::Log::error(*this, "Error getting the picture.");
+            error("Error getting the picture.");
             return;
         }
         converted = true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lumo::se::media::vogg {
@@ -18,7 +19,8 @@ class ImageBuffer;
 // A stream whose headers fail is logged once and from then on discards its packets, as a foreign stream does.
 class TheoraDecoder : public Consumer {
 public:
-    explicit TheoraDecoder(std::shared_ptr<ImageBuffer> target);
+    // file names the video in the decoder's log lines.
+    explicit TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file = {});
     ~TheoraDecoder() override;
     TheoraDecoder(const TheoraDecoder&) = delete;
     TheoraDecoder& operator=(const TheoraDecoder&) = delete;
@@ -61,7 +63,10 @@ private:
     // Decodes a packet into the decoder; true when it gave a new picture.
     bool decode(const Packet& packet);
     void fail(const char* message);
+    // An error line naming the file.
+    void error(const char* message) const;
 
+    const std::string file;
     std::unique_ptr<State> state;
     const std::shared_ptr<ImageBuffer> target;
     bool converted = true; // the decoder's current picture is in the frame image already

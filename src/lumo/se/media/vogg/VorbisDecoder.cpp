@@ -57,7 +57,10 @@ struct VorbisDecoder::State {
     }
 };
 
-VorbisDecoder::VorbisDecoder() : state(std::make_unique<State>()), convbuffer(8192) {}
+VorbisDecoder::VorbisDecoder(std::string file)
+    : file(std::move(file)), state(std::make_unique<State>()), convbuffer(8192)
+{
+}
 
 VorbisDecoder::~VorbisDecoder()
 {
@@ -72,7 +75,7 @@ std::int16_t VorbisDecoder::toPcm(float sample)
 
 void VorbisDecoder::fail(const char* message)
 {
-    lumo::core::Log::error(*this, message);
+    lumo::core::Log::error(*this, file.empty() ? std::string(message) : file + ": " + message);
     state->failed = true;
 }
 
@@ -158,6 +161,7 @@ void VorbisDecoder::decode(const Packet& packet)
     op.packetno = packet.packetno;
     if (vorbis_synthesis(&state->block, &op) == 0)
         vorbis_synthesis_blockin(&state->dsp, &state->block);
+    const bool audible = snd->canPlay();
     const int channels = state->info.channels;
     float** pcm = nullptr;
     for (int n; (n = vorbis_synthesis_pcmout(&state->dsp, &pcm)) > 0;) {
@@ -173,7 +177,9 @@ void VorbisDecoder::decode(const Packet& packet)
         }
         vorbis_synthesis_read(&state->dsp, k);
         const int bytes = k * 2 * channels;
-        if (bytes > 0)
+        // A sound that cannot play (its worker found no line) would keep the whole soundtrack: the audio is
+        // dropped, and the video runs on its own clock.
+        if (bytes > 0 && audible)
             snd->write(convbuffer.data(), 0, bytes);
         avgT += wallClock() - begin;
         ++avgCnt;
@@ -198,7 +204,11 @@ bool VorbisDecoder::needFeed(std::int64_t avgtime)
     if (discards())
         return false;
     std::shared_ptr<RawSound> sound = this->sound();
-    return !sound || sound->needFeed() || sound->getBufferedLength() < avgtime;
+    if (!sound)
+        return true;
+    if (!sound->canPlay())
+        return false; // nothing will take the audio: the pictures alone ask for data
+    return sound->needFeed() || sound->getBufferedLength() < avgtime;
 }
 
 bool VorbisDecoder::isActive()

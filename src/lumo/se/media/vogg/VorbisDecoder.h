@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace lumo::se::media {
@@ -21,7 +22,8 @@ namespace lumo::se::media::vogg {
 // A stream whose headers fail is logged once and from then on discards its packets.
 class VorbisDecoder : public Consumer {
 public:
-    VorbisDecoder();
+    // file names the video in the decoder's log lines.
+    explicit VorbisDecoder(std::string file = {});
     ~VorbisDecoder() override;
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
@@ -34,7 +36,8 @@ public:
     std::int64_t getTime(std::int64_t) override { return -1; }
     // An audio packet is never dropped for being late.
     bool isKeyFrame(const Packet&) override { return true; }
-    // No sound yet, the sound wants data, or it holds less than avgtime ms of audio.
+    // No sound yet, the sound wants data, or it holds less than avgtime ms of audio; never while the sound cannot
+    // play (no line), whose audio is then dropped as it is decoded.
     bool needFeed(std::int64_t avgtime) override;
     bool isActive() override;
     void setPaused(bool paused) override;
@@ -56,6 +59,7 @@ private:
     void decode(const Packet& packet);
     void fail(const char* message);
 
+    const std::string file;
     std::unique_ptr<State> state;
     mutable std::mutex soundLock; // snd is made on the worker and paused from the command thread
     std::shared_ptr<RawSound> snd;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lumo::se::media::vogg {
@@ -20,7 +21,9 @@ class ImageBuffer;
 namespace lumo::test::video {
 
 // A resource over bytes in memory, as the resource source hands out.
-std::shared_ptr<lumo::engine::DataManager::Resource> resourceOf(const std::vector<std::uint8_t>& bytes);
+// A resource of the bytes, named path.
+std::shared_ptr<lumo::engine::DataManager::Resource> resourceOf(const std::vector<std::uint8_t>& bytes,
+                                                               const std::string& path = "video/clip.ogv");
 
 // The pages of a well-formed Ogg file, split by their headers (no checksum test): for driving streams without a
 // player.
