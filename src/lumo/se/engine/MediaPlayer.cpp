@@ -23,6 +23,7 @@
 #include "lumo/xml/Attributes.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -133,10 +134,23 @@ void MediaPlayer::Initialize(const xml::Attributes& settings)
 
 void MediaPlayer::Uninitialize()
 {
-    savePrefs();
-    Clear();
-    Init(nullptr);
-    dropSynthesizer();
+    // Each step runs whatever an earlier one did: preferences that cannot be stored must not leave media playing
+    // after shutdown. The first failure is passed on once every step has run.
+    std::exception_ptr failure;
+    const auto step = [&failure](void (*action)()) {
+        try {
+            action();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    step([] { savePrefs(); });
+    step([] { Clear(); });
+    step([] { Init(nullptr); });
+    step([] { dropSynthesizer(); });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void MediaPlayer::Clear()

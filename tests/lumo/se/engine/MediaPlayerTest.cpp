@@ -1,6 +1,7 @@
 #include "lumo/se/engine/MediaPlayer.h"
 
 #include "lumo/core/EventHandler.h"
+#include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/MixingDesk.h"
 #include "lumo/engine/Storage.h"
@@ -509,4 +510,27 @@ TEST_F(DesktopPlayerPlayingThreads, UninitializeStoresPreferencesAndStopsEveryth
     EXPECT_EQ(storage->read("Media", "volume"), std::optional<std::string>("0.25"));
     ASSERT_TRUE(SoundRig::eventually([&] { return !sound->hasWorker(); })) << "stopped without being pumped";
     EXPECT_FALSE(sound->isFinished());
+}
+
+// Preferences that cannot be stored still leave nothing playing and no player installed; the failure goes on.
+TEST_F(DesktopPlayerPlayingThreads, UninitializeStopsEverythingWhenThePreferencesCannotBeStored)
+{
+    class RefusingStorage : public lumo::test::MemoryStorage {
+    public:
+        void write(const std::string&, const std::string&, const std::optional<std::string>&) override
+        {
+            throw lumo::core::IOException(std::string("disk full"));
+        }
+    };
+    source->add("long.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(200000, 5000))));
+    const auto player = newPlayer();
+    const auto sound = std::dynamic_pointer_cast<lumo::se::media::PCMSound>(player->play("long.wav", -1, Type::SOUND));
+    ASSERT_TRUE(frames(player, [&] { return MediaPlayer::size() == 1 && rig.soundingCount() > 0; }));
+    lumo::engine::Storage::Init(std::make_shared<RefusingStorage>());
+
+    EXPECT_THROW(MediaPlayer::Uninitialize(), lumo::core::IOException);
+    lumo::engine::Storage::Init(storage); // the fixture's own shutdown stores again
+    EXPECT_EQ(MediaPlayer::size(), 0);
+    EXPECT_EQ(lumo::engine::MediaPlayer::getInstance(), nullptr);
+    ASSERT_TRUE(SoundRig::eventually([&] { return !sound->hasWorker(); })) << "stopped without being pumped";
 }
