@@ -38,7 +38,8 @@ Attributes::Value given(AttributeStore::Value value)
 {
     if (auto* text = std::get_if<std::string>(&value))
         return Attributes::Value(std::in_place_index<0>, std::move(*text));
-    return Attributes::Value(std::in_place_index<1>, std::static_pointer_cast<Attributes>(std::move(std::get<1>(value))));
+    auto set = std::static_pointer_cast<Attributes>(std::move(std::get<1>(value)));
+    return Attributes::Value(std::in_place_index<1>, std::move(set));
 }
 
 bool sameValue(const AttributeStore::Value& a, const AttributeStore::Value& b)
