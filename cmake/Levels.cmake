@@ -1,6 +1,6 @@
 # The level test (CTest "Levels"): reads every #include "…" under src/ and fails, naming the file and the include,
-# when a file includes one of a higher level, or when engine or game code includes a platform header. The levels
-# and the allow-list are written down in docs/architecture.md; keep the two in step.
+# when a file includes one of a higher level, or when engine or game code includes a platform header. No include
+# is excused. The levels are written down in docs/architecture.md; keep the two in step.
 # Input: SOURCE_DIR, the src/ folder. Run with cmake -DSOURCE_DIR=… -P Levels.cmake.
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,10 +27,11 @@ set(level_map
     "^lumo/(util|geom)/=0"
     "^lumo/core/Loading\\.(h|cpp)$=5"
     "^lumo/(core|event)/=1"
-    "^lumo/xml/(Registry|IVOFactory|VOFactory|TaskFactory|ElementTable|EffectTable)\\.(h|cpp)$=3"
+    "^lumo/xml/(ElementTable|EffectTable)\\.cpp$=4"
+    "^lumo/xml/(Registry|IVOFactory|VOFactory|TaskFactory)\\.(h|cpp)$=3"
     "^lumo/xml/=1"
     "^lumo/engine/(Application|DataManager|Storage|Vibration|ScreenSize)\\.(h|cpp)$=1"
-    "^lumo/engine/CursorManager\\.(h|cpp)$=4"
+    "^lumo/engine/CursorManager\\.(h|cpp)$=3"
     "^lumo/engine/ScreenManager\\.(h|cpp)$=5"
     "^lumo/engine/=2"
     "^lumo/(locale|font|image|media)/=2"
@@ -44,12 +45,6 @@ set(level_map
     "^game/screen/=7"
     "^game/=8"
     "^program/=9")
-
-# The only includes that may point up a level: the registries' engine tables, which name every widget and every
-# effect. File = regular expression of what it may include from above.
-set(allow_list
-    "lumo/xml/ElementTable.cpp=^lumo/(vo|ivo)/"
-    "lumo/xml/EffectTable.cpp=^lumo/vo/effect/")
 
 # Headers of the platform libraries: only the host (src/lumo/se) may include them.
 set(platform_headers "^(SDL|cairo|fluidsynth|ogg/|vorbis/|theora/|ft2build|freetype|fontconfig/)")
@@ -117,16 +112,7 @@ foreach(file IN LISTS files)
             continue()
         endif()
 
-        set(allowed FALSE)
-        foreach(entry IN LISTS allow_list)
-            string(REGEX MATCH "^(.*)=(.*)$" _ "${entry}")
-            set(allowed_file "${CMAKE_MATCH_1}")
-            set(allowed_target "${CMAKE_MATCH_2}")
-            if(file STREQUAL allowed_file AND resolved MATCHES "${allowed_target}")
-                set(allowed TRUE)
-            endif()
-        endforeach()
-        if(to GREATER from AND NOT allowed)
+        if(to GREATER from)
             level_text(${from} from_text)
             level_text(${to} to_text)
             list(APPEND failures "src/${file}: includes ${resolved}, which points up: ${from_text} → ${to_text}")
@@ -143,6 +129,6 @@ if(failures)
     list(LENGTH failures failure_count)
     list(JOIN failures "\n" text)
     message(NOTICE "${text}")
-    message(FATAL_ERROR "${failure_count} include(s) break the levels (levels and allow-list: docs/architecture.md)")
+    message(FATAL_ERROR "${failure_count} include(s) break the levels (levels: docs/architecture.md)")
 endif()
 message(STATUS "Levels: ${file_count} files, ${checked} includes, none points up")

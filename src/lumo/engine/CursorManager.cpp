@@ -5,7 +5,6 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
-#include "lumo/vo/VImage.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
 
@@ -88,10 +87,16 @@ std::shared_ptr<vo::VObject> fromImage(const std::string& name, const std::share
     }
     if (!util::Utf8::toLower(file).ends_with(".png"))
         file += ".png";
-    std::shared_ptr<core::Image> image = resources->getImage(file);
-    if (!image)
+    // Asked first, so that a missing image makes no cursor; the element finds it again in the context's cache.
+    if (!resources->getImage(file))
         return nullptr;
-    return std::make_shared<vo::VImage>(std::move(image), x, y, 0);
+    // An image element at the absolute position (x, y), of whatever class the element registry holds for
+    // "image", as a definition without a class would make it.
+    auto element = std::make_shared<xml::Attributes>();
+    element->set("src", file);
+    element->set("ax", x);
+    element->set("ay", y);
+    return xml::VOFactory::Create(std::string_view("image"), element, resources);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
         params->putAll(attributes);
         stack.emplace_back(params);
     } else if (name.starts_with("ref.")) {
-        // The reader's set shows its own buffers: the definition is a set of its own, the definitions it names
+        // The reader's set borrows its buffers: the definition is a set of its own, the definitions it names
         // merged into it.
         RefName& parsed = refName(std::string_view(name).substr(4));
         std::shared_ptr<xml::Attributes> copy = withRefs(attributes, parsed, false);
@@ -293,9 +293,9 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
     if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
         std::shared_ptr<xml::Attributes> own = spare ? std::move(spare) : std::make_shared<xml::Attributes>();
         if (borrow)
-            own->showOver(attributes, merged);
+            own->borrowOver(attributes, merged);
         else
-            own->assignOver(attributes, merged);
+            own->copyOver(attributes, merged);
         return own;
     }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
@@ -320,12 +320,12 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
 void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
 {
     // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
-    // element's set is made in it. Whoever does hold it reads it after the reader has moved on, so it takes the
-    // texts it shows over first.
+    // element's set is made in it. Whoever does hold it reads it after the reader has moved on, so it copies the
+    // texts it borrows in first.
     if (own.use_count() == 1)
         spare = std::move(own);
     else
-        own->keep();
+        own->copyBorrowedIn();
 }
 
 void ScreenXMLParser::merge(xml::Attributes& attributes, const xml::Attributes& definition)

@@ -96,11 +96,11 @@ private:
     // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
     const std::shared_ptr<const xml::Attributes>& mergedRefs(RefName& parsed);
     // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
-    // values win, then the definitions in the order of the name's parts). With borrow it may show the reader's
-    // buffers (see recycle).
+    // values win, then the definitions in the order of the name's parts). With borrow it may borrow the
+    // reader's buffers (see recycle).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed, bool borrow);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
-    // Keeps own as the spare set when nothing else holds it; otherwise makes it hold its texts itself.
+    // Keeps own as the spare set when nothing else holds it; otherwise has it copy the texts it borrows in.
     void recycle(std::shared_ptr<xml::Attributes>& own);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).

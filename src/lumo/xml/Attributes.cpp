@@ -5,10 +5,6 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 
-#include <algorithm>
-#include <cstring>
-#include <new>
-#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -23,7 +19,30 @@ const std::shared_ptr<Attributes>& requireSet(const std::shared_ptr<Attributes>&
     return value;
 }
 
-bool sameValue(const Attributes::Value& a, const Attributes::Value& b)
+// Out of line and marked cold: the reader makes a set over another for every element.
+[[noreturn, gnu::cold, gnu::noinline]] void noUnder()
+{
+    throw core::NullPointerException(std::string("attribute set is null"));
+}
+
+// A value as the store keeps it: a nested set as the object it is.
+AttributeStore::Value stored(Attributes::Value value)
+{
+    if (auto* text = std::get_if<std::string>(&value))
+        return AttributeStore::Value(std::in_place_index<0>, std::move(*text));
+    return AttributeStore::Value(std::in_place_index<1>, std::move(std::get<1>(value)));
+}
+
+// Only sets are ever stored as nested values (see stored).
+Attributes::Value given(AttributeStore::Value value)
+{
+    if (auto* text = std::get_if<std::string>(&value))
+        return Attributes::Value(std::in_place_index<0>, std::move(*text));
+    auto set = std::static_pointer_cast<Attributes>(std::move(std::get<1>(value)));
+    return Attributes::Value(std::in_place_index<1>, std::move(set));
+}
+
+bool sameValue(const AttributeStore::Value& a, const AttributeStore::Value& b)
 {
     if (a.index() != b.index())
         return false;
@@ -32,14 +51,14 @@ bool sameValue(const Attributes::Value& a, const Attributes::Value& b)
     return core::Object::equals(std::get<1>(a).get(), std::get<1>(b).get());
 }
 
-std::int32_t hashOf(const Attributes::Value& value)
+std::int32_t hashOf(const AttributeStore::Value& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
         return util::Utf8::hash(*text);
     return std::get<1>(value)->hashCode();
 }
 
-std::string textOf(const Attributes::Value& value)
+std::string textOf(const AttributeStore::Value& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
         return *text;
@@ -48,169 +67,11 @@ std::string textOf(const Attributes::Value& value)
 
 } // namespace
 
-// --- lookups ---
-
-namespace {
-
-// Names are a few bytes long: compared here byte by byte rather than through a library call each.
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-// Byte order, as std::string compares (bytes as unsigned).
-bool nameBefore(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-    }
-    return a.size() < b.size();
-}
-
-// The first element of the sorted range [first, last) whose name is not less than name.
-template <class It, class Name>
-It lowerBound(It first, It last, std::string_view name, Name nameOf)
-{
-    return std::lower_bound(first, last, name, [&](const auto& item, std::string_view key) { return nameBefore(nameOf(item), key); });
-}
-
-} // namespace
-
-void Attributes::reindex()
-{
-    present = 0;
-    for (const Entry& entry : entries)
-        present |= nameBit(entry.name);
-}
-
-const Attributes::Entry* Attributes::find(std::string_view name) const
-{
-    if (!mayHave(name))
-        return nullptr;
-    const Entry* entry = findHere(name);
-    // The base is flat: its own entries are all it has.
-    if (entry == nullptr && base != nullptr)
-        entry = base->findHere(name);
-    return entry;
-}
-
-const Attributes::Entry* Attributes::findHere(std::string_view name, std::uint64_t key) const
-{
-    // An element's set holds a handful of entries and most lookups ask for a name that is not there: a scan
-    // that compares keys beats a binary search's string comparisons until the set grows.
-    if (entries.size() <= scanLimit) {
-        const bool whole = keyIsName(name.size());
-        for (const Entry& entry : entries) {
-            if (entry.key == key && (whole || sameName(entry.name, name)))
-                return &entry;
-        }
-        return nullptr;
-    }
-    return findSorted(name);
-}
-
-const Attributes::Entry* Attributes::findSorted(std::string_view name) const
-{
-    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
-    return it != entries.end() && it->name == name ? &*it : nullptr;
-}
-
-namespace {
-
-// Out of line and marked cold: the failure's text would otherwise make every lookup set up a frame for it.
-[[noreturn, gnu::cold, gnu::noinline]] void notText(std::string_view name)
-{
-    throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
-}
-
-} // namespace
-
-std::string_view Attributes::lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const
-{
-    // The caller has asked the bits already. A view returned rather than an optional one: it comes back in
-    // registers, and a present text, even an empty one, never has a null pointer.
-    const Entry* entry = nullptr;
-    if (!fields.empty()) {
-        if ((fieldBits & bits) == bits) {
-            for (const Field& field : fields) {
-                if (sameName(field.first, name))
-                    return field.second.data() != nullptr ? field.second : std::string_view("");
-            }
-        }
-    } else {
-        entry = findHere(name, key);
-    }
-    if (entry == nullptr) {
-        // The base's own bits answer most names it lacks (those the element set itself) without a scan.
-        if (base == nullptr || (base->present & bits) != bits)
-            return {};
-        entry = base->findHere(name, key);
-        if (entry == nullptr)
-            return {};
-    }
-    const auto* value = std::get_if<std::string>(&entry->value);
-    if (value == nullptr)
-        notText(name);
-    return *value;
-}
-
-Attributes::Table Attributes::table() const
-{
-    if (base != nullptr)
-        return mergeAbsent(fields.empty() ? entries : fieldTable(), base->entries);
-    if (fields.empty())
-        return entries;
-    return fieldTable();
-}
-
-Attributes::Table Attributes::fieldTable() const
-{
-    // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
-    Table copy;
-    copy.reserve(fields.size());
-    for (const auto& [name, value] : fields) {
-        auto at = copy.end();
-        while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
-            --at;
-        copy.emplace(at, name, value);
-    }
-    return copy;
-}
-
-const Attributes::Table& Attributes::readable(Table& scratch) const
-{
-    if (fields.empty() && base == nullptr)
-        return entries;
-    scratch = table();
-    return scratch;
-}
-
-void Attributes::own()
-{
-    if (fields.empty() && base == nullptr)
-        return;
-    entries = table();
-    fields = {};
-    fieldBlock.reset();
-    fieldBlockSize = 0;
-    borrowed = false;
-    fieldBits = ~std::uint64_t{0};
-    base.reset();
-}
-
 // --- getters ---
 
 std::optional<std::string> Attributes::copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const
 {
-    const std::string_view value = lookup(name, key, bits);
+    const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? std::optional<std::string>(std::in_place, value) : std::nullopt;
 }
 
@@ -230,60 +91,32 @@ std::string Attributes::get(std::string_view name, const char* defaultValue) con
 
 bool Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const
 {
-    const std::string_view value = lookup(name, key, bits);
+    const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseBoolean(value) : defaultValue;
 }
 
 std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const
 {
-    const std::string_view value = lookup(name, key, bits);
+    const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseInt(value) : defaultValue;
 }
 
 std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const
 {
-    const std::string_view value = lookup(name, key, bits);
+    const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseLong(value) : defaultValue;
 }
 
 float Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const
 {
-    const std::string_view value = lookup(name, key, bits);
+    const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseFloat(value) : defaultValue;
-}
-
-bool Attributes::hasOwn(std::string_view name) const
-{
-    if (fields.empty())
-        return findHere(name) != nullptr;
-    for (const Field& field : fields) {
-        if (sameName(field.first, name))
-            return true;
-    }
-    return false;
-}
-
-bool Attributes::contains(std::string_view name) const
-{
-    return hasOwn(name) || (base != nullptr && base->findHere(name) != nullptr);
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
 {
-    if (!mayHave(name))
-        return std::nullopt;
-    const Entry* entry = nullptr;
-    if (!fields.empty()) {
-        for (const Field& field : fields) {
-            if (sameName(field.first, name))
-                return std::optional<Value>(std::in_place, std::string(field.second));
-        }
-        if (base != nullptr)
-            entry = base->findHere(name);
-    } else {
-        entry = find(name);
-    }
-    return entry != nullptr ? std::optional<Value>(entry->value) : std::nullopt;
+    auto value = store.valueOf(name);
+    return value ? std::optional<Value>(given(std::move(*value))) : std::nullopt;
 }
 
 // --- setters ---
@@ -292,15 +125,8 @@ void Attributes::put(std::string_view name, Value value)
 {
     if (auto* set = std::get_if<std::shared_ptr<Attributes>>(&value))
         requireSet(*set);
-    own();
+    store.put(name, stored(std::move(value)));
     ++changes;
-    const auto it = lowerBound(entries.begin(), entries.end(), name, [](const Entry& e) -> std::string_view { return e.name; });
-    if (it != entries.end() && it->name == name) {
-        it->value = std::move(value);
-    } else {
-        entries.insert(it, Entry{name, std::move(value)});
-        present |= nameBit(name);
-    }
 }
 
 void Attributes::set(std::string_view name, std::string value)
@@ -342,59 +168,10 @@ void Attributes::set(std::string_view name, std::shared_ptr<Attributes> value)
 
 bool Attributes::remove(std::string_view name)
 {
-    own();
-    const Entry* entry = find(name);
-    if (entry == nullptr)
+    if (!store.remove(name))
         return false;
-    entries.erase(entries.begin() + (entry - entries.data()));
-    reindex();
     ++changes;
     return true;
-}
-
-std::int32_t Attributes::size() const
-{
-    if (!fields.empty() && base == nullptr)
-        return static_cast<std::int32_t>(fields.size());
-    std::size_t count = fields.empty() ? entries.size() : fields.size();
-    if (base != nullptr) {
-        for (const Entry& entry : base->entries)
-            count += hasOwn(entry.name) ? 0 : 1;
-    }
-    return static_cast<std::int32_t>(count);
-}
-
-std::vector<std::string> Attributes::names() const
-{
-    std::vector<std::string> result;
-    result.reserve(static_cast<std::size_t>(size()));
-    if (!fields.empty() && base == nullptr) {
-        for (const auto& field : fields)
-            result.emplace_back(field.first);
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-    Table scratch;
-    for (const auto& entry : readable(scratch))
-        result.push_back(entry.name);
-    return result;
-}
-
-// --- the reader's view ---
-
-void Attributes::show(std::span<const Field> shown)
-{
-    // The reader empties its set after each element, so there is mostly nothing to drop.
-    if (!entries.empty() || fieldBlock != nullptr || base != nullptr || childs != nullptr)
-        clear();
-    else
-        ++changes;
-    present = 0;
-    fields = shown;
-    borrowed = true;
-    for (const Field& field : fields)
-        present |= nameBit(field.first);
-    fieldBits = present;
 }
 
 // --- children and copies ---
@@ -413,41 +190,17 @@ void Attributes::addChild(std::shared_ptr<Attributes> child)
     ++changes;
 }
 
-std::shared_ptr<Attributes::Childs> Attributes::getChilds() const
-{
-    return childs;
-}
-
-bool Attributes::hasChilds() const
-{
-    return childs != nullptr;
-}
-
 void Attributes::clear()
 {
-    // The reader empties its set after every element, which mostly showed fields and nothing else.
-    if (!entries.empty())
-        entries.clear();
-    fields = {};
-    if (fieldBlock != nullptr) {
-        fieldBlock.reset();
-        fieldBlockSize = 0;
-    }
-    borrowed = false;
-    fieldBits = ~std::uint64_t{0};
-    if (base != nullptr)
-        base.reset();
-    present = 0;
-    if (childs != nullptr)
-        childs.reset();
+    store.clear();
+    dropChilds();
     ++changes;
 }
 
 std::shared_ptr<Attributes> Attributes::clone() const
 {
     auto result = std::make_shared<Attributes>();
-    result->entries = table();
-    result->present = present;
+    result->store.copyEntriesOf(store);
     if (childs)
         result->childs = childs->copy();
     return result;
@@ -456,123 +209,49 @@ std::shared_ptr<Attributes> Attributes::clone() const
 std::shared_ptr<Attributes> Attributes::cloneOver(const std::shared_ptr<const Attributes>& under) const
 {
     if (!under)
-        throw core::NullPointerException(std::string("attribute set is null"));
+        noUnder();
     auto result = std::make_shared<Attributes>();
-    copyOver(*result, under, false);
+    result->store.copyOver(store, under->store, under);
+    if (childs)
+        result->childs = childs->copy();
     return result;
 }
 
-void Attributes::assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+void Attributes::copyChildsOf(const Attributes& source)
 {
-    reassign(source, under, false);
+    dropChilds();
+    if (source.childs != nullptr)
+        childs = source.childs->copy();
 }
 
-void Attributes::showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+void Attributes::borrowFields(std::span<const Field> fields)
 {
-    // The reader's case, once per element: this set was the last element's (nothing of its own but the
-    // fields), the source shows fields and neither side has children. Everything else is assignOver's way.
-    if (under != nullptr && &source != this && !source.fields.empty() && source.base == nullptr &&
-        source.childs == nullptr && childs == nullptr && entries.empty() && under->fields.empty() &&
-        under->base == nullptr && under->childs == nullptr) {
-        fields = source.fields;
-        borrowed = true;
-        fieldBits = source.fieldBits;
-        if (under->entries.empty())
-            base.reset();
-        else if (base != under)
-            base = under;
-        present = source.present | under->present;
-        ++changes;
-        return;
-    }
-    reassign(source, under, true);
+    store.borrowFields(fields);
+    dropChilds();
+    ++changes;
 }
 
-void Attributes::reassign(const Attributes& source, const std::shared_ptr<const Attributes>& under, bool borrow)
+void Attributes::copyOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
 {
     if (!under)
-        throw core::NullPointerException(std::string("attribute set is null"));
-    if (&source == this)
-        throw core::IllegalArgumentException(std::string("a set cannot be assigned over from itself"));
-    // The block is kept for the next fields; everything else starts again.
-    std::unique_ptr<char[]> block = std::move(fieldBlock);
-    const std::size_t blockSize = fieldBlockSize;
-    clear();
-    fieldBlock = std::move(block);
-    fieldBlockSize = blockSize;
-    source.copyOver(*this, under, borrow);
+        noUnder();
+    store.copyOver(source.store, under->store, under);
+    copyChildsOf(source);
+    ++changes;
 }
 
-void Attributes::keep()
+void Attributes::borrowOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
 {
-    if (!borrowed)
-        return;
-    keepFields(*this);
-    borrowed = false;
-}
-
-void Attributes::copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under, bool borrow) const
-{
-    if (under->fields.empty() && under->base == nullptr && !under->hasChilds()) {
-        if (fields.empty() || base != nullptr) {
-            result.entries = table();
-        } else if (borrow) {
-            result.fields = fields;
-            result.borrowed = true;
-        } else {
-            keepFields(result);
-        }
-        if (!under->entries.empty())
-            result.base = under;
-    } else {
-        result.entries = table();
-        Table scratch;
-        result.entries = mergeAbsent(std::move(result.entries), under->readable(scratch));
-    }
-    result.present = present | under->present;
-    if (childs)
-        result.childs = childs->copy();
-}
-
-void Attributes::keepFields(Attributes& set) const
-{
-    std::size_t bytes = fields.size() * sizeof(Field);
-    for (const auto& [name, value] : fields)
-        bytes += name.size() + value.size();
-    // One block: the fields first (so they are aligned as the block is), then their texts.
-    if (set.fieldBlock == nullptr || set.fieldBlockSize < bytes) {
-        set.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
-        set.fieldBlockSize = bytes;
-    }
-    auto* kept = reinterpret_cast<Field*>(set.fieldBlock.get());
-    char* text = set.fieldBlock.get() + fields.size() * sizeof(Field);
-    const auto copy = [&](std::string_view from) {
-        if (!from.empty()) // an empty view may have no pointer, which memcpy must not be given
-            std::memcpy(text, from.data(), from.size());
-        const std::string_view to(text, from.size());
-        text += from.size();
-        return to;
-    };
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view name = copy(fields[i].first);
-        new (&kept[i]) Field(name, copy(fields[i].second));
-    }
-    set.fields = std::span<const Field>(kept, fields.size());
+    if (!under)
+        noUnder();
+    store.borrowOver(source.store, under->store, under);
+    copyChildsOf(source);
+    ++changes;
 }
 
 void Attributes::putAll(const Attributes& table)
 {
-    if (&table != this) {
-        own();
-        if (!table.fields.empty() && table.base == nullptr) {
-            for (const auto& [name, value] : table.fields)
-                put(name, Value(std::string(value)));
-        } else {
-            Table scratch;
-            for (const auto& [key, name, value] : table.readable(scratch))
-                put(name, value);
-        }
-    }
+    changes += store.putAll(table.store);
     const auto incomingChilds = table.getChilds();
     if (!incomingChilds)
         return;
@@ -589,41 +268,19 @@ void Attributes::putAll(const Attributes& table)
         list->addElement(child);
 }
 
-Attributes::Table Attributes::mergeAbsent(Table mine, const Table& incoming)
-{
-    // Both tables are sorted: one merge into a table of the final size.
-    Table merged;
-    merged.reserve(mine.size() + incoming.size());
-    auto at = mine.begin();
-    for (const Entry& entry : incoming) {
-        while (at != mine.end() && nameBefore(at->name, entry.name))
-            merged.push_back(std::move(*at++));
-        if (at != mine.end() && sameName(at->name, entry.name))
-            merged.push_back(std::move(*at++));
-        else
-            merged.push_back(entry);
-    }
-    while (at != mine.end())
-        merged.push_back(std::move(*at++));
-    return merged;
-}
-
 void Attributes::putAbsent(const Attributes& table)
 {
     if (&table == this)
         return;
-    own();
-    Table scratch;
-    entries = mergeAbsent(std::move(entries), table.readable(scratch));
-    present |= table.present;
+    store.putAbsent(table.store);
     ++changes;
 }
 
 std::vector<std::string> Attributes::getItems(std::string_view prefix) const
 {
     std::string joined;
-    Table scratch;
-    for (const auto& entry : readable(scratch)) {
+    AttributeStore::Table scratch;
+    for (const auto& entry : store.readable(scratch)) {
         const std::string_view name = entry.name;
         if (!name.starts_with(prefix))
             continue;
@@ -642,14 +299,16 @@ std::vector<std::string> Attributes::getItems(std::string_view prefix) const
 void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip) const
 {
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
-    std::vector<std::pair<std::string, Value>> found;
-    Table scratch;
-    for (const auto& [key, name, value] : readable(scratch)) {
+    std::vector<std::pair<std::string, AttributeStore::Value>> found;
+    AttributeStore::Table scratch;
+    for (const auto& [key, name, value] : store.readable(scratch)) {
         if (std::string_view(name).starts_with(prefix))
             found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
     }
-    for (auto& [name, value] : found)
-        dest.put(name, std::move(value));
+    for (auto& [name, value] : found) {
+        dest.store.put(name, std::move(value));
+        ++dest.changes;
+    }
 }
 
 // --- Object ---
@@ -661,10 +320,10 @@ bool Attributes::equals(const core::Object& other) const
     const auto* that = dynamic_cast<const Attributes*>(&other);
     if (that == nullptr)
         return false;
-    Table myScratch;
-    Table theirScratch;
-    const Table& mine = readable(myScratch);
-    const Table& theirs = that->readable(theirScratch);
+    AttributeStore::Table myScratch;
+    AttributeStore::Table theirScratch;
+    const AttributeStore::Table& mine = store.readable(myScratch);
+    const AttributeStore::Table& theirs = that->store.readable(theirScratch);
     if (mine.size() != theirs.size())
         return false;
     for (std::size_t i = 0; i < mine.size(); ++i) {
@@ -677,8 +336,8 @@ bool Attributes::equals(const core::Object& other) const
 std::int32_t Attributes::hashCode() const
 {
     std::uint32_t h = 0; // unsigned: the sum wraps
-    Table scratch;
-    for (const auto& [key, name, value] : readable(scratch))
+    AttributeStore::Table scratch;
+    for (const auto& [key, name, value] : store.readable(scratch))
         h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
     return static_cast<std::int32_t>(h);
 }
@@ -687,8 +346,8 @@ std::string Attributes::toString() const
 {
     std::string out = "{";
     bool first = true;
-    Table scratch;
-    for (const auto& [key, name, value] : readable(scratch)) {
+    AttributeStore::Table scratch;
+    for (const auto& [key, name, value] : store.readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Object.h"
 #include "lumo/util/Vector.h"
+#include "lumo/xml/AttributeStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,15 +23,15 @@ namespace lumo::xml {
 //
 // A set belongs to one thread at a time and has no lock: the XML reader's set lives on the reading thread, an
 // object's set on the thread that owns the object, and sets that several threads see once built (reference
-// definitions, a font's settings) are only read, which needs none. The entries are a vector sorted by name,
-// looked up by a view of the name without a copy: a bit per name answers most absent names, a small set is
-// scanned and a large one bisected.
+// definitions, a font's settings) are only read, which needs none. The values live in an AttributeStore; the
+// few operations that let a set borrow someone else's texts say so in their names, and so do those that copy
+// them in.
 class Attributes : public core::Object {
 public:
     using Value = std::variant<std::string, std::shared_ptr<Attributes>>;
     using Childs = util::Vector<Attributes>;
     // One attribute as the XML reader holds it: name and text, both views of the reader's own buffers.
-    using Field = std::pair<std::string_view, std::string_view>;
+    using Field = AttributeStore::Field;
 
     Attributes() = default;
     Attributes(const Attributes&) = delete;
@@ -45,8 +45,8 @@ public:
     // The text under name, or absent.
     std::optional<std::string> get(std::string_view name) const
     {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits ? copyOf(name, nameKey(name), bits) : std::nullopt;
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? copyOf(name, AttributeStore::nameKey(name), bits) : std::nullopt;
     }
     // The same without a copy: a view of the stored text, valid until the set changes.
     std::optional<std::string_view> view(std::string_view name) const { return text(name); }
@@ -57,26 +57,26 @@ public:
     // True exactly when the text is "true" in any letter case.
     bool get(std::string_view name, bool defaultValue) const
     {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? read(name, AttributeStore::nameKey(name), bits, defaultValue) : defaultValue;
     }
     // The 64-bit reading narrowed to its low 32 bits: "0xFFFFFFFF" gives -1, so ARGB colours keep every bit.
     std::int32_t get(std::string_view name, std::int32_t defaultValue) const
     {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? read(name, AttributeStore::nameKey(name), bits, defaultValue) : defaultValue;
     }
     // Decimal, or hexadecimal after a lower-case "0x"; an optional "-"; no "+", no white space.
     std::int64_t get(std::string_view name, std::int64_t defaultValue) const
     {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? read(name, AttributeStore::nameKey(name), bits, defaultValue) : defaultValue;
     }
     // A floating-point literal (see StringUtil::parseFloat).
     float get(std::string_view name, float defaultValue) const
     {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits ? read(name, nameKey(name), bits, defaultValue) : defaultValue;
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? read(name, AttributeStore::nameKey(name), bits, defaultValue) : defaultValue;
     }
 
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
@@ -88,7 +88,7 @@ public:
     std::optional<std::string> getValue(std::string_view name) const { return get(name); }
 
     // Whether name is present, whatever the kind of its value.
-    bool hasValue(std::string_view name) const { return mayHave(name) && contains(name); }
+    bool hasValue(std::string_view name) const { return store.has(name); }
 
     // The value under name of either kind, or absent.
     std::optional<Value> getObject(std::string_view name) const;
@@ -116,28 +116,22 @@ public:
     // Removes name; whether it was present.
     bool remove(std::string_view name);
 
-    std::int32_t size() const;
+    std::int32_t size() const { return static_cast<std::int32_t>(store.size()); }
     bool isEmpty() const { return size() == 0; }
 
     // The names in enumeration order.
-    std::vector<std::string> names() const;
+    std::vector<std::string> names() const { return store.names(); }
 
     // --- children and copies ---
 
     // Appends child (not null), creating the child list on first use.
     void addChild(std::shared_ptr<Attributes> child);
     // The child list, or null when no child was ever added (or since clear).
-    std::shared_ptr<Childs> getChilds() const;
-    bool hasChilds() const;
+    std::shared_ptr<Childs> getChilds() const { return childs; }
+    bool hasChilds() const { return childs != nullptr; }
 
     // Removes every entry and drops the child list.
     void clear();
-
-    // Clears the set and lets it show fields in place of entries of its own until the next clear or change:
-    // the XML reader hands each element's attributes to its handler this way, without building a table. The
-    // names must differ (those of a start tag do); the caller keeps the fields alive and unchanged meanwhile.
-    // Reading operations read the fields; the first change copies them into entries.
-    void show(std::span<const Field> fields);
 
     // A shallow copy: the same values, and a child list of its own (when this set has one) holding the same
     // child sets in the same order.
@@ -145,19 +139,28 @@ public:
     // The same copy with the entries of under whose names are absent here added, as putAbsent would add them:
     // an element's own set over its merged reference definitions. The copy reads those entries through under
     // instead of copying them (many elements share one merged definition), so under must never change again;
-    // the copy's first change takes them over. A set showing fields gives a copy that keeps their texts in one
-    // block of its own, read like shown fields (no entry made per attribute) until its first change.
+    // the copy's first change takes them over. Fields this set borrows are copied into a block of the copy's
+    // own.
     std::shared_ptr<Attributes> cloneOver(const std::shared_ptr<const Attributes>& under) const;
-    // Makes this set what source.cloneOver(under) makes, in this set's own storage: for a reader that makes a
-    // set per element and most of them are dropped again at once. source must be another set.
-    void assignOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
-    // The same, except that fields source shows are shown here where they lie, their texts not copied: most
-    // elements' sets are read once by the object made from them and dropped before the reader moves on. The set
-    // then reads the reader's buffers, so whoever still holds it when those change must have called keep().
-    void showOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
-    // Copies fields shown from someone else's buffers into a block of the set's own; nothing to do for a set
-    // that shows none. Views taken of the set before are no longer valid.
-    void keep();
+
+    // --- borrowing the reader's fields, and copying them in ---
+
+    // Clears the set and borrows fields, read in place of entries of its own until the next clear or change:
+    // the XML reader hands each element's attributes to its handler this way, without building a table. The
+    // names must differ (those of a start tag do); the lender keeps the fields alive and unchanged meanwhile.
+    // The first change copies them into entries.
+    void borrowFields(std::span<const Field> fields);
+    // Makes this set what source.cloneOver(under) makes, in this set's own storage, source's fields copied in:
+    // for a reader that makes a set per element and drops most of them again at once. source must be another
+    // set.
+    void copyOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
+    // The same, except that the fields source borrows are borrowed here too, where they lie: most elements' sets
+    // are read once by the object made from them and dropped before the reader moves on. Whoever still holds
+    // the set when the lender's buffers change must have called copyBorrowedIn.
+    void borrowOver(const Attributes& source, const std::shared_ptr<const Attributes>& under);
+    // Copies borrowed fields into a block of the set's own; nothing to do for a set that borrows none. Views
+    // taken of the set before are no longer valid.
+    void copyBorrowedIn() { store.copyBorrowedIn(); }
 
     // Stores every entry of table here. When table has children, the children here that equal one of them (by
     // entries) are removed first, then table's children are appended in their order.
@@ -192,130 +195,34 @@ public:
     std::string toString() const override;
 
 private:
-    struct Entry {
-        Entry(std::string_view name, Value value) : key(nameKey(name)), name(name), value(std::move(value)) {}
-        // A text entry made in place, without a temporary text.
-        Entry(std::string_view name, std::string_view text)
-            : key(nameKey(name)), name(name), value(std::in_place_index<0>, text)
-        {
-        }
-
-        std::uint64_t key; // nameKey(name)
-        std::string name;
-        Value value;
-    };
-    using Table = std::vector<Entry>; // sorted by name, names unique
-    // Up to this many entries a lookup scans rather than bisects.
-    static constexpr std::size_t scanLimit = 16;
-
-    Table entries;
-    std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
-    // The fields and their texts in one block when the set holds them itself (see cloneOver); null while the
-    // fields are the reader's.
-    std::unique_ptr<char[]> fieldBlock;
-    std::size_t fieldBlockSize = 0;
-    // The fields lie in someone else's buffers (see showOver): keep() copies them into the block.
-    bool borrowed = false;
-    // At least the bits of the shown fields' names (all bits when not worked out): a set shown over a shared
-    // one reads most names from the shared set, and these skip the scan of the fields for them.
-    std::uint64_t fieldBits = ~std::uint64_t{0};
-    // Two bits per name present (see nameBit): most lookups ask for a name that is absent, and objects read a
-    // few dozen settings of which an element sets a handful, so the bit answers most of them alone.
-    std::uint64_t present = 0;
+    AttributeStore store;
     std::shared_ptr<Childs> childs;
-    // Entries read where this set lacks the name (see cloneOver): a flat set of entries only, never changed.
-    std::shared_ptr<const Attributes> base;
     std::uint64_t changes = 0;
 
-    // A name's length (up to 255) in the top byte and, below it, its first seven bytes, or for a longer name its
-    // first six and its last: a scan of the entries compares one word per entry, and only a longer name whose
-    // key matches has its bytes compared as well. For a constant name the compiler works the key out. (Shown
-    // fields have no keys: they are few, and working keys out for every start tag cost the reader more than a
-    // scan of them by length saves.)
-    static constexpr std::uint64_t nameKey(std::string_view name) noexcept
-    {
-        const std::size_t n = name.size();
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])); };
-        std::uint64_t key = static_cast<std::uint64_t>(n < 255 ? n : 255) << 56;
-        if (n <= 7) {
-            for (std::size_t i = 0; i < n; ++i)
-                key |= byte(i) << (8 * i);
-        } else {
-            for (std::size_t i = 0; i < 6; ++i)
-                key |= byte(i) << (8 * i);
-            key |= byte(n - 1) << 48;
-        }
-        return key;
-    }
-    // Whether equal keys alone show equal names.
-    static constexpr bool keyIsName(std::size_t size) noexcept { return size <= 7; }
-    // Two bits of 64 per name, from a mixed hash of its length and its first, middle and last bytes: a few
-    // instructions whatever the name's length, and with the dozen names an element sets an absent name finds
-    // both its bits set only about one time in twenty. (One bit from length and end bytes summed let "h", "ah"
-    // and "align.y" share it, so objects searched the set for settings no element had.)
-    static constexpr std::uint64_t nameBit(std::string_view name) noexcept
-    {
-        if (name.empty())
-            return 1;
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
-        const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ (byte(0) << 8) ^ (byte(name.size() / 2) << 16) ^
-                                  (byte(name.size() - 1) << 24);
-        const std::uint32_t h = key * 0x9E3779B1u;
-        return (std::uint64_t{1} << (h >> 26)) | (std::uint64_t{1} << ((h >> 20) & 63u));
-    }
-    // Whether every bit of name is set, which a present name always has.
-    bool mayHave(std::string_view name) const noexcept
-    {
-        const std::uint64_t bits = nameBit(name);
-        return (present & bits) == bits;
-    }
-    void reindex();
-
-    // The text under name; a nested set is a ClassCastException. The bit answers an absent name here, without a
+    // The text under name; a nested set is a ClassCastException. The bits answer an absent name here, without a
     // call: objects ask for every setting they know, and an element sets a handful.
     std::optional<std::string_view> text(std::string_view name) const
     {
-        const std::uint64_t bits = nameBit(name);
-        if ((present & bits) != bits)
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        if (!store.mayHave(bits))
             return std::nullopt;
-        const std::string_view value = lookup(name, nameKey(name), bits);
+        const std::string_view value = store.lookup(name, AttributeStore::nameKey(name), bits);
         return value.data() != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
     }
-    // The text under name, whose key and bits are given; a view with a null pointer when absent.
-    std::string_view lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     // The getters past the bit test: the text under name read as the type of the default, or the default.
     std::optional<std::string> copyOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     bool read(std::string_view name, std::uint64_t key, std::uint64_t bits, bool defaultValue) const;
     std::int32_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const;
     std::int64_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const;
     float read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const;
-    bool contains(std::string_view name) const;
-    // Whether the set's own part (its fields or entries, not the base) has name.
-    bool hasOwn(std::string_view name) const;
-    // The entry under name, or null; for the stored entries (and the base's) only.
-    const Entry* find(std::string_view name) const;
-    // The same among the entries of this set alone.
-    const Entry* findHere(std::string_view name) const { return findHere(name, nameKey(name)); }
-    const Entry* findHere(std::string_view name, std::uint64_t key) const;
-    // findHere's bisection, for a set too large to scan.
-    const Entry* findSorted(std::string_view name) const;
-    // The fields' entries in name order.
-    Table fieldTable() const;
-    // The fields copied with their texts into a block of set's own (its earlier block when that is large
-    // enough), which then shows them.
-    void keepFields(Attributes& set) const;
-    // cloneOver into result, an empty set; with borrow, shown fields are shown by result where they lie.
-    void copyOver(Attributes& result, const std::shared_ptr<const Attributes>& under, bool borrow) const;
-    // assignOver, or showOver with borrow.
-    void reassign(const Attributes& source, const std::shared_ptr<const Attributes>& under, bool borrow);
-    // The entries, copied out of the fields while they are shown, or together with the base's.
-    Table table() const;
-    // The stored entries, or the copy of table() made in scratch when there are fields or a base.
-    const Table& readable(Table& scratch) const;
-    // Turns shown fields and the base into entries of the set's own, before a change.
-    void own();
-    // mine, with the entries of incoming whose names it lacks; both sorted, mine's entries moved.
-    static Table mergeAbsent(Table mine, const Table& incoming);
+    // The reader empties its set after every element, which mostly had no children.
+    void dropChilds()
+    {
+        if (childs != nullptr)
+            childs.reset();
+    }
+    // The child list of the set made over source: a copy of source's, or none.
+    void copyChildsOf(const Attributes& source);
     std::shared_ptr<Childs> childList();
 };
 

@@ -351,7 +351,7 @@ struct SAXParser::Document {
             fields.emplace_back(attrName, value);
         }
         Attributes& attr = *parser.attr;
-        attr.show(fields);
+        attr.borrowFields(fields);
         ++depth; // name is already in its place, open[depth]
         if (Utf8::equalsIgnoreCase(name, "include")) {
             open[depth - 1].clear();

@@ -1,6 +1,7 @@
 #include "lumo/engine/CursorManager.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/vo/VImage.h"
 #include "lumo/xml/Attributes.h"
@@ -122,6 +123,20 @@ TEST_F(CursorManagerTest, MakesAnImageAtTheGivenHotSpotOnceByName)
     // Kept under the name alone, whatever context asks next.
     EXPECT_EQ(CursorManager::CreateCursor(n("hand#3,2"), std::make_shared<engine::DataRes>("elsewhere")), cursor);
     EXPECT_EQ(CursorManager::CreateCursor(n("hand#3,2"), nullptr), cursor);
+}
+
+// An image cursor is an image element like any other: a component that registers its own class for "image"
+// gets its cursors made by that class, at the hot spot, read once.
+TEST_F(CursorManagerTest, AnImageCursorIsMadeByTheClassRegisteredForImages)
+{
+    const core::ScopeGuard restore([] { xml::VOFactory::add<vo::VImage>("image"); });
+    xml::VOFactory::add<CountingCursor>("image");
+    addImage("own.png");
+    const auto cursor = std::dynamic_pointer_cast<CountingCursor>(CursorManager::CreateCursor(n("own#3,2"), res));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->reads, 1);
+    EXPECT_EQ(cursor->x, 3);
+    EXPECT_EQ(cursor->y, 2);
 }
 
 struct FileCase {

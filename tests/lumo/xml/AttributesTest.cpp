@@ -401,7 +401,7 @@ TEST(Attributes, ShownFieldsReadLikeEntriesAndAreCopiedOnChange)
     Attributes set;
     set.set("old", "gone");
     set.addChild(std::make_shared<Attributes>());
-    set.show(fields);
+    set.borrowFields(fields);
 
     EXPECT_FALSE(set.hasChilds()); // showing fields starts from an empty set
     EXPECT_FALSE(set.hasValue("old"));
@@ -431,7 +431,7 @@ TEST(Attributes, ShownFieldsReadLikeEntriesAndAreCopiedOnChange)
     EXPECT_EQ(copy->toString(), "{a=1, b=2, c=3}");
     EXPECT_EQ(merged.toString(), "{a=1, b=2, c=3}");
 
-    set.show(fields);
+    set.borrowFields(fields);
     set.clear();
     EXPECT_TRUE(set.isEmpty());
     EXPECT_FALSE(set.hasValue("a"));
@@ -456,7 +456,7 @@ TEST(Attributes, PutAbsentAddsOnlyMissingNames)
 
     const std::vector<Attributes::Field> fields{{"z", "shown"}, {"y", "shown"}};
     Attributes shown;
-    shown.show(fields);
+    shown.borrowFields(fields);
     element.putAbsent(shown);
     EXPECT_EQ(element.get("y"), "def");
     EXPECT_EQ(element.get("z"), "shown");
@@ -500,7 +500,7 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
 
     const std::vector<Attributes::Field> fields{{"f", "own"}, {"c", "own"}, {"b", "own"}, {"z", "own"}};
     Attributes shown;
-    shown.show(fields);
+    shown.borrowFields(fields);
     Attributes stored;
     stored.putAll(shown);
     stored.addChild(named("child", "1"));
@@ -508,7 +508,7 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
     // What a reused set held before: an element with longer texts, over the definitions, with a child.
     const std::vector<Attributes::Field> longer{{"a-long-name", "a long value"}, {"q", "earlier"}};
     Attributes earlier;
-    earlier.show(longer);
+    earlier.borrowFields(longer);
     const auto before = [&] {
         auto set = earlier.cloneOver(under);
         set->addChild(named("child", "earlier"));
@@ -516,32 +516,32 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
     };
     const auto reused = [&](const Attributes& element) {
         auto set = before();
-        set->assignOver(element, under);
+        set->copyOver(element, under);
         return set;
     };
     const auto reusedTwice = [&](const Attributes& element) {
         auto set = std::make_shared<Attributes>();
-        set->assignOver(element, under);
-        set->assignOver(earlier, under);
-        set->assignOver(element, under);
+        set->copyOver(element, under);
+        set->copyOver(earlier, under);
+        set->copyOver(element, under);
         return set;
     };
     const auto shownOver = [&](const Attributes& element) {
         auto set = before();
-        set->showOver(element, under);
+        set->borrowOver(element, under);
         return set;
     };
     const auto shownOverAndKept = [&](const Attributes& element) {
         auto set = shownOver(element);
-        set->keep();
+        set->copyBorrowedIn();
         return set;
     };
     // As the reader does it: one element's fields after another's, over another shared set and then over none.
     const auto shownOverInTurn = [&](const Attributes& element) {
         auto set = std::make_shared<Attributes>();
-        set->showOver(earlier, std::make_shared<Attributes>());
-        set->showOver(earlier, under);
-        set->showOver(element, under);
+        set->borrowOver(earlier, std::make_shared<Attributes>());
+        set->borrowOver(earlier, under);
+        set->borrowOver(element, under);
         return set;
     };
     const std::vector<std::function<std::shared_ptr<Attributes>(const Attributes&)>> makers{
@@ -577,7 +577,7 @@ TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
     under->set("b", "def");
     const std::vector<Attributes::Field> fields{{"c", "own"}};
     Attributes shown;
-    shown.show(fields);
+    shown.borrowFields(fields);
 
     const auto over = shown.cloneOver(under);
     const auto second = over->cloneOver(std::make_shared<Attributes>());
@@ -609,12 +609,12 @@ TEST(Attributes, CopyOfShownFieldsOwnsTheirTexts)
     under->set("n", named("k", "def"));
     const std::vector<std::pair<const char*, std::function<std::shared_ptr<Attributes>(const Attributes&)>>> makers{
         {"cloneOver", [&](const Attributes& shown) { return shown.cloneOver(under); }},
-        {"showOver, kept",
+        {"borrowOver, copied in",
          [&](const Attributes& shown) {
              auto set = std::make_shared<Attributes>();
-             set->showOver(shown, under);
-             set->keep();
-             set->keep(); // a second time changes nothing
+             set->borrowOver(shown, under);
+             set->copyBorrowedIn();
+             set->copyBorrowedIn(); // a second time changes nothing
              return set;
          }},
     };
@@ -624,7 +624,7 @@ TEST(Attributes, CopyOfShownFieldsOwnsTheirTexts)
         std::string xValue = "0.5";
         std::vector<Attributes::Field> fields{{idName, idValue}, {"x", xValue}};
         Attributes shown;
-        shown.show(fields);
+        shown.borrowFields(fields);
         const auto over = make(shown);
         const std::uint64_t version = over->version();
         // The reader's buffers change, as they do for the next start tag.
@@ -669,7 +669,7 @@ TEST(Attributes, EmptyTextsArePresent)
 {
     const std::vector<Attributes::Field> fields{{"e", ""}, {"n", std::string_view()}};
     Attributes shown;
-    shown.show(fields);
+    shown.borrowFields(fields);
     Attributes stored;
     stored.set("e", "");
     stored.set("n", "");
@@ -678,7 +678,7 @@ TEST(Attributes, EmptyTextsArePresent)
     under->set("e", "");
     under->set("n", "");
     Attributes nothing;
-    nothing.show(std::span<const Attributes::Field>());
+    nothing.borrowFields(std::span<const Attributes::Field>());
     const auto onlyUnder = nothing.cloneOver(under);
     for (const auto& [how, set] : std::vector<std::pair<const char*, const Attributes*>>{
              {"shown", &shown}, {"stored", &stored}, {"copied", over.get()}, {"under a copy", onlyUnder.get()}}) {
@@ -706,17 +706,17 @@ TEST(Attributes, NamesThatShareTheirFirstAndLastBytesStayApart)
         fields.emplace_back(names[i], values[i]);
 
     Attributes shown;
-    shown.show(fields);
+    shown.borrowFields(fields);
     Attributes stored;
     for (const std::string& name : names)
         stored.set(name, "v:" + name);
     const auto under = stored.clone();
     const std::vector<Attributes::Field> none;
     Attributes empty;
-    empty.show(none);
+    empty.borrowFields(none);
     const auto over = empty.cloneOver(under);
     const auto shownOver = std::make_shared<Attributes>();
-    shownOver->showOver(shown, std::make_shared<Attributes>());
+    shownOver->borrowOver(shown, std::make_shared<Attributes>());
 
     const std::vector<std::pair<const char*, const Attributes*>> sets{
         {"shown", &shown}, {"stored", &stored}, {"under a copy", over.get()}, {"shown over", shownOver.get()}};
@@ -743,7 +743,7 @@ TEST(Attributes, VersionMovesWithEveryChangeAndOnlyThen)
         {"set the same text again", [](Attributes& s) { s.set("a", "1"); }, true},
         {"remove a present name", [](Attributes& s) { s.remove("a"); }, true},
         {"clear", [](Attributes& s) { s.clear(); }, true},
-        {"show fields", [&](Attributes& s) { s.show(fields); }, true},
+        {"borrow fields", [&](Attributes& s) { s.borrowFields(fields); }, true},
         {"put absent", [](Attributes& s) { s.putAbsent(*named("b", "2")); }, true},
         {"put all", [](Attributes& s) { s.putAll(*named("b", "2")); }, true},
         {"put all of a set with children",
@@ -763,7 +763,7 @@ TEST(Attributes, VersionMovesWithEveryChangeAndOnlyThen)
          false},
         {"clone", [](Attributes& s) { static_cast<void>(s.clone()); }, false},
         {"clone over another", [&](Attributes& s) { static_cast<void>(s.cloneOver(other)); }, false},
-        {"made over another", [&](Attributes& s) { s.assignOver(*named("a", "1"), other); }, true},
+        {"made over another", [&](Attributes& s) { s.copyOver(*named("a", "1"), other); }, true},
     };
     for (const Case& c : cases) {
         Attributes set;

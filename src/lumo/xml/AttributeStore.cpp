@@ -1,0 +1,381 @@
+#include "lumo/xml/AttributeStore.h"
+
+#include "lumo/core/Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <utility>
+
+namespace lumo::xml {
+
+namespace {
+
+// Names are a few bytes long: compared here byte by byte rather than through a library call each.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Byte order, as std::string compares (bytes as unsigned).
+bool nameBefore(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The first entry of the sorted range [first, last) whose name is not less than name.
+template <class It>
+It lowerBound(It first, It last, std::string_view name)
+{
+    return std::lower_bound(first, last, name, [](const AttributeStore::Entry& entry, std::string_view key) {
+        return nameBefore(entry.name, key);
+    });
+}
+
+// Out of line and marked cold: the failure's text would otherwise make every lookup set up a frame for it.
+[[noreturn, gnu::cold, gnu::noinline]] void notText(std::string_view name)
+{
+    throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+}
+
+} // namespace
+
+// --- lookups ---
+
+void AttributeStore::reindex()
+{
+    present = 0;
+    for (const Entry& entry : entries)
+        present |= nameBit(entry.name);
+}
+
+const AttributeStore::Entry* AttributeStore::find(std::string_view name) const
+{
+    if (!mayHave(nameBit(name)))
+        return nullptr;
+    const Entry* entry = findHere(name);
+    // The base is flat: its own entries are all it has.
+    if (entry == nullptr && base != nullptr)
+        entry = base->findHere(name);
+    return entry;
+}
+
+const AttributeStore::Entry* AttributeStore::findHere(std::string_view name, std::uint64_t key) const
+{
+    // An element's store holds a handful of entries and most lookups ask for a name that is not there: a scan
+    // that compares keys beats a binary search's string comparisons until the store grows.
+    if (entries.size() <= scanLimit) {
+        const bool whole = keyIsName(name.size());
+        for (const Entry& entry : entries) {
+            if (entry.key == key && (whole || sameName(entry.name, name)))
+                return &entry;
+        }
+        return nullptr;
+    }
+    return findSorted(name);
+}
+
+const AttributeStore::Entry* AttributeStore::findSorted(std::string_view name) const
+{
+    const auto it = lowerBound(entries.begin(), entries.end(), name);
+    return it != entries.end() && it->name == name ? &*it : nullptr;
+}
+
+std::string_view AttributeStore::lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const
+{
+    // The caller has asked the bits already. A view returned rather than an optional one: it comes back in
+    // registers.
+    const Entry* entry = nullptr;
+    if (!fields.empty()) {
+        if ((fieldBits & bits) == bits) {
+            for (const Field& field : fields) {
+                if (sameName(field.first, name))
+                    return field.second.data() != nullptr ? field.second : std::string_view("");
+            }
+        }
+    } else {
+        entry = findHere(name, key);
+    }
+    if (entry == nullptr) {
+        // The base's own bits answer most names it lacks (those the element set itself) without a scan.
+        if (base == nullptr || !base->mayHave(bits))
+            return {};
+        entry = base->findHere(name, key);
+        if (entry == nullptr)
+            return {};
+    }
+    const auto* value = std::get_if<std::string>(&entry->value);
+    if (value == nullptr)
+        notText(name);
+    return *value;
+}
+
+bool AttributeStore::hasOwn(std::string_view name) const
+{
+    if (fields.empty())
+        return findHere(name) != nullptr;
+    for (const Field& field : fields) {
+        if (sameName(field.first, name))
+            return true;
+    }
+    return false;
+}
+
+bool AttributeStore::contains(std::string_view name) const
+{
+    return hasOwn(name) || (base != nullptr && base->findHere(name) != nullptr);
+}
+
+std::optional<AttributeStore::Value> AttributeStore::valueOf(std::string_view name) const
+{
+    if (!mayHave(nameBit(name)))
+        return std::nullopt;
+    const Entry* entry = nullptr;
+    if (!fields.empty()) {
+        for (const Field& field : fields) {
+            if (sameName(field.first, name))
+                return std::optional<Value>(std::in_place, std::string(field.second));
+        }
+        if (base != nullptr)
+            entry = base->findHere(name);
+    } else {
+        entry = find(name);
+    }
+    return entry != nullptr ? std::optional<Value>(entry->value) : std::nullopt;
+}
+
+std::size_t AttributeStore::size() const
+{
+    if (!fields.empty() && base == nullptr)
+        return fields.size();
+    std::size_t count = fields.empty() ? entries.size() : fields.size();
+    if (base != nullptr) {
+        for (const Entry& entry : base->entries)
+            count += hasOwn(entry.name) ? 0 : 1;
+    }
+    return count;
+}
+
+std::vector<std::string> AttributeStore::names() const
+{
+    std::vector<std::string> result;
+    result.reserve(size());
+    if (!fields.empty() && base == nullptr) {
+        for (const auto& field : fields)
+            result.emplace_back(field.first);
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    Table scratch;
+    for (const auto& entry : readable(scratch))
+        result.push_back(entry.name);
+    return result;
+}
+
+// --- tables ---
+
+AttributeStore::Table AttributeStore::table() const
+{
+    if (base != nullptr)
+        return mergeAbsent(fields.empty() ? entries : fieldTable(), base->entries);
+    if (fields.empty())
+        return entries;
+    return fieldTable();
+}
+
+AttributeStore::Table AttributeStore::fieldTable() const
+{
+    // Each entry is made in its place: the fields are few, and an entry costs more to move than to compare.
+    Table copy;
+    copy.reserve(fields.size());
+    for (const auto& [name, value] : fields) {
+        auto at = copy.end();
+        while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
+            --at;
+        copy.emplace(at, name, value);
+    }
+    return copy;
+}
+
+const AttributeStore::Table& AttributeStore::readable(Table& scratch) const
+{
+    if (fields.empty() && base == nullptr)
+        return entries;
+    scratch = table();
+    return scratch;
+}
+
+AttributeStore::Table AttributeStore::mergeAbsent(Table mine, const Table& incoming)
+{
+    // Both tables are sorted: one merge into a table of the final size.
+    Table merged;
+    merged.reserve(mine.size() + incoming.size());
+    auto at = mine.begin();
+    for (const Entry& entry : incoming) {
+        while (at != mine.end() && nameBefore(at->name, entry.name))
+            merged.push_back(std::move(*at++));
+        if (at != mine.end() && sameName(at->name, entry.name))
+            merged.push_back(std::move(*at++));
+        else
+            merged.push_back(entry);
+    }
+    while (at != mine.end())
+        merged.push_back(std::move(*at++));
+    return merged;
+}
+
+// --- changes ---
+
+void AttributeStore::own()
+{
+    if (fields.empty() && base == nullptr)
+        return;
+    entries = table();
+    fields = {};
+    fieldBlock.reset();
+    fieldBlockSize = 0;
+    borrowed = false;
+    fieldBits = ~std::uint64_t{0};
+    base.reset();
+}
+
+void AttributeStore::put(std::string_view name, Value value)
+{
+    own();
+    const auto it = lowerBound(entries.begin(), entries.end(), name);
+    if (it != entries.end() && it->name == name) {
+        it->value = std::move(value);
+    } else {
+        entries.insert(it, Entry{name, std::move(value)});
+        present |= nameBit(name);
+    }
+}
+
+bool AttributeStore::remove(std::string_view name)
+{
+    own();
+    const Entry* entry = find(name);
+    if (entry == nullptr)
+        return false;
+    entries.erase(entries.begin() + (entry - entries.data()));
+    reindex();
+    return true;
+}
+
+std::size_t AttributeStore::putAll(const AttributeStore& other)
+{
+    if (&other == this)
+        return 0;
+    own();
+    if (!other.fields.empty() && other.base == nullptr) {
+        for (const auto& [name, value] : other.fields)
+            put(name, Value(std::string(value)));
+        return other.fields.size();
+    }
+    Table scratch;
+    const Table& incoming = other.readable(scratch);
+    for (const auto& [key, name, value] : incoming)
+        put(name, value);
+    return incoming.size();
+}
+
+void AttributeStore::putAbsent(const AttributeStore& other)
+{
+    if (&other == this)
+        return;
+    own();
+    Table scratch;
+    entries = mergeAbsent(std::move(entries), other.readable(scratch));
+    present |= other.present;
+}
+
+void AttributeStore::copyEntriesOf(const AttributeStore& source)
+{
+    entries = source.table();
+    present = source.present;
+}
+
+// --- borrowing and copying in ---
+
+void AttributeStore::copyBorrowedIn()
+{
+    if (!borrowed)
+        return;
+    copyFieldsInto(*this);
+    borrowed = false;
+}
+
+void AttributeStore::over(const AttributeStore& source, const AttributeStore& under, const Shared& shared, bool borrow)
+{
+    if (&source == this)
+        throw core::IllegalArgumentException(std::string("a set cannot be assigned over from itself"));
+    Shared kept = shared; // shared may be base, which clear drops
+    // The block is kept for the next fields; everything else starts again.
+    std::unique_ptr<char[]> block = std::move(fieldBlock);
+    const std::size_t blockSize = fieldBlockSize;
+    clear();
+    fieldBlock = std::move(block);
+    fieldBlockSize = blockSize;
+    source.copyInto(*this, under, std::move(kept), borrow);
+}
+
+void AttributeStore::copyInto(AttributeStore& result, const AttributeStore& under, Shared shared, bool borrow) const
+{
+    if (under.fields.empty() && under.base == nullptr) {
+        if (fields.empty() || base != nullptr) {
+            result.entries = table();
+        } else if (borrow) {
+            result.fields = fields;
+            result.borrowed = true;
+        } else {
+            copyFieldsInto(result);
+        }
+        if (!under.entries.empty())
+            result.base = std::move(shared);
+    } else {
+        result.entries = table();
+        Table scratch;
+        result.entries = mergeAbsent(std::move(result.entries), under.readable(scratch));
+    }
+    result.present = present | under.present;
+}
+
+void AttributeStore::copyFieldsInto(AttributeStore& store) const
+{
+    std::size_t bytes = fields.size() * sizeof(Field);
+    for (const auto& [name, value] : fields)
+        bytes += name.size() + value.size();
+    // One block: the fields first (so they are aligned as the block is), then their texts.
+    if (store.fieldBlock == nullptr || store.fieldBlockSize < bytes) {
+        store.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
+        store.fieldBlockSize = bytes;
+    }
+    auto* kept = reinterpret_cast<Field*>(store.fieldBlock.get());
+    char* text = store.fieldBlock.get() + fields.size() * sizeof(Field);
+    const auto copy = [&](std::string_view from) {
+        if (!from.empty()) // an empty view may have no pointer, which memcpy must not be given
+            std::memcpy(text, from.data(), from.size());
+        const std::string_view to(text, from.size());
+        text += from.size();
+        return to;
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view name = copy(fields[i].first);
+        new (&kept[i]) Field(name, copy(fields[i].second));
+    }
+    store.fields = std::span<const Field>(kept, fields.size());
+}
+
+} // namespace lumo::xml
