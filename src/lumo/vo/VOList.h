@@ -148,11 +148,14 @@ public:
 
     // --- geometry and drawing ---
 
-    // The union of the visible children's content rectangles, cached until invalidate; an empty union is
-    // rebuilt on every call.
+    // The union of the visible children's content rectangles, kept once built. A non-empty union stays until
+    // invalidate (add and init invalidate); an empty one stays only until a child moves, is resized, shown,
+    // hidden, added or dropped, so that it never shows a change late and nested empty containers are not
+    // rebuilt on every question.
     using IVObject::getBounds;
     geom::Rectangle& getBounds() override;
     void invalidate() override;
+    void childChanged() override;
     // The alignment fractions scale the content offset too.
     std::int32_t getAlignDX() override;
     std::int32_t getAlignDY() override;
@@ -247,6 +250,8 @@ protected:
     std::shared_ptr<ivo::IVObject> focus;
     // Owned, not read by the container.
     geom::Rectangle clip;
+    // Whether bounds holds the union of the children: an empty rectangle is a union too.
+    bool boundsKept = false;
 
 private:
     std::array<std::shared_ptr<event::FocusEvent>, event::FocusEvent::CHANGED + 1> focusEvents;
