@@ -163,6 +163,11 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
         stack.emplace_back(nullptr, true);
         return;
     }
+    if (stack.size() > maxNesting) { // the screen itself is the first entry
+        Log::error(this, "element " + name + " skipped: objects nested deeper than " + std::to_string(maxNesting));
+        stack.emplace_back(nullptr, true);
+        return;
+    }
     // The element's own set, with the definitions its name refers to merged in. It reads the reader's buffers
     // until recycle: most objects read their settings in init and keep nothing, and one that keeps the set gets
     // it with texts of its own before the reader moves on.

@@ -7,12 +7,14 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
+#include "lumo/test/NullRender.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VOString.h"
@@ -356,6 +358,74 @@ TEST_F(ScreenBuilder, IncludesAreFoundThroughTheScreenSearchPaths)
     EXPECT_TRUE(read(R"(<list id="root"><res path="sub"/><include path="part.xml"/></list>)"));
     ASSERT_NE(probe("inc"), nullptr);
     EXPECT_EQ(parentOf("inc"), screen->getByName("root").get());
+}
+
+// How deep the containers under the screen nest, following the first child that is a container.
+std::size_t nesting(const lumo::vo::VOList& root)
+{
+    std::size_t depth = 0;
+    const lumo::vo::VOList* level = &root;
+    while (level != nullptr) {
+        const lumo::vo::VOList* next = nullptr;
+        for (std::int32_t i = 0; i < level->size() && next == nullptr; ++i)
+            next = level->get(i)->asList();
+        level = next;
+        ++depth;
+    }
+    return depth - 1;
+}
+
+std::string nested(std::size_t depth, const std::string& inside)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "<list>";
+    text += inside;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "</list>";
+    return text;
+}
+
+// However deep a screen file nests its objects, one file or several included in each other, the builder stops at
+// its bound: the first element beyond it is logged and skipped with its content, and the reading goes on. What
+// was built runs its frames and takes a click (in time linear in its objects: a container's union is built once).
+TEST_F(ScreenBuilder, ObjectsNestNoDeeperThanTheBoundIncludedFilesCountedIn)
+{
+    struct Case {
+        const char* what;
+        std::size_t depth;
+        const char* include;
+    };
+    source->add("b.xml", nested(200, R"(<include path="c.xml"/>)"));
+    source->add("c.xml", nested(200, ""));
+    const Case cases[] = {
+        {"one file 100000 deep", 100000, ""},
+        {"three files of 200 included in each other", 200, R"(<include path="b.xml"/>)"},
+    };
+    for (const Case& c : cases) {
+        screen = make<XMLScreen>();
+        lumo::test::LogCapture log;
+        EXPECT_TRUE(read(nested(c.depth, c.include))) << c.what;
+        EXPECT_EQ(nesting(*screen->getRoot()), ScreenXMLParser::maxNesting) << c.what;
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.starts_with("[E] : ScreenXMLParser : RuntimeException : element list "
+                                                         "skipped: objects nested deeper than 256");
+                                }),
+                  1)
+            << c.what;
+
+        screen->start();
+        lumo::test::NullRender render;
+        for (int frame = 0; frame < 3; ++frame) {
+            screen->update(30);
+            screen->show(render);
+        }
+        for (const std::int32_t id : {lumo::event::MouseEvent::MOUSE_PRESSED, lumo::event::MouseEvent::MOUSE_RELEASED})
+            screen->dispatch(std::make_shared<lumo::event::MouseEvent>(nullptr, id, 0, 0, 5, 5, 1));
+        lumo::event::Events::getList().clear();
+    }
 }
 
 TEST_F(ScreenBuilder, MissingFileBuildsNothing)
