@@ -357,7 +357,9 @@ bool VOList::update(std::int64_t dt)
 
 geom::Rectangle& VOList::getBounds()
 {
-    if (boundsKept)
+    // A non-empty rectangle stays as it is, also one that a size setting made; an empty one when it is the
+    // union last built.
+    if (boundsKept || !bounds.isEmpty())
         return bounds;
     bounds.reshape(0, 0, 0, 0);
     bool first = true;
@@ -381,7 +383,7 @@ geom::Rectangle& VOList::getBounds()
 
 void VOList::invalidate()
 {
-    const bool kept = boundsKept;
+    const bool kept = boundsKept || !bounds.isEmpty();
     boundsKept = false;
     bounds.reshape(0, 0, 0, 0);
     // The container's own rectangle may change with its union. When nothing was kept, no container above keeps
