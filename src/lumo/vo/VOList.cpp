@@ -104,6 +104,11 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
+    for (const VObject* around = this; around != nullptr; around = around->getVisualParent()) {
+        if (around == object.get())
+            throw core::IllegalArgumentException("a container cannot hold itself or a container around it: " +
+                                                 object->toString());
+    }
     lastVO = object;
     object->setParent(*this);
     // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than

@@ -55,7 +55,8 @@ public:
     // --- membership ---
 
     // Inserts at the child's depth, in front of an equal-depth child the bisection meets; the child's parent
-    // becomes this container. A null child is a NullPointerException.
+    // becomes this container. A null child is a NullPointerException; the container itself or one it stands in
+    // is an IllegalArgumentException (the tree would have no end to walk).
     bool add(const std::shared_ptr<VObject>& object) override;
     // A visual object goes to add, an Updatable to addTask; anything else is refused (false). Named apart from
     // add so that a pointer to a derived class never makes the call ambiguous.

@@ -54,6 +54,8 @@ public:
     // --- parent link: a container or a screen, not owned ---
 
     core::Object* getParent() const { return parent; }
+    // The parent when it is a visual object (a container), else null.
+    VObject* getVisualParent() const { return visualParent; }
     // For containers and screens only; a container clears the link when it drops the child. The container the
     // object leaves is told, as of any change that may move the object's rectangle (childChanged).
     void setParent(core::Object* value);

@@ -720,6 +720,33 @@ TEST(VOListInit, UnknownClassEndsTheInitKeepingEarlierChildren)
     EXPECT_EQ(list->size(), 1);
 }
 
+// A container never holds itself or one it stands in, added directly or by a definition whose child names the
+// container being initialised (its own id is found first) and asks for it to be added again: every walk of such
+// a tree would go round for ever.
+TEST(VOListInit, AContainerNeverHoldsItselfOrOneAroundIt)
+{
+    auto outer = std::make_shared<VOList>();
+    auto middle = std::make_shared<VOList>();
+    auto inner = std::make_shared<VOList>();
+    outer->add(middle);
+    middle->add(inner);
+    for (const std::shared_ptr<VOList>& around : {inner, middle, outer}) {
+        EXPECT_THROW(inner->add(around), core::IllegalArgumentException);
+        EXPECT_EQ(inner->size(), 0);
+    }
+    EXPECT_EQ(inner->getParent(), middle.get());
+    EXPECT_EQ(middle->getParent(), outer.get());
+
+    auto attributes = test::attributes({{"id", "self"}});
+    attributes->addChild(test::attributes({{"id", "self"}, {"init.remove", "true"}}));
+    auto list = std::make_shared<VOList>();
+    EXPECT_THROW(list->init(attributes, nullptr), core::IllegalArgumentException);
+    EXPECT_EQ(list->size(), 0);
+    test::RecordingRender render;
+    list->draw(render, 0, 0);
+    EXPECT_TRUE(list->getBounds().isEmpty());
+}
+
 TEST(VOListDump, OneNoteLinePerChildNested)
 {
     Journal journal;
