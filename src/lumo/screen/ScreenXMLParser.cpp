@@ -305,7 +305,16 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
     }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
     for (const std::string& key : parsed.keys) {
-        if (const xml::Attributes* definition = res->findRefData(key))
+        const xml::Attributes* definition = res->findRefData(key);
+        if (definition == nullptr)
+            continue;
+        // Inside the definition itself (an element of its own name among its child sets) only its values apply:
+        // its child sets would come to hold the set being built, which is one of theirs, and none would ever be
+        // freed.
+        const bool open = std::any_of(stack.begin(), stack.end(), [&](const Entry& e) { return e.set == definition; });
+        if (open)
+            own->putAbsent(*definition);
+        else
             merge(*own, *definition);
     }
     return own;

@@ -236,6 +236,46 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     EXPECT_EQ(inside->attr("y"), "0.2");
 }
 
+// Whether no set under set is set itself or one of the sets between them.
+bool endsEverywhere(const Attributes& set, std::vector<const Attributes*>& path)
+{
+    if (std::find(path.begin(), path.end(), &set) != path.end())
+        return false;
+    const auto childs = set.getChilds();
+    if (!childs)
+        return true;
+    path.push_back(&set);
+    for (std::int32_t i = 0; i < childs->size(); ++i) {
+        if (!endsEverywhere(*childs->get(i), path))
+            return false;
+    }
+    path.pop_back();
+    return true;
+}
+
+// An element of a definition's own name inside that definition takes the definition's values but not its child
+// sets: those would come to hold the element's set, which is one of them, and the sets would hold each other for
+// ever (every reading of such a file kept its sets). The definition is used as usual once it is complete.
+TEST_F(ScreenBuilder, ADefinitionInsideItselfGivesItsValuesNotItsChildSets)
+{
+    EXPECT_TRUE(read(R"(<list>
+        <ref.box y="0.2"><probe id="first"/><list id="wrap"><list.box id="again" x="0.1"/></list></ref.box>
+        <list.box id="made"/>
+    </list>)"));
+    const auto box = screen->getDataRes()->getRefData("BOX");
+    ASSERT_NE(box, nullptr);
+    std::vector<const Attributes*> path;
+    EXPECT_TRUE(endsEverywhere(*box, path)) << box->toString();
+
+    const auto made = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("made"));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->getByName("first"), nullptr);
+    const auto again = made->getByName("again");
+    ASSERT_NE(again, nullptr) << "the element inside is made with the definition";
+    EXPECT_EQ(again->y, 20) << "the definition's value: 0.2 of 100 - 1, rounded";
+    EXPECT_EQ(std::dynamic_pointer_cast<lumo::vo::VOList>(again)->size(), 0) << "but none of its child sets";
+}
+
 // The builder keeps what it worked out per element name, for every name of the file: with many names, each element
 // still finds its own name's definitions, also where names differ only in their middle.
 TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
