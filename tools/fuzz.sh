@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and runs one of them.
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
 # Harnesses: SAXParserFuzz, LocaleParserFuzz, FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz,
-# VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz (seeds in fuzz/corpus/NAME).
+# VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz (seeds in fuzz/corpus/NAME).
 # With no NAME it lists the harnesses. Findings are written to build/fuzz/findings/NAME.
 set -euo pipefail
 cd "$(dirname "$0")/.."

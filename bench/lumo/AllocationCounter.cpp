@@ -22,10 +22,15 @@ void requireNoAllocations(benchmark::State& state, std::size_t before, const cha
     const std::size_t allocated = allocations() - before;
     const auto iterations = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     state.counters[name] = benchmark::Counter(static_cast<double>(allocated) / iterations);
-    if (allocated != 0) {
-        failed.store(true);
-        state.SkipWithError("the steady state allocated");
-    }
+    if (allocated != 0)
+        fail(state, "the steady state allocated");
+}
+
+void fail(benchmark::State& state, const char* why)
+{
+    failed.store(true);
+    if (!state.error_occurred()) // the first reason is the one shown
+        state.SkipWithError(why);
 }
 
 bool steadyStateAllocated()

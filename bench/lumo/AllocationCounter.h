@@ -15,7 +15,11 @@ std::size_t allocations();
 // non-zero status once every benchmark has run. A steady frame that allocates is a fault, not a figure.
 void requireNoAllocations(benchmark::State& state, std::size_t before, const char* name);
 
-// Whether any benchmark of this run failed requireNoAllocations.
+// Fails the benchmark (SkipWithError) with the reason and makes the program end with a non-zero status once every
+// benchmark has run, as a steady state that allocated does: for a benchmark whose figures show a fault.
+void fail(benchmark::State& state, const char* why);
+
+// Whether any benchmark of this run failed requireNoAllocations or fail.
 bool steadyStateAllocated();
 
 } // namespace lumo::bench

@@ -163,6 +163,11 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
         stack.emplace_back(nullptr, true);
         return;
     }
+    if (stack.size() > maxNesting) { // the screen itself is the first entry
+        Log::error(this, "element " + name + " skipped: objects nested deeper than " + std::to_string(maxNesting));
+        stack.emplace_back(nullptr, true);
+        return;
+    }
     // The element's own set, with the definitions its name refers to merged in. It reads the reader's buffers
     // until recycle: most objects read their settings in init and keep nothing, and one that keeps the set gets
     // it with texts of its own before the reader moves on.
@@ -300,7 +305,16 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
     }
     std::shared_ptr<xml::Attributes> own = attributes.clone();
     for (const std::string& key : parsed.keys) {
-        if (const xml::Attributes* definition = res->findRefData(key))
+        const xml::Attributes* definition = res->findRefData(key);
+        if (definition == nullptr)
+            continue;
+        // Inside the definition itself (an element of its own name among its child sets) only its values apply:
+        // its child sets would come to hold the set being built, which is one of theirs, and none would ever be
+        // freed.
+        const bool open = std::any_of(stack.begin(), stack.end(), [&](const Entry& e) { return e.set == definition; });
+        if (open)
+            own->putAbsent(*definition);
+        else
             merge(*own, *definition);
     }
     return own;

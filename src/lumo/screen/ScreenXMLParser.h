@@ -8,6 +8,7 @@
 #include "lumo/xml/SAXParser.h"
 #include "lumo/xml/VOFactory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -33,10 +34,15 @@ class Screen;
 // (through a container that makes its own children, or the element registry), adds it to its parent container
 // and focuses it on request; a multi-line text object (VOText) takes its element's text. Bad data stays local:
 // an unregistered element or one whose object cannot be made builds nothing, with its content, and the reading
-// goes on; any other failure ends the file, keeping what was built. The reading progress goes to the host's
-// loading display. One builder reads one file, on one thread.
+// goes on; any other failure ends the file, keeping what was built. Objects nest at most maxNesting deep, included
+// files counted in: a deeper element is logged and builds nothing, with its content, so that no screen's tree is
+// deeper than its walks (drawing, updates, input, destruction) can go on a thread's stack. The reading progress
+// goes to the host's loading display. One builder reads one file, on one thread.
 class ScreenXMLParser : public core::Object, public xml::SAXHandler {
 public:
+    // The reader's own bound for the elements of one file: a screen's files together nest no deeper.
+    static constexpr std::size_t maxNesting = 256;
+
     ScreenXMLParser();
 
     // Reads the file into the screen, with the screen's resource context and parameters. False when the file

@@ -104,6 +104,11 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
+    for (const VObject* around = this; around != nullptr; around = around->getVisualParent()) {
+        if (around == object.get())
+            throw core::IllegalArgumentException("a container cannot hold itself or a container around it: " +
+                                                 object->toString());
+    }
     lastVO = object;
     object->setParent(*this);
     // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
@@ -131,6 +136,7 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
         return false;
     if (object->getParent() == this)
         object->setParent(nullptr);
+    childChanged();
     return true;
 }
 
@@ -141,6 +147,7 @@ bool VOList::remove(List::Item& cursor, std::int32_t step)
         return false;
     if (child && child->getParent() == this)
         child->setParent(nullptr);
+    childChanged();
     return true;
 }
 
@@ -154,6 +161,7 @@ void VOList::clear()
     }
     list.clear();
     focus = nullptr;
+    childChanged();
 }
 
 std::shared_ptr<VObject> VOList::last()
@@ -319,7 +327,9 @@ bool VOList::update(std::int64_t dt)
         while (walk) {
             VObject& child = *walk;
             if (child.getParent() != this) { // deleted, or moved to another container
-                if (!walk.removeCurrent())
+                if (walk.removeCurrent())
+                    childChanged();
+                else
                     walk.next();
                 continue;
             }
@@ -330,6 +340,7 @@ bool VOList::update(std::int64_t dt)
                 if (walk.removeCurrent()) {
                     if (child.getParent() == this)
                         child.setParent(nullptr);
+                    childChanged();
                     continue;
                 }
             }
@@ -351,7 +362,9 @@ bool VOList::update(std::int64_t dt)
 
 geom::Rectangle& VOList::getBounds()
 {
-    if (!bounds.isEmpty())
+    // A non-empty rectangle stays as it is, also one that a size setting made; an empty one when it is the
+    // union last built.
+    if (boundsKept || !bounds.isEmpty())
         return bounds;
     bounds.reshape(0, 0, 0, 0);
     bool first = true;
@@ -369,12 +382,27 @@ geom::Rectangle& VOList::getBounds()
         }
         cursor.next();
     }
+    boundsKept = true;
     return bounds;
 }
 
 void VOList::invalidate()
 {
+    const bool kept = boundsKept || !bounds.isEmpty();
+    boundsKept = false;
     bounds.reshape(0, 0, 0, 0);
+    // The container's own rectangle may change with its union. When nothing was kept, no container above keeps
+    // a union that asked for this one since it was last dropped.
+    if (kept)
+        changed();
+}
+
+void VOList::childChanged()
+{
+    if (boundsKept && bounds.isEmpty()) {
+        boundsKept = false;
+        changed();
+    }
 }
 
 std::int32_t VOList::getAlignDX()

@@ -55,7 +55,8 @@ public:
     // --- membership ---
 
     // Inserts at the child's depth, in front of an equal-depth child the bisection meets; the child's parent
-    // becomes this container. A null child is a NullPointerException.
+    // becomes this container. A null child is a NullPointerException; the container itself or one it stands in
+    // is an IllegalArgumentException (the tree would have no end to walk).
     bool add(const std::shared_ptr<VObject>& object) override;
     // A visual object goes to add, an Updatable to addTask; anything else is refused (false). Named apart from
     // add so that a pointer to a derived class never makes the call ambiguous.
@@ -148,11 +149,14 @@ public:
 
     // --- geometry and drawing ---
 
-    // The union of the visible children's content rectangles, cached until invalidate; an empty union is
-    // rebuilt on every call.
+    // The union of the visible children's content rectangles, kept once built. A non-empty union stays until
+    // invalidate (add and init invalidate); an empty one stays only until a child moves, is resized, shown,
+    // hidden, added or dropped, so that it never shows a change late and nested empty containers are not
+    // rebuilt on every question.
     using IVObject::getBounds;
     geom::Rectangle& getBounds() override;
     void invalidate() override;
+    void childChanged() override;
     // The alignment fractions scale the content offset too.
     std::int32_t getAlignDX() override;
     std::int32_t getAlignDY() override;
@@ -247,6 +251,8 @@ protected:
     std::shared_ptr<ivo::IVObject> focus;
     // Owned, not read by the container.
     geom::Rectangle clip;
+    // Whether bounds holds the union of the children: an empty rectangle is a union too.
+    bool boundsKept = false;
 
 private:
     std::array<std::shared_ptr<event::FocusEvent>, event::FocusEvent::CHANGED + 1> focusEvents;

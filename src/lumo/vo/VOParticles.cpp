@@ -347,6 +347,7 @@ bool VOParticles::update(std::int64_t dt)
         st = 0.0f; // no ticks: nothing to save up for a later ring or spread
     }
 
+    const geom::Rectangle before = bounds;
     bounds.reshape(0, 0, 0, 0);
     bool first = true;
     const std::int32_t live = cnt;
@@ -377,6 +378,9 @@ bool VOParticles::update(std::int64_t dt)
             bounds.add(sprite);
         first = false;
     }
+    if (bounds.x != before.x || bounds.y != before.y || bounds.width != before.width ||
+        bounds.height != before.height)
+        changed();
 
     stime = Numeric::wrapAdd(stime, static_cast<std::int32_t>(dt));
     if ((time > 0 && stime > time) || (count > 0 && scount >= count))

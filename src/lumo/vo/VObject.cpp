@@ -122,6 +122,8 @@ bool VObject::deleteObject()
 
 void VObject::setParent(core::Object* value)
 {
+    if (value != parent)
+        changed(); // the container the object leaves
     parent = value;
     visualParent = dynamic_cast<VObject*>(value);
 }
@@ -253,12 +255,23 @@ bool VObject::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 
 void VObject::setAlpha(float a)
 {
+    const bool was = visible();
     if (a >= 1.0f)
         alpha = 1.0f;
     else if (a <= 0.0f)
         alpha = 0.0f; // a negative zero too, so that the render never sees one
     else
         alpha = a;
+    if (visible() != was)
+        changed();
+}
+
+void VObject::setVisible(bool value)
+{
+    if (value == visibleFlag)
+        return;
+    visibleFlag = value;
+    changed();
 }
 
 bool VObject::visible() const
@@ -275,15 +288,17 @@ void VObject::show(core::Render& render)
 
 void VObject::scale(float sx, float sy)
 {
-    scaleFactor.x *= sx;
-    scaleFactor.y *= sy;
-    invalidateTransform();
+    scaleTo(scaleFactor.x * sx, scaleFactor.y * sy);
 }
 
 void VObject::scaleTo(float sx, float sy)
 {
+    // The scaled size places the object through its alignment.
+    const bool same = sx == scaleFactor.x && sy == scaleFactor.y;
     scaleFactor.move(sx, sy);
     invalidateTransform();
+    if (!same)
+        changed();
 }
 
 void VObject::shear(float shx, float shy)
@@ -369,6 +384,88 @@ void VObject::invalidateTransform()
 
 // --- sub-pixel position ---
 
+void VObject::move(std::int32_t newX, std::int32_t newY)
+{
+    const bool same = newX == x && newY == y;
+    ZPoint::move(newX, newY);
+    if (!same)
+        changed();
+}
+
+void VObject::move(std::int32_t newX, std::int32_t newY, std::int32_t newZ)
+{
+    const bool same = newX == x && newY == y;
+    ZPoint::move(newX, newY, newZ);
+    if (!same)
+        changed();
+}
+
+void VObject::move(const geom::Point& point)
+{
+    VObject::move(point.x, point.y);
+}
+
+void VObject::translate(std::int32_t dx, std::int32_t dy)
+{
+    ZPoint::translate(dx, dy);
+    if (dx != 0 || dy != 0)
+        changed();
+}
+
+void VObject::translate(std::int32_t dx, std::int32_t dy, std::int32_t dz)
+{
+    ZPoint::translate(dx, dy, dz);
+    if (dx != 0 || dy != 0)
+        changed();
+}
+
+void VObject::substitute(std::int32_t dx, std::int32_t dy, std::int32_t dz)
+{
+    ZPoint::substitute(dx, dy, dz);
+    if (dx != 0 || dy != 0)
+        changed();
+}
+
+void VObject::setX(std::int32_t value)
+{
+    if (value == x)
+        return;
+    ZPoint::setX(value);
+    changed();
+}
+
+void VObject::setY(std::int32_t value)
+{
+    if (value == y)
+        return;
+    ZPoint::setY(value);
+    changed();
+}
+
+void VObject::setWidth(std::int32_t w)
+{
+    if (w == bounds.width)
+        return;
+    ZRect::setWidth(w);
+    changed();
+}
+
+void VObject::setHeight(std::int32_t h)
+{
+    if (h == bounds.height)
+        return;
+    ZRect::setHeight(h);
+    changed();
+}
+
+void VObject::setAlign(float fx, float fy)
+{
+    const bool same = fx == alignment.x && fy == alignment.y;
+    ZRect::setAlign(fx, fy);
+    if (!same)
+        changed();
+}
+
 void VObject::move(float x, float y, float z)
 {
     fpXY.emplace(x, y);
@@ -376,7 +473,7 @@ void VObject::move(float x, float y, float z)
     const std::int32_t ix = Numeric::toInt(x);
     const std::int32_t iy = Numeric::toInt(y);
     const std::int32_t iz = Numeric::toInt(z);
-    ZPoint::move(ix, iy, iz);
+    VObject::move(ix, iy, iz);
     fpXY->x -= static_cast<float>(ix);
     fpXY->y -= static_cast<float>(iy);
     fpZ -= static_cast<float>(iz);
@@ -385,14 +482,14 @@ void VObject::move(float x, float y, float z)
 void VObject::translate(float dx, float dy, float dz)
 {
     if (!fpXY)
-        fpXY.emplace();
+        fpXY.emplace(0.0f, 0.0f);
     fpXY->x += dx;
     fpXY->y += dy;
     fpZ += dz;
     const std::int32_t ix = Numeric::toInt(fpXY->x);
     const std::int32_t iy = Numeric::toInt(fpXY->y);
     const std::int32_t iz = Numeric::toInt(fpZ);
-    ZPoint::translate(ix, iy, iz);
+    VObject::translate(ix, iy, iz);
     fpXY->x -= static_cast<float>(ix);
     fpXY->y -= static_cast<float>(iy);
     fpZ -= static_cast<float>(iz);
@@ -491,6 +588,8 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
 
     if (a.get("pos.float", false))
         fpXY.emplace(0.0f, 0.0f);
+    // The alignment is read into its fields, past the setters.
+    changed();
 }
 
 } // namespace lumo::vo

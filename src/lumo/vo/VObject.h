@@ -54,14 +54,23 @@ public:
     // --- parent link: a container or a screen, not owned ---
 
     core::Object* getParent() const { return parent; }
-    // For containers and screens only; a container clears the link when it drops the child.
+    // The parent when it is a visual object (a container), else null.
+    VObject* getVisualParent() const { return visualParent; }
+    // For containers and screens only; a container clears the link when it drops the child. The container the
+    // object leaves is told, as of any change that may move the object's rectangle (childChanged).
     void setParent(core::Object* value);
     // The same for a container, a visual object without a cast to find it one.
     void setParent(VObject& container)
     {
+        if (visualParent != &container)
+            changed(); // the container the object leaves
         parent = &container;
         visualParent = &container;
     }
+
+    // One of this object's children changed its place, size or visibility, or left it. Nothing here; a
+    // container drops an empty union of its children that it keeps (see VOList::getBounds).
+    virtual void childChanged() {}
 
     // What the containers and the interaction handler ask of an object, without a dynamic_cast per object per
     // event; null when the object is not one. The scene graph's own classes answer for themselves (an
@@ -153,7 +162,7 @@ public:
     // Clamped to [0, 1]; a negative zero becomes 0.
     virtual void setAlpha(float a);
 
-    virtual void setVisible(bool value) { visibleFlag = value; }
+    virtual void setVisible(bool value);
     void show() override { setVisible(true); }
     void hide() override { setVisible(false); }
     // The flag is set and alpha > 0.
@@ -201,6 +210,21 @@ public:
     // Adds to the remainders and moves the integer position by their whole parts.
     virtual void translate(float dx, float dy, float dz);
 
+    // The point's and the box's own setters, each telling the container when the position, the size or the
+    // alignment changed.
+    void move(std::int32_t x, std::int32_t y) override;
+    void move(std::int32_t x, std::int32_t y, std::int32_t z) override;
+    void move(const geom::Point& point) override;
+    void translate(std::int32_t dx, std::int32_t dy) override;
+    void translate(std::int32_t dx, std::int32_t dy, std::int32_t dz) override;
+    void substitute(std::int32_t dx, std::int32_t dy, std::int32_t dz) override;
+    void setX(std::int32_t value) override;
+    void setY(std::int32_t value) override;
+    void setWidth(std::int32_t w) override;
+    void setHeight(std::int32_t h) override;
+    using ZRect::setAlign;
+    void setAlign(float fx, float fy) override;
+
     // --- drawing protocol ---
 
     // Saves and sets the render state for drawing the body at (0, 0); false (and nothing saved) when there is
@@ -244,6 +268,14 @@ public:
               const std::shared_ptr<engine::DataRes>& resources) override;
 
 protected:
+    // Tells the container holding this object that its rectangle or visibility may have changed: a container
+    // rebuilds a union of its children that it keeps empty (a kept non-empty one stays until invalidate).
+    void changed()
+    {
+        if (visualParent != nullptr)
+            visualParent->childChanged();
+    }
+
     float alpha = 1.0f;
     std::int32_t xorColor = 0;
     core::Object* parent = nullptr;

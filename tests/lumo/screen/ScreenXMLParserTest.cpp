@@ -7,12 +7,14 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeApplication.h"
 #include "lumo/test/FakeMediaPlayer.h"
 #include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
+#include "lumo/test/NullRender.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VOString.h"
@@ -234,6 +236,46 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     EXPECT_EQ(inside->attr("y"), "0.2");
 }
 
+// Whether no set under set is set itself or one of the sets between them.
+bool endsEverywhere(const Attributes& set, std::vector<const Attributes*>& path)
+{
+    if (std::find(path.begin(), path.end(), &set) != path.end())
+        return false;
+    const auto childs = set.getChilds();
+    if (!childs)
+        return true;
+    path.push_back(&set);
+    for (std::int32_t i = 0; i < childs->size(); ++i) {
+        if (!endsEverywhere(*childs->get(i), path))
+            return false;
+    }
+    path.pop_back();
+    return true;
+}
+
+// An element of a definition's own name inside that definition takes the definition's values but not its child
+// sets: those would come to hold the element's set, which is one of them, and the sets would hold each other for
+// ever (every reading of such a file kept its sets). The definition is used as usual once it is complete.
+TEST_F(ScreenBuilder, ADefinitionInsideItselfGivesItsValuesNotItsChildSets)
+{
+    EXPECT_TRUE(read(R"(<list>
+        <ref.box y="0.2"><probe id="first"/><list id="wrap"><list.box id="again" x="0.1"/></list></ref.box>
+        <list.box id="made"/>
+    </list>)"));
+    const auto box = screen->getDataRes()->getRefData("BOX");
+    ASSERT_NE(box, nullptr);
+    std::vector<const Attributes*> path;
+    EXPECT_TRUE(endsEverywhere(*box, path)) << box->toString();
+
+    const auto made = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("made"));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->getByName("first"), nullptr);
+    const auto again = made->getByName("again");
+    ASSERT_NE(again, nullptr) << "the element inside is made with the definition";
+    EXPECT_EQ(again->y, 20) << "the definition's value: 0.2 of 100 - 1, rounded";
+    EXPECT_EQ(std::dynamic_pointer_cast<lumo::vo::VOList>(again)->size(), 0) << "but none of its child sets";
+}
+
 // The builder keeps what it worked out per element name, for every name of the file: with many names, each element
 // still finds its own name's definitions, also where names differ only in their middle.
 TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
@@ -368,6 +410,74 @@ TEST_F(ScreenBuilder, IncludesAreFoundThroughTheScreenSearchPaths)
     EXPECT_TRUE(read(R"(<list id="root"><res path="sub"/><include path="part.xml"/></list>)"));
     ASSERT_NE(probe("inc"), nullptr);
     EXPECT_EQ(parentOf("inc"), screen->getByName("root").get());
+}
+
+// How deep the containers under the screen nest, following the first child that is a container.
+std::size_t nesting(const lumo::vo::VOList& root)
+{
+    std::size_t depth = 0;
+    const lumo::vo::VOList* level = &root;
+    while (level != nullptr) {
+        const lumo::vo::VOList* next = nullptr;
+        for (std::int32_t i = 0; i < level->size() && next == nullptr; ++i)
+            next = level->get(i)->asList();
+        level = next;
+        ++depth;
+    }
+    return depth - 1;
+}
+
+std::string nested(std::size_t depth, const std::string& inside)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "<list>";
+    text += inside;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "</list>";
+    return text;
+}
+
+// However deep a screen file nests its objects, one file or several included in each other, the builder stops at
+// its bound: the first element beyond it is logged and skipped with its content, and the reading goes on. What
+// was built runs its frames and takes a click (in time linear in its objects: a container's union is built once).
+TEST_F(ScreenBuilder, ObjectsNestNoDeeperThanTheBoundIncludedFilesCountedIn)
+{
+    struct Case {
+        const char* what;
+        std::size_t depth;
+        const char* include;
+    };
+    source->add("b.xml", nested(200, R"(<include path="c.xml"/>)"));
+    source->add("c.xml", nested(200, ""));
+    const Case cases[] = {
+        {"one file 100000 deep", 100000, ""},
+        {"three files of 200 included in each other", 200, R"(<include path="b.xml"/>)"},
+    };
+    for (const Case& c : cases) {
+        screen = make<XMLScreen>();
+        lumo::test::LogCapture log;
+        EXPECT_TRUE(read(nested(c.depth, c.include))) << c.what;
+        EXPECT_EQ(nesting(*screen->getRoot()), ScreenXMLParser::maxNesting) << c.what;
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.starts_with("[E] : ScreenXMLParser : RuntimeException : element list "
+                                                         "skipped: objects nested deeper than 256");
+                                }),
+                  1)
+            << c.what;
+
+        screen->start();
+        lumo::test::NullRender render;
+        for (int frame = 0; frame < 3; ++frame) {
+            screen->update(30);
+            screen->show(render);
+        }
+        for (const std::int32_t id : {lumo::event::MouseEvent::MOUSE_PRESSED, lumo::event::MouseEvent::MOUSE_RELEASED})
+            screen->dispatch(std::make_shared<lumo::event::MouseEvent>(nullptr, id, 0, 0, 5, 5, 1));
+        lumo::event::Events::getList().clear();
+    }
 }
 
 TEST_F(ScreenBuilder, MissingFileBuildsNothing)

@@ -332,6 +332,141 @@ TEST(VOListBounds, UnionOfVisibleChildrenCachedUntilInvalidate)
     EXPECT_EQ(list->getBounds().toString(), geom::Rectangle(10, 5, 100, 25).toString());
 }
 
+// An empty union is kept like any other, yet every change that can make it non-empty (or move it) shows at the
+// next question: each case builds a container whose union is empty, asks for it, changes one thing and asks
+// again.
+TEST(VOListBounds, EmptyUnionFollowsEveryChangeOfTheChildren)
+{
+    struct Scene {
+        Journal journal;
+        std::shared_ptr<VOList> list = std::make_shared<VOList>();
+        std::shared_ptr<VOList> inner = std::make_shared<VOList>(5, 5, 0, 0, 0);
+        std::shared_ptr<Box> hidden = std::make_shared<Box>("hidden", journal, 10, 20, 0, 10, 10);
+        std::shared_ptr<Box> flat = std::make_shared<Box>("flat", journal, 3, 4, 0, 0, 0); // visible, 0 x 0
+        std::shared_ptr<Box> twin = std::make_shared<Box>("twin", journal, 3, 4, 0, 0, 0);
+        std::shared_ptr<Box> loose = std::make_shared<Box>("loose", journal, 10, 20, 0, 10, 10);
+        Scene() { hidden->hide(); }
+    };
+    struct Case {
+        const char* change;
+        void (*build)(Scene&);
+        void (*act)(Scene&);
+        geom::Rectangle expected;
+    };
+    const Case cases[] = {
+        {"a hidden child shown", [](Scene& s) { s.list->add(s.hidden); }, [](Scene& s) { s.hidden->show(); },
+         {10, 20, 10, 10}},
+        {"a transparent child made opaque",
+         [](Scene& s) {
+             s.loose->setAlpha(0.0f);
+             s.list->add(s.loose);
+         },
+         [](Scene& s) { s.loose->setAlpha(1.0f); }, {10, 20, 10, 10}},
+        {"a child added", [](Scene&) {}, [](Scene& s) { s.list->add(s.loose); }, {10, 20, 10, 10}},
+        {"a flat child resized", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.flat->setSize(6, 2); },
+         {3, 4, 6, 2}},
+        {"one of two flat children moved",
+         [](Scene& s) {
+             s.list->add(s.flat);
+             s.list->add(s.twin);
+         },
+         [](Scene& s) { s.twin->move(9, 10, 0); }, {3, 4, 6, 6}},
+        {"a flat child moved by fractions",
+         [](Scene& s) {
+             s.list->add(s.flat);
+             s.list->add(s.twin);
+         },
+         [](Scene& s) { s.twin->translate(2.5f, 1.5f, 0.0f); }, {3, 4, 2, 1}},
+        {"a flat child aligned",
+         [](Scene& s) {
+             s.flat->setWidth(4);
+             s.list->add(s.flat);
+         },
+         [](Scene& s) { s.flat->setAlign(0.5f, 0.0f); }, {1, 4, 4, 0}},
+        {"a flat child scaled",
+         [](Scene& s) {
+             s.flat->setWidth(4);
+             s.flat->setAlign(0.5f, 0.0f);
+             s.list->add(s.flat);
+         },
+         [](Scene& s) { s.flat->scaleTo(2.0f, 1.0f); }, {-1, 4, 4, 0}},
+        {"a flat child removed", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.list->remove(s.flat); },
+         {0, 0, 0, 0}},
+        {"the children cleared", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.list->clear(); },
+         {0, 0, 0, 0}},
+        {"a child added to an empty inner container",
+         [](Scene& s) { s.list->add(s.inner); }, [](Scene& s) { s.inner->add(s.loose); }, {15, 25, 10, 10}},
+        {"a hidden grandchild shown",
+         [](Scene& s) {
+             s.list->add(s.inner);
+             s.inner->add(s.hidden);
+         },
+         [](Scene& s) { s.hidden->show(); }, {15, 25, 10, 10}},
+        {"a grandchild moved",
+         [](Scene& s) {
+             s.list->add(s.inner);
+             s.inner->add(s.flat);
+             s.inner->add(s.twin);
+         },
+         [](Scene& s) { s.twin->move(9, 10); }, {8, 9, 6, 6}},
+        {"a hidden inner container shown",
+         [](Scene& s) {
+             s.inner->add(s.loose);
+             s.inner->hide();
+             s.list->add(s.inner);
+         },
+         [](Scene& s) { s.inner->show(); }, {15, 25, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        c.build(scene);
+        EXPECT_TRUE(scene.list->getBounds().isEmpty()) << c.change;
+        c.act(scene);
+        EXPECT_EQ(scene.list->getBounds().toString(), c.expected.toString()) << c.change;
+        EXPECT_EQ(scene.list->getBounds().toString(), c.expected.toString()) << c.change << ", asked again";
+    }
+}
+
+// Counts the questions for its size: its container asks them when it builds its union.
+class CountedBox : public Box {
+public:
+    using Box::Box;
+    geom::Rectangle& getBounds() override
+    {
+        ++asked;
+        return Box::getBounds();
+    }
+    using Box::getBounds;
+    std::int32_t asked = 0;
+};
+
+// A chain of empty containers is built once, not once per question of each level above (which grew the cost
+// of a question about five times per level), and is built again once after a change at its bottom.
+TEST(VOListBounds, NestedEmptyContainersBuildTheirUnionOnce)
+{
+    Journal journal;
+    auto leaf = std::make_shared<CountedBox>("leaf", journal, 2, 3, 0, 0, 0);
+    auto outer = std::make_shared<VOList>();
+    std::shared_ptr<VOList> bottom = outer;
+    for (int level = 0; level < 8; ++level) {
+        auto next = std::make_shared<VOList>(1, 1, 0, 0, 0);
+        bottom->add(next);
+        bottom = next;
+    }
+    bottom->add(leaf);
+
+    EXPECT_TRUE(outer->getBounds().isEmpty());
+    EXPECT_LE(leaf->asked, 3);
+    leaf->asked = 0;
+    EXPECT_TRUE(outer->getBounds().isEmpty());
+    EXPECT_EQ(leaf->asked, 0) << "kept";
+
+    leaf->setSize(4, 4);
+    leaf->asked = 0;
+    EXPECT_EQ(outer->getBounds().toString(), geom::Rectangle(10, 11, 4, 4).toString());
+    EXPECT_LE(leaf->asked, 3);
+}
+
 // --- hit tests ---
 
 using VOListHit = VOListFixture;
@@ -583,6 +718,33 @@ TEST(VOListInit, UnknownClassEndsTheInitKeepingEarlierChildren)
     auto list = std::make_shared<VOList>();
     EXPECT_THROW(list->init(attributes, nullptr), core::NullPointerException);
     EXPECT_EQ(list->size(), 1);
+}
+
+// A container never holds itself or one it stands in, added directly or by a definition whose child names the
+// container being initialised (its own id is found first) and asks for it to be added again: every walk of such
+// a tree would go round for ever.
+TEST(VOListInit, AContainerNeverHoldsItselfOrOneAroundIt)
+{
+    auto outer = std::make_shared<VOList>();
+    auto middle = std::make_shared<VOList>();
+    auto inner = std::make_shared<VOList>();
+    outer->add(middle);
+    middle->add(inner);
+    for (const std::shared_ptr<VOList>& around : {inner, middle, outer}) {
+        EXPECT_THROW(inner->add(around), core::IllegalArgumentException);
+        EXPECT_EQ(inner->size(), 0);
+    }
+    EXPECT_EQ(inner->getParent(), middle.get());
+    EXPECT_EQ(middle->getParent(), outer.get());
+
+    auto attributes = test::attributes({{"id", "self"}});
+    attributes->addChild(test::attributes({{"id", "self"}, {"init.remove", "true"}}));
+    auto list = std::make_shared<VOList>();
+    EXPECT_THROW(list->init(attributes, nullptr), core::IllegalArgumentException);
+    EXPECT_EQ(list->size(), 0);
+    test::RecordingRender render;
+    list->draw(render, 0, 0);
+    EXPECT_TRUE(list->getBounds().isEmpty());
 }
 
 TEST(VOListDump, OneNoteLinePerChildNested)

@@ -135,6 +135,7 @@ void Burst::BurstVO::animate(float t)
             bounds.add(partRect);
         first = false;
     }
+    changed();
 }
 
 void Burst::BurstVO::draw(core::Render& render, std::int32_t x, std::int32_t y)
