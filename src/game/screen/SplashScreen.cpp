@@ -4,6 +4,7 @@
 #include "lumo/core/RuntimeException.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/engine/DataRes.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -19,9 +20,6 @@
 namespace game::screen {
 
 namespace {
-
-constexpr std::int32_t KEY_ESCAPE = 27;
-constexpr std::int32_t KEY_SPACE = 32;
 
 bool endsWithXml(const std::string& name)
 {
@@ -91,7 +89,7 @@ void SplashScreen::init()
 bool SplashScreen::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
 {
     if (event && event->getID() == lumo::event::KeyEvent::KEY_PRESSED &&
-        (event->getKeyCode() == KEY_ESCAPE || event->getKeyCode() == KEY_SPACE))
+        (event->getKeyCode() == lumo::event::VK_ESCAPE || event->getKeyCode() == lumo::event::VK_SPACE))
         skipFrame();
     return false;
 }

@@ -4,8 +4,10 @@
 #include "lumo/event/KeyCodes.h"
 #include "lumo/util/Utf8.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 namespace lumo::event {
 
@@ -30,129 +32,27 @@ constexpr struct {
     {InputEvent::ALT_GRAPH_MASK, InputEvent::ALT_GRAPH_DOWN_MASK},
 };
 
-const char* fixedKeyText(std::int32_t keyCode)
+// The control characters that Backspace, Tab, Enter, Escape and Delete type have the values of their key codes;
+// the cancel character stands for the Cancel key.
+constexpr char16_t CANCEL_CHAR = 0x18;
+
+// The table's row of a code, or null for a code it does not hold.
+const KeyCode* rowOf(std::int32_t keyCode)
 {
-    switch (keyCode) {
-    case 3: return "Cancel";
-    case VK_BACK_SPACE: return "Backspace";
-    case VK_TAB: return "Tab";
-    case VK_ENTER: return "Enter";
-    case 12: return "Clear";
-    case VK_SHIFT: return "Shift";
-    case VK_CONTROL: return "Control";
-    case VK_ALT: return "Alt";
-    case 19: return "Pause";
-    case 20: return "Caps Lock";
-    case 21: return "Kana";
-    case 24: return "final";
-    case 25: return "Kanji";
-    case VK_ESCAPE: return "Escape";
-    case 28: return "Convert";
-    case 29: return "No Convert";
-    case 30: return "Accept";
-    case 31: return "Mode Change";
-    case VK_SPACE: return "Space";
-    case VK_PAGE_UP: return "Page Up";
-    case VK_PAGE_DOWN: return "Page Down";
-    case VK_END: return "End";
-    case VK_HOME: return "Home";
-    case VK_LEFT: return "Left";
-    case VK_UP: return "Up";
-    case VK_RIGHT: return "Right";
-    case VK_DOWN: return "Down";
-    case 44: return "Comma";
-    case 45: return "Minus";
-    case 46: return "Period";
-    case 47: return "Slash";
-    case 59: return "Semicolon";
-    case 61: return "Equals";
-    case 91: return "Open Bracket";
-    case 92: return "Back Slash";
-    case 93: return "Close Bracket";
-    case 106: return "NumPad *";
-    case 107: return "NumPad +";
-    case 108: return "NumPad ,";
-    case 109: return "NumPad -";
-    case 110: return "NumPad .";
-    case 111: return "NumPad /";
-    case VK_DELETE: return "Delete";
-    case 128: return "Dead Grave";
-    case 129: return "Dead Acute";
-    case 130: return "Dead Circumflex";
-    case 131: return "Dead Tilde";
-    case 132: return "Dead Macron";
-    case 133: return "Dead Breve";
-    case 134: return "Dead Above Dot";
-    case 135: return "Dead Diaeresis";
-    case 136: return "Dead Above Ring";
-    case 137: return "Dead Double Acute";
-    case 138: return "Dead Caron";
-    case 139: return "Dead Cedilla";
-    case 140: return "Dead Ogonek";
-    case 141: return "Dead Iota";
-    case 142: return "Dead Voiced Sound";
-    case 143: return "Dead Semivoiced Sound";
-    case 144: return "Num Lock";
-    case 145: return "Scroll Lock";
-    case 150: return "Ampersand";
-    case 151: return "Asterisk";
-    case 152: return "Double Quote";
-    case 153: return "Less";
-    case 154: return "Print Screen";
-    case 155: return "Insert";
-    case 156: return "Help";
-    case 157: return "Meta";
-    case 160: return "Greater";
-    case 161: return "Left Brace";
-    case 162: return "Right Brace";
-    case 192: return "Back Quote";
-    case 222: return "Quote";
-    case 224: return "Up";
-    case 225: return "Down";
-    case 226: return "Left";
-    case 227: return "Right";
-    case 240: return "Alphanumeric";
-    case 241: return "Katakana";
-    case 242: return "Hiragana";
-    case 243: return "Full-Width";
-    case 244: return "Half-Width";
-    case 245: return "Roman Characters";
-    case 256: return "All Candidates";
-    case 257: return "Previous Candidate";
-    case 258: return "Code Input";
-    case 259: return "Japanese Katakana";
-    case 260: return "Japanese Hiragana";
-    case 261: return "Japanese Roman";
-    case 262: return "Kana Lock";
-    case 263: return "Input Method On/Off";
-    case 512: return "At";
-    case 513: return "Colon";
-    case 514: return "Circumflex";
-    case 515: return "Dollar";
-    case 516: return "Euro";
-    case 517: return "Exclamation Mark";
-    case 518: return "Inverted Exclamation Mark";
-    case 519: return "Left Parenthesis";
-    case 520: return "Number Sign";
-    case 521: return "Plus";
-    case 522: return "Right Parenthesis";
-    case 523: return "Underscore";
-    case 524: return "Windows";
-    case 525: return "Context Menu";
-    case 65312: return "Compose";
-    case 65368: return "Begin";
-    case 65406: return "Alt Graph";
-    case 65480: return "Stop";
-    case 65481: return "Again";
-    case 65482: return "Props";
-    case 65483: return "Undo";
-    case 65485: return "Copy";
-    case 65487: return "Paste";
-    case 65488: return "Find";
-    case 65489: return "Cut";
-    default: return nullptr;
-    }
+    const auto* row = std::lower_bound(std::begin(keyCodes), std::end(keyCodes), keyCode,
+                                       [](const KeyCode& key, std::int32_t code) { return key.code < code; });
+    return row != std::end(keyCodes) && row->code == keyCode ? row : nullptr;
 }
+
+constexpr bool ascendingCodes()
+{
+    for (std::size_t i = 1; i < std::size(keyCodes); ++i) {
+        if (keyCodes[i - 1].code >= keyCodes[i].code)
+            return false;
+    }
+    return true;
+}
+static_assert(ascendingCodes(), "the key table is searched by halving: its codes must ascend, each once");
 
 } // namespace
 
@@ -166,7 +66,7 @@ KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id,
     if (id == KEY_TYPED) {
         if (keyChar == CHAR_UNDEFINED)
             throw core::IllegalArgumentException(std::string("invalid keyChar"));
-        if (keyCode != 0)
+        if (keyCode != VK_UNDEFINED)
             throw core::IllegalArgumentException(std::string("invalid keyCode"));
         if (keyLocation != KEY_LOCATION_UNKNOWN)
             throw core::IllegalArgumentException(std::string("invalid keyLocation"));
@@ -224,25 +124,14 @@ void KeyEvent::normaliseModifiers()
 
 bool KeyEvent::isActionKey() const
 {
-    const std::int32_t k = keyCode;
-    return (k >= 19 && k <= 21) || k == 24 || k == 25 || (k >= 28 && k <= 31) || (k >= VK_PAGE_UP && k <= VK_DOWN) ||
-           (k >= 112 && k <= 123) || k == 144 || k == 145 || (k >= 154 && k <= 156) || (k >= 224 && k <= 227) ||
-           (k >= 240 && k <= 245) || (k >= 256 && k <= 263) || k == 524 || k == 525 || (k >= 61440 && k <= 61451) ||
-           k == 65368 || (k >= 65480 && k <= 65483) || k == 65485 || (k >= 65487 && k <= 65489);
+    const KeyCode* row = rowOf(keyCode);
+    return row != nullptr && row->action;
 }
 
 std::string KeyEvent::getKeyText(std::int32_t keyCode)
 {
-    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
-        return std::string(1, static_cast<char>(keyCode));
-    if (keyCode >= 96 && keyCode <= 105)
-        return std::string("NumPad-") + static_cast<char>('0' + (keyCode - 96));
-    if (keyCode >= 112 && keyCode <= 123)
-        return "F" + std::to_string(keyCode - 111);
-    if (keyCode >= 61440 && keyCode <= 61451)
-        return "F" + std::to_string(keyCode - 61440 + 13);
-    if (const char* text = fixedKeyText(keyCode))
-        return text;
+    if (const KeyCode* row = rowOf(keyCode))
+        return std::string(row->text);
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<std::uint32_t>(keyCode));
     return std::string("Unknown keyCode: 0x") + hex;
@@ -279,12 +168,12 @@ std::string KeyEvent::paramString() const
     }
     text += ",keyCode=" + std::to_string(keyCode) + ",keyText=" + getKeyText(keyCode) + ",keyChar=";
     switch (keyChar) {
-    case 8:
-    case 9:
-    case 10:
-    case 27:
-    case 127: text += getKeyText(keyChar); break;
-    case 24: text += getKeyText(3); break;
+    case VK_BACK_SPACE:
+    case VK_TAB:
+    case VK_ENTER:
+    case VK_ESCAPE:
+    case VK_DELETE: text += getKeyText(keyChar); break;
+    case CANCEL_CHAR: text += getKeyText(VK_CANCEL); break;
     case CHAR_UNDEFINED: text += "Undefined keyChar"; break;
     default: text += "'" + util::Utf8::fromCodePoint(keyChar) + "'"; break;
     }

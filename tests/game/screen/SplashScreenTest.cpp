@@ -3,6 +3,7 @@
 #include "game/screen/Loading.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/screen/XMLScreen.h"
@@ -102,11 +103,11 @@ TEST_F(SplashScreenTest, FramesFadeInTurnAndSkippingJumpsToTheEndOfTheCurrentOne
     EXPECT_EQ(alpha(*splash, "f1"), std::nullopt);
     EXPECT_FLOAT_EQ(*alpha(*splash, "f2"), 1.0F);
 
-    key(*splash, lumo::event::KeyEvent::KEY_RELEASED, 32); // a release skips nothing
+    key(*splash, lumo::event::KeyEvent::KEY_RELEASED, lumo::event::VK_SPACE); // a release skips nothing
     mouse(*splash, lumo::event::MouseEvent::MOUSE_PRESSED); // neither does a press
     EXPECT_FLOAT_EQ(*alpha(*splash, "f2"), 1.0F);
 
-    key(*splash, lumo::event::KeyEvent::KEY_PRESSED, 32); // Space: to 3000
+    key(*splash, lumo::event::KeyEvent::KEY_PRESSED, lumo::event::VK_SPACE); // Space: to 3000
     EXPECT_EQ(alpha(*splash, "f2"), 0.0F);
     // The timers end once their clock is past the end, so the removal completes with the next frame.
     splash->update(1);
@@ -121,7 +122,7 @@ TEST_F(SplashScreenTest, FramesFadeInTurnAndSkippingJumpsToTheEndOfTheCurrentOne
     ScreenManager::getInstance()->update(0);
     EXPECT_TRUE(splash->closed());
     EXPECT_EQ(ScreenManager::getInstance()->top(), target);
-    key(*splash, lumo::event::KeyEvent::KEY_PRESSED, 27); // nothing left to skip
+    key(*splash, lumo::event::KeyEvent::KEY_PRESSED, lumo::event::VK_ESCAPE); // nothing left to skip
 }
 
 TEST_F(SplashScreenTest, WithoutFramesTheTargetOpensAtTheFirstUpdate)

@@ -1,6 +1,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/GameEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -165,8 +166,8 @@ const EventKindCase eventKindCases[] = {
     {"engine event", [] { return std::make_shared<LUMOEvent>(nullptr, 1); }, "down lumo "},
     {"game event", [] { return std::make_shared<GameEvent>(nullptr, 1); }, "down lumo "},
     {"focus event", [] { return std::make_shared<FocusEvent>(nullptr, 1); }, "down focus "},
-    {"key event", [] { return std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_PRESSED, 65); },
-     "up key "},
+    {"key event",
+     [] { return std::make_shared<event::KeyEvent>(nullptr, event::KeyEvent::KEY_PRESSED, event::VK_A); }, "up key "},
     {"mouse event",
      [] { return std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_MOVED, 0, 0, 1, 1, 0); },
      "up mouse "},

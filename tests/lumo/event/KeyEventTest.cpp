@@ -109,6 +109,7 @@ constexpr KeyTextCase keyTextCases[] = {
     {0, "Unknown keyCode: 0x0"},
     {97 - 1, "NumPad-0"},
     {61452, "Unknown keyCode: 0xf00c"},
+    {65490, "Unknown keyCode: 0xffd2"}, // past the last named code
     {-1, "Unknown keyCode: 0xffffffff"}, // the 32-bit pattern, never a minus sign
 };
 

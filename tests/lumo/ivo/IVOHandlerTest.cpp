@@ -1,6 +1,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/LUMOEvent.h"
@@ -342,7 +343,7 @@ public:
     bool process(const std::shared_ptr<event::KeyEvent>& event) override
     {
         journal->push_back("key " + std::to_string(event->getKeyCode()));
-        return event->getKeyCode() == 10;
+        return event->getKeyCode() == event::VK_ENTER;
     }
 };
 
@@ -350,8 +351,8 @@ TEST(IVOHandlerKeys, EnterReleasedActivates)
 {
     Journal journal;
     auto widget = std::make_shared<Widget>("W", journal, 0, 0, 0, 10, 10);
-    EXPECT_FALSE(widget->dispatch(key(event::KeyEvent::KEY_PRESSED, 10)));
-    auto release = key(event::KeyEvent::KEY_RELEASED, 10);
+    EXPECT_FALSE(widget->dispatch(key(event::KeyEvent::KEY_PRESSED, event::VK_ENTER)));
+    auto release = key(event::KeyEvent::KEY_RELEASED, event::VK_ENTER);
     EXPECT_TRUE(widget->dispatch(release));
     EXPECT_TRUE(release->isConsumed());
     EXPECT_EQ(journal, Journal{"activate W"});
@@ -359,7 +360,7 @@ TEST(IVOHandlerKeys, EnterReleasedActivates)
     // A key handler gets the key first and keeps it.
     journal.clear();
     auto taker = std::make_shared<KeyTaker>("K", journal, 0, 0, 0, 10, 10);
-    EXPECT_TRUE(taker->dispatch(key(event::KeyEvent::KEY_RELEASED, 10)));
+    EXPECT_TRUE(taker->dispatch(key(event::KeyEvent::KEY_RELEASED, event::VK_ENTER)));
     EXPECT_EQ(journal, Journal{"key 10"});
 }
 
@@ -370,7 +371,7 @@ TEST(IVObjectDispatch, DisabledObjectTakesNothing)
     widget->consumeEngineEvents = true;
     widget->disable();
     EXPECT_FALSE(widget->dispatch(mouse(event::MouseEvent::MOUSE_PRESSED, 5, 5)));
-    EXPECT_FALSE(widget->dispatch(key(event::KeyEvent::KEY_RELEASED, 10)));
+    EXPECT_FALSE(widget->dispatch(key(event::KeyEvent::KEY_RELEASED, event::VK_ENTER)));
     EXPECT_FALSE(widget->dispatch(std::make_shared<event::LUMOEvent>(widget, 7)));
     EXPECT_FALSE(widget->process(std::make_shared<event::FocusEvent>(nullptr, event::FocusEvent::CHECK)));
     EXPECT_TRUE(journal.empty());

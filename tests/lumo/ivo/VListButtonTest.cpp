@@ -3,6 +3,7 @@
 #include "lumo/core/EventHandler.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/event/FocusEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
@@ -69,9 +70,9 @@ std::shared_ptr<lumo::event::Event> input(Input kind, std::int32_t x, std::int32
     case Input::Release:
         return std::make_shared<MouseEvent>(nullptr, MouseEvent::MOUSE_RELEASED, 0, 0, x, y, 1);
     case Input::EnterDown:
-        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_PRESSED, 10);
+        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_PRESSED, lumo::event::VK_ENTER);
     case Input::EnterUp:
-        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_RELEASED, 10);
+        return std::make_shared<KeyEvent>(nullptr, KeyEvent::KEY_RELEASED, lumo::event::VK_ENTER);
     }
     return nullptr;
 }

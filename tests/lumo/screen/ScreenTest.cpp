@@ -11,6 +11,7 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/test/FakeMediaPlayer.h"
@@ -311,7 +312,10 @@ const RestoreCase restoreCases[] = {
      true, {"setCursor 3x3"}},
     {"a consumed move leaves the cursor to whoever took it", [] { return event(move(50, 50)); }, true, true, {}},
     {"input that is not the mouse leaves the cursor",
-     [] { return event(std::make_shared<lumo::event::KeyEvent>(nullptr, lumo::event::KeyEvent::KEY_PRESSED, 65)); },
+     [] {
+         return event(
+             std::make_shared<lumo::event::KeyEvent>(nullptr, lumo::event::KeyEvent::KEY_PRESSED, lumo::event::VK_A));
+     },
      false, true, {}},
 };
 

@@ -586,7 +586,7 @@ TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
     }
     root->setFocus(left);
     EXPECT_FALSE(root->dispatch(released(event::VK_LEFT))); // nothing further left
-    EXPECT_FALSE(root->dispatch(released(65))); // not a focus key
+    EXPECT_FALSE(root->dispatch(released(event::VK_A))); // not a focus key
 }
 
 // A candidate exactly in line on the other axis is in no arrow's direction: Right never jumps to the widget

@@ -5,6 +5,7 @@
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/locale/Locale.h"
 #include "lumo/screen/Screen.h"
@@ -20,13 +21,6 @@
 namespace lumo::se::app {
 
 namespace {
-
-constexpr std::int32_t VK_0 = 48;
-constexpr std::int32_t VK_Q = 81;
-constexpr std::int32_t VK_T = 84;
-constexpr std::int32_t VK_F5 = 116;
-constexpr std::int32_t VK_F10 = 121;
-constexpr std::int32_t VK_F11 = 122;
 
 // Runs the action on the main thread; a failure there is logged and ends that action only.
 void onMain(Host& host, std::function<void()> action)
@@ -69,33 +63,33 @@ bool DebugKeys::process(Host& host, Screens& screens, const event::KeyEvent& key
     const std::int32_t code = key.getKeyCode();
     if (host.debugMode() && key.getID() == event::KeyEvent::KEY_PRESSED) {
         switch (code) {
-        case VK_0: {
+        case event::VK_0: {
             Host* owner = &host;
             onMain(host, [owner] { owner->toggleDumpFPS(); });
             break;
         }
-        case VK_Q: {
+        case event::VK_Q: {
             Screens* surface = &screens;
             onMain(host, [surface] { surface->addFDT(1000); });
             break;
         }
-        case VK_T:
+        case event::VK_T:
             onMain(host, nextTrack);
             break;
-        case VK_F5:
+        case event::VK_F5:
             onMain(host, reloadTopScreen);
             break;
-        case VK_F10:
+        case event::VK_F10:
             onMain(host, compareLocales);
             break;
-        case VK_F11:
+        case event::VK_F11:
             onMain(host, switchLocale);
             break;
         default:
             break;
         }
     }
-    return code == VK_F10;
+    return code == event::VK_F10;
 }
 
 void DebugKeys::reloadTopScreen()

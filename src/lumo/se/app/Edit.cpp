@@ -1,6 +1,7 @@
 #include "lumo/se/app/Edit.h"
 
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/font/Font.h"
 #include "lumo/ivo/VOEditBox.h"
@@ -19,9 +20,6 @@ namespace lumo::se::app {
 using util::Numeric;
 
 namespace {
-
-constexpr std::int32_t VK_ENTER = 10;
-constexpr std::int32_t VK_ESCAPE = 27;
 
 std::int32_t emptyWidth(const std::shared_ptr<font::Font>& font)
 {
@@ -227,9 +225,9 @@ bool Edit::key(const SDL_Event& event, bool pressed)
         return true;
     }
     // The box ends editing on the main thread; the field closes when the box agrees (Application::deactivate).
-    if (code == VK_ENTER)
+    if (code == event::VK_ENTER)
         ebox->queueDeactivate(true, true);
-    else if (code == VK_ESCAPE)
+    else if (code == event::VK_ESCAPE)
         ebox->queueDeactivate(false, true);
     return true;
 }

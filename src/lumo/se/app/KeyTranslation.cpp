@@ -1,6 +1,7 @@
 #include "lumo/se/app/KeyTranslation.h"
 
 #include "lumo/event/InputEvent.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 
 #include <SDL.h>
@@ -9,60 +10,8 @@ namespace lumo::se::app {
 
 namespace {
 
-using event::InputEvent;
-using event::KeyEvent;
-
-// Virtual-key codes of the desktop table that the engine's own header does not name.
-enum Vk : std::int32_t {
-    VK_UNDEFINED = 0,
-    VK_BACK_SPACE = 8,
-    VK_TAB = 9,
-    VK_ENTER = 10,
-    VK_CLEAR = 12,
-    VK_SHIFT = 16,
-    VK_CONTROL = 17,
-    VK_ALT = 18,
-    VK_PAUSE = 19,
-    VK_CAPS_LOCK = 20,
-    VK_ESCAPE = 27,
-    VK_SPACE = 32,
-    VK_PAGE_UP = 33,
-    VK_PAGE_DOWN = 34,
-    VK_END = 35,
-    VK_HOME = 36,
-    VK_LEFT = 37,
-    VK_UP = 38,
-    VK_RIGHT = 39,
-    VK_DOWN = 40,
-    VK_COMMA = 44,
-    VK_MINUS = 45,
-    VK_PERIOD = 46,
-    VK_SLASH = 47,
-    VK_SEMICOLON = 59,
-    VK_EQUALS = 61,
-    VK_OPEN_BRACKET = 91,
-    VK_BACK_SLASH = 92,
-    VK_CLOSE_BRACKET = 93,
-    VK_NUMPAD0 = 96,
-    VK_MULTIPLY = 106,
-    VK_ADD = 107,
-    VK_SUBTRACT = 109,
-    VK_DECIMAL = 110,
-    VK_DIVIDE = 111,
-    VK_F1 = 112,
-    VK_DELETE = 127,
-    VK_NUM_LOCK = 144,
-    VK_SCROLL_LOCK = 145,
-    VK_PRINTSCREEN = 154,
-    VK_INSERT = 155,
-    VK_HELP = 156,
-    VK_BACK_QUOTE = 192,
-    VK_QUOTE = 222,
-    VK_WINDOWS = 524,
-    VK_CONTEXT_MENU = 525,
-    VK_F13 = 61440,
-    VK_ALT_GRAPH = 65406,
-};
+// The event types and the virtual-key names that the table below maps the platform's keys onto.
+using namespace event;
 
 bool isKeypad(std::int32_t key)
 {
@@ -90,9 +39,9 @@ std::int32_t keypadDigit(std::int32_t key)
 std::int32_t KeyTranslation::keyCode(std::int32_t key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
-        return 'A' + (key - SDLK_a);
+        return VK_A + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9)
-        return key; // the digits are their own codes
+        return VK_0 + (key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F12)
         return VK_F1 + (key - SDLK_F1);
     if (key >= SDLK_F13 && key <= SDLK_F24)
@@ -166,8 +115,8 @@ char16_t KeyTranslation::keyChar(std::int32_t key, std::uint16_t mod)
     case SDLK_BACKSPACE: return u'\b';
     case SDLK_TAB: return u'\t';
     case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: return u'\n';
-    case SDLK_ESCAPE: return 27;
-    case SDLK_DELETE: return 127;
+    case SDLK_ESCAPE: return u'\x1b';
+    case SDLK_DELETE: return u'\x7f';
     case SDLK_KP_DIVIDE: return u'/';
     case SDLK_KP_MULTIPLY: return u'*';
     case SDLK_KP_MINUS: return u'-';

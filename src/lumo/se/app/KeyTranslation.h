@@ -9,7 +9,8 @@ namespace lumo::se::app {
 // the platform's raw values (key code, modifier state, button number, button state bits).
 class KeyTranslation {
 public:
-    // The virtual-key code of a platform key; 0 (undefined) for a key the table does not know.
+    // The virtual-key code of a platform key (src/lumo/event/KeyCodes.h); VK_UNDEFINED for a key the mapping does
+    // not know.
     static std::int32_t keyCode(std::int32_t key);
 
     // Left or right for the doubled modifier keys, the number pad for its keys, standard otherwise.

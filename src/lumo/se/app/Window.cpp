@@ -3,6 +3,7 @@
 #include "lumo/core/Log.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/se/app/DebugKeys.h"
@@ -26,8 +27,6 @@ namespace {
 
 using event::KeyEvent;
 using event::MouseEvent;
-
-constexpr std::int32_t VK_F = 70;
 
 std::int64_t when()
 {
@@ -264,7 +263,7 @@ void Window::key(const SDL_Event& event, bool pressed)
     auto translated = std::make_shared<KeyEvent>(shared_from_this(), id, time, modifiers, KeyTranslation::keyCode(sym),
                                                  KeyTranslation::keyChar(sym, mod), KeyTranslation::keyLocation(sym));
     DebugKeys::process(host, *vscreens, *translated);
-    if (!pressed && translated->getKeyCode() == VK_F && modifiers == event::InputEvent::CTRL_MASK) {
+    if (!pressed && translated->getKeyCode() == event::VK_F && modifiers == event::InputEvent::CTRL_MASK) {
         lumo::core::Log::note(*this, "CTRL-F");
         Host* owner = &host;
         host.mainQueue().post([owner] { owner->switchFullScreenMode(); });

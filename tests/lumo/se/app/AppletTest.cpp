@@ -6,6 +6,7 @@
 #include "lumo/engine/FontManager.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/screen/Screen.h"
@@ -261,7 +262,7 @@ TEST_F(AppletScenario, InputIsDispatchedAtOnceWithoutMerging)
     component->processEvent({PageEvent::Kind::MOUSE, event::MouseEvent::MOUSE_MOVED, 2, 0, 11, 21});
     component->processEvent({PageEvent::Kind::MOUSE, event::MouseEvent::MOUSE_PRESSED, 3, 0x10, 12, 22, 1, 1});
     PageEvent key{PageEvent::Kind::KEY, event::KeyEvent::KEY_PRESSED, 4, 0};
-    key.keyCode = 65;
+    key.keyCode = event::VK_A;
     key.keyChar = u'a';
     component->processEvent(key);
     component->processEvent({PageEvent::Kind::FOCUS, 1004, 5});
@@ -288,7 +289,7 @@ TEST_F(AppletScenario, InputIsDispatchedAtOnceWithoutMerging)
     EXPECT_EQ(pressed->getButton(), 1);
     const auto* typed = dynamic_cast<event::KeyEvent*>(screen->received[3].get());
     ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typed->getKeyCode(), 65);
+    EXPECT_EQ(typed->getKeyCode(), event::VK_A);
     EXPECT_EQ(typed->getKeyChar(), u'a');
 }
 
@@ -300,7 +301,7 @@ TEST_F(AppletScenario, EventsTheEngineCannotTakeAreDropped)
     const auto screen = probe();
     log.clear();
     PageEvent bad{PageEvent::Kind::KEY, event::KeyEvent::KEY_TYPED, 1, 0};
-    bad.keyCode = 65; // a typed key carries no key code
+    bad.keyCode = event::VK_A; // a typed key carries no key code
     component->processEvent(bad);
     EXPECT_TRUE(screen->received.empty());
     EXPECT_TRUE(logged(log, "[E]", "")) << log.text();

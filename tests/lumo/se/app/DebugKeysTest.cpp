@@ -5,6 +5,7 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/engine/ScriptedScreen.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/test/InstalledServices.h"
@@ -65,7 +66,8 @@ TEST_F(DebugKeysReload, F5ReloadsTheTopScreenOnTheMainThreadAndAFailureEndsOnlyI
     test::FakeHost host;
     host.debug = true;
     Screens screens(host);
-    const event::KeyEvent f5(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, 116, event::KeyEvent::CHAR_UNDEFINED, 1);
+    const event::KeyEvent f5(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, event::VK_F5, event::KeyEvent::CHAR_UNDEFINED,
+                            event::KeyEvent::KEY_LOCATION_STANDARD);
 
     EXPECT_FALSE(DebugKeys::process(host, screens, f5));
     EXPECT_TRUE(journal->take().empty()); // nothing where the key was seen
@@ -84,7 +86,8 @@ TEST(DebugKeys, F10IsKeptFromTheWindowSystemInEveryMode)
 {
     test::FakeHost host;
     Screens screens(host);
-    const event::KeyEvent f10(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, 121, event::KeyEvent::CHAR_UNDEFINED, 1);
+    const event::KeyEvent f10(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, event::VK_F10, event::KeyEvent::CHAR_UNDEFINED,
+                             event::KeyEvent::KEY_LOCATION_STANDARD);
     EXPECT_TRUE(DebugKeys::process(host, screens, f10));
     EXPECT_TRUE(host.queue.empty()); // debug off: no action
 }

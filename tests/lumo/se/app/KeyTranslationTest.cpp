@@ -1,10 +1,14 @@
 #include "lumo/se/app/KeyTranslation.h"
 
+#include "lumo/event/KeyCodes.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace lumo::se::app {
 namespace {
+
+using namespace event; // the virtual-key codes
 
 struct KeyCase {
     SDL_Keycode key;
@@ -17,47 +21,47 @@ struct KeyCase {
 constexpr char16_t NONE = 0xFFFF;
 
 const KeyCase keyCases[] = {
-    {SDLK_a, 65, 1, u'a', u'A'},
-    {SDLK_z, 90, 1, u'z', u'Z'},
-    {SDLK_0, 48, 1, u'0', u'0'},
-    {SDLK_9, 57, 1, u'9', u'9'},
-    {SDLK_RETURN, 10, 1, u'\n', u'\n'},
-    {SDLK_KP_ENTER, 10, 4, u'\n', u'\n'},
-    {SDLK_BACKSPACE, 8, 1, u'\b', u'\b'},
-    {SDLK_TAB, 9, 1, u'\t', u'\t'},
-    {SDLK_ESCAPE, 27, 1, 27, 27},
-    {SDLK_SPACE, 32, 1, u' ', u' '},
-    {SDLK_DELETE, 127, 1, 127, 127},
-    {SDLK_LEFT, 37, 1, NONE, NONE},
-    {SDLK_UP, 38, 1, NONE, NONE},
-    {SDLK_RIGHT, 39, 1, NONE, NONE},
-    {SDLK_DOWN, 40, 1, NONE, NONE},
-    {SDLK_PAGEUP, 33, 1, NONE, NONE},
-    {SDLK_HOME, 36, 1, NONE, NONE},
-    {SDLK_INSERT, 155, 1, NONE, NONE},
-    {SDLK_F1, 112, 1, NONE, NONE},
-    {SDLK_F5, 116, 1, NONE, NONE},
-    {SDLK_F10, 121, 1, NONE, NONE},
-    {SDLK_F11, 122, 1, NONE, NONE},
-    {SDLK_F12, 123, 1, NONE, NONE},
-    {SDLK_F13, 61440, 1, NONE, NONE},
-    {SDLK_LSHIFT, 16, 2, NONE, NONE},
-    {SDLK_RSHIFT, 16, 3, NONE, NONE},
-    {SDLK_LCTRL, 17, 2, NONE, NONE},
-    {SDLK_RCTRL, 17, 3, NONE, NONE},
-    {SDLK_LALT, 18, 2, NONE, NONE},
-    {SDLK_RGUI, 524, 3, NONE, NONE},
-    {SDLK_CAPSLOCK, 20, 1, NONE, NONE},
-    {SDLK_MINUS, 45, 1, u'-', u'-'},
-    {SDLK_EQUALS, 61, 1, u'=', u'='},
-    {SDLK_LEFTBRACKET, 91, 1, u'[', u'['},
-    {SDLK_QUOTE, 222, 1, u'\'', u'\''},
-    {SDLK_BACKQUOTE, 192, 1, u'`', u'`'},
-    {SDLK_KP_0, 96, 4, u'0', u'0'},
-    {SDLK_KP_7, 103, 4, u'7', u'7'},
-    {SDLK_KP_MULTIPLY, 106, 4, u'*', u'*'},
-    {SDLK_KP_PERIOD, 110, 4, u'.', u'.'},
-    {SDLK_VOLUMEUP, 0, 1, NONE, NONE}, // not in the table: undefined
+    {SDLK_a, VK_A, 1, u'a', u'A'},
+    {SDLK_z, VK_Z, 1, u'z', u'Z'},
+    {SDLK_0, VK_0, 1, u'0', u'0'},
+    {SDLK_9, VK_9, 1, u'9', u'9'},
+    {SDLK_RETURN, VK_ENTER, 1, u'\n', u'\n'},
+    {SDLK_KP_ENTER, VK_ENTER, 4, u'\n', u'\n'},
+    {SDLK_BACKSPACE, VK_BACK_SPACE, 1, u'\b', u'\b'},
+    {SDLK_TAB, VK_TAB, 1, u'\t', u'\t'},
+    {SDLK_ESCAPE, VK_ESCAPE, 1, 27, 27},
+    {SDLK_SPACE, VK_SPACE, 1, u' ', u' '},
+    {SDLK_DELETE, VK_DELETE, 1, 127, 127},
+    {SDLK_LEFT, VK_LEFT, 1, NONE, NONE},
+    {SDLK_UP, VK_UP, 1, NONE, NONE},
+    {SDLK_RIGHT, VK_RIGHT, 1, NONE, NONE},
+    {SDLK_DOWN, VK_DOWN, 1, NONE, NONE},
+    {SDLK_PAGEUP, VK_PAGE_UP, 1, NONE, NONE},
+    {SDLK_HOME, VK_HOME, 1, NONE, NONE},
+    {SDLK_INSERT, VK_INSERT, 1, NONE, NONE},
+    {SDLK_F1, VK_F1, 1, NONE, NONE},
+    {SDLK_F5, VK_F5, 1, NONE, NONE},
+    {SDLK_F10, VK_F10, 1, NONE, NONE},
+    {SDLK_F11, VK_F11, 1, NONE, NONE},
+    {SDLK_F12, VK_F12, 1, NONE, NONE},
+    {SDLK_F13, VK_F13, 1, NONE, NONE},
+    {SDLK_LSHIFT, VK_SHIFT, 2, NONE, NONE},
+    {SDLK_RSHIFT, VK_SHIFT, 3, NONE, NONE},
+    {SDLK_LCTRL, VK_CONTROL, 2, NONE, NONE},
+    {SDLK_RCTRL, VK_CONTROL, 3, NONE, NONE},
+    {SDLK_LALT, VK_ALT, 2, NONE, NONE},
+    {SDLK_RGUI, VK_WINDOWS, 3, NONE, NONE},
+    {SDLK_CAPSLOCK, VK_CAPS_LOCK, 1, NONE, NONE},
+    {SDLK_MINUS, VK_MINUS, 1, u'-', u'-'},
+    {SDLK_EQUALS, VK_EQUALS, 1, u'=', u'='},
+    {SDLK_LEFTBRACKET, VK_OPEN_BRACKET, 1, u'[', u'['},
+    {SDLK_QUOTE, VK_QUOTE, 1, u'\'', u'\''},
+    {SDLK_BACKQUOTE, VK_BACK_QUOTE, 1, u'`', u'`'},
+    {SDLK_KP_0, VK_NUMPAD0, 4, u'0', u'0'},
+    {SDLK_KP_7, VK_NUMPAD7, 4, u'7', u'7'},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY, 4, u'*', u'*'},
+    {SDLK_KP_PERIOD, VK_DECIMAL, 4, u'.', u'.'},
+    {SDLK_VOLUMEUP, VK_UNDEFINED, 1, NONE, NONE}, // not in the table: undefined
 };
 
 TEST(KeyTranslation, KeysToVirtualKeys)

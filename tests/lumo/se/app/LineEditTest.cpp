@@ -262,8 +262,8 @@ TEST(LineEdit, OnlyEditingKeysAreTaken)
         EXPECT_FALSE(edit.press(letter, 0, none)) << letter; // a letter: its text arrives typed
         EXPECT_FALSE(edit.press(letter, SHIFT, none)) << letter;
     }
-    EXPECT_FALSE(edit.press(10, 0, none));               // Enter belongs to the field's owner
-    EXPECT_FALSE(edit.press(27, 0, none));               // Escape too
+    EXPECT_FALSE(edit.press(VK_ENTER, 0, none));  // Enter belongs to the field's owner
+    EXPECT_FALSE(edit.press(VK_ESCAPE, 0, none)); // Escape too
 }
 
 struct ScrollCase {

@@ -3,6 +3,7 @@
 #include "FakeHost.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/se/app/Screens.h"
@@ -18,6 +19,12 @@ namespace lumo::se::app {
 namespace {
 
 using event::Events;
+using event::VK_A;
+using event::VK_CONTROL;
+using event::VK_ENTER;
+using event::VK_F;
+using event::VK_TAB;
+using event::VK_UNDEFINED;
 using event::KeyEvent;
 using event::MouseEvent;
 
@@ -213,19 +220,22 @@ TEST_F(WindowTest, KeysAndTypedText)
     const KeyScript scripts[] = {
         {"shifted letter, then its text",
          {key(true, SDLK_a, KMOD_LSHIFT), text("A"), key(false, SDLK_a, KMOD_LSHIFT)},
-         {{401, 65, u'A', 1, 0x01}, {400, 0, u'A', 0, 0}, {402, 65, u'A', 1, 0x01}}},
+         {{401, VK_A, u'A', 1, 0x01}, {400, VK_UNDEFINED, u'A', 0, 0}, {402, VK_A, u'A', 1, 0x01}}},
         {"Enter types its control character",
          {key(true, SDLK_RETURN, KMOD_NONE), key(false, SDLK_RETURN, KMOD_NONE)},
-         {{401, 10, u'\n', 1, 0}, {400, 0, u'\n', 0, 0}, {402, 10, u'\n', 1, 0}}},
+         {{401, VK_ENTER, u'\n', 1, 0}, {400, VK_UNDEFINED, u'\n', 0, 0}, {402, VK_ENTER, u'\n', 1, 0}}},
         {"Tab reaches the engine", {key(true, SDLK_TAB, KMOD_LSHIFT)},
-         {{401, 9, u'\t', 1, 0x01}, {400, 0, u'\t', 0, 0x01}}},
-        {"right control", {key(true, SDLK_RCTRL, KMOD_RCTRL)}, {{401, 17, 0xFFFF, 3, 0x02}}},
+         {{401, VK_TAB, u'\t', 1, 0x01}, {400, VK_UNDEFINED, u'\t', 0, 0x01}}},
+        {"right control", {key(true, SDLK_RCTRL, KMOD_RCTRL)}, {{401, VK_CONTROL, 0xFFFF, 3, 0x02}}},
         {"text beyond one unit", {text("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
-         {{400, 0, 0xE9, 0, 0}, {400, 0, 0x20AC, 0, 0}, {400, 0, 0xD83D, 0, 0}, {400, 0, 0xDE00, 0, 0}}},
+         {{400, VK_UNDEFINED, 0xE9, 0, 0},
+          {400, VK_UNDEFINED, 0x20AC, 0, 0},
+          {400, VK_UNDEFINED, 0xD83D, 0, 0},
+          {400, VK_UNDEFINED, 0xDE00, 0, 0}}},
         {"Ctrl+F: the press is queued, the release toggles full screen",
-         {key(true, SDLK_f, KMOD_LCTRL), key(false, SDLK_f, KMOD_LCTRL)}, {{401, 70, u'f', 1, 0x02}}},
+         {key(true, SDLK_f, KMOD_LCTRL), key(false, SDLK_f, KMOD_LCTRL)}, {{401, VK_F, u'f', 1, 0x02}}},
         {"Ctrl+Shift+F toggles nothing", {key(false, SDLK_f, KMOD_LCTRL | KMOD_LSHIFT)},
-         {{402, 70, u'F', 1, 0x03}}},
+         {{402, VK_F, u'F', 1, 0x03}}},
     };
     for (const auto& script : scripts) {
         for (const auto& e : script.events)
