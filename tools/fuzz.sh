@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and runs one of them.
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
-# Harnesses: SAXParserFuzz, LocaleParserFuzz, FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz,
-# VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz (seeds in fuzz/corpus/NAME).
-# With no NAME it lists the harnesses. Findings are written to build/fuzz/findings/NAME.
+# Harnesses: one per fuzz/lumo/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz, FontFileFuzz, PropertyFileFuzz,
+# MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz …), seeds in fuzz/corpus/NAME.
+# With no NAME it builds them and lists them. Findings are written to build/fuzz/findings/NAME.
+# tools/test.sh runs every harness once over its seeds after this build (ctest --test-dir build/fuzz/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +12,10 @@ bash tools/setup.sh
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=address \
     -DLUMO_TESTS=OFF -DLUMO_BENCH=OFF -DLUMO_FUZZ=ON
-cmake --build build/fuzz -j "$(nproc)"
+cmake --build build/fuzz -j "$(nproc)" --target lumo_fuzzers
 
 if [ $# -lt 1 ]; then
-    ls build/fuzz/fuzz | grep 'Fuzz$' || true
+    ctest --test-dir build/fuzz/fuzz -N | sed -n 's/^ *Test *#[0-9]*: \(.*\)Seeds$/\1/p'
     exit 0
 fi
 name=$1

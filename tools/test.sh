@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the
-# threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Headless: the unit tests
-# use SDL's dummy drivers; the program's own test (ProgramOnXvfb) starts an X server of its own with xvfb-run.
+# Builds and runs every test: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (with every
+# benchmark program run once, briefly), every fuzz harness once over its seeds (tools/fuzz.sh's clang build),
+# then the threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Headless: the
+# unit tests use SDL's dummy drivers; the program's own test (ProgramOnXvfb) starts an X server of its own with
+# xvfb-run. Each step ends with CTest's summary and the first failing one ends the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +18,9 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=address -DLUMO_BENCH=ON
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure
+
+bash tools/fuzz.sh
+ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=thread -DLUMO_BENCH=OFF
 cmake --build build/tsan -j "$jobs"

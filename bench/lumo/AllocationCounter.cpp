@@ -7,7 +7,6 @@
 namespace {
 // Relaxed: benchmarks compare counts taken on their own thread around their own loop.
 std::atomic<std::size_t> count{0};
-std::atomic<bool> failed{false};
 } // namespace
 
 namespace lumo::bench {
@@ -28,19 +27,15 @@ void requireNoAllocations(benchmark::State& state, std::size_t before, const cha
 
 void fail(benchmark::State& state, const char* why)
 {
-    failed.store(true);
     if (!state.error_occurred()) // the first reason is the one shown
         state.SkipWithError(why);
 }
 
-bool steadyStateAllocated()
-{
-    return failed.load();
-}
-
 } // namespace lumo::bench
 
-// The one replacement in the program; the array forms reach it through the library's defaults.
+// The replacements of every plain and array form, so that all of them count and each freeing form meets the
+// allocating form it belongs to, also where a sanitizer brings forms of its own (its nothrow new freed by this
+// delete would be reported as a mismatch). The aligned forms stay the library's: they pair among themselves.
 void* operator new(std::size_t size)
 {
     count.fetch_add(1, std::memory_order_relaxed);
@@ -49,12 +44,48 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    count.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

@@ -11,15 +11,12 @@ namespace lumo::bench {
 std::size_t allocations();
 
 // After a steady loop that began at the count before: sets the counter named name to the allocations per
-// iteration and, when there were any, fails the benchmark (SkipWithError) and makes the program end with a
+// iteration and, when there were any, fails the benchmark (SkipWithError), which makes the program end with a
 // non-zero status once every benchmark has run. A steady frame that allocates is a fault, not a figure.
 void requireNoAllocations(benchmark::State& state, std::size_t before, const char* name);
 
-// Fails the benchmark (SkipWithError) with the reason and makes the program end with a non-zero status once every
-// benchmark has run, as a steady state that allocated does: for a benchmark whose figures show a fault.
+// Fails the benchmark (SkipWithError) with the reason, which makes the program end with a non-zero status once
+// every benchmark has run, as a steady state that allocated does: for a benchmark whose figures show a fault.
 void fail(benchmark::State& state, const char* why);
-
-// Whether any benchmark of this run failed requireNoAllocations or fail.
-bool steadyStateAllocated();
 
 } // namespace lumo::bench

@@ -1,18 +1,54 @@
-#include "AllocationCounter.h"
+#include "RunEnd.h"
 
 #include "lumo/core/Heap.h"
 
 #include <benchmark/benchmark.h>
 
-// The benchmarks' own main: the library's one, plus a failing status when a steady state allocated, so that a
-// script running the benchmarks sees the fault. The benchmarks run under the program's allocator policy.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The display the flags ask for, noting every benchmark that failed on the way: a benchmark fails (SkipWithError)
+// when what it measured was not the work it names (a steady state that allocated, a file not read whole, a frame
+// that drew nothing), and a script running the benchmarks must see that as a failure, not as a figure.
+class FailureNotingReporter : public benchmark::BenchmarkReporter {
+public:
+    FailureNotingReporter() : display(benchmark::CreateDefaultDisplayReporter()) {}
+
+    bool ReportContext(const Context& context) override { return display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.error_occurred)
+                failed.push_back(run.benchmark_name() + ": " + run.error_message);
+        display->ReportRuns(runs);
+    }
+    void Finalize() override { display->Finalize(); }
+
+    std::vector<std::string> failed;
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display;
+};
+
+} // namespace
+
+// The benchmarks' own main: the library's one, then the work registered for the end of the run, ending with a
+// failing status when a benchmark failed. The benchmarks run under the program's allocator policy.
 int main(int argc, char** argv)
 {
     lumo::core::Heap::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    FailureNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    lumo::bench::endRun();
     benchmark::Shutdown();
-    return lumo::bench::steadyStateAllocated() ? 1 : 0;
+    for (const auto& failure : reporter.failed)
+        std::cerr << "failed: " << failure << '\n';
+    return reporter.failed.empty() ? 0 : 1;
 }

@@ -16,16 +16,21 @@
 #include "program/DemoScreen.h"
 
 #include "../lumo/AllocationCounter.h"
+#include "../lumo/RunEnd.h"
+#include "lumo/se/engine/TempFolder.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -57,15 +62,12 @@ void preparePackage()
 }
 
 // The program's application with the shell's loading screen and no splash, its settings read (windowed, only
-// errors logged). Each gets a user folder of its own, as a first run would: the instance lock stays held until
-// the process ends.
-std::shared_ptr<Application> startApplication()
+// errors logged). Each gets an empty user folder of its own, as a first run would: the instance lock stays held
+// until the process ends, so a folder is never used twice.
+std::shared_ptr<Application> startApplication(const std::filesystem::path& userFolder)
 {
     preparePackage();
-    char folder[] = "/tmp/lumo-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        throw std::runtime_error("no temporary folder");
-    setenv("APPDATA", folder, 1);
+    setenv("APPDATA", userFolder.c_str(), 1);
     Application::Shell shell;
     shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
     auto app = std::make_shared<Application>(std::move(shell), Application::Clock::system());
@@ -75,6 +77,64 @@ std::shared_ptr<Application> startApplication()
     return app;
 }
 
+// The demo started as the program starts it, without a window: settings from the demo data and a throw-away
+// user folder, the services, the loading screen, then the start screen built into the screen manager. No
+// splash, so the start screen is on top at once.
+struct Demo {
+    Demo() : app(startApplication(user.path()))
+    {
+        app->initalize();
+        manager = lumo::engine::ScreenManager::getInstance();
+        screens = std::make_unique<Screens>(*app);
+    }
+    // The loader thread and the media workers end before the services they use go.
+    ~Demo()
+    {
+        screens.reset();
+        manager.reset();
+        app->shutdown();
+        app.reset();
+        lumo::test::resetAllServices();
+    }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    // One frame as the frame loop runs it: the screens advanced by a frame's time, then drawn into the back
+    // buffer.
+    void frame()
+    {
+        now += frameMs;
+        manager->updateTo(now);
+        screens->redraw(false);
+    }
+
+    // First, so that it goes last, after the shutdown.
+    lumo::test::TempFolder user;
+    std::shared_ptr<Application> app;
+    std::shared_ptr<lumo::engine::ScreenManager> manager;
+    std::unique_ptr<Screens> screens;
+    std::int64_t now = 0;
+};
+
+// The engine's services are process-wide, so one demo lives at a time. A start-up and its warm-up are costly,
+// so the benchmarks that draw the demo share it, made on first use and shut down at the end of the run; a
+// benchmark that starts the application itself first drops it, so that a later one makes it again, however the
+// runs interleave.
+std::optional<Demo>& sharedDemo()
+{
+    static std::optional<Demo> instance;
+    return instance;
+}
+
+Demo& demo()
+{
+    auto& shared = sharedDemo();
+    if (!shared) {
+        shared.emplace();
+        lumo::bench::atRunEnd([] { sharedDemo().reset(); });
+    }
+    return *shared;
+}
 
 // Start-up as the program runs it, up to the first picture presented in the window: settings, services, the
 // loading screen and its thread, the start screen built, display modes, the window, one frame drawn and
@@ -88,9 +148,11 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
         t = next;
     };
+    sharedDemo().reset();
     for (auto _ : state) {
         auto t = Clock::now();
-        auto app = startApplication();
+        auto user = std::make_unique<lumo::test::TempFolder>();
+        auto app = startApplication(user->path());
         lap(0, t);
         app->initalize();
         lap(1, t);
@@ -109,6 +171,7 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         app->shutdown();
         app.reset();
         lumo::test::resetAllServices();
+        user.reset();
         state.ResumeTiming();
     }
     const char* names[] = {"settings ms", "services+screen ms", "display ms", "window ms", "present ms"};
@@ -148,45 +211,6 @@ void BM_BareSdlFirstPresent(benchmark::State& state)
 }
 BENCHMARK(BM_BareSdlFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The demo started as the program starts it, without a window: settings from the demo data and a throw-away
-// user folder, the services, the loading screen, then the start screen built into the screen manager. No
-// splash, so the start screen is on top at once. Made once for the whole run: the engine's services are
-// process-wide.
-struct Demo {
-    Demo()
-    {
-        app = startApplication();
-        app->initalize();
-        manager = lumo::engine::ScreenManager::getInstance();
-        screens = std::make_unique<Screens>(*app);
-    }
-    // The loader thread and the media workers end before the services they use go.
-    ~Demo()
-    {
-        screens.reset();
-        manager.reset();
-        app->shutdown();
-        app.reset();
-        lumo::test::resetAllServices();
-    }
-    Demo(const Demo&) = delete;
-    Demo& operator=(const Demo&) = delete;
-
-    // One frame as the frame loop runs it: the screens advanced by a frame's time, then drawn into the back
-    // buffer.
-    void frame()
-    {
-        now += frameMs;
-        manager->updateTo(now);
-        screens->redraw(false);
-    }
-
-    std::shared_ptr<Application> app;
-    std::shared_ptr<lumo::engine::ScreenManager> manager;
-    std::unique_ptr<Screens> screens;
-    std::int64_t now = 0;
-};
-
 // The music plays on a worker of its own, which opens its file again at every loop of the track and so
 // allocates on its thread, not in the frame; the counter sees every thread, so the frame benchmarks run with
 // the media paused as a deactivated window pauses them.
@@ -213,10 +237,24 @@ int warmUp(F frame)
     return frames;
 }
 
-Demo& demo()
+// Whether a picture shows anything: a frame that drew nothing leaves it one colour.
+bool showsSomething(cairo_surface_t* picture)
 {
-    static Demo instance;
-    return instance;
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    if (data == nullptr || w <= 0 || h <= 0)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (std::size_t x = 0; x < rowBytes; x += 4)
+            if (std::memcmp(row + x, data, 4) != 0)
+                return true;
+    }
+    return false;
 }
 
 // The demo's start screen as drawn once: the picture the floors draw bare.
@@ -244,6 +282,13 @@ void BM_DemoFrame(benchmark::State& state)
     for (auto _ : state)
         d.frame();
     lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
+    cairo_t* g = cairo_create(window);
+    d.screens->paint(g);
+    if (!showsSomething(window))
+        state.SkipWithError("the frame drew nothing");
+    cairo_destroy(g);
+    cairo_surface_destroy(window);
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
 
@@ -266,6 +311,8 @@ void BM_DemoFrameScaled(benchmark::State& state)
         cairo_surface_flush(window);
     }
     lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+    if (!showsSomething(window))
+        state.SkipWithError("the frame drew nothing");
     cairo_destroy(g);
     cairo_surface_destroy(window);
 }
@@ -275,6 +322,8 @@ BENCHMARK(BM_DemoFrameScaled)->Unit(benchmark::kMicrosecond);
 void BM_BareCairoFrame(benchmark::State& state)
 {
     cairo_surface_t* picture = demoPicture();
+    if (!showsSomething(picture))
+        state.SkipWithError("the demo drew nothing");
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
     cairo_t* g = cairo_create(target);
     for (auto _ : state) {
@@ -294,6 +343,8 @@ BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMicrosecond);
 void BM_BareCairoScaled(benchmark::State& state)
 {
     cairo_surface_t* picture = demoPicture();
+    if (!showsSomething(picture))
+        state.SkipWithError("the demo drew nothing");
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fullW, fullH);
     cairo_t* g = cairo_create(target);
     const double scale = static_cast<double>(fullH) / logicalH;

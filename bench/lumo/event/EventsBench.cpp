@@ -56,16 +56,20 @@ void BM_EventsDrain(benchmark::State& state)
 }
 BENCHMARK(BM_EventsDrain)->Arg(16)->Arg(1000);
 
-// The floor: the same events handed to the handler directly, without the queue.
+// The floor: the same events handed to the handler directly, without the queue. As in the drain, the handler is
+// reached through its interface and each dispatch's effect is observed: otherwise the compiler sees through the
+// handler, keeps the count in a register and folds the loop into one add per event.
 void BM_DirectDispatch(benchmark::State& state)
 {
     const auto handler = std::make_shared<CountingHandler>();
     const auto events = makeEvents(state.range(0));
     core::EventHandler* target = handler.get();
+    benchmark::DoNotOptimize(target);
     for (auto _ : state) {
-        for (const auto& ev : events)
+        for (const auto& ev : events) {
             target->dispatch(ev);
-        benchmark::ClobberMemory();
+            benchmark::DoNotOptimize(handler->count);
+        }
     }
     benchmark::DoNotOptimize(handler->count);
     state.SetItemsProcessed(state.iterations() * state.range(0));

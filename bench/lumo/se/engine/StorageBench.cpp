@@ -3,12 +3,13 @@
 #include "lumo/se/engine/Storage.h"
 #include "lumo/xml/Attributes.h"
 
+#include "lumo/se/engine/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,19 +22,11 @@ namespace fs = std::filesystem;
 
 constexpr int keyCount = 200;
 
-// A folder for the run's files, on the disk that holds the temporary folder.
-fs::path benchFolder()
+// A folder for the run's files, on the disk that holds the temporary folder, removed when the program ends.
+const fs::path& benchFolder()
 {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "lumo-bench-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr)
-            std::abort();
-        std::atexit([] { fs::remove_all(benchFolder()); });
-        return fs::path(name.data());
-    }();
-    return folder;
+    static const lumo::test::TempFolder folder;
+    return folder.path();
 }
 
 // A profile as the game leaves it: statistics, options and a hall of fame, some values with non-ASCII text.
