@@ -51,13 +51,7 @@ Stats::Stats(std::shared_ptr<StatsHandler> handler, std::shared_ptr<engine::Data
 {
 }
 
-Stats::~Stats()
-{
-    for (std::int32_t i = 0; i < refs.size(); ++i) {
-        Stats* expected = this;
-        refs.get(i)->parent.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
-    }
-}
+Stats::~Stats() = default;
 
 std::shared_ptr<Stats> Stats::self()
 {
@@ -69,7 +63,8 @@ std::shared_ptr<Stats> Stats::self()
 std::shared_ptr<Stats> Stats::createChild()
 {
     auto child = std::make_shared<Stats>(handler, nullptr);
-    child->parent.store(this, std::memory_order_release);
+    child->parent = self();
+    child->attached.store(true, std::memory_order_release);
     refs.add(child);
     return child;
 }
@@ -78,9 +73,15 @@ bool Stats::removeChild(const std::shared_ptr<Stats>& child)
 {
     if (!child || !refs.removeElement(child))
         return false;
-    Stats* expected = this;
-    child->parent.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    const std::weak_ptr<Object> me = weak_from_this();
+    if (!child->parent.owner_before(me) && !me.owner_before(child->parent))
+        child->attached.store(false, std::memory_order_release);
     return true;
+}
+
+std::shared_ptr<Stats> Stats::getParent() const
+{
+    return attached.load(std::memory_order_acquire) ? parent.lock() : nullptr;
 }
 
 std::shared_ptr<Stats> Stats::childAt(std::int32_t index) const
@@ -98,8 +99,8 @@ std::shared_ptr<engine::DataRes> Stats::getRes() const
 {
     if (auto own = ownRes())
         return own;
-    const Stats* up = getParent();
-    return up != nullptr ? up->getRes() : nullptr;
+    const std::shared_ptr<Stats> up = getParent();
+    return up ? up->getRes() : nullptr;
 }
 
 Stats::Text Stats::section() const
@@ -207,7 +208,7 @@ std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
         }
     }
     if (up) {
-        if (Stats* above = getParent()) {
+        if (const std::shared_ptr<Stats> above = getParent()) {
             if (auto value = above->lookup(name, true, false))
                 return value;
         }
@@ -521,7 +522,7 @@ void Stats::dump(bool recursive, bool positiveOnly)
 
 std::string Stats::toString() const
 {
-    const Stats* up = getParent();
+    const std::shared_ptr<Stats> up = getParent();
     Text file;
     Text sectionName;
     {
@@ -529,7 +530,7 @@ std::string Stats::toString() const
         file = xmlFile;
         sectionName = storage;
     }
-    return (up != nullptr ? up->toString() + " -> " : std::string("Stats ")) + "[STORAGE:" + textOf(sectionName) +
+    return (up ? up->toString() + " -> " : std::string("Stats ")) + "[STORAGE:" + textOf(sectionName) +
            " XML:" + textOf(file) + "]";
 }
 

@@ -38,11 +38,13 @@ class Value;
 // A value is seen from a node when it is the node's own, stored in its section, an ancestor's (searched upward,
 // never into other branches) or a descendant's; get creates a missing value with 0 in the asking node.
 //
-// Nodes live in std::shared_ptr (values and events name them weakly). The tree changes on the main thread;
-// screens built on worker threads read it, so the value table and the three lists each have a lock for single
-// operations (no lock spans a lookup or a cycle) and a value's number is atomic. A trigger's handler may drop
-// the node whose trigger is firing: the cycle holds the node and the trigger while it runs and walks its lists
-// by index, re-reading the count, so a child appended during a pass is reached in it.
+// Nodes live in std::shared_ptr (values and events name them weakly, a child its parent). The tree changes on the
+// main thread; screens built on worker threads read it, so the value table and the three lists each have a lock
+// for single operations (no lock spans a lookup or a cycle) and a value's number is atomic. A lookup that climbs
+// holds each ancestor it reads from, so a parent that the main thread removes and drops meanwhile stays whole
+// until the lookup has left it. A trigger's handler may drop the node whose trigger is firing: the cycle holds the
+// node and the trigger while it runs and walks its lists by index, re-reading the count, so a child appended
+// during a pass is reached in it.
 class Stats : public core::Object, public core::Updatable {
 public:
     static constexpr std::int32_t defaultPeriod = 100;
@@ -170,7 +172,9 @@ public:
 
     // --- what the game and the tests read ---
 
-    Stats* getParent() const { return parent.load(std::memory_order_acquire); }
+    // The parent, held for the caller; null for a root, once the parent has let go of this node, and once it is
+    // gone.
+    std::shared_ptr<Stats> getParent() const;
     const std::shared_ptr<StatsHandler>& getHandler() const { return handler; }
     std::int32_t getPeriod() const { return updDT.load(std::memory_order_relaxed); }
     std::int32_t childCount() const { return refs.size(); }
@@ -200,7 +204,10 @@ private:
     std::atomic<bool> persistent{false};
 
     util::Vector<Stats> refs;
-    std::atomic<Stats*> parent{nullptr}; // cleared by removeChild and by the parent's destructor
+    // Weak, since the parent owns its children. Set before the node is handed out and never changed after, so every
+    // lookup that climbs reads it without a lock; removeChild clears attached instead.
+    std::weak_ptr<Stats> parent;
+    std::atomic<bool> attached{false};
 
     mutable std::mutex valueMutex;
     Table values;

@@ -117,7 +117,7 @@ TEST_F(StatsTreeTest, GetStatsSearchesDepthFirstEachChildBeforeItsDescendants)
 TEST_F(StatsTreeTest, ChildrenShareTheHandlerAndLeaveByRemoveChild)
 {
     EXPECT_EQ(task->getHandler(), handler);
-    EXPECT_EQ(task->getParent(), episode.get());
+    EXPECT_EQ(task->getParent(), episode);
     EXPECT_EQ(task->toString(), "Stats [STORAGE:g XML:null] -> [STORAGE:e XML:null] -> [STORAGE:t XML:null]");
 
     EXPECT_FALSE(root->removeChild(task)) << "not a child of the root";

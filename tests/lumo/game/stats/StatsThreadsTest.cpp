@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace lumo::game::stats {
@@ -71,6 +72,59 @@ TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
     EXPECT_EQ(root->get("count")->get(), 300.0f);
     EXPECT_GT(root->get("seen")->get(), 0.0f);
     EXPECT_EQ(task->get("item")->get(), 2.0f);
+}
+
+// A worker climbs from a leaf to its parent and the root while the main thread takes the parent out of the tree and
+// drops it, round after round, the drop coming as the worker starts: a lookup finds the value whole while it can
+// still reach the node that holds it and nothing once it cannot, never a node that is being destroyed (which ASan
+// and ThreadSanitizer see).
+TEST_F(StatsThreads, ClimbingLookupsHoldTheParentTheMainThreadDrops)
+{
+    root->add("rootValue")->set(1.0f);
+    std::mutex lock;
+    std::shared_ptr<Stats> published; // under lock
+    int round = 0;                    // under lock: the round that published it
+    std::atomic<int> taken{0};        // the round whose leaf the worker climbs from
+    std::atomic<bool> done{false};
+    int wrong = 0;
+    std::thread worker([&] {
+        while (!done.load()) {
+            std::shared_ptr<Stats> leaf;
+            {
+                std::lock_guard held(lock);
+                leaf = published;
+                taken.store(round);
+            }
+            if (!leaf)
+                continue;
+            const float parentValue = leaf->get("parentValue", -1.0f);
+            const float rootValue = leaf->get("rootValue", -1.0f);
+            if ((parentValue != 2.0f && parentValue != -1.0f) || (rootValue != 1.0f && rootValue != -1.0f))
+                ++wrong;
+            (void)leaf->getRes();
+            (void)leaf->toString();
+        }
+    });
+
+    for (int next = 1; next <= 2000; ++next) {
+        std::shared_ptr<Stats> parent = root->createChild();
+        parent->add("parentValue")->set(2.0f);
+        {
+            std::lock_guard held(lock);
+            published = parent->createChild();
+            round = next;
+        }
+        while (taken.load() != next) // the worker has the new leaf and is about to climb
+            std::this_thread::yield();
+        ASSERT_TRUE(root->removeChild(parent));
+        parent.reset();
+    }
+    done.store(true);
+    worker.join();
+
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(published->getParent(), nullptr);
+    EXPECT_EQ(published->get("rootValue", -1.0f), -1.0f) << "a leaf whose parent is gone sees no ancestor";
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(XMLStatsParserTest, SecondLoadFillsANewChild)
     EXPECT_EQ(node->load("a.xml"), node);
     const auto child = node->load("b.xml");
     ASSERT_NE(child, node);
-    EXPECT_EQ(child->getParent(), node.get());
+    EXPECT_EQ(child->getParent(), node);
     EXPECT_EQ(child->getXmlFile(), std::optional<std::string>("b.xml"));
     EXPECT_EQ(child->getRes(), res);
     EXPECT_EQ(own(child, "b"), std::optional<float>(1.0f));

@@ -166,9 +166,11 @@ Synthesizer::Synthesizer(std::int32_t rate, const std::vector<std::string>& font
     events = std::thread([this] {
         for (;;) {
             endPending.wait(false);
+            // Cleared before closing is read: a wake-up from the destructor that comes after the clear stays set
+            // for the next wait, and one that came before it was preceded by closing, which is then seen here.
+            endPending = false;
             if (closing)
                 return;
-            endPending = false;
             deliverEnds();
             if (ownerGone)
                 return;

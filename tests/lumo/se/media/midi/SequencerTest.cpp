@@ -1,6 +1,9 @@
 #include "lumo/se/media/midi/Sequencer.h"
 
 #include "lumo/se/media/midi/MIDIFileReader.h"
+#include "lumo/se/media/midi/Sequence.h"
+#include "lumo/se/media/midi/ShortMessage.h"
+#include "lumo/se/media/midi/TempoMap.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/test/MIDIBytes.h"
@@ -10,15 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using lumo::se::media::midi::MetaEventListener;
 using lumo::se::media::midi::MIDIFileReader;
 using lumo::se::media::midi::Sequence;
 using lumo::se::media::midi::Sequencer;
+using lumo::se::media::midi::ShortMessage;
+using lumo::se::media::midi::TempoMap;
 using lumo::test::MIDIBytes;
 using lumo::test::Rendering;
 
@@ -35,6 +42,26 @@ std::shared_ptr<const Sequence> organ()
     file.track().program(0, 0, 19).noteOn(0, 0, 60, 110).noteOff(288, 0, 60).endOfTrack(0);
     file.track().program(0, 1, 19).noteOn(0, 1, 67, 110).noteOff(288, 1, 67).endOfTrack(0);
     return MIDIFileReader::read(file.bytes());
+}
+
+// One note-on of key 60 at micros on channel 0, released 100 ms later; the sequence ends 100 ms after that. Its
+// ticks are microseconds (1000 a quarter at 1000 microseconds a quarter).
+std::shared_ptr<const Sequence> noteAt(std::int64_t micros)
+{
+    TempoMap tempo = TempoMap::metrical(1000);
+    tempo.setTempo(0, 1000);
+    std::vector<Sequence::Event> events{{0, micros, 0, ShortMessage::NOTE_ON, 60, 110},
+                                        {0, micros + 100000, 0, ShortMessage::NOTE_OFF, 60, 0}};
+    return std::make_shared<Sequence>(tempo, 1, std::move(events), micros + 200000);
+}
+
+// The first frame of stereo frames that is not silent, or the frame count when none is.
+std::int64_t firstSound(const std::vector<float>& out)
+{
+    std::size_t frame = 0;
+    while (frame < out.size() / 2 && std::abs(out[2 * frame]) < 1e-6f && std::abs(out[2 * frame + 1]) < 1e-6f)
+        ++frame;
+    return static_cast<std::int64_t>(frame);
 }
 
 // Records the meta events it is told about and the thread that told it.
@@ -295,6 +322,43 @@ TEST(SequencerThreads, CommandsWhileTheMixerRenders)
     renderer.join();
     EXPECT_FALSE(sequencer->isRunning());
     EXPECT_EQ(sequencer->getMicrosecondPosition(), lengthMicros);
+}
+
+// Each event is sent in the first frame at or after its time, frame ⌈t · rate / 10⁶⌉, and the note is compared
+// with the same note sent by hand at that frame. FluidSynth takes a message at its next 64-frame step, so a frame
+// too early shows when the frame is just past a step (the note sounds a step early) and a frame too late when it
+// is on one.
+TEST(Sequencer, EachEventPlaysInTheFirstFrameAtOrAfterItsTime)
+{
+    struct Case {
+        std::int64_t micros;
+        std::int64_t frame; // at 44100 frames a second
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 0, "at the start, on a step"},
+        {14513, 641, "640.02: just past frame 640, a step"},
+        {14535, 641, "640.99: just before frame 641"},
+        {11610, 513, "512.001: just past the first mixer block, a step"},
+        {640000, 28224, "28224 exactly, a step"},
+    };
+    for (const auto& c : cases) {
+        Rendering played;
+        Sequencer sequencer(played.synthesizer);
+        sequencer.open();
+        sequencer.setSequence(noteAt(c.micros));
+        sequencer.start();
+        const std::int64_t heard = firstSound(played.pump(static_cast<std::size_t>(c.frame) + 4096));
+
+        Rendering byHand;
+        byHand.pump(static_cast<std::size_t>(c.frame));
+        byHand.synthesizer->send(ShortMessage{ShortMessage::NOTE_ON, 60, 110});
+        const std::int64_t expected = c.frame + firstSound(byHand.pump(4096));
+
+        EXPECT_GE(heard, c.frame) << c.why;
+        EXPECT_EQ(heard, expected) << c.why;
+        sequencer.close();
+    }
 }
 
 TEST(Sequencer, PositionCountsFramesAtTheRateOfEachBlock)
