@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -31,6 +32,10 @@ std::mutex instanceLock;
 std::shared_ptr<ScreenManager> instance;
 
 constexpr std::int64_t maxFrameTime = 100;
+
+// What the frame asks of a screen's opener and of the manager's owner: a screen (a dialog goes with it), and
+// who takes the dirty rectangle.
+using OwnerKinds = core::KindTable<core::Object, Screen, screen::InvalidateHandler>;
 
 // --- the registry of screen classes ---------------------------------------------------------------------------
 
@@ -626,8 +631,9 @@ void ScreenManager::checkClosedScreens()
         bool drop = screen->closed();
         if (!drop) {
             // A dialog goes with the screen that opened it.
-            const auto opener = std::dynamic_pointer_cast<Screen>(screen->getParent());
-            drop = opener && opener->closed();
+            const std::shared_ptr<core::Object> parent = screen->getParent();
+            const Screen* opener = parent ? std::get<0>(OwnerKinds::find(parent.get())) : nullptr;
+            drop = opener != nullptr && opener->closed();
         }
         if (!drop)
             continue;
@@ -646,7 +652,7 @@ void ScreenManager::checkClosedScreens()
 bool ScreenManager::invalidate(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
     const std::shared_ptr<core::Object> owner = parent.lock();
-    if (auto* handler = dynamic_cast<screen::InvalidateHandler*>(owner.get()))
+    if (auto* handler = owner ? std::get<1>(OwnerKinds::find(owner.get())) : nullptr)
         return handler->invalidate(x, y, w, h);
     if (dirtyRect.isEmpty()) {
         dirtyRect = geom::Rectangle(x, y, w, h);

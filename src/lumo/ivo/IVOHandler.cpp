@@ -1,6 +1,7 @@
 #include "lumo/ivo/IVOHandler.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/engine/ScreenContext.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/KeyCodes.h"
@@ -32,13 +33,17 @@ constexpr IVOHandler::StateMap defaultMaps[4] = {
     {0, 1, 2, 3},
 };
 
+// Whether the top of an object's parent chain is a screen that can show a cursor.
+using ScreenKinds = core::KindTable<core::Object, engine::ScreenContext>;
+
 // The object's cursor, shown by its screen (looked up in the screen's resource context). An object outside any
 // screen has no cursor to show.
 void showCursor(const std::optional<std::string>& name, IVObject& object)
 {
     if (!name)
         return;
-    if (auto* screen = dynamic_cast<engine::ScreenContext*>(object.getScreen()))
+    core::Object* top = object.getScreen();
+    if (auto* screen = top != nullptr ? std::get<0>(ScreenKinds::find(top)) : nullptr)
         screen->showCursor(name);
 }
 

@@ -22,8 +22,6 @@ namespace lumo::ivo {
 // form. A subclass that overrides one of them adds "using IVObject::process;" to keep the others visible.
 class IVObject : public vo::VObject, public Interactive, public core::EventHandler, public vo::FocusHandler {
 public:
-    IVObject* asInteractive() override { return this; }
-
     IVObject() = default;
     IVObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h);
     IVObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h);

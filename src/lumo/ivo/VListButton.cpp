@@ -1,11 +1,19 @@
 #include "lumo/ivo/VListButton.h"
 
+#include "lumo/core/KindTable.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/ivo/Interactive.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::ivo {
+
+namespace {
+
+// The children a click passes on to: interactive objects and other widgets that can be activated.
+using ChildKinds = core::KindTable<vo::VObject, Interactive>;
+
+} // namespace
 
 bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 {
@@ -34,7 +42,7 @@ bool VListButton::activate()
         setFocus();
     bool accepted = false;
     for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
-        auto* interactive = dynamic_cast<Interactive*>(cursor.obj.get());
+        auto* interactive = std::get<0>(ChildKinds::find(cursor.obj.get()));
         if (interactive != nullptr && interactive->enabled())
             accepted = interactive->activate() || accepted;
     }

@@ -1,6 +1,7 @@
 #include "lumo/screen/Screen.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/core/UpdateList.h"
 #include "lumo/engine/Application.h"
@@ -26,6 +27,10 @@
 namespace lumo::screen {
 
 namespace {
+
+// The input a screen class takes itself (a splash screen that any key or click ends), looked up by the screen's
+// type for each event it is offered.
+using HandlerKinds = core::KindTable<Screen, vo::FocusHandler, event::KeyHandler, event::MouseHandler>;
 
 template <class T>
 const std::shared_ptr<T>& required(const std::shared_ptr<T>& part)
@@ -143,7 +148,7 @@ bool Screen::close(const std::shared_ptr<event::Event>& event)
 {
     const std::shared_ptr<core::Object> former = getParent();
     const bool result = close();
-    if (auto* handler = dynamic_cast<core::EventHandler*>(former.get()))
+    if (core::EventHandler* handler = former ? former->asEventHandler() : nullptr)
         handler->dispatch(event);
     return result;
 }
@@ -237,7 +242,7 @@ bool Screen::addObject(const std::shared_ptr<core::Object>& object)
 {
     if (auto visual = std::dynamic_pointer_cast<vo::VObject>(object))
         return add(visual);
-    if (dynamic_cast<core::Updatable*>(object.get()) != nullptr)
+    if (object && object->asUpdatable() != nullptr)
         return addTask(object);
     return false;
 }
@@ -480,18 +485,19 @@ bool Screen::dispatch(const std::shared_ptr<event::Event>& event)
         return false;
     if (event->isLUMOEvent() && process(event))
         return true;
+    const HandlerKinds::Found handlers = HandlerKinds::find(this);
     if (event->isFocusEvent()) {
-        if (auto* handler = dynamic_cast<vo::FocusHandler*>(this);
+        if (auto* handler = std::get<0>(handlers);
             handler != nullptr && handler->process(std::static_pointer_cast<event::FocusEvent>(event)))
             return true;
     }
     const auto mouse = event->isMouseEvent() ? std::static_pointer_cast<event::MouseEvent>(event) : nullptr;
     if (event->isKeyEvent()) {
-        if (auto* handler = dynamic_cast<event::KeyHandler*>(this);
+        if (auto* handler = std::get<1>(handlers);
             handler != nullptr && handler->process(std::static_pointer_cast<event::KeyEvent>(event)))
             return true;
     } else if (mouse) {
-        if (auto* handler = dynamic_cast<event::MouseHandler*>(this); handler != nullptr && handler->process(mouse))
+        if (auto* handler = std::get<2>(handlers); handler != nullptr && handler->process(mouse))
             return true;
     }
     if (event->isUpEvent()) {
@@ -500,7 +506,7 @@ bool Screen::dispatch(const std::shared_ptr<event::Event>& event)
     } else if (event->isDownEvent()) {
         // What the screen does not take climbs to its opener, and from the bottom screen to the manager.
         const std::shared_ptr<core::Object> opener = getParent();
-        if (auto* proxy = dynamic_cast<core::EventProxy*>(opener.get()))
+        if (core::EventProxy* proxy = opener ? opener->asEventProxy() : nullptr)
             return proxy->dispatch(event);
         return false;
     }

@@ -9,7 +9,7 @@ namespace lumo::vo {
 void VOAnimationList::animate(float rate)
 {
     for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
-        if (auto* animated = dynamic_cast<core::Animated*>(cursor.obj.get()))
+        if (core::Animated* animated = cursor.obj->asAnimated())
             animated->animate(rate);
     }
 }
@@ -18,7 +18,7 @@ void VOAnimationList::finish()
 {
     animate(1.0f);
     for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
-        if (auto* animated = dynamic_cast<core::Animated*>(cursor.obj.get()))
+        if (core::Animated* animated = cursor.obj->asAnimated())
             animated->finish();
     }
     if (event)

@@ -39,8 +39,6 @@ namespace lumo::vo {
 // the update that finds it finished, clear, its own destruction).
 class VOList : public ivo::IVObject, public VOContainer, public core::Updatable {
 public:
-    VOList* asList() override { return this; }
-
     using List = util::SortedVector<VObject>;
 
     VOList();

@@ -1,5 +1,6 @@
 #include "lumo/vo/VObject.h"
 
+#include "lumo/core/Animated.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
@@ -8,8 +9,10 @@
 #include "lumo/event/Event.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
 #include "lumo/vo/VOContainer.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
@@ -132,7 +135,7 @@ core::Object* VObject::getScreen()
 {
     if (visualParent != nullptr)
         return visualParent->getScreen();
-    return dynamic_cast<core::EventHandler*>(parent) != nullptr ? parent : nullptr;
+    return parent != nullptr && parent->asEventHandler() != nullptr ? parent : nullptr;
 }
 
 void VObject::setID(std::string_view name)

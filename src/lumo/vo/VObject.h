@@ -15,8 +15,9 @@
 #include <string_view>
 
 namespace lumo::core {
+class Animated;
 class Render;
-}
+} // namespace lumo::core
 
 namespace lumo::event {
 class Event;
@@ -73,15 +74,15 @@ public:
     virtual void childChanged() {}
 
     // What the containers and the interaction handler ask of an object, without a dynamic_cast per object per
-    // event; null when the object is not one. The scene graph's own classes answer for themselves (an
-    // interactive object and a list override their question), so this class needs to know none of them; the
-    // interfaces an object may add are worked out once per dynamic type (see core::KindCache).
-    virtual ivo::IVObject* asInteractive() { return nullptr; }
-    virtual VOList* asList() { return nullptr; }
+    // event or frame; null when the object is not one. Worked out once per dynamic type (see core::KindCache),
+    // so a class answers by what it derives from and overrides nothing.
     ivo::Stateable* asStateable() { return visualKind<0>(); }
     event::MouseHandler* asMouseHandler() { return visualKind<1>(); }
     event::KeyHandler* asKeyHandler() { return visualKind<2>(); }
     VOContainer* asContainer() { return visualKind<3>(); }
+    ivo::IVObject* asInteractive() { return visualKind<4>(); }
+    VOList* asList() { return visualKind<5>(); }
+    core::Animated* asAnimated() { return visualKind<6>(); }
 
     // --- mapping through the inverse transform ---
 
@@ -349,7 +350,8 @@ private:
     // Makes t the transform until the next invalidation.
     void keepTransform(const geom::AffineTransform& t);
 
-    using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer>;
+    using VisualKinds = core::KindTable<VObject, ivo::Stateable, event::MouseHandler, event::KeyHandler, VOContainer,
+                                        ivo::IVObject, VOList, core::Animated>;
 
     // From this table's record for the type, kept beside the root's record of the type (no second pointer per
     // object); by dynamic_cast while the object is not known to be complete.

@@ -1,14 +1,17 @@
+#include "lumo/core/Animated.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/MouseHandler.h"
+#include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/geom/AffineTransform.h"
 #include "lumo/test/AttributeList.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/test/LogCapture.h"
@@ -741,6 +744,44 @@ TEST(VObjectKinds, EveryObjectIsAnsweredWithItsOwnInterfacesByItsType)
         EXPECT_EQ(state->asMouseHandler(), nullptr);
         EXPECT_EQ(plain->asMouseHandler(), nullptr);
         EXPECT_EQ(plain->asContainer(), nullptr);
+    }
+}
+
+// An interactive object that is not a list.
+class Tappable : public ivo::IVObject {
+public:
+    using IVObject::process;
+    bool process(const std::shared_ptr<event::Event>&) override { return false; }
+    void draw(core::Render&, std::int32_t, std::int32_t) override {}
+};
+
+// Animated by a list it sits in; the interface comes after the visual object's bases.
+class Pulse : public Probe, public core::Animated {
+public:
+    void animate(float) override {}
+    void finish() override {}
+};
+
+TEST(VObjectKinds, TheSceneGraphsOwnClassesAreAnsweredByWhatTheyDeriveFrom)
+{
+    // No class overrides a question: a list is interactive and a container, a tappable object only interactive.
+    const auto list = std::make_shared<vo::VOList>();
+    const auto tap = std::make_shared<Tappable>();
+    const auto pulse = std::make_shared<Pulse>();
+    const auto plain = std::make_shared<Probe>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(list->asList(), list.get());
+        EXPECT_EQ(list->asInteractive(), static_cast<ivo::IVObject*>(list.get()));
+        EXPECT_EQ(list->asContainer(), static_cast<vo::VOContainer*>(list.get()));
+        EXPECT_EQ(list->asAnimated(), nullptr);
+        EXPECT_EQ(tap->asInteractive(), static_cast<ivo::IVObject*>(tap.get()));
+        EXPECT_EQ(tap->asList(), nullptr);
+        EXPECT_EQ(tap->asContainer(), nullptr);
+        EXPECT_EQ(pulse->asAnimated(), static_cast<core::Animated*>(pulse.get()));
+        EXPECT_EQ(pulse->asInteractive(), nullptr);
+        EXPECT_EQ(plain->asInteractive(), nullptr);
+        EXPECT_EQ(plain->asList(), nullptr);
+        EXPECT_EQ(plain->asAnimated(), nullptr);
     }
 }
 

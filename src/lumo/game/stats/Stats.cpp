@@ -188,7 +188,7 @@ void Stats::put(const std::shared_ptr<Value>& value)
         std::lock_guard<std::mutex> guard(valueMutex);
         values.insert_or_assign(value->getName(), value);
     }
-    if (value->asTrigger() != nullptr) {
+    if (dynamic_cast<const Trigger*>(value.get()) != nullptr) {
         auto trigger = std::static_pointer_cast<Trigger>(value);
         std::lock_guard<std::recursive_mutex> guard(triggers.lock());
         if (listed.insert(trigger.get()).second)
@@ -268,7 +268,7 @@ std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
 std::vector<std::shared_ptr<Value>> Stats::getValues() const
 {
     std::vector<std::shared_ptr<Value>> list = snapshot();
-    std::erase_if(list, [](const std::shared_ptr<Value>& value) { return value->asTrigger() != nullptr; });
+    std::erase_if(list, [](const std::shared_ptr<Value>& value) { return dynamic_cast<const Trigger*>(value.get()) != nullptr; });
     return list;
 }
 
@@ -413,7 +413,7 @@ void Stats::erase(bool recursive)
     for (const auto& [name, value] : taken) {
         if (sectionName)
             Storage::remove(*sectionName, name);
-        if (const Trigger* trigger = value->asTrigger()) {
+        if (const auto* trigger = dynamic_cast<const Trigger*>(value.get())) {
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());
             if (listed.erase(trigger) != 0)
                 triggers.removeElement(std::static_pointer_cast<Trigger>(value));

@@ -55,8 +55,6 @@ public:
     const std::shared_ptr<StatsEvent>& getEvent() const { return event; }
     bool isAutoname() const { return autoname; }
 
-    Trigger* asTrigger() override { return this; }
-
     // name=number, " [", " " + condition + " " per condition, "] VALUES (", then per condition the current
     // value's text or "NULL : " + (section + "/") + name, separated by single spaces, then ")".
     std::string toString() const override;

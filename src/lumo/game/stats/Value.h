@@ -9,7 +9,6 @@
 namespace lumo::game::stats {
 
 class Stats;
-class Trigger;
 
 // One named number of a statistics node: a counter, a flag, a running timer or (as a Trigger) a one-shot rule.
 // The number is atomic because screens built on worker threads read it while the main thread advances the
@@ -32,9 +31,6 @@ public:
 
     // Sets the number to 0.
     virtual void reset();
-
-    // This value as a trigger, or null: the node's lists ask this of every value they file.
-    virtual Trigger* asTrigger() { return nullptr; }
 
     // name + "=" + the number in the stored form (util::FloatFormat).
     std::string toString() const override;

@@ -405,7 +405,7 @@ void Application::frame(std::int64_t& step)
             const auto s = surface();
             if (s && wndCursorOn)
                 s->updateCursor(step);
-            else if (auto* updatable = dynamic_cast<lumo::core::Updatable*>(cursor.get()))
+            else if (auto* updatable = cursor ? cursor->asUpdatable() : nullptr)
                 updatable->update(step);
             if (dumpFPS)
                 updT += clock.now() - t1;

@@ -1,6 +1,7 @@
 #include "lumo/se/core/Render.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/geom/Point.h"
 #include "lumo/geom/Rectangle.h"
@@ -24,6 +25,9 @@ namespace lumo::se::core {
 namespace {
 
 constexpr std::int32_t COMPOSITING = lumo::core::Render::ALPHA | lumo::core::Render::COMPOSITE;
+
+// Whether an image handed to drawing is one of this host's, asked for every image drawn.
+using HostImages = lumo::core::KindTable<const lumo::core::Image, const Image>;
 
 // The states a mask selects: ALPHA and COMPOSITE name the same one, and bits that name no state are ignored,
 // so save and restore compare what they actually push and pop.
@@ -124,7 +128,7 @@ void Render::setQuality(bool flag)
 
 cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 {
-    const auto* host = dynamic_cast<const Image*>(&image);
+    const Image* host = std::get<0>(HostImages::find(&image));
     if (host == nullptr)
         throw lumo::core::IllegalArgumentException(std::string("not an image of this host"));
     cairo_surface_t* surface = host->surface();

@@ -14,7 +14,7 @@ ivo::Stateable& stateable(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object for the effect"));
-    auto* result = dynamic_cast<ivo::Stateable*>(object.get());
+    auto* result = object->asStateable();
     if (result == nullptr)
         throw core::ClassCastException(object->toString() + " is not a Stateable");
     return *result;
@@ -44,8 +44,8 @@ void Stater::animate(float t)
     const std::int32_t dir = c > 0.0f ? 1 : -1;
     if (lastdir != 0 && lastdir != dir)
         std::swap(from, to);
-    // Checked when the object was set; a cross-cast, as the widget's two bases are unrelated.
-    dynamic_cast<ivo::Stateable&>(*src).setState(t < 1.0f ? from : to);
+    // Checked when the object was set.
+    src->asStateable()->setState(t < 1.0f ? from : to);
     lastrate = t;
     lastdir = dir;
 }
