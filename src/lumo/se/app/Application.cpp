@@ -29,6 +29,7 @@
 #include "lumo/se/engine/MediaPlayer.h"
 #include "lumo/se/engine/Storage.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/SteadyClock.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VObject.h"
 
@@ -76,11 +77,7 @@ bool endsWith(const std::string& text, std::string_view end)
 Application::Clock Application::Clock::system()
 {
     Clock clock;
-    clock.now = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
+    clock.now = [] { return lumo::util::SteadyClock::millis(); };
     clock.sleep = [](std::int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     return clock;
 }
