@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -100,10 +101,8 @@ std::shared_ptr<Screen> make(const ScreenName& name, const S& source)
                 xmlScreen->setInitXML(name.file);
         }
         return screen;
-    } catch (const core::RuntimeException& failure) {
-        Log::error(source, failure);
-    } catch (const std::exception& failure) {
-        Log::error(source, core::RuntimeException(std::string(failure.what())));
+    } catch (const std::exception&) {
+        core::Failure::log(source, std::current_exception());
     }
     return nullptr;
 }
@@ -133,20 +132,6 @@ private:
     const std::shared_ptr<Screen> screen;
     const std::weak_ptr<ScreenManager> manager;
 };
-
-// Whatever escapes a worker thread would end the process: it is logged instead.
-void logFailure(const ScreenManager* manager, const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const core::RuntimeException& error) {
-        Log::error(manager, error);
-    } catch (const std::exception& error) {
-        Log::error(manager, core::RuntimeException(std::string(error.what())));
-    } catch (...) {
-        Log::error(manager, core::RuntimeException(std::string("unknown failure while opening a screen")));
-    }
-}
 
 } // namespace
 
@@ -181,7 +166,7 @@ void ScreenManager::OpenTask::run()
         try {
             screen->close();
         } catch (...) {
-            logFailure(manager.get(), std::current_exception());
+            core::Failure::log(manager.get(), std::current_exception());
         }
         throw;
     }
@@ -411,7 +396,7 @@ void ScreenManager::startWorker(std::shared_ptr<OpenTask> task)
                                      try {
                                          task->run();
                                      } catch (...) {
-                                         logFailure(owner, std::current_exception());
+                                         core::Failure::log(owner, std::current_exception());
                                      }
                                      // Released here, on this thread: it may hold the last reference to the
                                      // manager.

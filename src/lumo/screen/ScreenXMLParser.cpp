@@ -1,6 +1,7 @@
 #include "lumo/screen/ScreenXMLParser.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
@@ -73,11 +74,8 @@ bool ScreenXMLParser::parse(std::shared_ptr<engine::DataRes> resources, std::sha
         return false;
     try {
         parser.parse(*this, resource);
-    } catch (const core::RuntimeException& failure) {
-        Log::error(this, failure);
-        return false;
-    } catch (const std::exception& failure) {
-        Log::error(this, core::RuntimeException(std::string(failure.what())));
+    } catch (const std::exception&) {
+        core::Failure::log(this, std::current_exception());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "lumo/se/app/Application.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/Heap.h"
 #include "lumo/core/Loading.h"
 #include "lumo/core/Log.h"
@@ -19,7 +20,6 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/se/app/Display.h"
 #include "lumo/se/app/Edit.h"
-#include "lumo/se/app/Failure.h"
 #include "lumo/se/app/EventThread.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
@@ -301,7 +301,7 @@ void Application::openFirstScreen()
             return;
         }
     } catch (...) {
-        Failure::log(*this, std::current_exception());
+        lumo::core::Failure::log(*this, std::current_exception());
     }
     throw failure(start ? "'" + *startScreen + "' (setting 'screen') failed while it was built"
                         : "setting 'screen' names no screen: '" + *startScreen + "'");
@@ -491,7 +491,7 @@ void Application::onClose()
             if (!opened)
                 Log::error(*this, "onclose screen not opened: " + *confirm);
         } catch (...) {
-            Failure::log(*this, std::current_exception());
+            lumo::core::Failure::log(*this, std::current_exception());
         }
         if (opened) {
             if (displayView())
@@ -519,7 +519,7 @@ bool Application::runStep(const std::function<void()>& action)
         action();
         return true;
     } catch (...) {
-        Failure::log(*this, std::current_exception());
+        lumo::core::Failure::log(*this, std::current_exception());
         return false;
     }
 }
