@@ -5,6 +5,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenSize.h"
@@ -451,18 +452,14 @@ std::shared_ptr<Screen> ScreenManager::switchTo(const std::shared_ptr<Screen>& s
     if (finished())
         return nullptr;
     // However the build ends, the loading screen stops and the building time is kept from the next frame.
-    struct AfterSwitch {
-        ScreenManager& manager;
-        std::shared_ptr<core::Application> app;
-        ~AfterSwitch()
-        {
-            if (app)
-                app->stopLoader();
-            manager.resetUpdateTime();
-        }
-    } after{*this, withLoader ? Application::getInstance() : nullptr};
-    if (after.app)
-        after.app->startLoader();
+    const std::shared_ptr<core::Application> app = withLoader ? Application::getInstance() : nullptr;
+    const core::ScopeGuard after([this, &app] {
+        if (app)
+            app->stopLoader();
+        resetUpdateTime();
+    });
+    if (app)
+        app->startLoader();
     open(screen, !withLoader);
     screen->setModal(modalInput, modalUpdate);
     return screen;

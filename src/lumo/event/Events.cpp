@@ -1,6 +1,7 @@
 #include "lumo/event/Events.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ScopeGuard.h"
 
 #include <atomic>
 #include <utility>
@@ -63,16 +64,11 @@ bool Events::dispatch()
     std::vector<Queue::Entry> own;
     const bool outer = !draining.exchange(true);
     std::vector<Queue::Entry>& batch = outer ? drainBuffer : own;
-    struct End {
-        std::vector<Queue::Entry>& batch;
-        bool outer;
-        ~End()
-        {
-            batch.clear();
-            if (outer)
-                draining.store(false);
-        }
-    } const end{batch, outer};
+    const core::ScopeGuard end([&batch, outer] {
+        batch.clear();
+        if (outer)
+            draining.store(false);
+    });
 
     bool handled = false;
     Queue& list = queue();

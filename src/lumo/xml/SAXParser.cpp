@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -507,15 +508,12 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
         return false;
 
     // The file stays in the set while it is read, so that an include along the chain can see it.
-    struct Mark {
-        Reading& reading;
-        std::optional<std::string> key;
-        ~Mark()
-        {
-            if (key)
-                reading.erase(*key);
-        }
-    } mark{*reading, key && reading->insert(*key).second ? key : std::nullopt};
+    Reading& chain = *reading;
+    const bool marked = key && chain.insert(*key).second;
+    const core::ScopeGuard mark([&chain, &key, marked] {
+        if (marked)
+            chain.erase(*key);
+    });
 
     Document doc(*this, handler);
     try {
