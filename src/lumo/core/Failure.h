@@ -29,7 +29,7 @@ public:
         } catch (const std::exception& failure) {
             Log::error(source, RuntimeException(std::string(failure.what())));
         } catch (...) {
-            Log::error(source, RuntimeException(std::string("unknown failure")));
+            Log::error(source, RuntimeException("unknown failure"));
         }
     }
 };

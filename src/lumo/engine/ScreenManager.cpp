@@ -147,7 +147,7 @@ ScreenManager::OpenTask::OpenTask(std::shared_ptr<Screen> screen, std::shared_pt
 void ScreenManager::OpenTask::run()
 {
     if (!screen)
-        throw core::NullPointerException(std::string("no screen to open"));
+        throw core::NullPointerException("no screen to open");
     if (!screen->getParent())
         screen->setParent(manager);
     const std::shared_ptr<Screen> old = manager->top();
@@ -371,7 +371,7 @@ void ScreenManager::clearTasks()
 std::shared_ptr<Screen> ScreenManager::open(const std::shared_ptr<Screen>& screen, bool threaded)
 {
     if (!screen)
-        throw core::NullPointerException(std::string("no screen to open"));
+        throw core::NullPointerException("no screen to open");
     auto task = std::make_shared<OpenTask>(screen, std::static_pointer_cast<ScreenManager>(shared_from_this()),
                                            threaded);
     if (threaded)

@@ -50,7 +50,7 @@ void Events::Queue::clear()
 bool Events::post(const std::shared_ptr<Event>& event, const std::shared_ptr<core::Object>& handler)
 {
     if (!event)
-        throw core::NullPointerException(std::string("null event posted"));
+        throw core::NullPointerException("null event posted");
     core::EventHandler* target = handler ? handler->asEventHandler() : nullptr;
     Queue& list = queue();
     std::lock_guard<std::mutex> guard(list.mutex);

@@ -130,7 +130,7 @@ void LocaleParser::endElement(const std::string& name)
     if (!isElement(name, "string"))
         return;
     if (!ls.open)
-        throw core::IllegalStateException(std::string("end of string without an open entry"));
+        throw core::IllegalStateException("end of string without an open entry");
     if (!locale)
         throw core::IllegalStateException("string " + ls.nameOrNull() + " outside of a locale");
     const auto text = [](bool present, const std::string& t) {

@@ -126,7 +126,7 @@ bool Media::post(std::int32_t id)
 bool Media::post(const Cmd::Ref& command)
 {
     if (!command)
-        throw core::NullPointerException(std::string("null command"));
+        throw core::NullPointerException("null command");
     {
         // The test and the append are one step, or two threads posting the same command could both queue it.
         std::lock_guard guard(cmds.lock());
@@ -228,7 +228,7 @@ std::string Media::toString() const
 void Media::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("no attributes"));
+        throw core::NullPointerException("no attributes");
     if (attributes->hasValue("event.id"))
         setEvent(std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("event.id", std::int32_t{0}), -1));
     loop(attributes->get("loop", std::int32_t{1}));

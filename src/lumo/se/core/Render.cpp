@@ -114,10 +114,10 @@ cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 {
     const auto* host = dynamic_cast<const Image*>(&image);
     if (host == nullptr)
-        throw lumo::core::IllegalArgumentException(std::string("not an image of this host"));
+        throw lumo::core::IllegalArgumentException("not an image of this host");
     cairo_surface_t* surface = host->surface();
     if (surface == nullptr)
-        throw lumo::core::IllegalStateException(std::string("image disposed"));
+        throw lumo::core::IllegalStateException("image disposed");
     return surface;
 }
 
@@ -843,7 +843,7 @@ void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
     else if (const auto* gradient = dynamic_cast<const GradientPaint*>(paint.get()))
         pattern = gradient->pattern();
     else
-        throw lumo::core::IllegalArgumentException(std::string("not a paint of this host"));
+        throw lumo::core::IllegalArgumentException("not a paint of this host");
     source.paint = std::move(paint);
     source.pattern = pattern;
 }

@@ -19,7 +19,7 @@ using util::Utf8;
 
 BitmapChunk::BitmapChunk(std::shared_ptr<SystemFont> systemFont)
     : font(systemFont ? std::move(systemFont)
-                      : throw lumo::core::NullPointerException(std::string("an atlas needs a font"))),
+                      : throw lumo::core::NullPointerException("an atlas needs a font")),
       fheight(font->getHeight())
 {
     std::lock_guard guard(mutex);

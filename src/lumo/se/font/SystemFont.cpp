@@ -221,7 +221,7 @@ CairoFontFace faceFromBytes(std::vector<unsigned char> bytes)
     file->bytes = std::move(bytes);
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
-        throw lumo::core::IllegalStateException(std::string("FreeType could not start"));
+        throw lumo::core::IllegalStateException("FreeType could not start");
     file->library.reset(library);
     FT_Face ftFace = nullptr;
     if (FT_New_Memory_Face(library, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0, &ftFace) != 0)
@@ -235,7 +235,7 @@ CairoFontFace faceFromBytes(std::vector<unsigned char> bytes)
     if (cairo_font_face_set_user_data(face.get(), &fileFaceKey, file.get(), releaseFileFace) !=
         CAIRO_STATUS_SUCCESS) {
         face.reset(); // before the FreeType face it reads
-        throw lumo::core::IllegalStateException(std::string("font face bookkeeping failed"));
+        throw lumo::core::IllegalStateException("font face bookkeeping failed");
     }
     file.release(); // the face owns it now
     return face;
@@ -282,7 +282,7 @@ SystemFont::SystemFont(const std::shared_ptr<xml::Attributes>& attributes,
 SystemFont::SystemFont(cairo_scaled_font_t* font) : native(std::make_unique<Native>())
 {
     if (font == nullptr || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS)
-        throw lumo::core::NullPointerException(std::string("no platform font"));
+        throw lumo::core::NullPointerException("no platform font");
     cairo_matrix_t matrix;
     cairo_scaled_font_get_font_matrix(font, &matrix);
     fsize = static_cast<float>(matrix.yy);
@@ -314,7 +314,7 @@ void SystemFont::init(const std::shared_ptr<xml::Attributes>& attributes,
                       const std::shared_ptr<lumo::engine::DataRes>& resources)
 {
     if (!attributes)
-        throw lumo::core::NullPointerException(std::string("no font description"));
+        throw lumo::core::NullPointerException("no font description");
     const xml::Attributes& a = *attributes;
     reset();
 
@@ -553,10 +553,10 @@ void SystemFont::drawOn(lumo::core::Render& r, std::int32_t x, std::int32_t y, s
 {
     auto* desktop = dynamic_cast<se::core::Render*>(&r);
     if (desktop == nullptr)
-        throw lumo::core::ClassCastException(std::string("a system font draws on the desktop render only"));
+        throw lumo::core::ClassCastException("a system font draws on the desktop render only");
     cairo_t* g = desktop->getGraphics();
     if (g == nullptr)
-        throw lumo::core::IllegalStateException(std::string("the render has no drawing context"));
+        throw lumo::core::IllegalStateException("the render has no drawing context");
     // Everything this call changes is saved on the context's own stack, so each call has its own state.
     cairo_save(g);
     prepare(g);
@@ -637,7 +637,7 @@ std::int32_t SystemFont::getWidth(std::u32string_view s, std::int32_t from, std:
 
 void SystemFont::setMonospaced(bool)
 {
-    throw lumo::core::UnsupportedOperationException(std::string("Not supported yet."));
+    throw lumo::core::UnsupportedOperationException("Not supported yet.");
 }
 
 void* SystemFont::getNative() const

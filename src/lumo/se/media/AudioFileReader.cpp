@@ -44,7 +44,7 @@ std::vector<std::uint8_t> floatToSigned32(const Uint8* in, std::size_t length)
 std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() > MAX_BYTES || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw UnsupportedAudioFileException(std::string("audio file too large"));
+        throw UnsupportedAudioFileException("audio file too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw)
         throw UnsupportedAudioFileException(std::string(SDL_GetError()));
@@ -90,7 +90,7 @@ std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::istre
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (bytes.size() + got > MAX_BYTES)
-            throw UnsupportedAudioFileException(std::string("audio file too large"));
+            throw UnsupportedAudioFileException("audio file too large");
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
     }
     return getAudioInputStream(std::span<const std::uint8_t>(bytes));
