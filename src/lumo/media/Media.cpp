@@ -6,6 +6,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -19,25 +20,6 @@ namespace {
 // The media whose text is being formed on this thread. A medium's finish event names the medium as its source
 // and prints it, so without this the two texts would call each other without end.
 thread_local std::vector<const Media*> printing;
-
-class Printing {
-public:
-    explicit Printing(const Media* medium)
-        : nested(std::find(printing.begin(), printing.end(), medium) != printing.end())
-    {
-        if (!nested)
-            printing.push_back(medium);
-    }
-    Printing(const Printing&) = delete;
-    Printing& operator=(const Printing&) = delete;
-    ~Printing()
-    {
-        if (!nested)
-            printing.pop_back();
-    }
-
-    const bool nested;
-};
 
 } // namespace
 
@@ -189,9 +171,10 @@ void Media::report(std::int32_t status)
 
 std::string Media::toString() const
 {
-    const Printing guard(this);
-    if (guard.nested)
+    if (std::find(printing.begin(), printing.end(), this) != printing.end())
         return core::Object::toString();
+    printing.push_back(this);
+    const core::ScopeGuard printed([] { printing.pop_back(); });
 
     std::string text = core::Object::toString() + " [";
     if (is(Type::SOUND))
