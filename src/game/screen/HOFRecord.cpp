@@ -83,7 +83,7 @@ HOFRecord::HOFRecord(const std::string& text) : score(0), time(0)
 std::int32_t HOFRecord::compareTo(const lumo::util::Comparable& other) const
 {
     if (other.orderFamily() != &family)
-        throw lumo::core::ClassCastException(std::string("a hall-of-fame record compared with another kind"));
+        throw lumo::core::ClassCastException("a hall-of-fame record compared with another kind");
     const auto& record = static_cast<const HOFRecord&>(other);
     // Compared, not subtracted: the difference of two scores far apart does not fit in 32 bits.
     return (record.score > score) - (record.score < score);

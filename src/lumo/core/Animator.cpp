@@ -77,7 +77,7 @@ bool Animator::finish()
 void Animator::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
 {
     if (!attributes)
-        throw NullPointerException(std::string("no attributes"));
+        throw NullPointerException("no attributes");
     if (attributes->hasValue("eventid"))
         event = std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("eventid", std::int32_t{0}), -1);
     direction = attributes->get("dir", direction);

@@ -8,7 +8,7 @@ namespace lumo::core {
 Scenario::Task::Task(std::int64_t time, std::shared_ptr<Animated> item) : time(time), item(std::move(item))
 {
     if (!this->item)
-        throw NullPointerException(std::string("null scenario step"));
+        throw NullPointerException("null scenario step");
 }
 
 Scenario::Scenario(std::int32_t repeat, std::int32_t direction) : TimerAnimator(0, repeat, direction) {}

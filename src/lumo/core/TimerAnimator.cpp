@@ -126,7 +126,7 @@ bool TimerAnimator::finish()
 void TimerAnimator::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
 {
     if (!attributes)
-        throw NullPointerException(std::string("no attributes"));
+        throw NullPointerException("no attributes");
     autokillFlag = attributes->get("autokill", autokillFlag);
     if (attributes->get("start", false))
         start();

@@ -1,24 +1,9 @@
 #include "lumo/core/UpdateList.h"
 
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/core/Timed.h"
 
 namespace lumo::core {
-
-namespace {
-
-// Gives the walk buffer back empty (keeping its capacity) however the walk ends.
-struct WalkEnd {
-    std::vector<Object*>& items;
-    std::atomic<bool>* busy;
-    ~WalkEnd()
-    {
-        items.clear();
-        if (busy != nullptr)
-            busy->store(false);
-    }
-};
-
-} // namespace
 
 void UpdateList::addElement(std::shared_ptr<Object> item)
 {
@@ -39,7 +24,12 @@ bool UpdateList::update(std::int64_t dt)
     std::vector<Object*> own;
     const bool outer = !walking.exchange(true);
     std::vector<Object*>& items = outer ? walkBuffer : own;
-    const WalkEnd end{items, outer ? &walking : nullptr};
+    // The walk buffer goes back empty (keeping its capacity) however the walk ends.
+    const ScopeGuard end([&items, outer, this] {
+        items.clear();
+        if (outer)
+            walking.store(false);
+    });
     items.clear();
     for (const std::shared_ptr<Object>& element : elements)
         items.push_back(element.get());

@@ -55,7 +55,7 @@ std::shared_ptr<CursorManager> service()
 {
     std::shared_ptr<CursorManager> manager = state().instance.get();
     if (!manager)
-        throw core::NullPointerException(std::string("no cursor service installed"));
+        throw core::NullPointerException("no cursor service installed");
     return manager;
 }
 

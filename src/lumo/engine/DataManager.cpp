@@ -15,7 +15,7 @@ constinit core::ServiceSlot<DataManager> installed;
 std::unique_ptr<std::istream> requireStream(std::unique_ptr<std::istream> is)
 {
     if (!is)
-        throw core::NullPointerException(std::string("resource stream is null"));
+        throw core::NullPointerException("resource stream is null");
     return is;
 }
 

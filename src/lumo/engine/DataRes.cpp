@@ -18,7 +18,7 @@ std::shared_ptr<DataManager> source()
 {
     auto instance = DataManager::getInstance();
     if (!instance)
-        throw core::NullPointerException(std::string("no DataManager installed"));
+        throw core::NullPointerException("no DataManager installed");
     return instance;
 }
 

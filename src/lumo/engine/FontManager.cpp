@@ -83,7 +83,7 @@ void FontManager::FontParser::startElement(const std::string& name, xml::Attribu
             bitmap->addChunk(std::make_shared<font::ImageFont::Chunk>(attributes.clone(), res));
     } else if (name == "sysfont") {
         if (!host)
-            throw core::NullPointerException(std::string("no FontManager installed for sysfont"));
+            throw core::NullPointerException("no FontManager installed for sysfont");
         font = host->getSystemFont(attributes.clone(), res);
     }
 }
@@ -156,7 +156,7 @@ void FontManager::addPath(const std::string& path)
 {
     const auto res = resources();
     if (!res)
-        throw core::NullPointerException(std::string("FontManager has no resource context"));
+        throw core::NullPointerException("FontManager has no resource context");
     res->addPath(path);
 }
 
@@ -164,7 +164,7 @@ void FontManager::clearPath()
 {
     const auto res = resources();
     if (!res)
-        throw core::NullPointerException(std::string("FontManager has no resource context"));
+        throw core::NullPointerException("FontManager has no resource context");
     res->reset();
 }
 

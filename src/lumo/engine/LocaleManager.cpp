@@ -83,7 +83,7 @@ std::string lowerAscii(std::string text)
 void LocaleManager::Init(std::shared_ptr<DataRes> resources)
 {
     if (!resources)
-        throw core::NullPointerException(std::string("locale resources are null"));
+        throw core::NullPointerException("locale resources are null");
     auto& s = state();
     std::lock_guard guard(s.mutex);
     s.res = std::move(resources);
@@ -294,7 +294,7 @@ std::optional<std::string> LocaleManager::getXmlLocales()
 bool LocaleManager::dumpCompare(const std::shared_ptr<locale::Locale>& a, const std::shared_ptr<locale::Locale>& b)
 {
     if (!a || !b)
-        throw core::NullPointerException(std::string("dumpCompare of an absent locale"));
+        throw core::NullPointerException("dumpCompare of an absent locale");
     core::Log::debug("COMPARE a:" + a->toString() + " b:" + b->toString());
     const auto other = b->entries();
     bool missing = false;

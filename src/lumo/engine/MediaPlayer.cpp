@@ -126,7 +126,7 @@ void MediaPlayer::Activate() { desk().activate(); }
 void MediaPlayer::add(const MediaRef& medium)
 {
     if (!medium)
-        throw core::NullPointerException(std::string("null medium"));
+        throw core::NullPointerException("null medium");
     addIfAbsent(local, medium);
     desk().add(medium);
 }
@@ -140,14 +140,14 @@ void MediaPlayer::remove(const MediaRef& medium)
 void MediaPlayer::addPath(const std::string& path)
 {
     if (!res)
-        throw core::NullPointerException(std::string("media player destroyed"));
+        throw core::NullPointerException("media player destroyed");
     res->addPath(path);
 }
 
 void MediaPlayer::clearPath()
 {
     if (!res)
-        throw core::NullPointerException(std::string("media player destroyed"));
+        throw core::NullPointerException("media player destroyed");
     res->reset();
 }
 
@@ -179,7 +179,7 @@ bool MediaPlayer::play(const MediaRef& medium)
 bool MediaPlayer::play(const MediaRef& medium, std::int32_t loops)
 {
     if (!medium)
-        throw core::NullPointerException(std::string("null medium"));
+        throw core::NullPointerException("null medium");
     if (!isEnabled())
         return false;
     if (medium->is(Type::SOUND) && (muted() || soundsMuted()))

@@ -3,8 +3,10 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenSize.h"
@@ -105,10 +107,8 @@ std::shared_ptr<Screen> make(const ScreenName& name, const S& source)
                 xmlScreen->setInitXML(name.file);
         }
         return screen;
-    } catch (const core::RuntimeException& failure) {
-        Log::error(source, failure);
-    } catch (const std::exception& failure) {
-        Log::error(source, core::RuntimeException(std::string(failure.what())));
+    } catch (const std::exception&) {
+        core::Failure::log(source, std::current_exception());
     }
     return nullptr;
 }
@@ -139,20 +139,6 @@ private:
     const std::weak_ptr<ScreenManager> manager;
 };
 
-// Whatever escapes a worker thread would end the process: it is logged instead.
-void logFailure(const ScreenManager* manager, const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const core::RuntimeException& error) {
-        Log::error(manager, error);
-    } catch (const std::exception& error) {
-        Log::error(manager, core::RuntimeException(std::string(error.what())));
-    } catch (...) {
-        Log::error(manager, core::RuntimeException(std::string("unknown failure while opening a screen")));
-    }
-}
-
 } // namespace
 
 // --- the open task --------------------------------------------------------------------------------------------
@@ -166,7 +152,7 @@ ScreenManager::OpenTask::OpenTask(std::shared_ptr<Screen> screen, std::shared_pt
 void ScreenManager::OpenTask::run()
 {
     if (!screen)
-        throw core::NullPointerException(std::string("no screen to open"));
+        throw core::NullPointerException("no screen to open");
     if (!screen->getParent())
         screen->setParent(manager);
     const std::shared_ptr<Screen> old = manager->top();
@@ -186,7 +172,7 @@ void ScreenManager::OpenTask::run()
         try {
             screen->close();
         } catch (...) {
-            logFailure(manager.get(), std::current_exception());
+            core::Failure::log(manager.get(), std::current_exception());
         }
         throw;
     }
@@ -390,7 +376,7 @@ void ScreenManager::clearTasks()
 std::shared_ptr<Screen> ScreenManager::open(const std::shared_ptr<Screen>& screen, bool threaded)
 {
     if (!screen)
-        throw core::NullPointerException(std::string("no screen to open"));
+        throw core::NullPointerException("no screen to open");
     auto task = std::make_shared<OpenTask>(screen, std::static_pointer_cast<ScreenManager>(shared_from_this()),
                                            threaded);
     if (threaded)
@@ -416,7 +402,7 @@ void ScreenManager::startWorker(std::shared_ptr<OpenTask> task)
                                      try {
                                          task->run();
                                      } catch (...) {
-                                         logFailure(owner, std::current_exception());
+                                         core::Failure::log(owner, std::current_exception());
                                      }
                                      // Released here, on this thread: it may hold the last reference to the
                                      // manager.
@@ -471,18 +457,14 @@ std::shared_ptr<Screen> ScreenManager::switchTo(const std::shared_ptr<Screen>& s
     if (finished())
         return nullptr;
     // However the build ends, the loading screen stops and the building time is kept from the next frame.
-    struct AfterSwitch {
-        ScreenManager& manager;
-        std::shared_ptr<core::Application> app;
-        ~AfterSwitch()
-        {
-            if (app)
-                app->stopLoader();
-            manager.resetUpdateTime();
-        }
-    } after{*this, withLoader ? Application::getInstance() : nullptr};
-    if (after.app)
-        after.app->startLoader();
+    const std::shared_ptr<core::Application> app = withLoader ? Application::getInstance() : nullptr;
+    const core::ScopeGuard after([this, &app] {
+        if (app)
+            app->stopLoader();
+        resetUpdateTime();
+    });
+    if (app)
+        app->startLoader();
     open(screen, !withLoader);
     screen->setModal(modalInput, modalUpdate);
     return screen;

@@ -115,7 +115,7 @@ std::shared_ptr<Storage> Storage::required()
 {
     auto storage = getInstance();
     if (!storage)
-        throw core::NullPointerException(std::string("Storage not initialized"));
+        throw core::NullPointerException("Storage not initialized");
     return storage;
 }
 
@@ -135,7 +135,7 @@ std::string Storage::get(const std::string& section, const std::string& key, con
 std::string Storage::get(const std::string& section, const std::string& key, const char* defaultValue)
 {
     if (defaultValue == nullptr)
-        throw core::NullPointerException(std::string("default text is null"));
+        throw core::NullPointerException("default text is null");
     auto value = get(section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }

@@ -27,7 +27,7 @@ bool Event::post(const std::shared_ptr<core::Object>& handler)
 {
     std::shared_ptr<core::Object> self = weak_from_this().lock();
     if (!self)
-        throw core::IllegalStateException(std::string("an event must be owned by a shared_ptr to be posted"));
+        throw core::IllegalStateException("an event must be owned by a shared_ptr to be posted");
     return Events::post(std::static_pointer_cast<Event>(self), handler);
 }
 

@@ -29,7 +29,7 @@ std::unordered_map<std::shared_ptr<core::Object>, std::type_index, KeyHash, KeyE
 void requireKey(const std::shared_ptr<core::Object>& key)
 {
     if (!key)
-        throw core::NullPointerException(std::string("null handler key"));
+        throw core::NullPointerException("null handler key");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lumo/event/Events.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/ScopeGuard.h"
 
 #include <atomic>
 #include <utility>
@@ -49,7 +50,7 @@ void Events::Queue::clear()
 bool Events::post(const std::shared_ptr<Event>& event, const std::shared_ptr<core::Object>& handler)
 {
     if (!event)
-        throw core::NullPointerException(std::string("null event posted"));
+        throw core::NullPointerException("null event posted");
     core::EventHandler* target = handler ? handler->asEventHandler() : nullptr;
     Queue& list = queue();
     std::lock_guard<std::mutex> guard(list.mutex);
@@ -63,16 +64,11 @@ bool Events::dispatch()
     std::vector<Queue::Entry> own;
     const bool outer = !draining.exchange(true);
     std::vector<Queue::Entry>& batch = outer ? drainBuffer : own;
-    struct End {
-        std::vector<Queue::Entry>& batch;
-        bool outer;
-        ~End()
-        {
-            batch.clear();
-            if (outer)
-                draining.store(false);
-        }
-    } const end{batch, outer};
+    const core::ScopeGuard end([&batch, outer] {
+        batch.clear();
+        if (outer)
+            draining.store(false);
+    });
 
     bool handled = false;
     Queue& list = queue();

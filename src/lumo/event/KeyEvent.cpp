@@ -2,22 +2,16 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/event/KeyCodes.h"
+#include "lumo/util/SteadyClock.h"
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iterator>
 
 namespace lumo::event {
 
 namespace {
-
-std::int64_t nowMillis()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // Old mask bit and the extended bit that means the same key or button.
 constexpr struct {
@@ -95,7 +89,7 @@ KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id,
 }
 
 KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t keyCode)
-    : KeyEvent(source, id, nowMillis(), 0, keyCode)
+    : KeyEvent(source, id, util::SteadyClock::millis(), 0, keyCode)
 {
 }
 

@@ -9,7 +9,7 @@ namespace {
 std::int32_t hashOf(const std::shared_ptr<core::Object>& source)
 {
     if (!source)
-        throw core::NullPointerException(std::string("an engine event without an id needs a source"));
+        throw core::NullPointerException("an engine event without an id needs a source");
     return source->hashCode();
 }
 

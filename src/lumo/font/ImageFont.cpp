@@ -46,11 +46,11 @@ void ImageFont::Chunk::init(const std::shared_ptr<xml::Attributes>& attributes,
                             const std::shared_ptr<engine::DataRes>& resources)
 {
     if (!attributes || !resources)
-        throw core::NullPointerException(std::string("font chunk without attributes or resources"));
+        throw core::NullPointerException("font chunk without attributes or resources");
     chars = attributes->get("chars", chars);
     const auto name = attributes->get("image");
     if (!name)
-        throw core::NullPointerException(std::string("font chunk without image"));
+        throw core::NullPointerException("font chunk without image");
     auto image = resources->getImage(*name);
     if (!image)
         throw core::NullPointerException("font image not found : " + *name);
@@ -66,7 +66,7 @@ void ImageFont::Chunk::init(const std::shared_ptr<xml::Attributes>& attributes,
 void ImageFont::Chunk::init(std::shared_ptr<core::Image> image)
 {
     if (!image)
-        throw core::NullPointerException(std::string("font chunk without image"));
+        throw core::NullPointerException("font chunk without image");
     const std::int32_t width = image->getWidth();
     const std::int32_t height = image->getHeight();
     if (scale != 1.0f) {
@@ -178,7 +178,7 @@ void ImageFont::init(const std::shared_ptr<xml::Attributes>& attributes,
                      const std::shared_ptr<engine::DataRes>& resources)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("font without attributes"));
+        throw core::NullPointerException("font without attributes");
     if (attributes->hasValue("chars")) {
         auto chunk = std::make_shared<Chunk>(attributes, resources);
         const std::int32_t at = elementChunk ? chunks.indexOf(elementChunk) : -1;
@@ -203,7 +203,7 @@ void ImageFont::init(const std::shared_ptr<xml::Attributes>& attributes,
 void ImageFont::addChunk(std::shared_ptr<Chunk> chunk)
 {
     if (!chunk)
-        throw core::NullPointerException(std::string("null font chunk"));
+        throw core::NullPointerException("null font chunk");
     fheight = std::max(fheight, chunk->fheight);
     maxCharW = std::max(maxCharW, chunk->maxCharW);
     chunks.add(std::move(chunk));

@@ -94,7 +94,7 @@ void FramedImage::init(const std::shared_ptr<xml::Attributes>& attributes,
                        const std::shared_ptr<engine::DataRes>& resources)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("FramedImage without attributes"));
+        throw core::NullPointerException("FramedImage without attributes");
     std::shared_ptr<core::Image> image = src;
     if (const auto name = attributes->get("src")) {
         if (!resources)

@@ -264,7 +264,7 @@ void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
                       const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("no attributes"));
+        throw core::NullPointerException("no attributes");
     const xml::Attributes& a = *attributes;
 
     if (const std::optional<std::string> states = a.get("states")) {

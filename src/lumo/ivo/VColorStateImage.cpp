@@ -17,11 +17,11 @@ bool VColorStateImage::setState(std::int32_t s)
     if (s == state)
         return false;
     if (!colors)
-        throw core::NullPointerException(std::string("no colors to show state ") + std::to_string(s));
+        throw core::NullPointerException("no colors to show state " + std::to_string(s));
     const auto n = static_cast<std::int32_t>(std::min<std::size_t>(colors->size(), 4));
     const std::int32_t index = IVOHandler::getDefaultMapping(n, s);
     if (index < 0)
-        throw core::IndexOutOfBoundsException(std::string("no color for state ") + std::to_string(s));
+        throw core::IndexOutOfBoundsException("no color for state " + std::to_string(s));
     state = s;
     const std::int32_t next = (*colors)[static_cast<std::size_t>(index)];
     if (next == color)
@@ -72,7 +72,7 @@ void VColorStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,
     VImage::init(attributes, resources);
     const std::optional<std::string> list = attributes->get("colors");
     if (!list)
-        throw core::IllegalArgumentException(std::string("colors attribute not defined"));
+        throw core::IllegalArgumentException("colors attribute not defined");
     std::vector<std::int32_t> values;
     for (const std::string& field : util::StringUtil::split(*list, " "))
         values.push_back(util::StringUtil::parseInt(field));

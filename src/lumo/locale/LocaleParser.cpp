@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -32,43 +33,19 @@ bool isElement(const std::string& name, const char (&element)[N])
 thread_local std::vector<std::string> reading;
 thread_local int depth = 0;
 
-// Marks a file as being read for as long as it lives; a repeat or too deep a nesting is refused.
-class ReadingGuard {
-public:
-    explicit ReadingGuard(const std::optional<std::string>& path)
-    {
-        if (depth >= LocaleParser::maxLoadDepth) {
-            core::Log::error("locale file " + path.value_or("null") + " nested too deeply, skipped");
-            return;
-        }
-        if (path) {
-            if (std::find(reading.begin(), reading.end(), *path) != reading.end()) {
-                core::Log::error("locale file " + *path + " is already being read, skipped");
-                return;
-            }
-            reading.push_back(*path);
-            pushed = true;
-        }
-        ++depth;
-        admitted = true;
+// Whether the file may be read now: a repeat of a file along the chain or too deep a nesting is refused.
+bool admitted(const std::optional<std::string>& path)
+{
+    if (depth >= LocaleParser::maxLoadDepth) {
+        core::Log::error("locale file " + path.value_or("null") + " nested too deeply, skipped");
+        return false;
     }
-
-    ReadingGuard(const ReadingGuard&) = delete;
-    ReadingGuard& operator=(const ReadingGuard&) = delete;
-
-    ~ReadingGuard()
-    {
-        if (pushed)
-            reading.pop_back();
-        if (admitted)
-            --depth;
+    if (path && std::find(reading.begin(), reading.end(), *path) != reading.end()) {
+        core::Log::error("locale file " + *path + " is already being read, skipped");
+        return false;
     }
-
-    bool admitted = false;
-
-private:
-    bool pushed = false;
-};
+    return true;
+}
 
 } // namespace
 
@@ -106,9 +83,18 @@ bool LocaleParser::read(const std::shared_ptr<engine::DataManager::Resource>& re
 
 bool LocaleParser::parseFile(const std::shared_ptr<engine::DataManager::Resource>& resource, LocaleParser& handler)
 {
-    ReadingGuard guard(resource->getPath());
-    if (!guard.admitted)
+    const std::optional<std::string> path = resource->getPath();
+    if (!admitted(path))
         return false;
+    // The file counts as being read, on this thread, until its reading ends however it ends.
+    if (path)
+        reading.push_back(*path);
+    ++depth;
+    const core::ScopeGuard read([pushed = path.has_value()] {
+        if (pushed)
+            reading.pop_back();
+        --depth;
+    });
     xml::SAXParser parser;
     return parser.parse(handler, resource);
 }
@@ -130,7 +116,7 @@ void LocaleParser::endElement(const std::string& name)
     if (!isElement(name, "string"))
         return;
     if (!ls.open)
-        throw core::IllegalStateException(std::string("end of string without an open entry"));
+        throw core::IllegalStateException("end of string without an open entry");
     if (!locale)
         throw core::IllegalStateException("string " + ls.nameOrNull() + " outside of a locale");
     const auto text = [](bool present, const std::string& t) {

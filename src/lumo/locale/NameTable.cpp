@@ -68,7 +68,7 @@ void NameTable::write(Record& r, std::string_view name, const std::optional<std:
     // Bounding the sum bounds each length below the mark of an absent text.
     const std::size_t size = name.size() + valueSize + fontSize;
     if (size >= absent)
-        throw core::RuntimeException(std::string("locale text too long"));
+        throw core::RuntimeException("locale text too long");
     char* room = size <= textLeft && textEnd != nullptr ? textEnd : newBlock(size);
     if (room == textEnd) {
         textEnd += size;
@@ -97,7 +97,7 @@ std::string NameTable::currentName(const Record& r) const
 std::optional<std::string> NameTable::put(std::string_view name, std::shared_ptr<LocaleString> entry)
 {
     if (!entry)
-        throw core::NullPointerException(std::string("no entry to store"));
+        throw core::NullPointerException("no entry to store");
     return store(name, std::nullopt, std::nullopt, &entry);
 }
 
@@ -112,7 +112,7 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
                                             std::shared_ptr<LocaleString>* entry)
 {
     if (count >= UINT32_MAX - 1)
-        throw core::RuntimeException(std::string("string table full"));
+        throw core::RuntimeException("string table full");
     if (2 * (count + 1) > index.size())
         grow();
     const std::uint64_t hash = util::NameHash::of(name);

@@ -6,6 +6,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -19,25 +20,6 @@ namespace {
 // The media whose text is being formed on this thread. A medium's finish event names the medium as its source
 // and prints it, so without this the two texts would call each other without end.
 thread_local std::vector<const Media*> printing;
-
-class Printing {
-public:
-    explicit Printing(const Media* medium)
-        : nested(std::find(printing.begin(), printing.end(), medium) != printing.end())
-    {
-        if (!nested)
-            printing.push_back(medium);
-    }
-    Printing(const Printing&) = delete;
-    Printing& operator=(const Printing&) = delete;
-    ~Printing()
-    {
-        if (!nested)
-            printing.pop_back();
-    }
-
-    const bool nested;
-};
 
 } // namespace
 
@@ -126,7 +108,7 @@ bool Media::post(std::int32_t id)
 bool Media::post(const Cmd::Ref& command)
 {
     if (!command)
-        throw core::NullPointerException(std::string("null command"));
+        throw core::NullPointerException("null command");
     {
         // The test and the append are one step, or two threads posting the same command could both queue it.
         std::lock_guard guard(cmds.lock());
@@ -189,9 +171,10 @@ void Media::report(std::int32_t status)
 
 std::string Media::toString() const
 {
-    const Printing guard(this);
-    if (guard.nested)
+    if (std::find(printing.begin(), printing.end(), this) != printing.end())
         return core::Object::toString();
+    printing.push_back(this);
+    const core::ScopeGuard printed([] { printing.pop_back(); });
 
     std::string text = core::Object::toString() + " [";
     if (is(Type::SOUND))
@@ -228,7 +211,7 @@ std::string Media::toString() const
 void Media::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("no attributes"));
+        throw core::NullPointerException("no attributes");
     if (attributes->hasValue("event.id"))
         setEvent(std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("event.id", std::int32_t{0}), -1));
     loop(attributes->get("loop", std::int32_t{1}));

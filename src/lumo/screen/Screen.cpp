@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/KindTable.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/core/UpdateList.h"
 #include "lumo/engine/Application.h"
@@ -537,13 +538,10 @@ bool Screen::process(const std::shared_ptr<event::Event>& event)
 bool Screen::load(const std::string& file)
 {
     // Loading time must never reach the animations as frame time, however the reading ends.
-    struct AfterLoad {
-        ~AfterLoad()
-        {
-            engine::Application::GC();
-            engine::ScreenManager::getInstance()->resetUpdateTime();
-        }
-    } after;
+    const core::ScopeGuard after([] {
+        engine::Application::GC();
+        engine::ScreenManager::getInstance()->resetUpdateTime();
+    });
     ScreenXMLParser builder;
     return builder.parse(self(), file);
 }

@@ -1,6 +1,7 @@
 #include "lumo/screen/ScreenXMLParser.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/Application.h"
@@ -54,7 +55,7 @@ ScreenXMLParser::ScreenXMLParser()
 bool ScreenXMLParser::parse(const std::shared_ptr<Screen>& screen, const std::string& path)
 {
     if (!screen)
-        throw core::NullPointerException(std::string("no screen to read into"));
+        throw core::NullPointerException("no screen to read into");
     return parse(screen->getDataRes(), screen->params(), screen, path);
 }
 
@@ -62,7 +63,7 @@ bool ScreenXMLParser::parse(std::shared_ptr<engine::DataRes> resources, std::sha
                             std::shared_ptr<core::Object> root, const std::string& path)
 {
     if (!resources)
-        throw core::NullPointerException(std::string("no resource context to read with"));
+        throw core::NullPointerException("no resource context to read with");
     res = std::move(resources);
     params = std::move(parameters);
     stack.clear();
@@ -73,11 +74,8 @@ bool ScreenXMLParser::parse(std::shared_ptr<engine::DataRes> resources, std::sha
         return false;
     try {
         parser.parse(*this, resource);
-    } catch (const core::RuntimeException& failure) {
-        Log::error(this, failure);
-        return false;
-    } catch (const std::exception& failure) {
-        Log::error(this, core::RuntimeException(std::string(failure.what())));
+    } catch (const std::exception&) {
+        core::Failure::log(this, std::current_exception());
         return false;
     }
     return true;
@@ -131,13 +129,13 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
     if (Utf8::equalsIgnoreCase(name, "res")) {
         const std::optional<std::string_view> path = attributes.view("path");
         if (!path || path->empty())
-            Log::error(this, core::RuntimeException(std::string("wrong path attribute.")));
+            Log::error(this, core::RuntimeException("wrong path attribute."));
         res->addPath(std::string(path.value_or(std::string_view())));
         stack.emplace_back(res, true); // a resource context is none of the kinds
 
     } else if (Utf8::equalsIgnoreCase(name, "param")) {
         if (!params)
-            throw core::NullPointerException(std::string("no parameter set to extend"));
+            throw core::NullPointerException("no parameter set to extend");
         params->putAll(attributes);
         stack.emplace_back(params);
     } else if (name.starts_with("ref.")) {

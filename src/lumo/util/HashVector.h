@@ -34,7 +34,7 @@ private:
     static std::int32_t hashOf(const std::shared_ptr<V>& value)
     {
         if (!value)
-            throw core::NullPointerException(std::string("null value keyed by its hash code"));
+            throw core::NullPointerException("null value keyed by its hash code");
         return value->hashCode();
     }
 };
@@ -141,14 +141,14 @@ private:
     static std::int32_t keyOf(const Ref& entry)
     {
         if (!entry)
-            throw core::NullPointerException(std::string("null entry in a HashVector"));
+            throw core::NullPointerException("null entry in a HashVector");
         return entry->key;
     }
 
     static std::int32_t hashOf(const KeyObject& key)
     {
         if (!key)
-            throw core::NullPointerException(std::string("null key"));
+            throw core::NullPointerException("null key");
         return key->hashCode();
     }
 
@@ -164,7 +164,7 @@ private:
     {
         Ref entry = this->elementAt(index);
         if (!entry)
-            throw core::NullPointerException(std::string("null entry in a HashVector"));
+            throw core::NullPointerException("null entry in a HashVector");
         return entry;
     }
 

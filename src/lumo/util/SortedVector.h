@@ -366,10 +366,10 @@ protected:
         } else if constexpr (std::is_polymorphic_v<T>) {
             const auto* result = dynamic_cast<const Comparable*>(&element);
             if (result == nullptr)
-                throw core::ClassCastException(std::string("element is not Comparable"));
+                throw core::ClassCastException("element is not Comparable");
             return *result;
         } else {
-            throw core::ClassCastException(std::string("element is not Comparable"));
+            throw core::ClassCastException("element is not Comparable");
         }
     }
 

@@ -339,7 +339,7 @@ std::string StringUtil::replaceAll(std::string_view str, std::string_view from, 
 
 void StringUtil::absentItem()
 {
-    throw core::NullPointerException(std::string("combine: an item is absent"));
+    throw core::NullPointerException("combine: an item is absent");
 }
 
 } // namespace lumo::util

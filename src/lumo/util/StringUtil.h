@@ -116,7 +116,7 @@ private:
     static std::string_view present(const std::optional<T>& str)
     {
         if (!str)
-            throw core::NullPointerException(std::string("text is absent"));
+            throw core::NullPointerException("text is absent");
         return *str;
     }
 

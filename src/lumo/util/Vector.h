@@ -111,7 +111,7 @@ public:
     {
         Guard guard(mutex);
         if (elements.empty())
-            throw core::NoSuchElementException(std::string("empty list"));
+            throw core::NoSuchElementException("empty list");
         return elements.back();
     }
 
@@ -263,17 +263,17 @@ public:
     static const Comparable& comparable(const Ref& element)
     {
         if (!element)
-            throw core::NullPointerException(std::string("null element in an ordered list"));
+            throw core::NullPointerException("null element in an ordered list");
         if constexpr (std::is_base_of_v<Comparable, T>) {
             return *element;
         } else if constexpr (std::is_polymorphic_v<T>) {
             const auto* result = dynamic_cast<const Comparable*>(element.get());
             if (result == nullptr)
-                throw core::ClassCastException(std::string("element is not Comparable"));
+                throw core::ClassCastException("element is not Comparable");
             return *result;
         } else {
             // A class without virtual functions cannot be Comparable; the list must still compile for it.
-            throw core::ClassCastException(std::string("element is not Comparable"));
+            throw core::ClassCastException("element is not Comparable");
         }
     }
 

@@ -44,7 +44,7 @@ protected:
 
 private:
     // getString's text, rewritten with the digits (short enough never to leave the string's own room).
-    std::optional<std::string> text = std::string("0");
+    std::optional<std::string> text = "0";
 };
 
 } // namespace lumo::vo

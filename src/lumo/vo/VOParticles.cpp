@@ -131,7 +131,7 @@ void VOParticles::setVO(const std::shared_ptr<xml::Attributes>& definition,
                         const std::shared_ptr<engine::DataRes>& resources)
 {
     if (!definition)
-        throw core::NullPointerException(std::string("no particle item definition"));
+        throw core::NullPointerException("no particle item definition");
     img.reset();
     fimg.reset();
     vo.reset();
@@ -143,9 +143,9 @@ void VOParticles::setVO(const std::shared_ptr<xml::Attributes>& definition,
     if (upper == "IMAGE") {
         const std::optional<std::string> name = definition->get("src");
         if (!name)
-            throw core::NullPointerException(std::string("no \"src\" for the particle image"));
+            throw core::NullPointerException("no \"src\" for the particle image");
         if (!resources)
-            throw core::NullPointerException(std::string("no resources"));
+            throw core::NullPointerException("no resources");
         img = resources->getImage(*name);
         if (!img)
             throw core::NoSuchElementException("no particle image " + *name);
@@ -216,7 +216,7 @@ void VOParticles::init(const std::shared_ptr<xml::Attributes>& attributes,
     setFriction(at.get("friction.x", friction), at.get("friction.y", friction));
     if (const std::optional<std::string> item = at.get("item")) {
         if (!resources)
-            throw core::NullPointerException(std::string("no resources"));
+            throw core::NullPointerException("no resources");
         const std::shared_ptr<xml::Attributes> definition = resources->getRefData(*item);
         if (!definition)
             throw core::NullPointerException("no reference definition " + *item);

@@ -320,7 +320,7 @@ void AttributeStore::copyBorrowedIn()
 void AttributeStore::over(const AttributeStore& source, const AttributeStore& under, const Shared& shared, bool borrow)
 {
     if (&source == this)
-        throw core::IllegalArgumentException(std::string("a set cannot be assigned over from itself"));
+        throw core::IllegalArgumentException("a set cannot be assigned over from itself");
     Shared kept = shared; // shared may be base, which clear drops
     // The block is kept for the next fields; everything else starts again.
     std::unique_ptr<char[]> block = std::move(fieldBlock);

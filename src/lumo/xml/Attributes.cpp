@@ -15,14 +15,14 @@ namespace {
 const std::shared_ptr<Attributes>& requireSet(const std::shared_ptr<Attributes>& value)
 {
     if (!value)
-        throw core::NullPointerException(std::string("attribute set is null"));
+        throw core::NullPointerException("attribute set is null");
     return value;
 }
 
 // Out of line and marked cold: the reader makes a set over another for every element.
 [[noreturn, gnu::cold, gnu::noinline]] void noUnder()
 {
-    throw core::NullPointerException(std::string("attribute set is null"));
+    throw core::NullPointerException("attribute set is null");
 }
 
 // A value as the store keeps it: a nested set as the object it is.
@@ -84,7 +84,7 @@ std::string Attributes::get(std::string_view name, const std::string& defaultVal
 std::string Attributes::get(std::string_view name, const char* defaultValue) const
 {
     if (defaultValue == nullptr)
-        throw core::NullPointerException(std::string("default text is null"));
+        throw core::NullPointerException("default text is null");
     const auto value = text(name);
     return value ? std::string(*value) : std::string(defaultValue);
 }

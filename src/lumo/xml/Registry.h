@@ -98,10 +98,10 @@ public:
                                  const std::shared_ptr<engine::DataRes>& resources) const
     {
         if (!attributes)
-            throw core::NullPointerException(std::string("no attributes"));
+            throw core::NullPointerException("no attributes");
         const std::optional<std::string> name = attributes->get("class");
         if (!name)
-            throw core::NullPointerException(std::string("no \"class\" attribute"));
+            throw core::NullPointerException("no \"class\" attribute");
         const Factory factory = get(*name);
         if (!factory)
             throw core::NullPointerException("no class registered as " + *name);
@@ -124,7 +124,7 @@ public:
                                  const std::shared_ptr<engine::DataRes>& resources) const
     {
         if (!resources)
-            throw core::NullPointerException(std::string("no resources"));
+            throw core::NullPointerException("no resources");
         std::shared_ptr<Attributes> attributes = resources->getRefData(referenceName);
         if (!attributes)
             throw core::NullPointerException("no reference definition " + referenceName);

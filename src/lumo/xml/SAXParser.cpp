@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -67,7 +68,7 @@ std::int32_t parsePlainInt(const std::string& digits, int base)
 std::string convertItem(const std::string& item)
 {
     if (item.empty())
-        throw core::IllegalArgumentException(std::string("empty replacement text"));
+        throw core::IllegalArgumentException("empty replacement text");
     if (item[0] != '#')
         return item;
     const bool hex = item.compare(0, 3, "#0x") == 0;
@@ -89,7 +90,7 @@ std::vector<std::string> convert(const std::vector<std::string>& items)
 const std::string& requireTo(const std::optional<std::string>& to)
 {
     if (!to)
-        throw core::NullPointerException(std::string("replacement without \"to\""));
+        throw core::NullPointerException("replacement without \"to\"");
     return *to;
 }
 
@@ -179,7 +180,7 @@ struct SAXParser::Document {
         // before reading the tag.
         ctxt = xmlCreateIOParserCtxt(&sax, this, &onRead, nullptr, this, XML_CHAR_ENCODING_UTF8);
         if (ctxt == nullptr)
-            throw core::RuntimeException(std::string("cannot create the XML parser"));
+            throw core::RuntimeException("cannot create the XML parser");
         // SAX1 keeps namespaces off; it replaces the element callbacks with libxml2's own, so ours go in after.
         // No XML_PARSE_NOENT and no external subset callback: nothing outside the document is ever loaded.
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_SAX1);
@@ -385,7 +386,7 @@ struct SAXParser::Document {
         if (!resource) {
             const std::shared_ptr<engine::DataManager> source = engine::DataManager::getInstance();
             if (!source)
-                throw core::NullPointerException(std::string("no resource source installed"));
+                throw core::NullPointerException("no resource source installed");
             resource = source->getResource(*path);
         }
         if (!resource) {
@@ -507,15 +508,12 @@ bool SAXParser::read(SAXHandler& handler, const std::shared_ptr<engine::DataMana
         return false;
 
     // The file stays in the set while it is read, so that an include along the chain can see it.
-    struct Mark {
-        Reading& reading;
-        std::optional<std::string> key;
-        ~Mark()
-        {
-            if (key)
-                reading.erase(*key);
-        }
-    } mark{*reading, key && reading->insert(*key).second ? key : std::nullopt};
+    Reading& chain = *reading;
+    const bool marked = key && chain.insert(*key).second;
+    const core::ScopeGuard mark([&chain, &key, marked] {
+        if (marked)
+            chain.erase(*key);
+    });
 
     Document doc(*this, handler);
     try {
@@ -598,7 +596,7 @@ bool SAXParser::setReplacement(SAXParser& reader, const std::optional<std::strin
     reader.replaceText = reader.replaceAttr->find(";text") != std::string::npos;
 
     if (!chars)
-        throw core::NullPointerException(std::string("replacement without \"chars\""));
+        throw core::NullPointerException("replacement without \"chars\"");
     const std::vector<std::string> fromItems = util::StringUtil::split(*chars, ";");
     const std::vector<std::string> toItems = util::StringUtil::split(requireTo(to), ";");
     if (fromItems.size() != toItems.size()) {

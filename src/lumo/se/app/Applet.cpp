@@ -1,5 +1,6 @@
 #include "lumo/se/app/Applet.h"
 
+#include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/Render.h"
 #include "lumo/core/RuntimeException.h"
@@ -54,10 +55,8 @@ void Applet::init()
 {
     try {
         initialize();
-    } catch (const lumo::core::RuntimeException& failure) {
-        Log::error(*this, failure);
-    } catch (const std::exception& failure) {
-        Log::error(*this, failure.what());
+    } catch (const std::exception&) {
+        lumo::core::Failure::log(*this, std::current_exception());
     }
 }
 

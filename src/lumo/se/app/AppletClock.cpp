@@ -1,5 +1,7 @@
 #include "lumo/se/app/AppletClock.h"
 
+#include "lumo/util/SteadyClock.h"
+
 #include <chrono>
 #include <thread>
 
@@ -7,8 +9,7 @@ namespace lumo::se::app {
 
 std::int64_t AppletClock::now()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return lumo::util::SteadyClock::millis();
 }
 
 void AppletClock::sleep(std::int64_t ms)

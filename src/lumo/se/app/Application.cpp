@@ -1,6 +1,7 @@
 #include "lumo/se/app/Application.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/Heap.h"
 #include "lumo/core/Loading.h"
 #include "lumo/core/Log.h"
@@ -19,7 +20,6 @@
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/se/app/Display.h"
 #include "lumo/se/app/Edit.h"
-#include "lumo/se/app/Failure.h"
 #include "lumo/se/app/EventThread.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
@@ -29,6 +29,7 @@
 #include "lumo/se/engine/MediaPlayer.h"
 #include "lumo/se/engine/Storage.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/SteadyClock.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VObject.h"
 
@@ -76,11 +77,7 @@ bool endsWith(const std::string& text, std::string_view end)
 Application::Clock Application::Clock::system()
 {
     Clock clock;
-    clock.now = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
+    clock.now = [] { return lumo::util::SteadyClock::millis(); };
     clock.sleep = [](std::int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     return clock;
 }
@@ -304,7 +301,7 @@ void Application::openFirstScreen()
             return;
         }
     } catch (...) {
-        Failure::log(*this, std::current_exception());
+        lumo::core::Failure::log(*this, std::current_exception());
     }
     throw failure(start ? "'" + *startScreen + "' (setting 'screen') failed while it was built"
                         : "setting 'screen' names no screen: '" + *startScreen + "'");
@@ -494,7 +491,7 @@ void Application::onClose()
             if (!opened)
                 Log::error(*this, "onclose screen not opened: " + *confirm);
         } catch (...) {
-            Failure::log(*this, std::current_exception());
+            lumo::core::Failure::log(*this, std::current_exception());
         }
         if (opened) {
             if (displayView())
@@ -522,7 +519,7 @@ bool Application::runStep(const std::function<void()>& action)
         action();
         return true;
     } catch (...) {
-        Failure::log(*this, std::current_exception());
+        lumo::core::Failure::log(*this, std::current_exception());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "lumo/se/app/DebugKeys.h"
 
+#include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/RuntimeException.h"
 #include "lumo/engine/LocaleManager.h"
@@ -28,10 +29,8 @@ void onMain(Host& host, std::function<void()> action)
     host.mainQueue().post([action = std::move(action)] {
         try {
             action();
-        } catch (const lumo::core::RuntimeException& failure) {
-            lumo::core::Log::error(failure);
-        } catch (const std::exception& failure) {
-            lumo::core::Log::error(std::string("debug key : ") + failure.what());
+        } catch (const std::exception&) {
+            lumo::core::Failure::log(std::current_exception());
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "lumo/font/Font.h"
 #include "lumo/ivo/VOEditBox.h"
 #include "lumo/se/app/KeyTranslation.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/util/Numeric.h"
 
@@ -51,12 +52,10 @@ LineEdit fieldFor(const std::shared_ptr<ivo::VOEditBox>& box, const geom::Affine
 
 std::string clipboardText()
 {
-    char* text = SDL_GetClipboardText();
+    const core::SdlText text(SDL_GetClipboardText());
     if (text == nullptr)
         return {};
-    std::string out(text);
-    SDL_free(text);
-    return out;
+    return std::string(text.get());
 }
 
 void setClipboardText(const std::string& text)

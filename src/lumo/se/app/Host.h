@@ -30,7 +30,7 @@ class Host {
 public:
     // The loading screen and the lock its updates are made under; painting it holds the same lock.
     struct Loading {
-        std::shared_ptr<core::Visible> screen;
+        std::shared_ptr<lumo::core::Visible> screen;
         std::shared_ptr<std::recursive_mutex> lock;
     };
 
@@ -46,7 +46,7 @@ public:
     virtual std::shared_ptr<Window> getWindow() = 0;
 
     // An image of the application's own resources (letterbox tile, cursors, icon), or none.
-    virtual std::shared_ptr<core::Image> getImage(std::string_view name) = 0;
+    virtual std::shared_ptr<lumo::core::Image> getImage(std::string_view name) = 0;
 
     // The loading screen when it exists and is visible; an empty screen otherwise.
     virtual Loading visibleLoading() = 0;

@@ -232,7 +232,7 @@ void ClipArea::shapeVertices(const geom::AffineTransform& t, const geom::Shape& 
         tidy(out);
         return;
     }
-    throw lumo::core::IllegalArgumentException(std::string("cannot clip to this kind of shape"));
+    throw lumo::core::IllegalArgumentException("cannot clip to this kind of shape");
 }
 
 void ClipArea::setRect(const geom::AffineTransform& t, double x, double y, double w, double h)

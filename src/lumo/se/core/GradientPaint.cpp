@@ -18,14 +18,9 @@ void addStop(cairo_pattern_t* pattern, double offset, std::int32_t argb)
 GradientPaint::GradientPaint(float x1, float y1, std::int32_t argb1, float x2, float y2, std::int32_t argb2)
     : source(cairo_pattern_create_linear(x1, y1, x2, y2))
 {
-    addStop(source, 0.0, argb1);
-    addStop(source, 1.0, argb2);
-    cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
-}
-
-GradientPaint::~GradientPaint()
-{
-    cairo_pattern_destroy(source);
+    addStop(source.get(), 0.0, argb1);
+    addStop(source.get(), 1.0, argb2);
+    cairo_pattern_set_extend(source.get(), CAIRO_EXTEND_PAD);
 }
 
 } // namespace lumo::se::core

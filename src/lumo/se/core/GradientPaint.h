@@ -1,10 +1,9 @@
 #pragma once
 
 #include "lumo/core/Paint.h"
+#include "lumo/se/core/Handles.h"
 
 #include <cstdint>
-
-typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace lumo::se::core {
 
@@ -13,14 +12,13 @@ namespace lumo::se::core {
 class GradientPaint : public lumo::core::Paint {
 public:
     GradientPaint(float x1, float y1, std::int32_t argb1, float x2, float y2, std::int32_t argb2);
-    ~GradientPaint() override;
     GradientPaint(const GradientPaint&) = delete;
     GradientPaint& operator=(const GradientPaint&) = delete;
 
-    cairo_pattern_t* pattern() const { return source; }
+    cairo_pattern_t* pattern() const { return source.get(); }
 
 private:
-    cairo_pattern_t* source;
+    CairoPattern source;
 };
 
 } // namespace lumo::se::core

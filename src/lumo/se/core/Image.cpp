@@ -27,51 +27,31 @@ std::string sizeText(std::int32_t w, std::int32_t h)
 }
 
 // A new transparent ARGB32 surface, or null when Cairo cannot make one of that size.
-cairo_surface_t* tryNewSurface(std::int32_t w, std::int32_t h)
+CairoSurface tryNewSurface(std::int32_t w, std::int32_t h)
 {
     if (w < 0 || h < 0)
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
     return surface;
 }
 
-cairo_surface_t* newSurface(std::int32_t w, std::int32_t h)
+CairoSurface newSurface(std::int32_t w, std::int32_t h)
 {
-    cairo_surface_t* surface = tryNewSurface(w, h);
+    CairoSurface surface = tryNewSurface(w, h);
     if (surface == nullptr)
         throw IllegalArgumentException("no image of " + sizeText(w, h));
     return surface;
 }
 
-// Owns a surface until it is handed on, so that a failure in between releases it.
-struct SurfaceRef {
-    cairo_surface_t* surface;
-    explicit SurfaceRef(cairo_surface_t* s) : surface(s) {}
-    ~SurfaceRef() { cairo_surface_destroy(surface); }
-    SurfaceRef(const SurfaceRef&) = delete;
-    SurfaceRef& operator=(const SurfaceRef&) = delete;
-    cairo_surface_t* release() { return std::exchange(surface, nullptr); }
-};
-
-// A drawing context on a surface for one operation. Cairo reports its failures through the context's status,
-// which only an out-of-memory condition can set for the operations used here.
-struct Context {
-    cairo_t* cr;
-    explicit Context(cairo_surface_t* target) : cr(cairo_create(target)) {}
-    ~Context() { cairo_destroy(cr); }
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
-    void check() const
-    {
-        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-            throw lumo::core::RuntimeException(std::string("drawing failed: ") +
-                                               cairo_status_to_string(cairo_status(cr)));
-    }
-};
+// Cairo reports its failures through the context's status, which only an out-of-memory condition can set for
+// the operations used here.
+void check(cairo_t* cr)
+{
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        throw lumo::core::RuntimeException(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+}
 
 std::uint32_t* row(cairo_surface_t* surface, std::int32_t y)
 {
@@ -82,19 +62,19 @@ std::uint32_t* row(cairo_surface_t* surface, std::int32_t y)
 }
 
 // A pixel buffer holding a copy of the w × h rectangle of source at (x, y); the rectangle lies inside.
-cairo_surface_t* copyOf(cairo_surface_t* source, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+CairoSurface copyOf(cairo_surface_t* source, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
-    cairo_surface_t* copy = newSurface(w, h);
+    CairoSurface copy = newSurface(w, h);
     if (w > 0 && h > 0) {
         cairo_surface_flush(source);
         for (std::int32_t j = 0; j < h; ++j)
-            std::memcpy(row(copy, j), row(source, y + j) + x, static_cast<std::size_t>(w) * 4);
-        cairo_surface_mark_dirty(copy);
+            std::memcpy(row(copy.get(), j), row(source, y + j) + x, static_cast<std::size_t>(w) * 4);
+        cairo_surface_mark_dirty(copy.get());
     }
     return copy;
 }
 
-cairo_surface_t* copyOf(cairo_surface_t* source)
+CairoSurface copyOf(cairo_surface_t* source)
 {
     return copyOf(source, 0, 0, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
 }
@@ -111,24 +91,14 @@ const Image& hostImage(const lumo::core::Image& image)
 // (and their images decoded) on worker threads.
 std::mutex decodeLock;
 
-struct SdlSurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SdlSurface = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
-
 } // namespace
 
 Image::Image(cairo_surface_t* src, bool pixelBuffer) : src(src), buffer(pixelBuffer) {}
 
-Image::~Image()
-{
-    cairo_surface_destroy(src);
-}
-
 std::shared_ptr<Image> Image::CreateImage(std::int32_t w, std::int32_t h)
 {
-    SurfaceRef surface(newSurface(w, h));
-    auto image = std::make_shared<Image>(surface.surface, true);
+    CairoSurface surface = newSurface(w, h);
+    auto image = std::make_shared<Image>(surface.get(), true);
     surface.release();
     return image;
 }
@@ -152,22 +122,22 @@ std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
     decoded.reset();
     if (!argb)
         return nullptr;
-    SurfaceRef surface(tryNewSurface(argb->w, argb->h));
-    if (surface.surface == nullptr)
+    CairoSurface surface = tryNewSurface(argb->w, argb->h);
+    if (surface == nullptr)
         return nullptr;
     if (SDL_MUSTLOCK(argb.get()) && SDL_LockSurface(argb.get()) != 0)
         return nullptr;
     const auto* pixels = static_cast<const unsigned char*>(argb->pixels);
     for (std::int32_t j = 0; j < argb->h; ++j) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(j) * argb->pitch);
-        std::uint32_t* out = row(surface.surface, j);
+        std::uint32_t* out = row(surface.get(), j);
         for (std::int32_t i = 0; i < argb->w; ++i)
             out[i] = Pixels::premultiply(in[i]);
     }
     if (SDL_MUSTLOCK(argb.get()))
         SDL_UnlockSurface(argb.get());
-    cairo_surface_mark_dirty(surface.surface);
-    auto image = std::make_shared<Image>(surface.surface, false);
+    cairo_surface_mark_dirty(surface.get());
+    auto image = std::make_shared<Image>(surface.get(), false);
     surface.release();
     return image;
 }
@@ -176,12 +146,12 @@ cairo_surface_t* Image::live() const
 {
     if (src == nullptr)
         throw lumo::core::IllegalStateException("image used after dispose");
-    return src;
+    return src.get();
 }
 
-void Image::replaceSource(cairo_surface_t* surface, bool pixelBuffer) const
+void Image::replaceSource(CairoSurface surface, bool pixelBuffer) const
 {
-    cairo_surface_destroy(std::exchange(src, surface));
+    src = std::move(surface);
     buffer = pixelBuffer;
 }
 
@@ -190,7 +160,7 @@ cairo_surface_t* Image::editable() const
     cairo_surface_t* source = live();
     if (!buffer)
         replaceSource(copyOf(source), true);
-    return src;
+    return src.get();
 }
 
 void Image::checkRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const
@@ -227,8 +197,8 @@ std::shared_ptr<lumo::core::Image> Image::copy(bool deep)
 {
     cairo_surface_t* source = live();
     if (deep) {
-        SurfaceRef surface(copyOf(source));
-        auto image = std::make_shared<Image>(surface.surface, true);
+        CairoSurface surface = copyOf(source);
+        auto image = std::make_shared<Image>(surface.get(), true);
         surface.release();
         return image;
     }
@@ -246,7 +216,7 @@ std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32
     if (w < 0 || h < 0 || static_cast<std::uint64_t>(pixels.size()) < static_cast<std::uint64_t>(w) * h)
         throw IllegalArgumentException(std::to_string(pixels.size()) + " pixels for " + sizeText(w, h));
     auto image = CreateImage(w, h);
-    cairo_surface_t* target = image->src;
+    cairo_surface_t* target = image->surface();
     for (std::int32_t j = 0; j < h; ++j) {
         std::uint32_t* out = row(target, j);
         const std::int32_t* in = pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
@@ -261,8 +231,8 @@ std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t x, std::int32
                                                       std::int32_t h)
 {
     checkRect(x, y, w, h);
-    SurfaceRef surface(copyOf(src, x, y, w, h));
-    auto image = std::make_shared<Image>(surface.surface, true);
+    CairoSurface surface = copyOf(src.get(), x, y, w, h);
+    auto image = std::make_shared<Image>(surface.get(), true);
     surface.release();
     return image;
 }
@@ -278,12 +248,12 @@ void Image::draw(const lumo::core::Image& image, std::int32_t x, std::int32_t y)
     cairo_surface_t* target = editable();
     cairo_surface_t* source = other.live();
     // Drawing a surface onto itself reads pixels already written; draw from a copy instead.
-    SurfaceRef self(source == target ? copyOf(source) : nullptr);
-    Context g(target);
-    cairo_set_source_surface(g.cr, self.surface != nullptr ? self.surface : source, x, y);
-    cairo_set_operator(g.cr, CAIRO_OPERATOR_OVER);
-    cairo_paint(g.cr);
-    g.check();
+    const CairoSurface self = source == target ? copyOf(source) : nullptr;
+    const CairoContext g(cairo_create(target));
+    cairo_set_source_surface(g.get(), self != nullptr ? self.get() : source, x, y);
+    cairo_set_operator(g.get(), CAIRO_OPERATOR_OVER);
+    cairo_paint(g.get());
+    check(g.get());
 }
 
 std::int32_t Image::getHeight() const
@@ -324,7 +294,7 @@ void Image::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t 
     if (first < 0 || end > static_cast<std::int64_t>(pixels.size()))
         throw IndexOutOfBoundsException("rows from offset " + std::to_string(offset) + " by " +
                                         std::to_string(scan) + " outside " + std::to_string(pixels.size()));
-    cairo_surface_t* source = src;
+    cairo_surface_t* source = src.get();
     cairo_surface_flush(source);
     for (std::int32_t j = 0; j < h; ++j) {
         const std::uint32_t* in = row(source, y + j) + x;
@@ -348,15 +318,14 @@ void Image::mask(const lumo::core::Image& image)
         throw IllegalArgumentException("empty mask");
     // A repeating pattern tiles the mask from the corner in one pass. Destination-in is unbounded in Cairo:
     // drawing the tiles one by one would clear everything outside the last one.
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    Context g(target);
-    cairo_set_source(g.cr, pattern);
-    cairo_pattern_destroy(pattern);
-    cairo_set_operator(g.cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_paint(g.cr);
-    g.check();
+    const CairoPattern pattern(cairo_pattern_create_for_surface(source));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+    const CairoContext g(cairo_create(target));
+    cairo_set_source(g.get(), pattern.get());
+    cairo_set_operator(g.get(), CAIRO_OPERATOR_DEST_IN);
+    cairo_paint(g.get());
+    check(g.get());
 }
 
 void Image::overlay(std::int32_t argb)
@@ -366,12 +335,12 @@ void Image::overlay(std::int32_t argb)
     const float strength = static_cast<float>(value >> 24) / 255.0f;
     if (strength == 0.0f)
         return;
-    Context g(target);
-    cairo_set_source_rgb(g.cr, static_cast<double>(value >> 16 & 0xFF) / 255.0,
+    const CairoContext g(cairo_create(target));
+    cairo_set_source_rgb(g.get(), static_cast<double>(value >> 16 & 0xFF) / 255.0,
                          static_cast<double>(value >> 8 & 0xFF) / 255.0, static_cast<double>(value & 0xFF) / 255.0);
-    cairo_set_operator(g.cr, CAIRO_OPERATOR_ATOP);
-    cairo_paint_with_alpha(g.cr, strength);
-    g.check();
+    cairo_set_operator(g.get(), CAIRO_OPERATOR_ATOP);
+    cairo_paint_with_alpha(g.get(), strength);
+    check(g.get());
 }
 
 void Image::scale(float factor, bool smooth)
@@ -386,23 +355,22 @@ void Image::scale(std::int32_t w, std::int32_t h, bool smooth)
     cairo_surface_t* source = live();
     if (w < 0 || h < 0)
         throw IllegalArgumentException("scale to " + sizeText(w, h));
-    SurfaceRef scaled(newSurface(w, h));
+    CairoSurface scaled = newSurface(w, h);
     const std::int32_t sw = cairo_image_surface_get_width(source);
     const std::int32_t sh = cairo_image_surface_get_height(source);
     if (w > 0 && h > 0 && sw > 0 && sh > 0) {
-        Context g(scaled.surface);
-        cairo_scale(g.cr, static_cast<double>(w) / sw, static_cast<double>(h) / sh);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+        const CairoContext g(cairo_create(scaled.get()));
+        cairo_scale(g.get(), static_cast<double>(w) / sw, static_cast<double>(h) / sh);
+        const CairoPattern pattern(cairo_pattern_create_for_surface(source));
         // Padding keeps the edge pixels from blending with the transparent outside.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-        cairo_set_source(g.cr, pattern);
-        cairo_pattern_destroy(pattern);
-        cairo_set_operator(g.cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(g.cr);
-        g.check();
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_set_source(g.get(), pattern.get());
+        cairo_set_operator(g.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(g.get());
+        check(g.get());
     }
-    replaceSource(scaled.release(), false);
+    replaceSource(std::move(scaled), false);
 }
 
 } // namespace lumo::se::core

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "lumo/core/Image.h"
+#include "lumo/se/core/Handles.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace lumo::se::core {
 
@@ -24,7 +23,6 @@ public:
     // Takes over one reference to src, an image surface in ARGB32; pixelBuffer tells whether the image may edit
     // it in place.
     Image(cairo_surface_t* src, bool pixelBuffer);
-    ~Image() override;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -37,7 +35,7 @@ public:
     static std::shared_ptr<Image> Decode(std::span<const std::uint8_t> bytes);
 
     // The current source; it changes when the image is first edited, scaled or disposed (null then).
-    cairo_surface_t* surface() const { return src; }
+    cairo_surface_t* surface() const { return src.get(); }
 
     // Whether the source is a pixel buffer of this image (and of its shallow copies).
     bool isMutable() const { return buffer; }
@@ -70,9 +68,9 @@ protected:
     // The source, or an IllegalStateException after dispose.
     cairo_surface_t* live() const;
 
-    // Makes surface (whose reference this image takes over) the source, releasing the old one. Const because
+    // Makes surface the source, releasing the old one. Const because
     // reading one pixel of a decoded image replaces its source too.
-    void replaceSource(cairo_surface_t* surface, bool pixelBuffer) const;
+    void replaceSource(CairoSurface surface, bool pixelBuffer) const;
 
     // The pixel buffer, made first when the source is not one.
     cairo_surface_t* editable() const;
@@ -80,7 +78,7 @@ protected:
 private:
     void checkRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const;
 
-    mutable cairo_surface_t* src;
+    mutable CairoSurface src;
     mutable bool buffer;
 };
 

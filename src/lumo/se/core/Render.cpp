@@ -75,21 +75,11 @@ Render::Render(cairo_t* context) : filter(CAIRO_FILTER_GOOD)
     setGraphics(context);
 }
 
-Render::~Render()
-{
-    for (std::size_t i = 0; i < depth; ++i) {
-        if (states[i].face != nullptr)
-            cairo_font_face_destroy(states[i].face);
-    }
-    destroy();
-}
+Render::~Render() = default;
 
 void Render::setGraphics(cairo_t* context)
 {
-    if (context != nullptr)
-        cairo_reference(context);
-    destroy();
-    g = context;
+    g.reset(context != nullptr ? cairo_reference(context) : nullptr);
     // A context comes with its own state; the render's view of it starts over (the stack stays).
     kept.setToIdentity();
     degenerate = false;
@@ -98,22 +88,20 @@ void Render::setGraphics(cairo_t* context)
     clipped = false;
     clipChanged();
     if (g != nullptr) {
-        cairo_identity_matrix(g);
-        cairo_reset_clip(g);
+        cairo_identity_matrix(g.get());
+        cairo_reset_clip(g.get());
     }
 }
 
 cairo_t* Render::getGraphics() const
 {
     syncMatrix();
-    return g;
+    return g.get();
 }
 
 void Render::destroy()
 {
-    if (g != nullptr)
-        cairo_destroy(g);
-    g = nullptr;
+    g.reset();
 }
 
 void Render::setAliasing(bool flag)
@@ -130,10 +118,10 @@ cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 {
     const Image* host = std::get<0>(HostImages::find(&image));
     if (host == nullptr)
-        throw lumo::core::IllegalArgumentException(std::string("not an image of this host"));
+        throw lumo::core::IllegalArgumentException("not an image of this host");
     cairo_surface_t* surface = host->surface();
     if (surface == nullptr)
-        throw lumo::core::IllegalStateException(std::string("image disposed"));
+        throw lumo::core::IllegalStateException("image disposed");
     return surface;
 }
 
@@ -152,7 +140,7 @@ void Render::syncMatrix() const
     if (!matrixPending || g == nullptr || degenerate)
         return;
     const cairo_matrix_t m = toCairo(kept);
-    cairo_set_matrix(g, &m);
+    cairo_set_matrix(g.get(), &m);
     matrixPending = false;
 }
 
@@ -178,32 +166,32 @@ void Render::applyClip()
 {
     if (g == nullptr)
         return;
-    cairo_reset_clip(g);
+    cairo_reset_clip(g.get());
     if (!clipped && !degenerate)
         return;
     // The area is in device space: clip without the transform, then put it back.
-    cairo_identity_matrix(g);
-    cairo_new_path(g);
+    cairo_identity_matrix(g.get());
+    cairo_new_path(g.get());
     double x0 = 0;
     double y0 = 0;
     double x1 = 0;
     double y1 = 0;
     if (degenerate || clipArea.isEmpty()) {
-        cairo_rectangle(g, 0, 0, 0, 0);
+        cairo_rectangle(g.get(), 0, 0, 0, 0);
     } else if (clipArea.deviceBox(x0, y0, x1, y1)) {
-        cairo_rectangle(g, x0, y0, x1 - x0, y1 - y0);
+        cairo_rectangle(g.get(), x0, y0, x1 - x0, y1 - y0);
     } else {
         bool first = true;
         for (const ClipArea::Vertex& v : clipArea.vertices()) {
             if (first)
-                cairo_move_to(g, v.x, v.y);
+                cairo_move_to(g.get(), v.x, v.y);
             else
-                cairo_line_to(g, v.x, v.y);
+                cairo_line_to(g.get(), v.x, v.y);
             first = false;
         }
-        cairo_close_path(g);
+        cairo_close_path(g.get());
     }
-    cairo_clip(g);
+    cairo_clip(g.get());
     matrixPending = true;
 }
 
@@ -212,20 +200,20 @@ double Render::applySource()
     const double alpha = composite.xorMode ? 1.0 : static_cast<double>(composite.alpha);
     if (source.pattern == nullptr) {
         const std::uint32_t c = source.argb;
-        cairo_set_source_rgba(g, channel(c, 16), channel(c, 8), channel(c, 0), channel(c, 24) * alpha);
+        cairo_set_source_rgba(g.get(), channel(c, 16), channel(c, 8), channel(c, 0), channel(c, 24) * alpha);
         return 1.0;
     }
     cairo_pattern_set_filter(source.pattern, static_cast<cairo_filter_t>(filter));
-    cairo_set_source(g, source.pattern);
+    cairo_set_source(g.get(), source.pattern);
     return alpha;
 }
 
 void Render::setStroke(bool squareCaps)
 {
-    cairo_set_line_width(g, 1.0);
-    cairo_set_line_cap(g, squareCaps ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(g, CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(g, 10.0);
+    cairo_set_line_width(g.get(), 1.0);
+    cairo_set_line_cap(g.get(), squareCaps ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(g.get(), CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(g.get(), 10.0);
 }
 
 void Render::finish(Mode mode)
@@ -234,30 +222,29 @@ void Render::finish(Mode mode)
         xorPath(mode);
         return;
     }
-    cairo_set_fill_rule(g, mode == Mode::FillEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(g.get(), mode == Mode::FillEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     const double alpha = applySource();
     if (alpha >= 1.0) {
         if (mode == Mode::Stroke)
-            cairo_stroke(g);
+            cairo_stroke(g.get());
         else
-            cairo_fill(g);
+            cairo_fill(g.get());
         return;
     }
     // A paint other than a colour cannot carry the extra alpha itself: paint through the shape with it.
     if (mode == Mode::Stroke) {
-        cairo_path_t* path = cairo_copy_path(g);
-        cairo_new_path(g);
-        cairo_push_group(g);
-        cairo_append_path(g, path);
-        cairo_stroke(g);
-        cairo_pop_group_to_source(g);
-        cairo_paint_with_alpha(g, alpha);
-        cairo_path_destroy(path);
+        const CairoPath path(cairo_copy_path(g.get()));
+        cairo_new_path(g.get());
+        cairo_push_group(g.get());
+        cairo_append_path(g.get(), path.get());
+        cairo_stroke(g.get());
+        cairo_pop_group_to_source(g.get());
+        cairo_paint_with_alpha(g.get(), alpha);
     } else {
-        cairo_save(g);
-        cairo_clip(g);
-        cairo_paint_with_alpha(g, alpha);
-        cairo_restore(g);
+        cairo_save(g.get());
+        cairo_clip(g.get());
+        cairo_paint_with_alpha(g.get(), alpha);
+        cairo_restore(g.get());
     }
 }
 
@@ -268,10 +255,10 @@ void Render::finish(Mode mode)
 // transparent pixels stay transparent.
 void Render::xorPath(Mode mode)
 {
-    cairo_surface_t* target = cairo_get_target(g);
+    cairo_surface_t* target = cairo_get_target(g.get());
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-        cairo_new_path(g);
+        cairo_new_path(g.get());
         return;
     }
     double ux0 = 0;
@@ -279,21 +266,21 @@ void Render::xorPath(Mode mode)
     double ux1 = 0;
     double uy1 = 0;
     if (mode == Mode::Stroke)
-        cairo_stroke_extents(g, &ux0, &uy0, &ux1, &uy1);
+        cairo_stroke_extents(g.get(), &ux0, &uy0, &ux1, &uy1);
     else
-        cairo_fill_extents(g, &ux0, &uy0, &ux1, &uy1);
+        cairo_fill_extents(g.get(), &ux0, &uy0, &ux1, &uy1);
     // The device box of the shape's user-space box, inside the surface and the clip.
     double dx0 = 0;
     double dy0 = 0;
     double dx1 = 0;
     double dy1 = 0;
-    cairo_clip_extents(g, &dx0, &dy0, &dx1, &dy1); // user space too; intersected below
+    cairo_clip_extents(g.get(), &dx0, &dy0, &dx1, &dy1); // user space too; intersected below
     ux0 = std::max(ux0, dx0);
     uy0 = std::max(uy0, dy0);
     ux1 = std::min(ux1, dx1);
     uy1 = std::min(uy1, dy1);
     if (!(ux1 > ux0 && uy1 > uy0)) {
-        cairo_new_path(g);
+        cairo_new_path(g.get());
         return;
     }
     const double xs[] = {ux0, ux1, ux1, ux0};
@@ -305,7 +292,7 @@ void Render::xorPath(Mode mode)
     for (int i = 0; i < 4; ++i) {
         double x = xs[i];
         double y = ys[i];
-        cairo_user_to_device(g, &x, &y);
+        cairo_user_to_device(g.get(), &x, &y);
         bx0 = i == 0 ? x : std::min(bx0, x);
         by0 = i == 0 ? y : std::min(by0, y);
         bx1 = i == 0 ? x : std::max(bx1, x);
@@ -318,14 +305,16 @@ void Render::xorPath(Mode mode)
     const int x1 = std::clamp(util::Numeric::toInt(std::ceil(bx1)), 0, width);
     const int y1 = std::clamp(util::Numeric::toInt(std::ceil(by1)), 0, height);
     if (x1 <= x0 || y1 <= y0) {
-        cairo_new_path(g);
+        cairo_new_path(g.get());
         return;
     }
 
-    cairo_path_t* path = cairo_copy_path(g);
-    cairo_new_path(g);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
-    cairo_t* m = cairo_create(mask);
+    CairoPath path(cairo_copy_path(g.get()));
+    cairo_new_path(g.get());
+    const CairoSurface maskOwner(cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0));
+    cairo_surface_t* mask = maskOwner.get();
+    CairoContext mOwner(cairo_create(mask));
+    cairo_t* m = mOwner.get();
     cairo_set_antialias(m, CAIRO_ANTIALIAS_NONE);
     cairo_translate(m, -x0, -y0);
     if (clipped) {
@@ -345,18 +334,18 @@ void Render::xorPath(Mode mode)
     cairo_matrix_init_translate(&shift, -x0, -y0);
     cairo_matrix_multiply(&user, &user, &shift);
     cairo_set_matrix(m, &user);
-    cairo_append_path(m, path);
-    cairo_path_destroy(path);
+    cairo_append_path(m, path.get());
+    path.reset();
     if (mode == Mode::Stroke) {
-        cairo_set_line_width(m, cairo_get_line_width(g));
-        cairo_set_line_cap(m, cairo_get_line_cap(g));
-        cairo_set_line_join(m, cairo_get_line_join(g));
+        cairo_set_line_width(m, cairo_get_line_width(g.get()));
+        cairo_set_line_cap(m, cairo_get_line_cap(g.get()));
+        cairo_set_line_join(m, cairo_get_line_join(g.get()));
         cairo_stroke(m);
     } else {
         cairo_set_fill_rule(m, mode == Mode::FillEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_fill(m);
     }
-    cairo_destroy(m);
+    mOwner.reset();
     cairo_surface_flush(mask);
 
     const std::uint32_t colour = source.pattern == nullptr ? source.argb : static_cast<std::uint32_t>(color);
@@ -375,7 +364,6 @@ void Render::xorPath(Mode mode)
         }
     }
     cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
-    cairo_surface_destroy(mask);
 }
 
 // ---- the engine's operations
@@ -384,10 +372,10 @@ void Render::clearRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 {
     if (!drawable() || w <= 0 || h <= 0)
         return;
-    cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(g, x, y, w, h);
-    cairo_fill(g);
-    cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+    cairo_set_operator(g.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(g.get(), x, y, w, h);
+    cairo_fill(g.get());
+    cairo_set_operator(g.get(), CAIRO_OPERATOR_OVER);
 }
 
 void Render::clip(const geom::Shape& shape)
@@ -436,20 +424,20 @@ bool Render::arcPath(double x, double y, double w, double h, std::int32_t startA
     const double a1 = -start * std::numbers::pi / 180.0;
     const double a2 = -(start + extent) * std::numbers::pi / 180.0;
     cairo_matrix_t saved;
-    cairo_get_matrix(g, &saved);
-    cairo_new_path(g);
-    cairo_translate(g, x + w / 2.0, y + h / 2.0);
-    cairo_scale(g, w / 2.0, h / 2.0);
+    cairo_get_matrix(g.get(), &saved);
+    cairo_new_path(g.get());
+    cairo_translate(g.get(), x + w / 2.0, y + h / 2.0);
+    cairo_scale(g.get(), w / 2.0, h / 2.0);
     if (pie)
-        cairo_move_to(g, 0.0, 0.0);
+        cairo_move_to(g.get(), 0.0, 0.0);
     if (extent >= 0.0)
-        cairo_arc_negative(g, 0.0, 0.0, 1.0, a1, a2);
+        cairo_arc_negative(g.get(), 0.0, 0.0, 1.0, a1, a2);
     else
-        cairo_arc(g, 0.0, 0.0, 1.0, a1, a2);
+        cairo_arc(g.get(), 0.0, 0.0, 1.0, a1, a2);
     if (pie)
-        cairo_close_path(g);
+        cairo_close_path(g.get());
     // The path is fixed in device space; the stroke is measured in the render's own user space.
-    cairo_set_matrix(g, &saved);
+    cairo_set_matrix(g.get(), &saved);
     return true;
 }
 
@@ -500,16 +488,16 @@ void Render::showText(std::int32_t x, std::int32_t y)
 {
     if (!drawable() || text.empty())
         return;
-    cairo_new_path(g);
-    cairo_move_to(g, x, y);
+    cairo_new_path(g.get());
+    cairo_move_to(g.get(), x, y);
     if (composite.xorMode || (source.pattern != nullptr && composite.alpha < 1.0F)) {
-        cairo_text_path(g, text.c_str());
+        cairo_text_path(g.get(), text.c_str());
         finish(Mode::Fill);
         return;
     }
     applySource();
-    cairo_show_text(g, text.c_str());
-    cairo_new_path(g);
+    cairo_show_text(g.get(), text.c_str());
+    cairo_new_path(g.get());
 }
 
 void Render::drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y)
@@ -558,69 +546,69 @@ void Render::drawPart(const lumo::core::Image& image, double dx1, double dy1, do
     const double fx = (dx2 - dx1) / (sx2 - sx1);
     const double fy = (dy2 - dy1) / (sy2 - sy1);
     if (fx == 1.0 && fy == 1.0) {
-        cairo_set_source_surface(g, surface, dx1 - sx1, dy1 - sy1);
+        cairo_set_source_surface(g.get(), surface, dx1 - sx1, dy1 - sy1);
     } else {
         // User space to image: undo the destination corner, the scale (negative when mirrored), then the
         // source corner.
-        cairo_set_source_surface(g, surface, 0.0, 0.0);
+        cairo_set_source_surface(g.get(), surface, 0.0, 0.0);
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, sx1, sy1);
         cairo_matrix_scale(&m, 1.0 / fx, 1.0 / fy);
         cairo_matrix_translate(&m, -dx1, -dy1);
-        cairo_pattern_set_matrix(cairo_get_source(g), &m);
+        cairo_pattern_set_matrix(cairo_get_source(g.get()), &m);
     }
-    cairo_pattern_set_filter(cairo_get_source(g), static_cast<cairo_filter_t>(filter));
+    cairo_pattern_set_filter(cairo_get_source(g.get()), static_cast<cairo_filter_t>(filter));
     // Images are drawn in paint mode whatever the compositing state: XOR applies to shapes and text.
     const double alpha = composite.xorMode ? 1.0 : static_cast<double>(composite.alpha);
     const bool whole = std::min(sx1, sx2) <= 0.0 && std::min(sy1, sy2) <= 0.0 && std::max(sx1, sx2) >= w &&
                        std::max(sy1, sy2) >= h;
     if (whole) {
         // The pattern ends at the image's edges: painting it covers exactly the destination.
-        cairo_paint_with_alpha(g, alpha);
+        cairo_paint_with_alpha(g.get(), alpha);
         return;
     }
-    cairo_new_path(g);
-    cairo_rectangle(g, std::min(dx1, dx2), std::min(dy1, dy2), std::abs(dx2 - dx1), std::abs(dy2 - dy1));
+    cairo_new_path(g.get());
+    cairo_rectangle(g.get(), std::min(dx1, dx2), std::min(dy1, dy2), std::abs(dx2 - dx1), std::abs(dy2 - dy1));
     if (alpha >= 1.0) {
-        cairo_fill(g);
+        cairo_fill(g.get());
         return;
     }
-    cairo_save(g);
-    cairo_clip(g);
-    cairo_paint_with_alpha(g, alpha);
-    cairo_restore(g);
+    cairo_save(g.get());
+    cairo_clip(g.get());
+    cairo_paint_with_alpha(g.get(), alpha);
+    cairo_restore(g.get());
 }
 
 void Render::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     if (!drawable())
         return;
-    cairo_new_path(g);
+    cairo_new_path(g.get());
     if (x1 == x2 && y1 == y2) {
         // Cairo gives a line without length no ends at all; the line is its one pixel.
-        cairo_rectangle(g, x1, y1, 1.0, 1.0);
+        cairo_rectangle(g.get(), x1, y1, 1.0, 1.0);
         finish(Mode::Fill);
         return;
     }
     // Through pixel centres with square ends, so both end pixels are covered, one pixel wide.
-    cairo_move_to(g, x1 + 0.5, y1 + 0.5);
-    cairo_line_to(g, x2 + 0.5, y2 + 0.5);
+    cairo_move_to(g.get(), x1 + 0.5, y1 + 0.5);
+    cairo_line_to(g.get(), x2 + 0.5, y2 + 0.5);
     setStroke(true);
     finish(Mode::Stroke);
 }
 
 void Render::polygonPath(std::span<const geom::Point> polygon, double offset)
 {
-    cairo_new_path(g);
+    cairo_new_path(g.get());
     bool first = true;
     for (const geom::Point& p : polygon) {
         if (first)
-            cairo_move_to(g, p.x + offset, p.y + offset);
+            cairo_move_to(g.get(), p.x + offset, p.y + offset);
         else
-            cairo_line_to(g, p.x + offset, p.y + offset);
+            cairo_line_to(g.get(), p.x + offset, p.y + offset);
         first = false;
     }
-    cairo_close_path(g);
+    cairo_close_path(g.get());
 }
 
 void Render::drawPolygon(std::span<const geom::Point> polygon)
@@ -636,15 +624,15 @@ void Render::drawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 {
     if (!drawable() || w < 0 || h < 0)
         return;
-    cairo_new_path(g);
+    cairo_new_path(g.get());
     if (w == 0 || h == 0) {
         // The outline of a flat rectangle is a line of its pixels.
-        cairo_rectangle(g, x, y, w + 1.0, h + 1.0);
+        cairo_rectangle(g.get(), x, y, w + 1.0, h + 1.0);
         finish(Mode::Fill);
         return;
     }
     // A one-pixel outline through the pixel centres: columns x and x + w, rows y and y + h.
-    cairo_rectangle(g, x + 0.5, y + 0.5, w, h);
+    cairo_rectangle(g.get(), x + 0.5, y + 0.5, w, h);
     setStroke(false);
     finish(Mode::Stroke);
 }
@@ -670,8 +658,8 @@ void Render::fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 {
     if (!drawable() || w <= 0 || h <= 0)
         return;
-    cairo_new_path(g);
-    cairo_rectangle(g, x, y, w, h);
+    cairo_new_path(g.get());
+    cairo_rectangle(g.get(), x, y, w, h);
     finish(Mode::Fill);
 }
 
@@ -715,7 +703,7 @@ void Render::reset()
 {
     filter = hintQuality ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
     if (g != nullptr)
-        cairo_set_antialias(g, hintAliasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_set_antialias(g.get(), hintAliasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     kept.setToIdentity();
     color = 0;
     pcolor = 0;
@@ -745,14 +733,13 @@ void Render::restore(std::int32_t mask)
     }
     if ((states & FONT) != 0 && s.face != nullptr) {
         if (g != nullptr) {
-            cairo_set_font_face(g, s.face);
+            cairo_set_font_face(g.get(), s.face.get());
             cairo_matrix_t m;
             cairo_matrix_init(&m, s.fontMatrix[0], s.fontMatrix[1], s.fontMatrix[2], s.fontMatrix[3],
                               s.fontMatrix[4], s.fontMatrix[5]);
-            cairo_set_font_matrix(g, &m);
+            cairo_set_font_matrix(g.get(), &m);
         }
-        cairo_font_face_destroy(s.face);
-        s.face = nullptr;
+        s.face.reset();
     }
     if ((states & CLIP) != 0 && s.clipVersion != clipVersion) {
         clipped = s.clipped;
@@ -790,9 +777,9 @@ void Render::save(std::int32_t mask)
         s.clipVersion = clipVersion;
     }
     if ((states & FONT) != 0 && g != nullptr) {
-        s.face = cairo_font_face_reference(cairo_get_font_face(g));
+        s.face.reset(cairo_font_face_reference(cairo_get_font_face(g.get())));
         cairo_matrix_t m;
-        cairo_get_font_matrix(g, &m);
+        cairo_get_font_matrix(g.get(), &m);
         const double values[] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
         std::copy(std::begin(values), std::end(values), s.fontMatrix);
     }
@@ -860,7 +847,7 @@ void Render::setPaint(std::shared_ptr<lumo::core::Paint> paint)
     else if (const auto* gradient = dynamic_cast<const GradientPaint*>(paint.get()))
         pattern = gradient->pattern();
     else
-        throw lumo::core::IllegalArgumentException(std::string("not a paint of this host"));
+        throw lumo::core::IllegalArgumentException("not a paint of this host");
     source.paint = std::move(paint);
     source.pattern = pattern;
 }

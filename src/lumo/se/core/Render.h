@@ -3,6 +3,7 @@
 #include "lumo/core/Render.h"
 #include "lumo/geom/AffineTransform.h"
 #include "lumo/se/core/ClipArea.h"
+#include "lumo/se/core/Handles.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +12,6 @@
 #include <string_view>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_pattern cairo_pattern_t;
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace lumo::se::core {
 
@@ -124,7 +121,7 @@ private:
         bool clipped = false;
         ClipArea clip;
         std::uint64_t clipVersion = 0;
-        cairo_font_face_t* face = nullptr; // one reference while saved
+        CairoFontFace face; // one reference while saved
         double fontMatrix[6] = {};
         geom::AffineTransform transform;
     };
@@ -157,7 +154,7 @@ private:
     std::string compositeText() const;
     std::string sourceText() const;
 
-    cairo_t* g = nullptr;
+    CairoContext g;
     geom::AffineTransform kept;
     bool degenerate = false; // kept cannot be inverted: nothing is drawn
     mutable bool matrixPending = false; // the context's matrix lags behind kept

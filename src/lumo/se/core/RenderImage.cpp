@@ -23,9 +23,8 @@ std::shared_ptr<RenderImage> RenderImage::CreateImage(std::int32_t w, std::int32
 
 std::shared_ptr<lumo::core::Render> RenderImage::getRender()
 {
-    cairo_t* context = cairo_create(editable());
-    render->setGraphics(context); // drops the previous call's context
-    cairo_destroy(context);
+    const CairoContext context(cairo_create(editable()));
+    render->setGraphics(context.get()); // drops the previous call's context
     return render;
 }
 

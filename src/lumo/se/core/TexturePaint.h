@@ -1,8 +1,7 @@
 #pragma once
 
 #include "lumo/core/Paint.h"
-
-typedef struct _cairo_pattern cairo_pattern_t;
+#include "lumo/se/core/Handles.h"
 
 namespace lumo::core {
 class Image;
@@ -17,14 +16,13 @@ class TexturePaint : public lumo::core::Paint {
 public:
     // A host image (Render::SurfaceOf); an empty image is an IllegalArgumentException.
     explicit TexturePaint(const lumo::core::Image& image);
-    ~TexturePaint() override;
     TexturePaint(const TexturePaint&) = delete;
     TexturePaint& operator=(const TexturePaint&) = delete;
 
-    cairo_pattern_t* pattern() const { return source; }
+    cairo_pattern_t* pattern() const { return source.get(); }
 
 private:
-    cairo_pattern_t* source;
+    CairoPattern source;
 };
 
 } // namespace lumo::se::core

@@ -1,6 +1,7 @@
 #include "lumo/se/engine/FontManager.h"
 
 #include "lumo/engine/DataRes.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/font/SystemFont.h"
 #include "lumo/se/font/SystemFontBmpWrapper.h"
 #include "lumo/xml/Attributes.h"
@@ -19,15 +20,8 @@ std::shared_ptr<FontManager> FontManager::Install()
 
 std::shared_ptr<lumo::font::SystemFont> FontManager::getSystemFont()
 {
-    cairo_scaled_font_t* native = font::SystemFont::decode(std::nullopt);
-    try {
-        auto wrapper = std::make_shared<font::SystemFontBmpWrapper>(native);
-        cairo_scaled_font_destroy(native);
-        return wrapper;
-    } catch (...) {
-        cairo_scaled_font_destroy(native);
-        throw;
-    }
+    const core::CairoScaledFont native(font::SystemFont::decode(std::nullopt));
+    return std::make_shared<font::SystemFontBmpWrapper>(native.get());
 }
 
 std::shared_ptr<lumo::font::SystemFont> FontManager::getSystemFont(

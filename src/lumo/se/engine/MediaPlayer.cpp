@@ -61,7 +61,7 @@ std::vector<std::uint8_t> readAll(std::istream& in, std::size_t limit)
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (bytes.size() + got > limit)
-            throw se::media::midi::InvalidMIDIDataException(std::string("MIDI file too large"));
+            throw se::media::midi::InvalidMIDIDataException("MIDI file too large");
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
     }
     return bytes;
@@ -120,7 +120,7 @@ void MediaPlayer::Initialize(const xml::Attributes& settings)
         mixer = GetMixer();
         core::Log::note("Mixer : " + mixer->name());
     } catch (const core::RuntimeException& e) {
-        core::Log::note(std::string("Mixer : none"));
+        core::Log::note("Mixer : none");
         core::Log::warning(e.what());
         core::Log::warning("DISABLED");
         setEnabled(false);
@@ -207,7 +207,7 @@ bool MediaPlayer::Test(const std::shared_ptr<Mixer>& mixer)
     core::Log::note("test line : " + info.toString());
     try {
         if (!mixer)
-            throw core::NullPointerException(std::string("no mixer"));
+            throw core::NullPointerException("no mixer");
         const std::shared_ptr<se::media::OutputLine> line = mixer->getLine(info);
         line->open(format);
         Test(*line);
@@ -318,7 +318,7 @@ void MediaPlayer::controlChange(const se::media::midi::ShortMessage& message)
 
 void MediaPlayer::dump()
 {
-    throw core::UnsupportedOperationException(std::string("Not supported yet."));
+    throw core::UnsupportedOperationException("Not supported yet.");
 }
 
 bool MediaPlayer::play(const MediaRef& medium, std::int32_t loops)

@@ -415,7 +415,7 @@ void PropertyFile::read(std::istream& in, xml::Attributes& table)
             throw IOException("stream longer than " + std::to_string(maxBytes) + " bytes");
     }
     if (in.bad())
-        throw IOException(std::string("cannot read stream"));
+        throw IOException("cannot read stream");
     parse(bytes, table);
 }
 

@@ -443,7 +443,7 @@ bool Storage::loadProfile(const std::string& name)
         saveable = false;
     }
     if (name.empty()) {
-        Log::warning(std::string("empty profile name"));
+        Log::warning("empty profile name");
         return false;
     }
     const std::string path = playerFile(name);

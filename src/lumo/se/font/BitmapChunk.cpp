@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Render.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/core/Image.h"
 #include "lumo/se/font/SystemFont.h"
 #include "lumo/util/Numeric.h"
@@ -18,7 +19,7 @@ using util::Utf8;
 
 BitmapChunk::BitmapChunk(std::shared_ptr<SystemFont> systemFont)
     : font(systemFont ? std::move(systemFont)
-                      : throw lumo::core::NullPointerException(std::string("an atlas needs a font"))),
+                      : throw lumo::core::NullPointerException("an atlas needs a font")),
       fheight(font->getHeight())
 {
     std::lock_guard guard(mutex);
@@ -31,11 +32,12 @@ void BitmapChunk::grow(std::int32_t h)
         img = core::Image::CreateImage(BMP_WIDTH, h);
     } else if (bh < h) {
         auto taller = core::Image::CreateImage(BMP_WIDTH, h);
-        cairo_t* g = cairo_create(taller->surface());
-        cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(g, img->surface(), 0, 0);
-        cairo_paint(g);
-        cairo_destroy(g);
+        {
+            const core::CairoContext g(cairo_create(taller->surface()));
+            cairo_set_operator(g.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(g.get(), img->surface(), 0, 0);
+            cairo_paint(g.get());
+        }
         img = std::move(taller);
     } else {
         return;
@@ -55,11 +57,10 @@ const geom::Rectangle& BitmapChunk::cellOf(char32_t c)
         lx = 0;
         grow(Numeric::wrapAdd(ly, fheight));
     }
-    cairo_t* g = cairo_create(img->surface());
-    font->prepare(g);
-    font->draw(g, static_cast<float>(lx), static_cast<float>(ly), std::u32string_view(&c, 1));
-    const cairo_status_t status = cairo_status(g);
-    cairo_destroy(g);
+    const core::CairoContext g(cairo_create(img->surface()));
+    font->prepare(g.get());
+    font->draw(g.get(), static_cast<float>(lx), static_cast<float>(ly), std::u32string_view(&c, 1));
+    const cairo_status_t status = cairo_status(g.get());
     if (status != CAIRO_STATUS_SUCCESS)
         throw lumo::core::IllegalStateException(std::string("drawing into the glyph atlas failed : ") +
                                                 cairo_status_to_string(status));

@@ -4,6 +4,7 @@
 #include "lumo/core/Log.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/se/core/Pixels.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/core/Render.h"
 #include "lumo/se/font/FontName.h"
 #include "lumo/util/Numeric.h"
@@ -33,23 +34,17 @@ using util::Utf8;
 
 namespace {
 
-struct FaceRelease {
-    void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
-};
-struct ScaledRelease {
-    void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
-};
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using FacePtr = std::unique_ptr<cairo_font_face_t, FaceRelease>;
-using ScaledPtr = std::unique_ptr<cairo_scaled_font_t, ScaledRelease>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+using core::CairoContext;
+using core::CairoFontFace;
+using core::CairoFontOptions;
+using core::CairoPattern;
+using core::CairoScaledFont;
+using core::CairoSurface;
 
 // What glyphs are filled with: a colour, or a texture repeated from the top-left corner of the line box.
 struct Fill {
     std::uint32_t color = 0xFFFFFFFFu;
-    SurfacePtr texture;
+    CairoSurface texture;
 };
 
 // A font file's face and everything it lives on. Cairo destroys the face it made over it when the last scaled
@@ -57,16 +52,8 @@ struct Fill {
 // too. Each file has a library of its own, so that faces opened and closed on different threads share nothing.
 struct FileFace {
     std::vector<unsigned char> bytes;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-
-    ~FileFace()
-    {
-        if (face != nullptr)
-            FT_Done_Face(face);
-        if (library != nullptr)
-            FT_Done_FreeType(library);
-    }
+    core::FtLibrary library; // declared before the face, so that it goes after it
+    core::FtFace face;
 };
 
 const cairo_user_data_key_t fileFaceKey{};
@@ -161,15 +148,14 @@ void setFill(cairo_t* g, const Fill& fill)
         return;
     }
     // A pattern of its own per call: the font is shared, and only the texture's pixels are.
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(fill.texture.get());
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    const CairoPattern pattern(cairo_pattern_create_for_surface(fill.texture.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     // Whole texels, as a texture paint draws them, and no blending of the last row into the first one.
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_set_source(g, pattern);
-    cairo_pattern_destroy(pattern);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+    cairo_set_source(g, pattern.get());
 }
 
-ScaledPtr scaledFont(cairo_font_face_t* face, float size, bool antialias)
+CairoScaledFont scaledFont(cairo_font_face_t* face, float size, bool antialias)
 {
     if (!(size > 0.0f) || !std::isfinite(size))
         throw lumo::core::IllegalArgumentException("Invalid font size : " + std::to_string(size));
@@ -177,37 +163,35 @@ ScaledPtr scaledFont(cairo_font_face_t* face, float size, bool antialias)
     cairo_matrix_init_scale(&fontMatrix, size, size);
     cairo_matrix_t ctm;
     cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = cairo_font_options_create();
+    const CairoFontOptions options(cairo_font_options_create());
     // Whole-pixel advances and line metrics, and the same outlines whatever the desktop's settings.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-    ScaledPtr font(cairo_scaled_font_create(face, &fontMatrix, &ctm, options));
-    cairo_font_options_destroy(options);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options.get(), antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    CairoScaledFont font(cairo_scaled_font_create(face, &fontMatrix, &ctm, options.get()));
     const cairo_status_t status = cairo_scaled_font_status(font.get());
     if (status != CAIRO_STATUS_SUCCESS)
         throw lumo::core::IllegalStateException(std::string("font creation failed : ") + cairo_status_to_string(status));
     return font;
 }
 
-FacePtr faceForName(const FontName& name, bool bold)
+CairoFontFace faceForName(const FontName& name, bool bold)
 {
     const std::string family = name.platformFamily();
     std::lock_guard guard(fontconfigLock());
-    FcPattern* wanted = FcPatternCreate();
-    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(wanted, FC_SLANT, name.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
+    core::FcPatternOwner wanted(FcPatternCreate());
+    FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(wanted.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(wanted.get(), FC_SLANT, name.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+    FcDefaultSubstitute(wanted.get());
     FcResult result = FcResultNoMatch;
     // The platform's closest installed font; its own rules embolden or slant one that lacks the style.
-    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
+    const core::FcPatternOwner found(FcFontMatch(nullptr, wanted.get(), &result));
+    wanted.reset();
     if (found == nullptr)
         throw lumo::core::IllegalStateException("no installed font for " + family);
-    FacePtr face(cairo_ft_font_face_create_for_pattern(found));
-    FcPatternDestroy(found);
+    CairoFontFace face(cairo_ft_font_face_create_for_pattern(found.get()));
     if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
         throw lumo::core::IllegalStateException("font face creation failed for " + family);
     return face;
@@ -231,32 +215,35 @@ std::vector<unsigned char> readAll(std::istream& in, const std::string& name)
 }
 
 // The face of a font file's first font, or null when the bytes are no outline font FreeType reads.
-FacePtr faceFromBytes(std::vector<unsigned char> bytes)
+CairoFontFace faceFromBytes(std::vector<unsigned char> bytes)
 {
     auto file = std::make_unique<FileFace>();
     file->bytes = std::move(bytes);
-    if (FT_Init_FreeType(&file->library) != 0)
-        throw lumo::core::IllegalStateException(std::string("FreeType could not start"));
-    if (FT_New_Memory_Face(file->library, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0,
-                           &file->face) != 0)
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        throw lumo::core::IllegalStateException("FreeType could not start");
+    file->library.reset(library);
+    FT_Face ftFace = nullptr;
+    if (FT_New_Memory_Face(library, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0, &ftFace) != 0)
         return nullptr;
-    if (!FT_IS_SCALABLE(file->face))
+    file->face.reset(ftFace);
+    if (!FT_IS_SCALABLE(ftFace))
         return nullptr;
-    FacePtr face(cairo_ft_font_face_create_for_ft_face(file->face, 0));
+    CairoFontFace face(cairo_ft_font_face_create_for_ft_face(ftFace, 0));
     if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     if (cairo_font_face_set_user_data(face.get(), &fileFaceKey, file.get(), releaseFileFace) !=
         CAIRO_STATUS_SUCCESS) {
         face.reset(); // before the FreeType face it reads
-        throw lumo::core::IllegalStateException(std::string("font face bookkeeping failed"));
+        throw lumo::core::IllegalStateException("font face bookkeeping failed");
     }
     file.release(); // the face owns it now
     return face;
 }
 
-SurfacePtr newSurface(std::int32_t w, std::int32_t h)
+CairoSurface newSurface(std::int32_t w, std::int32_t h)
 {
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw lumo::core::IllegalArgumentException("cannot make a " + std::to_string(w) + " x " + std::to_string(h) +
                                              " fill image");
@@ -266,20 +253,20 @@ SurfacePtr newSurface(std::int32_t w, std::int32_t h)
 } // namespace
 
 struct SystemFont::Native {
-    FacePtr face;
+    CairoFontFace face;
     // Drawing always anti-aliases; measuring follows "antialias". Both round advances to whole pixels, so
     // they lay text out alike.
-    ScaledPtr drawFont;
-    ScaledPtr measureFont;
+    CairoScaledFont drawFont;
+    CairoScaledFont measureFont;
     Fill paint;
     std::optional<std::uint32_t> border;
     std::optional<std::uint32_t> shadow;
 
     // Both fonts at the size, over the face they keep alive.
-    void makeFonts(FacePtr newFace, float size, bool antialias)
+    void makeFonts(CairoFontFace newFace, float size, bool antialias)
     {
         drawFont = scaledFont(newFace.get(), size, true);
-        measureFont = antialias ? ScaledPtr(cairo_scaled_font_reference(drawFont.get()))
+        measureFont = antialias ? CairoScaledFont(cairo_scaled_font_reference(drawFont.get()))
                                 : scaledFont(newFace.get(), size, false);
         face = std::move(newFace);
     }
@@ -295,11 +282,11 @@ SystemFont::SystemFont(const std::shared_ptr<xml::Attributes>& attributes,
 SystemFont::SystemFont(cairo_scaled_font_t* font) : native(std::make_unique<Native>())
 {
     if (font == nullptr || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS)
-        throw lumo::core::NullPointerException(std::string("no platform font"));
+        throw lumo::core::NullPointerException("no platform font");
     cairo_matrix_t matrix;
     cairo_scaled_font_get_font_matrix(font, &matrix);
     fsize = static_cast<float>(matrix.yy);
-    native->makeFonts(FacePtr(cairo_font_face_reference(cairo_scaled_font_get_font_face(font))), fsize, true);
+    native->makeFonts(CairoFontFace(cairo_font_face_reference(cairo_scaled_font_get_font_face(font))), fsize, true);
     measureLines();
 }
 
@@ -308,7 +295,7 @@ SystemFont::~SystemFont() = default;
 cairo_scaled_font_t* SystemFont::decode(const std::optional<std::string_view>& description)
 {
     const FontName name = FontName::decode(description);
-    const FacePtr face = faceForName(name, name.bold);
+    const CairoFontFace face = faceForName(name, name.bold);
     return scaledFont(face.get(), static_cast<float>(name.size), true).release();
 }
 
@@ -327,11 +314,11 @@ void SystemFont::init(const std::shared_ptr<xml::Attributes>& attributes,
                       const std::shared_ptr<lumo::engine::DataRes>& resources)
 {
     if (!attributes)
-        throw lumo::core::NullPointerException(std::string("no font description"));
+        throw lumo::core::NullPointerException("no font description");
     const xml::Attributes& a = *attributes;
     reset();
 
-    FacePtr face;
+    CairoFontFace face;
     float sourceSize = 1.0f; // a font file's outlines are read at one point
     const auto file = a.get("file");
     if (file) {
@@ -439,8 +426,8 @@ void SystemFont::readGradient(const xml::Attributes& a)
     }
 
     const std::int32_t height = std::max(fheight, 1);
-    SurfacePtr image = newSurface(10, height);
-    cairo_t* g = cairo_create(image.get());
+    CairoSurface image = newSurface(10, height);
+    const CairoContext g(cairo_create(image.get()));
     const auto last = static_cast<float>(height - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::int32_t y0 = Numeric::saturate<std::int32_t>(positions[i] * last);
@@ -450,10 +437,11 @@ void SystemFont::readGradient(const xml::Attributes& a)
             continue; // stops out of order fill nothing
         const auto from = static_cast<std::uint32_t>(colors[i]);
         const auto to = static_cast<std::uint32_t>(colors[i + 1]);
-        cairo_pattern_t* ramp = cairo_pattern_create_linear(0, y0, 0, y1);
+        const CairoPattern ramp(cairo_pattern_create_linear(0, y0, 0, y1));
         const auto stop = [&](double at, std::uint32_t argb) {
-            cairo_pattern_add_color_stop_rgba(ramp, at, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                                              (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+            cairo_pattern_add_color_stop_rgba(ramp.get(), at, ((argb >> 16) & 0xFF) / 255.0,
+                                              ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                                              (argb >> 24) / 255.0);
         };
         if (y0 == y1) {
             stop(0.0, to); // a ramp of no length: its one row takes the end colour
@@ -461,12 +449,10 @@ void SystemFont::readGradient(const xml::Attributes& a)
             stop(0.0, from);
             stop(1.0, to);
         }
-        cairo_set_source(g, ramp);
-        cairo_rectangle(g, 0, y0, 10, static_cast<double>(rows));
-        cairo_fill(g);
-        cairo_pattern_destroy(ramp);
+        cairo_set_source(g.get(), ramp.get());
+        cairo_rectangle(g.get(), 0, y0, 10, static_cast<double>(rows));
+        cairo_fill(g.get());
     }
-    cairo_destroy(g);
     cairo_surface_flush(image.get());
     native->paint.texture = std::move(image);
 }
@@ -487,7 +473,7 @@ void SystemFont::readMask(const xml::Attributes& a, const std::shared_ptr<lumo::
         throw lumo::core::IllegalArgumentException("empty mask image : " + *name);
     // A copy of the pixels: the font's fill must not change when the image cached in the resources does.
     const std::vector<std::int32_t> pixels = image->getRGB(0, 0, w, h);
-    SurfacePtr copy = newSurface(w, h);
+    CairoSurface copy = newSurface(w, h);
     cairo_surface_flush(copy.get());
     unsigned char* data = cairo_image_surface_get_data(copy.get());
     const int stride = cairo_image_surface_get_stride(copy.get());
@@ -567,10 +553,10 @@ void SystemFont::drawOn(lumo::core::Render& r, std::int32_t x, std::int32_t y, s
 {
     auto* desktop = dynamic_cast<se::core::Render*>(&r);
     if (desktop == nullptr)
-        throw lumo::core::ClassCastException(std::string("a system font draws on the desktop render only"));
+        throw lumo::core::ClassCastException("a system font draws on the desktop render only");
     cairo_t* g = desktop->getGraphics();
     if (g == nullptr)
-        throw lumo::core::IllegalStateException(std::string("the render has no drawing context"));
+        throw lumo::core::IllegalStateException("the render has no drawing context");
     // Everything this call changes is saved on the context's own stack, so each call has its own state.
     cairo_save(g);
     prepare(g);
@@ -651,7 +637,7 @@ std::int32_t SystemFont::getWidth(std::u32string_view s, std::int32_t from, std:
 
 void SystemFont::setMonospaced(bool)
 {
-    throw lumo::core::UnsupportedOperationException(std::string("Not supported yet."));
+    throw lumo::core::UnsupportedOperationException("Not supported yet.");
 }
 
 void* SystemFont::getNative() const

@@ -1,5 +1,6 @@
 #include "lumo/se/media/AudioFileReader.h"
 
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/media/UnsupportedAudioFileException.h"
 #include "lumo/util/Numeric.h"
 
@@ -13,13 +14,6 @@
 namespace lumo::se::media {
 
 namespace {
-
-// SDL's decoded buffer, freed however we leave.
-struct WavBuffer {
-    Uint8* bytes = nullptr;
-    Uint32 length = 0;
-    ~WavBuffer() { SDL_FreeWAV(bytes); }
-};
 
 std::int32_t little32(const Uint8* p)
 {
@@ -50,19 +44,20 @@ std::vector<std::uint8_t> floatToSigned32(const Uint8* in, std::size_t length)
 std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() > MAX_BYTES || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw UnsupportedAudioFileException(std::string("audio file too large"));
+        throw UnsupportedAudioFileException("audio file too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw)
         throw UnsupportedAudioFileException(std::string(SDL_GetError()));
     SDL_AudioSpec spec{};
-    WavBuffer wav;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav.bytes, &wav.length))
+    Uint8* decoded = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &decoded, &length))
         throw UnsupportedAudioFileException("could not get audio input stream from input stream: " +
                                             std::string(SDL_GetError()));
     const auto rate = static_cast<float>(spec.freq);
     const std::int32_t channels = spec.channels;
-    const Uint8* in = wav.bytes;
-    const std::size_t length = wav.length;
+    const se::core::SdlWav wav(decoded); // freed however we leave
+    const Uint8* in = wav.get();
     switch (spec.format) {
     case AUDIO_U8: {
         std::vector<std::uint8_t> out(in, in + length);
@@ -95,7 +90,7 @@ std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::istre
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (bytes.size() + got > MAX_BYTES)
-            throw UnsupportedAudioFileException(std::string("audio file too large"));
+            throw UnsupportedAudioFileException("audio file too large");
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
     }
     return getAudioInputStream(std::span<const std::uint8_t>(bytes));

@@ -83,7 +83,7 @@ bool DecodedSound::again(PCMStream& data, std::int32_t& loopsLeft)
         --loopsLeft;
     }
     if (!data.markSupported()) {
-        core::Log::error(*this, std::string("cannot loop: the data cannot go back to their start"));
+        core::Log::error(*this, "cannot loop: the data cannot go back to their start");
         return false;
     }
     data.reset();

@@ -5,7 +5,7 @@
 namespace lumo::se::media {
 
 // An output line could not be had: the mixer has no device behind it, or no room for another line.
-class LineUnavailableException : public core::RuntimeException {
+class LineUnavailableException : public lumo::core::RuntimeException {
 public:
     using RuntimeException::RuntimeException;
 };

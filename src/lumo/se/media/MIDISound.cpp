@@ -22,7 +22,7 @@ std::shared_ptr<MIDISound> MIDISound::create(std::span<const std::uint8_t> bytes
 {
     auto sequence = midi::MIDIFileReader::read(bytes);
     if (!synthesizer)
-        throw midi::MIDIUnavailableException(std::string("no synthesizer"));
+        throw midi::MIDIUnavailableException("no synthesizer");
     auto sequencer = std::make_shared<midi::Sequencer>(synthesizer);
     sequencer->open();
     sequencer->setSequence(std::move(sequence));
@@ -125,7 +125,7 @@ void MIDISound::setBalance(float) {}
 
 void MIDISound::setGain(float)
 {
-    throw core::UnsupportedOperationException(std::string("Not supported yet."));
+    throw core::UnsupportedOperationException("Not supported yet.");
 }
 
 void MIDISound::setListener(std::weak_ptr<lumo::media::IMediaListener> listener)

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/RuntimeException.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/se/media/LineUnavailableException.h"
 #include "lumo/se/media/OutputLine.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -26,22 +28,14 @@ std::shared_ptr<Mixer> outputMixer; // guarded by outputLock
 
 // The SDL side of a device mixer. SDL's callback carries no C++ exception out: pump is noexcept.
 struct Mixer::Device {
-    SDL_AudioDeviceID id = 0;
-    bool subsystem = false;
+    se::core::SdlSubsystem audio{SDL_INIT_AUDIO};
+    std::optional<se::core::SdlAudioDevice> opened; // closed before the subsystem shuts down
 
     static void SDLCALL callback(void* user, Uint8* stream, int len)
     {
         auto* mixer = static_cast<Mixer*>(user);
         const std::size_t frames = static_cast<std::size_t>(std::max(len, 0)) / (2 * sizeof(float));
         mixer->pump(reinterpret_cast<float*>(stream), frames);
-    }
-
-    ~Device()
-    {
-        if (id != 0)
-            SDL_CloseAudioDevice(id); // waits for a running callback to return
-        if (subsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -59,7 +53,7 @@ Mixer::~Mixer()
 std::shared_ptr<Mixer> Mixer::manual(std::string name, std::int32_t rate)
 {
     if (rate <= 0)
-        throw core::IllegalArgumentException("mixer rate " + std::to_string(rate));
+        throw lumo::core::IllegalArgumentException("mixer rate " + std::to_string(rate));
     return std::shared_ptr<Mixer>(new Mixer(std::move(name), rate));
 }
 
@@ -68,9 +62,8 @@ std::shared_ptr<Mixer> Mixer::device(const std::string& name)
     const bool byDefault = name.empty() || name == DEFAULT_NAME;
     std::shared_ptr<Mixer> mixer(new Mixer(byDefault ? std::string(DEFAULT_NAME) : name, DEFAULT_RATE));
     auto device = std::make_unique<Device>();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw core::RuntimeException(std::string("audio: ") + SDL_GetError());
-    device->subsystem = true;
+    if (!device->audio.started())
+        throw lumo::core::RuntimeException(std::string("audio: ") + SDL_GetError());
 
     SDL_AudioSpec want{};
     want.freq = DEFAULT_RATE;
@@ -81,25 +74,26 @@ std::shared_ptr<Mixer> Mixer::device(const std::string& name)
     want.userdata = mixer.get();
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the mix keeps its own format and rate.
-    device->id = SDL_OpenAudioDevice(byDefault ? nullptr : name.c_str(), 0, &want, &have, 0);
-    if (device->id == 0)
-        throw core::RuntimeException("audio device \"" + mixer->name() + "\": " + SDL_GetError());
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(byDefault ? nullptr : name.c_str(), 0, &want, &have, 0);
+    if (id == 0)
+        throw lumo::core::RuntimeException("audio device \"" + mixer->name() + "\": " + SDL_GetError());
+    device->opened.emplace(id);
     mixer->dev = std::move(device);
-    SDL_PauseAudioDevice(mixer->dev->id, 0);
+    SDL_PauseAudioDevice(id, 0);
     return mixer;
 }
 
 std::vector<std::string> Mixer::deviceNames()
 {
     std::vector<std::string> names;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const se::core::SdlSubsystem audio(SDL_INIT_AUDIO);
+    if (!audio.started())
         return names;
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i) {
         if (const char* name = SDL_GetAudioDeviceName(i, 0))
             names.emplace_back(name);
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
 
@@ -109,7 +103,7 @@ std::shared_ptr<Mixer> Mixer::output()
     if (!outputMixer) {
         try {
             outputMixer = device(DEFAULT_NAME);
-        } catch (const core::RuntimeException& failure) {
+        } catch (const lumo::core::RuntimeException& failure) {
             throw LineUnavailableException(failure.getMessage());
         }
     }
@@ -127,7 +121,7 @@ std::shared_ptr<OutputLine> Mixer::getLine(const LineInfo& info)
 {
     if (info.format && !info.format->isPlayable() &&
         !(info.format->sampleRate == AudioFormat::NOT_SPECIFIED || info.format->frameRate == AudioFormat::NOT_SPECIFIED))
-        throw core::IllegalArgumentException("no output line plays " + info.format->toString());
+        throw lumo::core::IllegalArgumentException("no output line plays " + info.format->toString());
     return std::make_shared<OutputLine>(weak_from_this(), info);
 }
 
@@ -139,7 +133,7 @@ bool Mixer::canOpenLine(std::string& failure)
         line->open(standard);
         line->close();
         return true;
-    } catch (const core::RuntimeException& e) {
+    } catch (const lumo::core::RuntimeException& e) {
         failure = e.what();
         return false;
     }
@@ -153,7 +147,7 @@ bool Mixer::isDevice() const
 void Mixer::attach(std::shared_ptr<MixerInput> input)
 {
     if (!input)
-        throw core::NullPointerException("mixer input");
+        throw lumo::core::NullPointerException("mixer input");
     std::lock_guard guard(lock);
     if (std::find(owners.begin(), owners.end(), input) != owners.end())
         return;
@@ -164,7 +158,7 @@ void Mixer::attach(std::shared_ptr<MixerInput> input)
             return;
         }
     }
-    throw core::IllegalStateException("mixer \"" + mixerName + "\" has no room for another input");
+    throw lumo::core::IllegalStateException("mixer \"" + mixerName + "\" has no room for another input");
 }
 
 void Mixer::detach(const MixerInput* input)

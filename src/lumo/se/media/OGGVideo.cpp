@@ -1,5 +1,6 @@
 #include "lumo/se/media/OGGVideo.h"
 
+#include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/se/media/vogg/Clock.h"
@@ -128,8 +129,8 @@ void OGGVideo::run()
     done.store(true);
     try {
         report(Status::FINISH);
-    } catch (const std::exception& e) { // whatever the listener does, the streams are released
-        lumo::core::Log::error(*this, std::string(e.what()));
+    } catch (const std::exception&) { // whatever the listener does, the streams are released
+        lumo::core::Failure::log(*this, std::current_exception());
     }
     release();
 }

@@ -169,7 +169,7 @@ void OutputLine::open(const AudioFormat& wanted, std::int32_t bufferSize)
         throw core::IllegalArgumentException("output line cannot play " + wanted.toString());
     auto owner = mixer.lock();
     if (!owner)
-        throw LineUnavailableException(std::string("the line's mixer is closed"));
+        throw LineUnavailableException("the line's mixer is closed");
 
     const auto frame = static_cast<std::size_t>(wanted.frameSize);
     if (bufferSize == NOT_SPECIFIED)
@@ -208,7 +208,7 @@ void OutputLine::open(const AudioFormat& wanted)
 void OutputLine::open()
 {
     if (!info.format)
-        throw core::IllegalArgumentException(std::string("an output line of any format needs one to open"));
+        throw core::IllegalArgumentException("an output line of any format needs one to open");
     open(*info.format, NOT_SPECIFIED);
 }
 

@@ -1,5 +1,6 @@
 #include "lumo/se/media/RawSound.h"
 
+#include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/se/media/LineUnavailableException.h"
@@ -210,17 +211,13 @@ void RawSound::run()
         prepare();
         report(Status::START);
         rawplay();
-    } catch (const LineUnavailableException& e) {
-        core::Log::error(*this, e);
-    } catch (const core::RuntimeException& e) {
-        core::Log::error(*this, e);
-    } catch (const std::exception& e) {
-        core::Log::error(*this, std::string(e.what()));
+    } catch (const std::exception&) {
+        lumo::core::Failure::log(*this, std::current_exception());
     }
     try {
         report(Status::FINISH);
-    } catch (const std::exception& e) { // whatever the listener does, the line must go back
-        core::Log::error(*this, std::string(e.what()));
+    } catch (const std::exception&) { // whatever the listener does, the line must go back
+        lumo::core::Failure::log(*this, std::current_exception());
     }
     release();
 }

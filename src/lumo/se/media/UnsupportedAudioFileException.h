@@ -5,7 +5,7 @@
 namespace lumo::se::media {
 
 // Bytes that no audio-file reader understands, or that hold a sound an output line cannot play.
-class UnsupportedAudioFileException : public core::RuntimeException {
+class UnsupportedAudioFileException : public lumo::core::RuntimeException {
 public:
     using RuntimeException::RuntimeException;
 };

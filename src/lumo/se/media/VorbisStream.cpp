@@ -82,7 +82,7 @@ VorbisStream::VorbisStream(std::istream& in, std::shared_ptr<const void> keepAli
     const vorbis_info* info = ov_info(&file->vf, -1);
     if (!info || info->channels < 1 || info->rate < 1) {
         ov_clear(&file->vf);
-        throw UnsupportedAudioFileException(std::string("Ogg Vorbis file without a usable format"));
+        throw UnsupportedAudioFileException("Ogg Vorbis file without a usable format");
     }
     // libvorbisfile delivers 16 bits whatever the stream says; the stream itself states no sample size.
     format = AudioFormat::pcm(static_cast<float>(info->rate), 16, info->channels, false);
@@ -109,7 +109,7 @@ std::int32_t VorbisStream::read(std::uint8_t* destination, std::int32_t length)
         if (link != file->link) {
             const vorbis_info* info = ov_info(&file->vf, link);
             if (!info || info->channels != format.channels || static_cast<float>(info->rate) != format.sampleRate)
-                throw core::IllegalStateException(std::string("Ogg Vorbis section changes the format"));
+                throw core::IllegalStateException("Ogg Vorbis section changes the format");
             file->link = link;
         }
         return static_cast<std::int32_t>(got);
@@ -124,7 +124,7 @@ bool VorbisStream::markSupported() const
 void VorbisStream::reset()
 {
     if (!markSupported())
-        throw core::IllegalStateException(std::string("Ogg Vorbis stream cannot go back"));
+        throw core::IllegalStateException("Ogg Vorbis stream cannot go back");
     const int result = ov_pcm_seek(&file->vf, 0);
     if (result < 0)
         throw core::IllegalStateException("Ogg Vorbis stream cannot go back: " + errorText(result));

@@ -15,14 +15,14 @@ Effect::Effect(std::shared_ptr<VObject> object)
 VObject& Effect::required(const std::shared_ptr<VObject>& object)
 {
     if (!object)
-        throw core::NullPointerException(std::string("no object for the effect"));
+        throw core::NullPointerException("no object for the effect");
     return *object;
 }
 
 void Effect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>&)
 {
     if (!attributes)
-        throw core::NullPointerException(std::string("no attributes"));
+        throw core::NullPointerException("no attributes");
     autokillFlag = attributes->get("autokill", autokillFlag);
 }
 

@@ -10,7 +10,7 @@ namespace {
 ivo::IVObject& interactive(const std::shared_ptr<VObject>& object)
 {
     if (!object)
-        throw core::NullPointerException(std::string("no object for the effect"));
+        throw core::NullPointerException("no object for the effect");
     auto* result = dynamic_cast<ivo::IVObject*>(object.get());
     if (result == nullptr)
         throw core::ClassCastException(object->toString() + " is not an interactive object");

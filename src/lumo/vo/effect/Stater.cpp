@@ -13,7 +13,7 @@ namespace {
 ivo::Stateable& stateable(const std::shared_ptr<VObject>& object)
 {
     if (!object)
-        throw core::NullPointerException(std::string("no object for the effect"));
+        throw core::NullPointerException("no object for the effect");
     auto* result = object->asStateable();
     if (result == nullptr)
         throw core::ClassCastException(object->toString() + " is not a Stateable");

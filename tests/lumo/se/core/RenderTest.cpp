@@ -181,7 +181,7 @@ TEST(RenderSaveRestore, FontComesBackOnlyWithItsMask)
     cairo_t* g = c.r.getGraphics();
     cairo_select_font_face(g, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(g, 10);
-    cairo_font_face_t* before = cairo_font_face_reference(cairo_get_font_face(g));
+    const lumo::se::core::CairoFontFace before(cairo_font_face_reference(cairo_get_font_face(g)));
     c.r.save(State::FONT);
     cairo_select_font_face(g, "monospace", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(g, 30);
@@ -194,8 +194,7 @@ TEST(RenderSaveRestore, FontComesBackOnlyWithItsMask)
     cairo_get_font_matrix(g, &m);
     EXPECT_EQ(m.xx, 10.0);
     EXPECT_EQ(m.yy, 10.0);
-    EXPECT_EQ(cairo_get_font_face(g), before);
-    cairo_font_face_destroy(before);
+    EXPECT_EQ(cairo_get_font_face(g), before.get());
 }
 
 TEST(RenderSaveRestore, RestoreMustMatchItsSave)

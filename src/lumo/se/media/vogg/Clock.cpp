@@ -1,5 +1,7 @@
 #include "lumo/se/media/vogg/Clock.h"
 
+#include "lumo/util/SteadyClock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -10,12 +12,7 @@ namespace {
 
 class SystemClock final : public Clock {
 public:
-    std::int64_t now() override
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    std::int64_t now() override { return lumo::util::SteadyClock::millis(); }
 
     void sleep(std::int64_t ms) override
     {

@@ -5,22 +5,15 @@
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/se/media/vogg/YCbCr.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/SteadyClock.h"
 
 #include <theora/theoradec.h>
 
-#include <chrono>
 #include <string>
 
 namespace lumo::se::media::vogg {
 
 namespace {
-
-std::int64_t wallClock()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 ogg_packet view(const Packet& packet)
 {
@@ -202,7 +195,7 @@ void TheoraDecoder::consume(const Packet& packet)
 {
     if (!ready())
         return;
-    const std::int64_t start = wallClock();
+    const std::int64_t start = lumo::util::SteadyClock::millis();
     decode(packet);
     if (!converted) { // a duplicate after skipped pictures still shows the picture they led to
         th_ycbcr_buffer buffer;
@@ -225,7 +218,7 @@ void TheoraDecoder::consume(const Packet& packet)
     }
     last = getTime(packet.granulepos);
     target->imageComplete(last);
-    lastT = wallClock();
+    lastT = lumo::util::SteadyClock::millis();
     avgT += lastT - start;
     ++avgCnt;
     if (avgCnt % 30 == 0)

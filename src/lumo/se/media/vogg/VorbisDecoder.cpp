@@ -5,23 +5,16 @@
 #include "lumo/se/media/RawSound.h"
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/SteadyClock.h"
 
 #include <vorbis/codec.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace lumo::se::media::vogg {
 
 namespace {
-
-std::int64_t wallClock()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -151,7 +144,7 @@ void VorbisDecoder::start(const Packet& packet)
 
 void VorbisDecoder::decode(const Packet& packet)
 {
-    const std::int64_t begin = wallClock();
+    const std::int64_t begin = lumo::util::SteadyClock::millis();
     ogg_packet op{};
     op.packet = const_cast<unsigned char*>(packet.data.data());
     op.bytes = static_cast<long>(packet.size());
@@ -181,7 +174,7 @@ void VorbisDecoder::decode(const Packet& packet)
         // dropped, and the video runs on its own clock.
         if (bytes > 0 && audible)
             snd->write(convbuffer.data(), 0, bytes);
-        avgT += wallClock() - begin;
+        avgT += lumo::util::SteadyClock::millis() - begin;
         ++avgCnt;
     }
 }

@@ -27,7 +27,7 @@ Spring::Spring(std::shared_ptr<VObject> object, std::int32_t x, std::int32_t y, 
     : pos(static_cast<float>(x), static_cast<float>(y)), kf(kfx, kfy), kv(kvx, kvy), src(std::move(object))
 {
     if (!src)
-        throw core::NullPointerException(std::string("no object for the spring"));
+        throw core::NullPointerException("no object for the spring");
     srcpos.move(static_cast<float>(src->x), static_cast<float>(src->y));
 }
 
