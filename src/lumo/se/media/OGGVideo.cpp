@@ -216,7 +216,7 @@ bool OGGVideo::feedBlock(Reader& reader)
         auto at = std::lower_bound(streams.begin(), streams.end(), serial,
                                    [](const auto& entry, std::int32_t key) { return entry.first < key; });
         if (at == streams.end() || at->first != serial) {
-            auto stream = std::make_shared<vogg::OggStream>(serial, fileName());
+            auto stream = std::make_shared<vogg::OggStream>(serial, fileName(), clock);
             if (paused())
                 stream->setPaused(true);
             std::lock_guard guard(streamsLock);

@@ -193,6 +193,7 @@ TEST_F(OGGVideoThreads, PauseOfFiveSecondsDropsNoPicture)
     video->update();
     const std::int64_t start = clock->now();
     ASSERT_TRUE(clock->runTo(start + 400));
+    ASSERT_TRUE(clock->settle()); // every picture due by 400 ms is shown before the count is read
     const std::int64_t shown = video->image()->frames();
     EXPECT_GE(shown, 8);
     EXPECT_LE(shown, 11);

@@ -17,7 +17,8 @@ struct OggStream::State {
     bool live = false;
 };
 
-OggStream::OggStream(std::int32_t serial, std::string file) : file(std::move(file)), os(std::make_unique<State>())
+OggStream::OggStream(std::int32_t serial, std::string file, std::shared_ptr<Clock> clock)
+    : file(std::move(file)), clock(std::move(clock)), os(std::make_unique<State>())
 {
     if (ogg_stream_init(&os->stream, serial) == 0) {
         os->live = true;
@@ -46,10 +47,10 @@ std::shared_ptr<Consumer> OggStream::chooseFor(const Packet& first, const std::s
     switch (codec) {
     case 'v':
         lumo::core::Log::debug("found VORBIS AUDIO");
-        return std::make_shared<VorbisDecoder>(file);
+        return std::make_shared<VorbisDecoder>(file, clock);
     case 't':
         lumo::core::Log::debug("found THEORA VIDEO");
-        return std::make_shared<TheoraDecoder>(image, file);
+        return std::make_shared<TheoraDecoder>(image, file, clock);
     case 's':
         lumo::core::Log::debug("found SMOKE VIDEO");
         return std::make_shared<EmptyDecoder>();

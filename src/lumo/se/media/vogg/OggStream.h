@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/se/media/vogg/Clock.h"
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/se/media/vogg/PacketBuffer.h"
 
@@ -30,8 +31,9 @@ public:
     // Packets later than this (ms) are dropped unless their decoder must see them.
     static constexpr std::int64_t LATE = 100;
 
-    // file names the video in the log lines of the stream and its decoder.
-    explicit OggStream(std::int32_t serial, std::string file = {});
+    // file names the video in the log lines of the stream and its decoder; clock is the video's, on which the
+    // decoder times its work.
+    explicit OggStream(std::int32_t serial, std::string file = {}, std::shared_ptr<Clock> clock = Clock::system());
     ~OggStream();
     OggStream(const OggStream&) = delete;
     OggStream& operator=(const OggStream&) = delete;
@@ -77,6 +79,7 @@ private:
     void fail(const char* failure) const;
 
     const std::string file;
+    const std::shared_ptr<Clock> clock;
     std::unique_ptr<State> os;
     mutable std::mutex consumerLock; // the command thread reaches the decoder through setPaused
     std::shared_ptr<Consumer> consumer;

@@ -5,7 +5,6 @@
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/se/media/vogg/YCbCr.h"
 #include "lumo/util/Numeric.h"
-#include "lumo/util/SteadyClock.h"
 
 #include <theora/theoradec.h>
 
@@ -62,8 +61,8 @@ struct TheoraDecoder::State {
     }
 };
 
-TheoraDecoder::TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file)
-    : file(std::move(file)), state(std::make_unique<State>()), target(std::move(target))
+TheoraDecoder::TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file, std::shared_ptr<Clock> clock)
+    : file(std::move(file)), clock(std::move(clock)), state(std::make_unique<State>()), target(std::move(target))
 {
 }
 
@@ -195,7 +194,7 @@ void TheoraDecoder::consume(const Packet& packet)
 {
     if (!ready())
         return;
-    const std::int64_t start = lumo::util::SteadyClock::millis();
+    const std::int64_t start = clock->now();
     decode(packet);
     if (!converted) { // a duplicate after skipped pictures still shows the picture they led to
         th_ycbcr_buffer buffer;
@@ -218,7 +217,7 @@ void TheoraDecoder::consume(const Packet& packet)
     }
     last = getTime(packet.granulepos);
     target->imageComplete(last);
-    lastT = lumo::util::SteadyClock::millis();
+    lastT = clock->now();
     avgT += lastT - start;
     ++avgCnt;
     if (avgCnt % 30 == 0)

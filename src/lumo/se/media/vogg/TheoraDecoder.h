@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/se/media/vogg/Clock.h"
 #include "lumo/se/media/vogg/Consumer.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ class ImageBuffer;
 // A stream whose headers fail is logged once and from then on discards its packets, as a foreign stream does.
 class TheoraDecoder : public Consumer {
 public:
-    // file names the video in the decoder's log lines.
-    explicit TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file = {});
+    // file names the video in the decoder's log lines; clock is the video's, on which decoding is timed.
+    explicit TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file = {},
+                           std::shared_ptr<Clock> clock = Clock::system());
     ~TheoraDecoder() override;
     TheoraDecoder(const TheoraDecoder&) = delete;
     TheoraDecoder& operator=(const TheoraDecoder&) = delete;
@@ -67,6 +69,7 @@ private:
     void error(const char* message) const;
 
     const std::string file;
+    const std::shared_ptr<Clock> clock;
     std::unique_ptr<State> state;
     const std::shared_ptr<ImageBuffer> target;
     bool converted = true; // the decoder's current picture is in the frame image already

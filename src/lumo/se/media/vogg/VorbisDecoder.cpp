@@ -5,7 +5,6 @@
 #include "lumo/se/media/RawSound.h"
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/util/Numeric.h"
-#include "lumo/util/SteadyClock.h"
 
 #include <vorbis/codec.h>
 
@@ -50,8 +49,8 @@ struct VorbisDecoder::State {
     }
 };
 
-VorbisDecoder::VorbisDecoder(std::string file)
-    : file(std::move(file)), state(std::make_unique<State>()), convbuffer(8192)
+VorbisDecoder::VorbisDecoder(std::string file, std::shared_ptr<Clock> clock)
+    : file(std::move(file)), clock(std::move(clock)), state(std::make_unique<State>()), convbuffer(8192)
 {
 }
 
@@ -144,7 +143,7 @@ void VorbisDecoder::start(const Packet& packet)
 
 void VorbisDecoder::decode(const Packet& packet)
 {
-    const std::int64_t begin = lumo::util::SteadyClock::millis();
+    const std::int64_t begin = clock->now();
     ogg_packet op{};
     op.packet = const_cast<unsigned char*>(packet.data.data());
     op.bytes = static_cast<long>(packet.size());
@@ -174,7 +173,7 @@ void VorbisDecoder::decode(const Packet& packet)
         // dropped, and the video runs on its own clock.
         if (bytes > 0 && audible)
             snd->write(convbuffer.data(), 0, bytes);
-        avgT += lumo::util::SteadyClock::millis() - begin;
+        avgT += clock->now() - begin;
         ++avgCnt;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/se/media/vogg/Clock.h"
 #include "lumo/se/media/vogg/Consumer.h"
 
 #include <atomic>
@@ -22,8 +23,8 @@ namespace lumo::se::media::vogg {
 // A stream whose headers fail is logged once and from then on discards its packets.
 class VorbisDecoder : public Consumer {
 public:
-    // file names the video in the decoder's log lines.
-    explicit VorbisDecoder(std::string file = {});
+    // file names the video in the decoder's log lines; clock is the video's, on which decoding is timed.
+    explicit VorbisDecoder(std::string file = {}, std::shared_ptr<Clock> clock = Clock::system());
     ~VorbisDecoder() override;
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
@@ -60,6 +61,7 @@ private:
     void fail(const char* message);
 
     const std::string file;
+    const std::shared_ptr<Clock> clock;
     std::unique_ptr<State> state;
     mutable std::mutex soundLock; // snd is made on the worker and paused from the command thread
     std::shared_ptr<RawSound> snd;

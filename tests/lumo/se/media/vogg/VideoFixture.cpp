@@ -92,6 +92,12 @@ bool StepClock::runTo(std::int64_t until, std::chrono::milliseconds patience)
     return true;
 }
 
+bool StepClock::settle(std::chrono::milliseconds patience)
+{
+    std::unique_lock guard(lock);
+    return moved.wait_for(guard, patience, [&] { return waiting && target > t; });
+}
+
 void StepClock::letGo()
 {
     std::lock_guard guard(lock);

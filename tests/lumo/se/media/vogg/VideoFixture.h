@@ -78,6 +78,9 @@ public:
     // Moves the clock to until, one sleep of the worker after the other; false when the worker does not sleep
     // again within patience (it ended, or hangs).
     bool runTo(std::int64_t until, std::chrono::milliseconds patience = std::chrono::seconds(10));
+    // Waits until the worker sleeps again with nothing due before its wake-up: what was due by now is done. False
+    // when it does not within patience.
+    bool settle(std::chrono::milliseconds patience = std::chrono::seconds(10));
     // From now on every sleep moves the clock itself.
     void letGo();
 
