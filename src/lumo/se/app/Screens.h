@@ -70,6 +70,7 @@ public:
         std::int32_t y = 0;
         std::int32_t w = 0;
         std::int32_t h = 0;
+        bool operator==(const Rect&) const = default;
     };
 
     // Where present puts each layer; a presenter may keep a layer's pixels (a texture) between pictures.
