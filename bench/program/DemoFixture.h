@@ -108,18 +108,22 @@ struct MediaPaused {
 };
 
 // Runs frames until a thousand in a row allocate nothing (particle systems fill up to their capacity in the
-// first seconds of a screen). Returns the frames it took.
+// first seconds of a screen). The demo lives for the whole run, so once it has been warmed up a later benchmark
+// only needs its own first frames (a new window's textures): fifty in a row then. Returns the frames it took.
 template <class F>
 int warmUp(F frame)
 {
+    static bool warm = false;
+    const int needed = warm ? 50 : 1000;
     int run = 0;
     int frames = 0;
-    while (run < 1000 && frames < 20000) {
+    while (run < needed && frames < 20000) {
         const std::size_t before = lumo::bench::allocations();
         frame();
         ++frames;
         run = lumo::bench::allocations() == before ? run + 1 : 0;
     }
+    warm = warm || run >= needed;
     return frames;
 }
 
