@@ -266,6 +266,8 @@ void Screens::present(Presenter& presenter)
     const auto top = static_cast<std::int32_t>(std::lround(x.getTranslateY()));
     const Rect place{left, top, static_cast<std::int32_t>(std::lround(x.getTranslateX() + sw * x.getScaleX())) - left,
                      static_cast<std::int32_t>(std::lround(x.getTranslateY() + sh * x.getScaleY())) - top};
+    // Smoothing only where the picture is scaled now: a renderer's filtering costs even at one to one.
+    smooth = smooth && (place.w != sw || place.h != sh);
     if (loading.screen)
         presentDirect(presenter, loading, place, smooth);
     else if (shown)
