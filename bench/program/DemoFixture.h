@@ -110,10 +110,16 @@ struct MediaPaused {
 // Runs frames until a thousand in a row allocate nothing (particle systems fill up to their capacity in the
 // first seconds of a screen). The demo lives for the whole run, so once it has been warmed up a later benchmark
 // only needs its own first frames (a new window's textures): fifty in a row then. Returns the frames it took.
+inline bool& demoWarm()
+{
+    static bool warm = false;
+    return warm;
+}
+
 template <class F>
 int warmUp(F frame)
 {
-    static bool warm = false;
+    bool& warm = demoWarm();
     const int needed = warm ? 50 : 1000;
     int run = 0;
     int frames = 0;
