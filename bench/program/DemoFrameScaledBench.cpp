@@ -3,7 +3,8 @@
 // scaled by the renderer into the letterbox. Each beside its floor, SDL doing the same with the finished picture
 // bare. Windows of the logical size (the windowed program) and of a 1920 × 1080 full screen. Run under an X
 // server (xvfb-run) to measure the renderer the program gets there, or with the dummy video driver for SDL's
-// software renderer.
+// software renderer. CPU time is the process's, all threads (a software renderer's own among them): the CPU
+// the program spends on a frame; the real time also waits for the display server.
 
 #include "DemoFixture.h"
 
@@ -139,7 +140,7 @@ void BM_DemoFrameScaledOnCpu(benchmark::State& state)
     cairo_destroy(g);
     cairo_surface_destroy(frame);
 }
-BENCHMARK(BM_DemoFrameScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The same frames, each uploaded at the logical size and scaled into the letterbox by the renderer, as the
 // window's event thread presents them.
@@ -167,7 +168,7 @@ void BM_DemoFrameScaledInRenderer(benchmark::State& state)
         lumo::bench::requireNoAllocations(state, before, "allocs/frame");
     }
 }
-BENCHMARK(BM_DemoFrameScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Floor: the finished picture scaled by Cairo into a picture of the window's size (the same smooth filter when
 // it scales), uploaded at that size and presented.
@@ -204,7 +205,7 @@ void BM_BareSdlScaledOnCpu(benchmark::State& state)
     cairo_surface_destroy(frame);
     cairo_surface_destroy(picture);
 }
-BENCHMARK(BM_BareSdlScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdlScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Floor: the finished picture uploaded at the logical size and scaled by the renderer into the letterbox
 // (linear filtering when it scales).
@@ -229,6 +230,6 @@ void BM_BareSdlScaledInRenderer(benchmark::State& state)
     SDL_DestroyTexture(texture);
     cairo_surface_destroy(picture);
 }
-BENCHMARK(BM_BareSdlScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdlScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
