@@ -8,10 +8,10 @@
 #include "lumo/se/app/Host.h"
 #include "lumo/se/app/MainQueue.h"
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/app/TexturePresenter.h"
 #include "lumo/se/app/Window.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <chrono>
 #include <exception>
@@ -272,34 +272,20 @@ void EventThread::paintCurrent()
     const std::int32_t h = screens.getHeight();
     if (w <= 0 || h <= 0)
         return;
-    if (native.frame == nullptr || cairo_image_surface_get_width(native.frame) != w ||
-        cairo_image_surface_get_height(native.frame) != h) {
-        if (native.g != nullptr)
-            cairo_destroy(native.g);
-        if (native.frame != nullptr)
-            cairo_surface_destroy(native.frame);
-        if (native.texture != nullptr)
-            SDL_DestroyTexture(native.texture);
-        native.frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        native.g = cairo_create(native.frame);
-        // The picture is opaque (Screens composes it over black), so its premultiplied pixels are the plain
-        // ones and are copied without blending.
-        native.texture = SDL_CreateTexture(native.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (native.texture != nullptr)
-            SDL_SetTextureBlendMode(native.texture, SDL_BLENDMODE_NONE);
-    }
-    if (native.texture == nullptr || cairo_status(native.g) != CAIRO_STATUS_SUCCESS)
-        return;
+    if (!native.presenter)
+        native.presenter = std::make_unique<TexturePresenter>(native.renderer);
+    // The picture is laid out in the window's own size (the unit of its mouse positions) and stretched over
+    // the whole drawable, which may have more pixels.
+    int outW = 0;
+    int outH = 0;
+    if (SDL_GetRendererOutputSize(native.renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
+        SDL_RenderSetScale(native.renderer, static_cast<float>(outW) / static_cast<float>(w),
+                           static_cast<float>(outH) / static_cast<float>(h));
     try {
-        screens.paint(native.g);
+        screens.present(*native.presenter);
     } catch (...) {
         Failure::log(std::current_exception());
     }
-    cairo_surface_flush(native.frame);
-    SDL_UpdateTexture(native.texture, nullptr, cairo_image_surface_get_data(native.frame),
-                      cairo_image_surface_get_stride(native.frame));
-    SDL_RenderClear(native.renderer);
-    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
     SDL_RenderPresent(native.renderer);
     {
         std::lock_guard guard(presentLock);
@@ -472,12 +458,7 @@ bool EventThread::isFullScreen(const std::shared_ptr<Window>& window)
 void EventThread::release(Window& window)
 {
     auto& native = window.native;
-    if (native.g != nullptr)
-        cairo_destroy(native.g);
-    if (native.frame != nullptr)
-        cairo_surface_destroy(native.frame);
-    if (native.texture != nullptr)
-        SDL_DestroyTexture(native.texture);
+    native.presenter.reset(); // its textures go before their renderer
     if (native.renderer != nullptr)
         SDL_DestroyRenderer(native.renderer);
     if (native.window != nullptr)

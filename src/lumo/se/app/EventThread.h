@@ -25,9 +25,10 @@ class Window;
 
 // The window system's event thread: the one thread that calls the platform's video functions. It creates,
 // lays out and closes the windows, reads and switches display modes, pumps the platform's events into the
-// windows' translation, and presents the surface's picture (uploaded into a texture, scaled with letterbox bars
-// by the surface) when a paint is asked for. Other threads reach the platform only through its requests: call
-// runs a request on the thread and waits for it, post queues one.
+// windows' translation, and presents the surface's picture when a paint is asked for: the last finished
+// picture, uploaded at its logical size and scaled into the letterbox by the window's renderer. Other threads
+// reach the platform only through its requests: call runs a request on the thread and waits for it, post
+// queues one.
 class EventThread {
 public:
     explicit EventThread(Host& host);

@@ -12,7 +12,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -26,11 +28,68 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The window's picture composed on the CPU: each layer drawn through Cairo, scaled by its filter.
+class CairoPresenter : public Screens::Presenter {
+public:
+    explicit CairoPresenter(cairo_t* g) : g(g) {}
+
+    void clear() override
+    {
+        cairo_save(g);
+        cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(g, 0, 0, 0);
+        cairo_paint(g);
+        cairo_restore(g);
+    }
+
+    void copy(Screens::Layer, cairo_surface_t* image, std::uint64_t, const Screens::Rect& src,
+              const Screens::Rect& dst, bool smooth) override
+    {
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
+            return;
+        cairo_save(g);
+        cairo_rectangle(g, dst.x, dst.y, dst.w, dst.h);
+        cairo_clip(g);
+        cairo_translate(g, dst.x, dst.y);
+        cairo_scale(g, static_cast<double>(dst.w) / src.w, static_cast<double>(dst.h) / src.h);
+        cairo_set_source_surface(g, image, -src.x, -src.y);
+        cairo_pattern_t* source = cairo_get_source(g);
+        cairo_pattern_set_filter(source, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        // Edge pixels repeat outward so that a scaled picture keeps hard edges against the bars.
+        cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+        cairo_paint(g);
+        cairo_restore(g);
+    }
+
+private:
+    cairo_t* g;
+};
+
 } // namespace
+
+Screens::Picture::Picture(std::int32_t w, std::int32_t h) : image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h))
+{
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_t* g = cairo_create(image);
+    render = std::make_unique<se::core::Render>(g);
+    cairo_destroy(g); // the render keeps its own reference
+}
+
+Screens::Picture::~Picture()
+{
+    render.reset();
+    cairo_surface_destroy(image);
+}
+
+bool Screens::Picture::ok() const
+{
+    return render != nullptr;
+}
 
 Screens::Screens(Host& host)
     : host(host), screens(engine::ScreenManager::getInstance()), sw(engine::ScreenManager::getScreenWidth()),
-      sh(engine::ScreenManager::getScreenHeight()), renderScreen(std::make_unique<se::core::Render>())
+      sh(engine::ScreenManager::getScreenHeight())
 {
     setSize(sw, sh);
 }
@@ -39,7 +98,6 @@ Screens::~Screens()
 {
     if (const auto open = getEdit())
         open->detach();
-    releaseBuffer();
     if (tile != nullptr)
         cairo_pattern_destroy(tile);
 }
@@ -52,8 +110,6 @@ void Screens::setRepaintRequest(RepaintRequest request)
 
 void Screens::setSize(std::int32_t w, std::int32_t h, float rate)
 {
-    width = w;
-    height = h;
     lumo::core::Log::note(*this, "SIZE: " + std::to_string(w) + "x" + std::to_string(h));
     geom::AffineTransform x;
     std::int32_t ndx = 0;
@@ -82,8 +138,11 @@ void Screens::setSize(std::int32_t w, std::int32_t h, float rate)
         x.scale(v, static_cast<double>(rate * v));
     }
     std::lock_guard guard(stateLock);
+    width = w;
+    height = h;
     dx = ndx;
     dy = ndy;
+    ++layoutVersion;
     xformValue = x;
     if (x.getScaleX() != 1.0 || x.getScaleY() != 1.0)
         correctHints = true;
@@ -114,48 +173,32 @@ geom::Point2D::Float Screens::btranslate(float x, float y) const
 
 lumo::core::Render* Screens::prepare()
 {
-    if (bimg == nullptr) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
-        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(image);
+    if (dropBuffer.exchange(false))
+        drawing.reset();
+    if (!drawing) {
+        auto picture = std::make_unique<Picture>(sw, sh);
+        if (!picture->ok())
             return nullptr;
-        }
-        bimg = image;
+        drawing = std::move(picture);
     }
-    if (!render) {
-        cairo_t* g = cairo_create(bimg);
-        render = std::make_unique<se::core::Render>(g);
-        cairo_destroy(g); // the render keeps its own reference
-    }
-    render->setAliasing(hintAliasing.load());
-    render->setQuality(hintQuality.load());
-    render->reset();
-    return render.get();
-}
-
-void Screens::releaseBuffer()
-{
-    render.reset();
-    if (bimg != nullptr) {
-        cairo_surface_destroy(bimg);
-        bimg = nullptr;
-    }
+    se::core::Render& r = *drawing->render;
+    r.setAliasing(hintAliasing.load());
+    r.setQuality(hintQuality.load());
+    r.reset();
+    return &r;
 }
 
 void Screens::reset()
 {
     lumo::core::Log::debug(*this, "RESET");
-    std::lock_guard guard(bufferLock);
-    releaseBuffer();
+    // Made anew by the drawing side before its next draw; the presenting side never waits for a draw.
+    dropBuffer = true;
 }
 
 void Screens::validate()
 {
     lumo::core::Log::note(*this, "VALIDATE");
-    {
-        std::lock_guard guard(bufferLock);
-        releaseBuffer();
-    }
+    dropBuffer = true;
     if (fstValidate.exchange(false)) {
         Host* owner = &host;
         host.mainQueue().post([owner] { owner->onActivate(); });
@@ -167,13 +210,19 @@ bool Screens::redraw(bool now)
     if (!hasVobj()) {
         const std::int64_t t0 = nowMs();
         {
-            std::lock_guard guard(bufferLock);
+            std::lock_guard drawer(drawLock);
             lumo::core::Render* r = prepare();
             if (r == nullptr)
                 return false;
             r->clearRect(0, 0, sw, sh);
             screens->show(*r);
             screens->validate();
+            cairo_surface_flush(drawing->image);
+            // The hand-over: the finished picture becomes the one to show, the one it replaces is drawn next.
+            std::lock_guard guard(bufferLock);
+            drawing->version = ++handedOver;
+            std::swap(drawing, ready);
+            readyFresh = true;
         }
         dbgDrawT += nowMs() - t0;
         ++dbgDrawCnt;
@@ -188,89 +237,137 @@ bool Screens::redraw(bool now)
     return true;
 }
 
-void Screens::fillBars(cairo_t* g)
-{
-    const std::int32_t w = width.load();
-    const std::int32_t h = height.load();
-    const std::int32_t bx = dx.load();
-    const std::int32_t by = dy.load();
-    if (bx > 0) {
-        // The second bar starts a pixel early and is a pixel wider, so an odd remainder is covered too; the
-        // picture drawn afterwards covers any overlap.
-        cairo_rectangle(g, 0, 0, bx, h);
-        cairo_rectangle(g, w - bx - 1, 0, bx + 1, h);
-    }
-    if (by > 0) {
-        cairo_rectangle(g, 0, 0, w, by);
-        cairo_rectangle(g, 0, h - by - 1, w, by + 1);
-    }
-    cairo_set_source(g, tile);
-    cairo_fill(g);
-}
-
-void Screens::paint(cairo_t* g)
+void Screens::present(Presenter& presenter)
 {
     const std::int64_t t0 = nowMs();
     geom::AffineTransform x;
     bool smooth = false;
-    Host::Loading direct;
+    Host::Loading loading;
     std::shared_ptr<vo::VObject> engineCursor;
-    cairo_save(g);
-    // Everything is composed over opaque black, so the picture handed to the window is opaque and its
-    // premultiplied pixels are the plain ones.
-    cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(g, 0, 0, 0);
-    cairo_paint(g);
-    cairo_set_operator(g, CAIRO_OPERATOR_OVER);
     {
         std::lock_guard guard(stateLock);
         x = xformValue;
         smooth = correctHints;
-        direct = vobj;
+        loading = vobj;
         engineCursor = cursor;
-        if (tile != nullptr && (dx.load() > 0 || dy.load() > 0))
-            fillBars(g);
     }
-    if (!direct.screen) {
+    {
         std::lock_guard guard(bufferLock);
-        if (bimg != nullptr) {
-            cairo_matrix_t m;
-            cairo_matrix_init(&m, x.getScaleX(), x.getShearY(), x.getShearX(), x.getScaleY(), x.getTranslateX(),
-                              x.getTranslateY());
-            cairo_set_matrix(g, &m);
-            cairo_set_source_surface(g, bimg, 0, 0);
-            cairo_pattern_t* source = cairo_get_source(g);
-            cairo_pattern_set_filter(source, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-            // Edge pixels repeat outward so that a scaled picture keeps hard edges against the bars.
-            cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
-            cairo_rectangle(g, 0, 0, sw, sh);
-            cairo_fill(g);
+        if (readyFresh) {
+            std::swap(ready, shown);
+            readyFresh = false;
         }
     }
-    cairo_restore(g);
-
-    renderScreen->setGraphics(g);
-    // The render lets the window's context go however the drawing below ends.
-    struct Detach {
-        se::core::Render& render;
-        ~Detach() { render.setGraphics(nullptr); }
-    } detach{*renderScreen};
-    renderScreen->reset();
-    if (direct.screen) {
-        std::unique_lock<std::recursive_mutex> guard;
-        if (direct.lock)
-            guard = std::unique_lock(*direct.lock);
-        renderScreen->setTransform(x);
-        direct.screen->show(*renderScreen);
-    }
-    if (engineCursor && cvisible.load()) {
-        std::lock_guard guard(bufferLock);
-        renderScreen->setTransform(geom::AffineTransform());
-        engineCursor->draw(*renderScreen, cx.load() + engineCursor->getAlignDX() - engineCursor->x,
-                           cy.load() + engineCursor->getAlignDY() - engineCursor->y);
-    }
+    presenter.clear();
+    if (dx.load() > 0 || dy.load() > 0)
+        presentBars(presenter);
+    // The logical picture's place: its corners through the transform, rounded to whole pixels.
+    const auto left = static_cast<std::int32_t>(std::lround(x.getTranslateX()));
+    const auto top = static_cast<std::int32_t>(std::lround(x.getTranslateY()));
+    const Rect place{left, top, static_cast<std::int32_t>(std::lround(x.getTranslateX() + sw * x.getScaleX())) - left,
+                     static_cast<std::int32_t>(std::lround(x.getTranslateY() + sh * x.getScaleY())) - top};
+    // Smoothing only where the picture is scaled now: a renderer's filtering costs even at one to one.
+    smooth = smooth && (place.w != sw || place.h != sh);
+    if (loading.screen)
+        presentDirect(presenter, loading, place, smooth);
+    else if (shown)
+        presenter.copy(Layer::PICTURE, shown->image, shown->version, Rect{0, 0, sw, sh}, place, smooth);
+    if (engineCursor && cvisible.load())
+        presentCursor(presenter, *engineCursor);
     dbgPaintT += nowMs() - t0;
     ++dbgPaintCnt;
+}
+
+void Screens::paint(cairo_t* g)
+{
+    CairoPresenter presenter(g);
+    present(presenter);
+}
+
+void Screens::presentBars(Presenter& presenter)
+{
+    std::int32_t bx = 0;
+    std::int32_t by = 0;
+    Rect rects[4];
+    {
+        std::lock_guard guard(stateLock);
+        if (tile == nullptr)
+            return; // black, as cleared
+        const std::int32_t w = width.load();
+        const std::int32_t h = height.load();
+        bx = dx.load();
+        by = dy.load();
+        // The second bar starts a pixel early and is a pixel wider, so an odd remainder is covered too; the
+        // picture drawn afterwards covers any overlap.
+        rects[0] = {0, 0, bx, h};
+        rects[1] = {w - bx - 1, 0, bx + 1, h};
+        rects[2] = {0, 0, w, by};
+        rects[3] = {0, h - by - 1, w, by + 1};
+        if (!bars || bars->version != layoutVersion) {
+            // Tiled once per layout or tile, in the window's pixels.
+            bars.reset();
+            auto picture = std::make_unique<Picture>(w, h);
+            if (!picture->ok())
+                return;
+            cairo_t* g = picture->render->getGraphics();
+            cairo_save(g);
+            cairo_set_source(g, tile);
+            cairo_paint(g);
+            cairo_restore(g);
+            cairo_surface_flush(picture->image);
+            picture->version = layoutVersion;
+            bars = std::move(picture);
+        }
+    }
+    for (std::size_t i = bx > 0 ? 0 : 2; i < (by > 0 ? 4U : 2U); ++i)
+        presenter.copy(Layer::BARS, bars->image, bars->version, rects[i], rects[i], false);
+}
+
+void Screens::presentDirect(Presenter& presenter, const Host::Loading& loading, const Rect& place, bool smooth)
+{
+    if (!direct) {
+        auto picture = std::make_unique<Picture>(sw, sh);
+        if (!picture->ok())
+            return;
+        direct = std::move(picture);
+    }
+    se::core::Render& r = *direct->render;
+    {
+        std::unique_lock<std::recursive_mutex> guard;
+        if (loading.lock)
+            guard = std::unique_lock(*loading.lock);
+        r.reset();
+        r.clearRect(0, 0, sw, sh);
+        loading.screen->show(r);
+    }
+    cairo_surface_flush(direct->image);
+    ++direct->version;
+    presenter.copy(Layer::DIRECT, direct->image, direct->version, Rect{0, 0, sw, sh}, place, smooth);
+}
+
+void Screens::presentCursor(Presenter& presenter, vo::VObject& engineCursor)
+{
+    std::lock_guard guard(cursorLock);
+    const std::int32_t w = std::max(engineCursor.getWidth(), 1);
+    const std::int32_t h = std::max(engineCursor.getHeight(), 1);
+    if (!cursorPicture || cairo_image_surface_get_width(cursorPicture->image) < w ||
+        cairo_image_surface_get_height(cursorPicture->image) < h) {
+        cursorPicture.reset();
+        auto picture = std::make_unique<Picture>(w, h);
+        if (!picture->ok())
+            return;
+        cursorPicture = std::move(picture);
+    }
+    se::core::Render& r = *cursorPicture->render;
+    r.reset();
+    r.clearRect(0, 0, w, h);
+    engineCursor.draw(r, 0, 0);
+    cairo_surface_flush(cursorPicture->image);
+    ++cursorPicture->version;
+    // Drawn unscaled at the mouse, in the window's own pixels.
+    const Rect at{cx.load() + engineCursor.getAlignDX() - engineCursor.x,
+                  cy.load() + engineCursor.getAlignDY() - engineCursor.y, w, h};
+    presenter.copy(Layer::CURSOR, cursorPicture->image, cursorPicture->version, Rect{0, 0, w, h}, at, false);
 }
 
 void Screens::setVobj(const Host::Loading& loading)
@@ -297,6 +394,7 @@ void Screens::setTile(const std::shared_ptr<lumo::core::Image>& image)
         cairo_pattern_destroy(tile);
     tile = pattern;
     tileImage = image;
+    ++layoutVersion;
 }
 
 void Screens::setAliasing(bool on)
@@ -347,7 +445,7 @@ void Screens::updateCursor(std::int64_t step)
     if (!engineCursor)
         return;
     if (auto* updatable = engineCursor->asUpdatable()) {
-        std::lock_guard guard(bufferLock);
+        std::lock_guard guard(cursorLock);
         updatable->update(step);
     }
 }

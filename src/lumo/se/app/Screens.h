@@ -41,14 +41,16 @@ namespace lumo::se::app {
 class Edit;
 
 // The drawing surface of the window: a back buffer of the logical screen size into which the screens are drawn,
-// and the transform that maps it into the window: the identity in a window; scaled, centred and framed by
-// letterbox bars in full screen. It also draws the engine's own mouse cursor in window pixels and, while the
-// loader runs, the loading screen straight into the window instead of the back buffer.
+// and the layout that maps it into the window: the identity in a window; scaled, centred and framed by
+// letterbox bars in full screen. It also draws the engine's own mouse cursor, shown unscaled at the mouse, and,
+// while the loader runs, shows the loading screen instead of the back buffer.
 //
-// Threads: the main thread (or the loader thread) draws into the back buffer with redraw; the window system's
-// event thread composes the window's picture with paint. Both hold the back buffer's lock, so a half-drawn
-// buffer is never shown. The loading screen is painted under its own lock, which the loader holds while it
-// updates it. Lock order: the loading screen's lock, then the back buffer's.
+// Threads: the main thread (or the loader thread) draws into a picture of its own with redraw, then hands the
+// finished picture over; the window system's event thread presents the last one handed over (present). The
+// back buffer's lock is held for the hand-over only, a swap at each end, so neither thread waits for the
+// other's drawing or upload. Drawers take turns under the drawing lock. The loading screen is drawn by the
+// presenting thread under its own lock, which the loader holds while it updates it. Lock order: the loading
+// screen's lock, then the drawing lock, then the back buffer's.
 class Screens {
 public:
     // Asks the event thread for a paint: soon, or (now) before returning.
@@ -60,6 +62,32 @@ public:
         bool hidden = false;
         std::shared_ptr<lumo::core::Image> image;
         std::uint64_t version = 0;
+    };
+
+    // A rectangle in pixels.
+    struct Rect {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        bool operator==(const Rect&) const = default;
+    };
+
+    // Where present puts each layer; a presenter may keep a layer's pixels (a texture) between pictures.
+    enum class Layer { BARS, PICTURE, DIRECT, CURSOR, COUNT };
+
+    // The window's side of present: it receives the picture layer by layer, bottom to top. Images are
+    // premultiplied ARGB32; an image's version changes whenever its pixels do, so a presenter that keeps them
+    // uploads only then.
+    class Presenter {
+    public:
+        virtual ~Presenter() = default;
+        // Starts a picture of the surface's size (getWidth × getHeight), all opaque black.
+        virtual void clear() = 0;
+        // Draws the src part of the image into dst (surface pixels), scaled to it (smoothly when smooth). The
+        // cursor is blended over what is there; every other layer lies over black and may be copied.
+        virtual void copy(Layer layer, cairo_surface_t* image, std::uint64_t version, const Rect& src,
+                          const Rect& dst, bool smooth) = 0;
     };
 
     // Logical size from the screen manager; the surface starts at that size, untransformed.
@@ -88,12 +116,17 @@ public:
 
     // --- drawing ---
 
-    // Draws the visible screens into the back buffer, unless the loading screen is painted directly, and asks
-    // for a paint. False when there is no back buffer. With now the call waits for the paint, so it must not
-    // be made while holding the loading screen's lock (the paint takes it); the loader asks without now.
+    // Draws the visible screens into the back buffer, unless the loading screen is shown directly, and the
+    // engine cursor into its own picture, hands both over as finished and asks for a paint. False when there
+    // is no back buffer. With now the call waits for the paint, so it must not be made while holding the
+    // loading screen's lock (the paint takes it); the loader asks without now.
     bool redraw(bool now);
-    // Composes the window's picture into g, a context on the window's pixels (getWidth × getHeight): bars, the
-    // scaled back buffer or the loading screen, the engine cursor. Leaves every pixel opaque.
+    // Hands the window's picture to the presenter: the bars, the last finished picture or the loading screen
+    // (logical size, scaled into the letterbox), the engine cursor (unscaled at the mouse). One presenting
+    // thread at a time (the event thread).
+    void present(Presenter& presenter);
+    // Composes the same picture into g, a context on getWidth × getHeight pixels, on the CPU. Leaves every
+    // pixel opaque.
     void paint(cairo_t* g);
     // Drops the back buffer and its drawing context; the next redraw makes them again.
     void reset();
@@ -117,7 +150,7 @@ public:
     void setSystemCursor(const std::shared_ptr<lumo::core::Image>& image);
     // The engine cursor drawn at the mouse position, or none for the system cursor.
     void setCursor(const std::shared_ptr<vo::VObject>& cursor);
-    // Advances the engine cursor's animation under the back buffer's lock, so it is never drawn half-updated.
+    // Advances the engine cursor's animation under the drawing lock, so it is never drawn half-updated.
     void updateCursor(std::int64_t step);
     // The mouse position in surface pixels; returns the logical point.
     geom::Point2D::Float setCursorPos(std::int32_t x, std::int32_t y);
@@ -142,10 +175,24 @@ public:
     float dbgGetAVGDrawT(bool reset);
 
 private:
+    // A picture of its own size with a drawing context on it; the version names what it shows.
+    struct Picture {
+        Picture(std::int32_t w, std::int32_t h);
+        ~Picture();
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+        bool ok() const;
+
+        cairo_surface_t* image = nullptr;
+        std::unique_ptr<se::core::Render> render;
+        std::uint64_t version = 0;
+    };
+
     lumo::core::Render* prepare();
-    void releaseBuffer();
-    void fillBars(cairo_t* g);
-    void drawCursor();
+    // Each makes its picture anew when needed and hands it to the presenter.
+    void presentBars(Presenter& presenter);
+    void presentDirect(Presenter& presenter, const Host::Loading& loading, const Rect& place, bool smooth);
+    void presentCursor(Presenter& presenter, vo::VObject& engineCursor);
 
     Host& host;
     std::shared_ptr<lumo::engine::ScreenManager> screens;
@@ -162,6 +209,8 @@ private:
     geom::AffineTransform xformValue;
     geom::AffineTransform bxform;
     bool correctHints = false;
+    // Grows with every change of the size or the tile: the bars are drawn anew.
+    std::uint64_t layoutVersion = 1;
     Host::Loading vobj;
     std::shared_ptr<lumo::core::Image> tileImage;
     cairo_pattern_t* tile = nullptr;
@@ -170,15 +219,28 @@ private:
     RepaintRequest repaint;
     std::shared_ptr<Edit> editField;
 
-    // The back buffer and its drawing context, under bufferLock.
-    std::mutex bufferLock;
-    cairo_surface_t* bimg = nullptr;
-    std::unique_ptr<se::core::Render> render;
+    // The drawing side, under drawLock: the back buffer being drawn.
+    std::mutex drawLock;
+    std::unique_ptr<Picture> drawing;
+    std::atomic<bool> dropBuffer{false};
     std::atomic<bool> hintAliasing{true};
     std::atomic<bool> hintQuality{true};
 
-    // Event thread only.
-    std::unique_ptr<se::core::Render> renderScreen;
+    // The hand-over, under bufferLock: the last finished pictures, fresh until the presenting side takes them.
+    std::mutex bufferLock;
+    std::unique_ptr<Picture> ready;
+    bool readyFresh = false;
+    std::uint64_t handedOver = 0;
+
+    // The engine cursor's animation state: advanced by the frame loop, drawn by the presenting side.
+    std::mutex cursorLock;
+
+    // The presenting side (one thread at a time): the picture shown, the loading screen's, the cursor's, the
+    // bars'.
+    std::unique_ptr<Picture> shown;
+    std::unique_ptr<Picture> direct;
+    std::unique_ptr<Picture> cursorPicture;
+    std::unique_ptr<Picture> bars;
 
     std::atomic<std::int32_t> cx{0};
     std::atomic<std::int32_t> cy{0};

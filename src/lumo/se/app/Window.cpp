@@ -12,6 +12,7 @@
 #include "lumo/se/app/KeyTranslation.h"
 #include "lumo/se/app/MainQueue.h"
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/app/TexturePresenter.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/Utf8.h"
 

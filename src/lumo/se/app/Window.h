@@ -14,9 +14,6 @@
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Texture;
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace lumo::event {
 class MouseEvent;
@@ -28,6 +25,7 @@ namespace lumo::se::app {
 class EventThread;
 class Host;
 class Screens;
+class TexturePresenter;
 
 // The program's top-level window: it turns the window system's events into the engine's input events in logical
 // coordinates, queued with the screen manager as their handler, and window events into the application's
@@ -89,14 +87,12 @@ public:
 private:
     friend class EventThread;
 
-    // The native window, its renderer, the texture the picture is uploaded to and the picture's pixels; made,
-    // used and released on the event thread only.
+    // The native window, its renderer and the textures the picture is presented from; made, used and released
+    // on the event thread only.
     struct Native {
         SDL_Window* window = nullptr;
         SDL_Renderer* renderer = nullptr;
-        SDL_Texture* texture = nullptr;
-        cairo_surface_t* frame = nullptr;
-        cairo_t* g = nullptr;
+        std::unique_ptr<TexturePresenter> presenter;
         std::uint32_t id = 0;
     };
 

@@ -16,9 +16,18 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace lumo::se::app {
+
+void PrintTo(const Screens::Rect& r, std::ostream* out)
+{
+    *out << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+}
+
 namespace {
 
 struct SizeCase {
@@ -183,6 +192,93 @@ TEST_F(ScreensTest, EngineCursorHidesTheSystemCursor)
     EXPECT_FALSE(screens.systemCursor().hidden);
 }
 
+// What present hands to the window, one entry per layer drawn.
+struct Copied {
+    Screens::Layer layer;
+    std::uint64_t version;
+    Screens::Rect src;
+    Screens::Rect dst;
+    bool smooth;
+};
+
+class RecordingPresenter : public Screens::Presenter {
+public:
+    int clears = 0;
+    std::vector<Copied> copied;
+
+    void clear() override
+    {
+        ++clears;
+        copied.clear();
+    }
+    void copy(Screens::Layer layer, cairo_surface_t* image, std::uint64_t version, const Screens::Rect& src,
+              const Screens::Rect& dst, bool smooth) override
+    {
+        // Every part asked for lies in the image.
+        EXPECT_LE(src.x + src.w, cairo_image_surface_get_width(image));
+        EXPECT_LE(src.y + src.h, cairo_image_surface_get_height(image));
+        copied.push_back({layer, version, src, dst, smooth});
+    }
+    std::vector<Screens::Layer> layers() const
+    {
+        std::vector<Screens::Layer> result;
+        for (const auto& c : copied)
+            result.push_back(c.layer);
+        return result;
+    }
+};
+
+TEST_F(ScreensTest, PresentHandsOverEachLayerInPlace)
+{
+    using L = Screens::Layer;
+    Screens screens(host);
+    screens.setSize(1280, 720);
+    screens.setTile(se::core::Image::CreateImage(1, 1)->createImage(
+        2, 2, std::vector<std::int32_t>(4, static_cast<std::int32_t>(RED))));
+    auto cursor = std::make_shared<vo::VRect>(vo::ZPoint(0, 0, 0), 4, 5, 0);
+    screens.setCursor(cursor);
+    screens.setCursorPos(1000, 100);
+    RecordingPresenter presenter;
+
+    // Nothing drawn yet: the bars and the cursor only.
+    screens.present(presenter);
+    EXPECT_EQ(presenter.layers(), (std::vector<L>{L::BARS, L::BARS, L::CURSOR}));
+
+    ASSERT_TRUE(screens.redraw(false));
+    screens.present(presenter);
+    ASSERT_EQ(presenter.layers(), (std::vector<L>{L::BARS, L::BARS, L::PICTURE, L::CURSOR}));
+    const auto& left = presenter.copied[0];
+    const auto& right = presenter.copied[1];
+    const auto& picture = presenter.copied[2];
+    const auto& shownCursor = presenter.copied[3];
+    EXPECT_EQ(left.dst, (Screens::Rect{0, 0, 160, 720}));
+    EXPECT_EQ(right.dst, (Screens::Rect{1119, 0, 161, 720}));
+    EXPECT_EQ(left.src, left.dst); // the bars are tiled in the window's own pixels
+    // The picture crosses at its logical size, scaled into the letterbox, smoothly.
+    EXPECT_EQ(picture.src, (Screens::Rect{0, 0, 800, 600}));
+    EXPECT_EQ(picture.dst, (Screens::Rect{160, 0, 960, 720}));
+    EXPECT_TRUE(picture.smooth);
+    // The cursor unscaled at the mouse.
+    EXPECT_EQ(shownCursor.dst, (Screens::Rect{1000, 100, 4, 5}));
+    EXPECT_EQ(shownCursor.src, (Screens::Rect{0, 0, 4, 5}));
+
+    // Another paint without a new frame shows the same picture (nothing to upload); a new frame is newer.
+    const auto first = picture.version;
+    screens.present(presenter);
+    EXPECT_EQ(presenter.copied[2].version, first);
+    ASSERT_TRUE(screens.redraw(false));
+    screens.present(presenter);
+    EXPECT_GT(presenter.copied[2].version, first);
+
+    // In a window of the logical size: no bars, the picture one to one; the loading screen takes its place.
+    screens.setSize(800, 600);
+    screens.setCursorVisible(false);
+    screens.setVobj({std::make_shared<BlueCorner>(), std::make_shared<std::recursive_mutex>()});
+    screens.present(presenter);
+    ASSERT_EQ(presenter.layers(), (std::vector<L>{L::DIRECT}));
+    EXPECT_EQ(presenter.copied[0].dst, (Screens::Rect{0, 0, 800, 600}));
+}
+
 TEST_F(ScreensTest, RedrawAsksForAPaintAndFirstLayoutActivatesOnTheMainThread)
 {
     Screens screens(host);
@@ -281,6 +377,79 @@ TEST(ScreensThreads, LoadingScreenIsPaintedUnderItsLock)
     held.unlock();
     painter.join();
     EXPECT_EQ(loading->shown.load(), 1);
+}
+
+// A rectangle whose drawing waits until the test lets it finish: a frame caught half-way through its draw.
+class HeldRect : public vo::VRect {
+public:
+    HeldRect() : vo::VRect(vo::ZPoint(0, 0, 0), 10, 10, 0) {}
+
+    void draw(lumo::core::Render& r, std::int32_t x, std::int32_t y) override
+    {
+        std::unique_lock guard(lock);
+        if (hold) {
+            drawing = true;
+            changed.notify_all();
+            changed.wait(guard, [this] { return !hold; });
+        }
+        guard.unlock();
+        vo::VRect::draw(r, x, y);
+    }
+    void waitUntilDrawing()
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [this] { return drawing; });
+    }
+    void letGo()
+    {
+        std::lock_guard guard(lock);
+        hold = false;
+        changed.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool hold = false;
+    bool drawing = false;
+};
+
+TEST(ScreensThreads, PaintingShowsTheLastFinishedPictureWhileTheNextIsDrawn)
+{
+    lumo::test::InstalledServices services;
+    engine::ScreenManager::Reset();
+    event::Events::getList().clear();
+    engine::ScreenManager::setScreenSize(800, 600);
+    auto manager = engine::ScreenManager::getInstance();
+    auto journal = std::make_shared<lumo::test::screens::Journal>();
+    auto top = std::make_shared<lumo::test::screens::ScriptedScreen>("A", journal);
+    manager->switchTo(top, false, false, true);
+    auto rect = std::make_shared<HeldRect>();
+    rect->setFillColor(static_cast<std::int32_t>(GREEN));
+    top->add(rect);
+    test::FakeHost host;
+    Screens screens(host);
+    ASSERT_TRUE(screens.redraw(false));
+
+    // The next frame stops half-way through its draw, in a new colour.
+    rect->setFillColor(static_cast<std::int32_t>(RED));
+    rect->hold = true;
+    std::thread drawer([&] { screens.redraw(false); });
+    rect->waitUntilDrawing();
+    Picture picture(800, 600);
+    auto painted = std::async(std::launch::async, [&] { screens.paint(picture.g); });
+    const bool done = painted.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    rect->letGo();
+    drawer.join();
+    painted.wait();
+    EXPECT_TRUE(done) << "the paint waited for the draw";
+    EXPECT_EQ(picture.at(5, 5), GREEN);
+    screens.paint(picture.g);
+    EXPECT_EQ(picture.at(5, 5), RED);
+
+    manager->clear();
+    manager.reset();
+    engine::ScreenManager::Reset();
+    event::Events::getList().clear();
 }
 
 } // namespace

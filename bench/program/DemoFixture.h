@@ -1,0 +1,136 @@
+#pragma once
+
+// The demo started as the program starts it, for the program's frame benchmarks. The engine's services are
+// process-wide, so a run has one demo: every benchmark file takes it from demo() here.
+
+#include "game/screen/Loading.h"
+#include "game/screen/ShellScreens.h"
+#include "lumo/engine/Application.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/se/app/Application.h"
+#include "lumo/se/app/Screens.h"
+#include "lumo/se/engine/DataManager.h"
+#include "lumo/test/InstalledServices.h"
+#include "program/DemoScreen.h"
+
+#include "../lumo/AllocationCounter.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace program::bench {
+
+constexpr std::int64_t frameMs = 20;
+
+// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
+// errors logged). Each gets a user folder of its own, as a first run would: the instance lock stays held until
+// the process ends.
+inline std::shared_ptr<lumo::se::app::Application> startApplication()
+{
+    static const bool prepared = [] {
+        lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
+        game::screen::ShellScreens::Register();
+        lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
+            return std::static_pointer_cast<lumo::core::Object>(
+                std::make_shared<program::DemoScreen>("screens/start.xml"));
+        });
+        return true;
+    }();
+    (void)prepared;
+    char folder[] = "/tmp/lumo-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        throw std::runtime_error("no temporary folder");
+    setenv("APPDATA", folder, 1);
+    lumo::se::app::Application::Shell shell;
+    shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
+    auto app = std::make_shared<lumo::se::app::Application>(std::move(shell),
+                                                             lumo::se::app::Application::Clock::system());
+    lumo::engine::Application::Init(app);
+    if (!app->readSettings({"fullscreen=false", "log.level=E"}))
+        throw std::runtime_error("the user folder is locked");
+    return app;
+}
+
+// The demo without a window: settings, services, the loading screen, then the start screen built into the
+// screen manager. No splash, so the start screen is on top at once.
+struct Demo {
+    Demo()
+    {
+        app = startApplication();
+        app->initalize();
+        manager = lumo::engine::ScreenManager::getInstance();
+        screens = std::make_unique<lumo::se::app::Screens>(*app);
+    }
+    // The loader thread and the media workers end before the services they use go.
+    ~Demo()
+    {
+        screens.reset();
+        manager.reset();
+        app->shutdown();
+        app.reset();
+        lumo::test::resetAllServices();
+    }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    // One frame as the frame loop runs it: the screens advanced by a frame's time, then drawn into the back
+    // buffer and handed over.
+    void frame()
+    {
+        now += frameMs;
+        manager->updateTo(now);
+        screens->redraw(false);
+    }
+
+    std::shared_ptr<lumo::se::app::Application> app;
+    std::shared_ptr<lumo::engine::ScreenManager> manager;
+    std::unique_ptr<lumo::se::app::Screens> screens;
+    std::int64_t now = 0;
+};
+
+inline Demo& demo()
+{
+    static Demo instance;
+    return instance;
+}
+
+// The music's worker reopens its file at every loop of the track, allocating on its thread; the counter sees
+// every thread, so frames are measured with the media paused as a deactivated window pauses them.
+struct MediaPaused {
+    MediaPaused() { lumo::engine::MediaPlayer::Deactivate(); }
+    ~MediaPaused() { lumo::engine::MediaPlayer::Activate(); }
+    MediaPaused(const MediaPaused&) = delete;
+    MediaPaused& operator=(const MediaPaused&) = delete;
+};
+
+// Runs frames until a thousand in a row allocate nothing (particle systems fill up to their capacity in the
+// first seconds of a screen). The demo lives for the whole run, so once it has been warmed up a later benchmark
+// only needs its own first frames (a new window's textures): fifty in a row then. Returns the frames it took.
+inline bool& demoWarm()
+{
+    static bool warm = false;
+    return warm;
+}
+
+template <class F>
+int warmUp(F frame)
+{
+    bool& warm = demoWarm();
+    const int needed = warm ? 50 : 1000;
+    int run = 0;
+    int frames = 0;
+    while (run < needed && frames < 20000) {
+        const std::size_t before = lumo::bench::allocations();
+        frame();
+        ++frames;
+        run = lumo::bench::allocations() == before ? run + 1 : 0;
+    }
+    warm = warm || run >= needed;
+    return frames;
+}
+
+} // namespace program::bench
