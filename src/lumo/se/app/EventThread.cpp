@@ -1,10 +1,10 @@
 #include "lumo/se/app/EventThread.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/Failure.h"
 #include "lumo/core/Image.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/ScreenManager.h"
-#include "lumo/se/app/Failure.h"
 #include "lumo/se/app/Host.h"
 #include "lumo/se/app/MainQueue.h"
 #include "lumo/se/app/Screens.h"
@@ -142,7 +142,7 @@ void EventThread::loop()
                 paintCurrent();
             applyCursor();
         } catch (...) {
-            Failure::log(std::current_exception());
+            lumo::core::Failure::log(std::current_exception());
         }
     }
 }
@@ -199,7 +199,7 @@ void EventThread::runRequests()
         try {
             request();
         } catch (...) {
-            Failure::log(std::current_exception());
+            lumo::core::Failure::log(std::current_exception());
         }
     }
     runningRequests.clear();
@@ -257,7 +257,7 @@ void EventThread::handle(const void* raw)
     try {
         target->processEvent(event);
     } catch (...) {
-        Failure::log(std::current_exception());
+        lumo::core::Failure::log(std::current_exception());
     }
 }
 
@@ -284,7 +284,7 @@ void EventThread::paintCurrent()
     try {
         screens.present(*native.presenter);
     } catch (...) {
-        Failure::log(std::current_exception());
+        lumo::core::Failure::log(std::current_exception());
     }
     SDL_RenderPresent(native.renderer);
     {
