@@ -15,10 +15,14 @@
 #include "program/DemoScreen.h"
 
 #include "../lumo/AllocationCounter.h"
+#include "../lumo/RunEnd.h"
+#include "lumo/se/engine/TempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,10 +30,8 @@ namespace program::bench {
 
 constexpr std::int64_t frameMs = 20;
 
-// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
-// errors logged). Each gets a user folder of its own, as a first run would: the instance lock stays held until
-// the process ends.
-inline std::shared_ptr<lumo::se::app::Application> startApplication()
+// Once per process: the demo's data and the program's screen classes.
+inline void preparePackage()
 {
     static const bool prepared = [] {
         lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
@@ -41,10 +43,15 @@ inline std::shared_ptr<lumo::se::app::Application> startApplication()
         return true;
     }();
     (void)prepared;
-    char folder[] = "/tmp/lumo-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        throw std::runtime_error("no temporary folder");
-    setenv("APPDATA", folder, 1);
+}
+
+// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
+// errors logged). Each gets an empty user folder of its own, as a first run would: the instance lock stays held
+// until the process ends, so a folder is never used twice.
+inline std::shared_ptr<lumo::se::app::Application> startApplication(const std::filesystem::path& userFolder)
+{
+    preparePackage();
+    setenv("APPDATA", userFolder.c_str(), 1);
     lumo::se::app::Application::Shell shell;
     shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
     auto app = std::make_shared<lumo::se::app::Application>(std::move(shell),
@@ -55,12 +62,12 @@ inline std::shared_ptr<lumo::se::app::Application> startApplication()
     return app;
 }
 
-// The demo without a window: settings, services, the loading screen, then the start screen built into the
-// screen manager. No splash, so the start screen is on top at once.
+// The demo without a window: settings from the demo data and a throw-away user folder, the services, the
+// loading screen, then the start screen built into the screen manager. No splash, so the start screen is on top
+// at once.
 struct Demo {
-    Demo()
+    Demo() : app(startApplication(user.path()))
     {
-        app = startApplication();
         app->initalize();
         manager = lumo::engine::ScreenManager::getInstance();
         screens = std::make_unique<lumo::se::app::Screens>(*app);
@@ -86,16 +93,42 @@ struct Demo {
         screens->redraw(false);
     }
 
+    // First, so that it goes last, after the shutdown.
+    lumo::test::TempFolder user;
     std::shared_ptr<lumo::se::app::Application> app;
     std::shared_ptr<lumo::engine::ScreenManager> manager;
     std::unique_ptr<lumo::se::app::Screens> screens;
     std::int64_t now = 0;
+    bool warm = false; // warmed up once: a later benchmark needs only its own first frames
 };
+
+// The engine's services are process-wide, so one demo lives at a time. A start-up and its warm-up are costly,
+// so the benchmarks that draw the demo share it, made on first use and shut down at the end of the run; a
+// benchmark that starts the application itself first drops it (dropDemo), so that a later one makes it again,
+// however the runs interleave.
+inline std::optional<Demo>& sharedDemo()
+{
+    static std::optional<Demo> instance;
+    return instance;
+}
 
 inline Demo& demo()
 {
-    static Demo instance;
-    return instance;
+    auto& shared = sharedDemo();
+    if (!shared) {
+        shared.emplace();
+        static const bool registered = [] {
+            lumo::bench::atRunEnd([] { sharedDemo().reset(); });
+            return true;
+        }();
+        (void)registered;
+    }
+    return *shared;
+}
+
+inline void dropDemo()
+{
+    sharedDemo().reset();
 }
 
 // The music's worker reopens its file at every loop of the track, allocating on its thread; the counter sees
@@ -108,19 +141,13 @@ struct MediaPaused {
 };
 
 // Runs frames until a thousand in a row allocate nothing (particle systems fill up to their capacity in the
-// first seconds of a screen). The demo lives for the whole run, so once it has been warmed up a later benchmark
-// only needs its own first frames (a new window's textures): fifty in a row then. Returns the frames it took.
-inline bool& demoWarm()
-{
-    static bool warm = false;
-    return warm;
-}
-
+// first seconds of a screen). Once the shared demo has been warmed up, a later benchmark only needs its own
+// first frames (a new window's textures): fifty in a row then. Returns the frames it took.
 template <class F>
 int warmUp(F frame)
 {
-    bool& warm = demoWarm();
-    const int needed = warm ? 50 : 1000;
+    Demo& d = demo();
+    const int needed = d.warm ? 50 : 1000;
     int run = 0;
     int frames = 0;
     while (run < needed && frames < 20000) {
@@ -129,7 +156,7 @@ int warmUp(F frame)
         ++frames;
         run = lumo::bench::allocations() == before ? run + 1 : 0;
     }
-    warm = warm || run >= needed;
+    d.warm = d.warm || run >= needed;
     return frames;
 }
 

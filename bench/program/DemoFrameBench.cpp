@@ -1,3 +1,5 @@
+#include "DemoFixture.h"
+
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
 #include "lumo/engine/Application.h"
@@ -36,6 +38,11 @@
 
 namespace {
 
+using program::bench::demo;
+using program::bench::dropDemo;
+using program::bench::MediaPaused;
+using program::bench::startApplication;
+using program::bench::warmUp;
 using lumo::se::app::Application;
 using lumo::se::app::Screens;
 using Clock = std::chrono::steady_clock;
@@ -44,97 +51,6 @@ constexpr int logicalW = 800;
 constexpr int logicalH = 600;
 constexpr int fullW = 1920;
 constexpr int fullH = 1080;
-constexpr std::int64_t frameMs = 20;
-
-// Once per process: the demo's data and the program's screen classes.
-void preparePackage()
-{
-    static const bool prepared = [] {
-        lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
-        game::screen::ShellScreens::Register();
-        lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
-            return std::static_pointer_cast<lumo::core::Object>(
-                std::make_shared<program::DemoScreen>("screens/start.xml"));
-        });
-        return true;
-    }();
-    (void)prepared;
-}
-
-// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
-// errors logged). Each gets an empty user folder of its own, as a first run would: the instance lock stays held
-// until the process ends, so a folder is never used twice.
-std::shared_ptr<Application> startApplication(const std::filesystem::path& userFolder)
-{
-    preparePackage();
-    setenv("APPDATA", userFolder.c_str(), 1);
-    Application::Shell shell;
-    shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
-    auto app = std::make_shared<Application>(std::move(shell), Application::Clock::system());
-    lumo::engine::Application::Init(app);
-    if (!app->readSettings({"fullscreen=false", "log.level=E"}))
-        throw std::runtime_error("the user folder is locked");
-    return app;
-}
-
-// The demo started as the program starts it, without a window: settings from the demo data and a throw-away
-// user folder, the services, the loading screen, then the start screen built into the screen manager. No
-// splash, so the start screen is on top at once.
-struct Demo {
-    Demo() : app(startApplication(user.path()))
-    {
-        app->initalize();
-        manager = lumo::engine::ScreenManager::getInstance();
-        screens = std::make_unique<Screens>(*app);
-    }
-    // The loader thread and the media workers end before the services they use go.
-    ~Demo()
-    {
-        screens.reset();
-        manager.reset();
-        app->shutdown();
-        app.reset();
-        lumo::test::resetAllServices();
-    }
-    Demo(const Demo&) = delete;
-    Demo& operator=(const Demo&) = delete;
-
-    // One frame as the frame loop runs it: the screens advanced by a frame's time, then drawn into the back
-    // buffer.
-    void frame()
-    {
-        now += frameMs;
-        manager->updateTo(now);
-        screens->redraw(false);
-    }
-
-    // First, so that it goes last, after the shutdown.
-    lumo::test::TempFolder user;
-    std::shared_ptr<Application> app;
-    std::shared_ptr<lumo::engine::ScreenManager> manager;
-    std::unique_ptr<Screens> screens;
-    std::int64_t now = 0;
-};
-
-// The engine's services are process-wide, so one demo lives at a time. A start-up and its warm-up are costly,
-// so the benchmarks that draw the demo share it, made on first use and shut down at the end of the run; a
-// benchmark that starts the application itself first drops it, so that a later one makes it again, however the
-// runs interleave.
-std::optional<Demo>& sharedDemo()
-{
-    static std::optional<Demo> instance;
-    return instance;
-}
-
-Demo& demo()
-{
-    auto& shared = sharedDemo();
-    if (!shared) {
-        shared.emplace();
-        lumo::bench::atRunEnd([] { sharedDemo().reset(); });
-    }
-    return *shared;
-}
 
 // Start-up as the program runs it, up to the first picture presented in the window: settings, services, the
 // loading screen and its thread, the start screen built, display modes, the window, one frame drawn and
@@ -148,7 +64,7 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
         t = next;
     };
-    sharedDemo().reset();
+    dropDemo();
     for (auto _ : state) {
         auto t = Clock::now();
         auto user = std::make_unique<lumo::test::TempFolder>();
@@ -210,32 +126,6 @@ void BM_BareSdlFirstPresent(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareSdlFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// The music plays on a worker of its own, which opens its file again at every loop of the track and so
-// allocates on its thread, not in the frame; the counter sees every thread, so the frame benchmarks run with
-// the media paused as a deactivated window pauses them.
-struct MediaPaused {
-    MediaPaused() { lumo::engine::MediaPlayer::Deactivate(); }
-    ~MediaPaused() { lumo::engine::MediaPlayer::Activate(); }
-    MediaPaused(const MediaPaused&) = delete;
-    MediaPaused& operator=(const MediaPaused&) = delete;
-};
-
-// Runs frames until a thousand in a row (20 s of play) allocate nothing: particle systems make their particles on first use
-// up to their capacity, so the first seconds of a screen still allocate. Returns the frames it took.
-template <class F>
-int warmUp(F frame)
-{
-    int run = 0;
-    int frames = 0;
-    while (run < 1000 && frames < 20000) {
-        const std::size_t before = lumo::bench::allocations();
-        frame();
-        ++frames;
-        run = lumo::bench::allocations() == before ? run + 1 : 0;
-    }
-    return frames;
-}
 
 // Whether a picture shows anything: a frame that drew nothing leaves it one colour.
 bool showsSomething(cairo_surface_t* picture)
