@@ -238,9 +238,9 @@ std::string KeyEvent::getKeyText(std::int32_t keyCode)
     if (keyCode >= 96 && keyCode <= 105)
         return std::string("NumPad-") + static_cast<char>('0' + (keyCode - 96));
     if (keyCode >= 112 && keyCode <= 123)
-        return "F" + std::to_string(keyCode - 111);
+        return 'F' + std::to_string(keyCode - 111);
     if (keyCode >= 61440 && keyCode <= 61451)
-        return "F" + std::to_string(keyCode - 61440 + 13);
+        return 'F' + std::to_string(keyCode - 61440 + 13);
     if (const char* text = fixedKeyText(keyCode))
         return text;
     char hex[16];
@@ -286,7 +286,7 @@ std::string KeyEvent::paramString() const
     case 127: text += getKeyText(keyChar); break;
     case 24: text += getKeyText(3); break;
     case CHAR_UNDEFINED: text += "Undefined keyChar"; break;
-    default: text += "'" + util::Utf8::fromCodePoint(keyChar) + "'"; break;
+    default: text += '\'' + util::Utf8::fromCodePoint(keyChar) + '\''; break;
     }
     if (getModifiers() != 0)
         text += ",modifiers=" + getKeyModifiersText(modifiers);

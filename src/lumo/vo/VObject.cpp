@@ -385,7 +385,7 @@ void VObject::move(float x, float y, float z)
 void VObject::translate(float dx, float dy, float dz)
 {
     if (!fpXY)
-        fpXY.emplace();
+        fpXY.emplace(0.0f, 0.0f); // clang takes Floats for not default-constructible inside VObject
     fpXY->x += dx;
     fpXY->y += dy;
     fpZ += dz;
