@@ -1,7 +1,7 @@
 // Writes the demo's sounds: lumo_gen_demo_sounds <data folder> writes <data folder>/sound/click.wav, a 60 ms
 // decaying two-tone blip (16-bit mono PCM, 22050 Hz), and <data folder>/sound/music.ogg, an eight-second
-// arpeggio loop of soft sines encoded with libvorbisenc (mono, 22050 Hz), both through the sound tests' file maker.
-#include "lumo/se/media/SoundFiles.h"
+// arpeggio loop of soft sines encoded with libvorbisenc (mono, 22050 Hz), both through the tests' sound file maker.
+#include "lumo/test/SoundFiles.h"
 
 #include <algorithm>
 #include <cmath>

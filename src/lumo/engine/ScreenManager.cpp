@@ -476,7 +476,8 @@ std::shared_ptr<Screen> ScreenManager::switchTo(const std::string& name, bool re
     if (reuseTop) {
         const std::shared_ptr<Screen> current = top();
         const std::optional<ScreenClass> type = screenClasses().find(resolved.className);
-        if (current && type && typeid(*current) == *type->type) {
+        const Screen* shown = current.get();
+        if (shown && type && typeid(*shown) == *type->type) {
             const auto* xmlScreen = dynamic_cast<const screen::XMLScreen*>(current.get());
             if (!resolved.file || xmlScreen == nullptr || xmlScreen->getInitXML() == resolved.file) {
                 Log::debug(this, "return TOP " + current->toString());

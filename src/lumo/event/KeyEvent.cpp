@@ -169,7 +169,7 @@ std::string KeyEvent::paramString() const
     case VK_DELETE: text += getKeyText(keyChar); break;
     case CANCEL_CHAR: text += getKeyText(VK_CANCEL); break;
     case CHAR_UNDEFINED: text += "Undefined keyChar"; break;
-    default: text += "'" + util::Utf8::fromCodePoint(keyChar) + "'"; break;
+    default: text += '\'' + util::Utf8::fromCodePoint(keyChar) + '\''; break;
     }
     if (getModifiers() != 0)
         text += ",modifiers=" + getKeyModifiersText(modifiers);

@@ -29,7 +29,7 @@ std::int32_t roundHalfUp(float value)
 
 std::string charText(char32_t c)
 {
-    return "'" + Utf8::fromCodePoint(c) + "'(" + std::to_string(static_cast<std::uint32_t>(c)) + ")";
+    return '\'' + Utf8::fromCodePoint(c) + "'(" + std::to_string(static_cast<std::uint32_t>(c)) + ")";
 }
 
 } // namespace

@@ -49,7 +49,7 @@ void VOString::parse(const std::optional<std::string>& text, const Params& param
     }
     std::string result = *text;
     for (std::size_t i = params->size(); i-- > 0;)
-        result = StringUtil::replaceAll(result, "#" + std::to_string(i + 1), (*params)[i]);
+        result = StringUtil::replaceAll(result, '#' + std::to_string(i + 1), (*params)[i]);
     set(result);
 }
 

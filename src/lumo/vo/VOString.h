@@ -49,6 +49,7 @@ public:
     // of the longer one, and sets the result.
     virtual void parse(const std::optional<std::string>& text, const Params& params);
 
+    using VObject::set; // position and size from a rectangle, beside the text setters
     // An absent s is ignored; otherwise the text replaces the old one and is measured.
     virtual void set(const std::optional<std::string>& s);
     // The font list from names separated by single spaces (absent gives no list), then as below.

@@ -16,6 +16,7 @@ public:
     void animate(float rate) override { set(rate); }
     // Full.
     void finish() override { set(1.0f); }
+    using VRect::set; // position and size from a rectangle, beside the fraction
     // The filled fraction, clamped to [0, 1]; NaN leaves the value as it is.
     virtual void set(float v);
 

@@ -182,8 +182,9 @@ TEST_F(DemoScreensTest, SplashTextsLieAboveTheirPanels)
             const lumo::geom::Rectangle r = text->getRect(nullptr);
             for (std::int32_t i = 0; i < container->size(); ++i) {
                 const auto other = container->get(i);
-                if (other != text && other->getRect(nullptr).contains(r.x + r.width / 2, r.y + r.height / 2))
+                if (other != text && other->getRect(nullptr).contains(r.x + r.width / 2, r.y + r.height / 2)) {
                     EXPECT_GT(text->getPos().z, other->getPos().z) << text->getString().value_or("?");
+                }
             }
         }
     }

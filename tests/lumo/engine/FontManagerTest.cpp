@@ -124,7 +124,7 @@ TEST_F(FontManagerTest, LaterFontElementsReplaceEarlierOnes)
     };
     int n = 0;
     for (const auto& c : cases) {
-        const std::string name = "f" + std::to_string(n++);
+        const std::string name = 'f' + std::to_string(n++);
         file(name, c.body);
         const auto font = FontManager::get(name);
         ASSERT_NE(font, nullptr) << c.why;
@@ -238,7 +238,7 @@ TEST_F(FontManagerThreads, ThreadsLoadFontsIndependently)
 {
     const std::vector<std::string> charsOf = {"ab", "cd", "ae", "bd"};
     for (std::size_t i = 0; i < charsOf.size(); ++i)
-        file("t" + std::to_string(i), R"(<font chars=")" + charsOf[i] + R"(" image="ab.png" spacingx=")" +
+        file('t' + std::to_string(i), R"(<font chars=")" + charsOf[i] + R"(" image="ab.png" spacingx=")" +
                                           std::to_string(i) + R"("/>)");
     std::atomic<int> wrong{0};
     std::latch start(static_cast<std::ptrdiff_t>(charsOf.size()));
@@ -247,7 +247,7 @@ TEST_F(FontManagerThreads, ThreadsLoadFontsIndependently)
         threads.emplace_back([&, t] {
             start.arrive_and_wait();
             for (int round = 0; round < 25; ++round) {
-                const auto font = std::dynamic_pointer_cast<ImageFont>(FontManager::load("t" + std::to_string(t)));
+                const auto font = std::dynamic_pointer_cast<ImageFont>(FontManager::load('t' + std::to_string(t)));
                 if (!font || font->getChars() != charsOf[t] || font->getSpacing() != static_cast<std::int32_t>(t))
                     ++wrong;
             }

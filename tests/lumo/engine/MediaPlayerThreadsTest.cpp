@@ -69,7 +69,7 @@ TEST_F(MediaPlayerThreads, ReportsFromMediaThreadsMeetTheFrame)
     std::vector<std::vector<std::shared_ptr<FakeSound>>> media(threadCount);
     for (int t = 0; t < threadCount; ++t) {
         for (int i = 0; i < mediaPerThread; ++i) {
-            auto sound = std::make_shared<FakeSound>("t" + std::to_string(t) + "-" + std::to_string(i));
+            auto sound = std::make_shared<FakeSound>('t' + std::to_string(t) + "-" + std::to_string(i));
             sound->setTag(i % 2 == 0 ? Type::SOUND : Type::TRACK);
             sound->setListener(player);
             sound->setEvent(std::make_shared<lumo::event::Event>(nullptr, i));

@@ -416,7 +416,8 @@ TEST_F(ScreenManagerScenario, CreateByName)
             continue;
         }
         ASSERT_NE(made, nullptr) << c.name;
-        EXPECT_EQ(typeid(*made), *c.type) << c.name;
+        const auto& madeScreen = *made;
+        EXPECT_EQ(typeid(madeScreen), *c.type) << c.name;
         if (auto* xml = dynamic_cast<lumo::screen::XMLScreen*>(made.get())) {
             EXPECT_EQ(xml->getInitXML(), c.file) << c.name;
         }

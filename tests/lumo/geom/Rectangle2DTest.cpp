@@ -221,8 +221,10 @@ TEST(Rectangle2D, ResultKindsOfCreateIntersectionAndUnion)
     for (const auto& c : cases) {
         const auto meet = c.a->createIntersection(*c.b);
         const auto join = c.a->createUnion(*c.b);
-        EXPECT_EQ(typeid(*meet), c.kind) << c.a->toString() << " & " << c.b->toString();
-        EXPECT_EQ(typeid(*join), c.kind) << c.a->toString() << " | " << c.b->toString();
+        const auto& meetShape = *meet;
+        EXPECT_EQ(typeid(meetShape), c.kind) << c.a->toString() << " & " << c.b->toString();
+        const auto& joinShape = *join;
+        EXPECT_EQ(typeid(joinShape), c.kind) << c.a->toString() << " | " << c.b->toString();
     }
     expectFrame(*f.createIntersection(shifted), 5, 5, 5, 5);
     expectFrame(*f.createUnion(shifted), 0, 0, 15, 15);
@@ -307,10 +309,12 @@ TEST(Rectangle2D, DerivedMeasures)
     EXPECT_EQ(r.getMaxX(), 4.0);
     EXPECT_EQ(r.getMaxY(), 7.0);
     const auto frame = r.getFrame();
-    EXPECT_EQ(typeid(*frame), typeid(Rectangle2D::Double));
+    const auto& frameShape = *frame;
+    EXPECT_EQ(typeid(frameShape), typeid(Rectangle2D::Double));
     EXPECT_TRUE(frame->equals(r));
     const auto copy = r.getBounds2D();
-    EXPECT_EQ(typeid(*copy), typeid(Rectangle2D::Float));
+    const auto& copyShape = *copy;
+    EXPECT_EQ(typeid(copyShape), typeid(Rectangle2D::Float));
     EXPECT_TRUE(copy->equals(r));
 }
 

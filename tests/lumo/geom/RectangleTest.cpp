@@ -107,7 +107,8 @@ TEST(Rectangle, FloatingPointFormsKeepTheirRules)
     EXPECT_TRUE(r.intersectsLine(-1, 5, 11, 5));
 
     const auto meet = r.createIntersection(Rectangle2D::Float(5.5f, 5.5f, 10, 10));
-    EXPECT_EQ(typeid(*meet), typeid(Rectangle2D::Double));
+    const auto& meetShape = *meet;
+    EXPECT_EQ(typeid(meetShape), typeid(Rectangle2D::Double));
     EXPECT_TRUE(meet->equals(Rectangle2D::Double(5.5, 5.5, 4.5, 4.5)));
 }
 
@@ -184,7 +185,8 @@ TEST(Rectangle, ConstructorsAndAccessors)
     EXPECT_TRUE(r.getSize().equals(Dimension(3, 4)));
     EXPECT_EQ(typeid(r.getBounds()), typeid(Rectangle));
     const auto copy = r.getBounds2D();
-    EXPECT_EQ(typeid(*copy), typeid(Rectangle));
+    const auto& copyShape = *copy;
+    EXPECT_EQ(typeid(copyShape), typeid(Rectangle));
     EXPECT_TRUE(copy->equals(r));
 }
 

@@ -27,7 +27,7 @@ TEST(LocaleThreads, LookupsWhileStoringAgreeOnEachEntry)
     constexpr int readers = 4;
     Locale locale("en", "English", "text", std::nullopt);
     for (int i = 0; i < stored; ++i)
-        locale.set(name(i), "v" + std::to_string(i), std::nullopt);
+        locale.set(name(i), 'v' + std::to_string(i), std::nullopt);
 
     std::latch start(readers + 1);
     std::vector<std::vector<std::shared_ptr<LocaleString>>> seen(readers);
@@ -53,7 +53,7 @@ TEST(LocaleThreads, LookupsWhileStoringAgreeOnEachEntry)
             const int n = (i * (t + 1)) % stored;
             ASSERT_NE(seen[t][i], nullptr) << n;
             EXPECT_EQ(seen[t][i], locale.get(name(n))) << n; // one object per name, whoever made it
-            EXPECT_EQ(seen[t][i]->getValue(), "v" + std::to_string(n));
+            EXPECT_EQ(seen[t][i]->getValue(), 'v' + std::to_string(n));
         }
     }
     EXPECT_EQ(locale.size(), 2 * stored + 1);

@@ -38,10 +38,10 @@ TEST(NameTable, FindsEveryStoredEntryThroughGrowthAndReplacement)
     std::vector<std::shared_ptr<LocaleString>> stored(1000);
     for (int i = 0; i < 1000; ++i) {
         if (i % 2 == 0) {
-            stored[i] = entry(name(i), "v" + std::to_string(i));
+            stored[i] = entry(name(i), 'v' + std::to_string(i));
             EXPECT_EQ(put(table, stored[i]), std::nullopt);
         } else {
-            EXPECT_EQ(table.put(name(i), "v" + std::to_string(i), std::nullopt), std::nullopt);
+            EXPECT_EQ(table.put(name(i), 'v' + std::to_string(i), std::nullopt), std::nullopt);
         }
     }
     EXPECT_EQ(table.size(), 1000U);

@@ -283,15 +283,17 @@ TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
     constexpr int count = 150;
     const auto key = [](int i) {
         std::string digits = std::to_string(1000 + i);
-        return "d" + digits.substr(1); // d000 ... d149: names of one length
+        return 'd' + digits.substr(1); // d000 ... d149: names of one length
     };
     std::string xml = "<list>";
     for (int i = 0; i < count; ++i)
         xml += "<ref." + key(i) + " k=\"" + std::to_string(i) + "\"/>";
     for (int i = 0; i < count; ++i) {
         // Twice each: the second element finds the name already known.
-        for (const char* copy : {"a", "b"})
-            xml += "<probe.pad." + key(i) + ".pad.end id=\"" + copy + std::to_string(i) + "\"/>";
+        for (const char* copy : {"a", "b"}) {
+            xml += "<probe.pad.";
+            xml += key(i) + ".pad.end id=\"" + copy + std::to_string(i) + "\"/>";
+        }
     }
     xml += "</list>";
     ASSERT_TRUE(read(xml));

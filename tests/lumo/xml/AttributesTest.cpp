@@ -470,14 +470,14 @@ TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
         Attributes set;
         std::vector<std::string> expected;
         for (int i = count - 1; i >= 0; --i) {
-            const std::string name = "n" + std::to_string(i);
+            const std::string name = 'n' + std::to_string(i);
             set.set(name, std::int32_t{i});
             expected.push_back(name);
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(set.names(), expected) << count;
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(set.get("n" + std::to_string(i), -1), i) << count;
+            EXPECT_EQ(set.get('n' + std::to_string(i), -1), i) << count;
         EXPECT_FALSE(set.hasValue("n" + std::to_string(count))) << count;
         EXPECT_FALSE(set.hasValue("n")) << count;
         EXPECT_TRUE(set.remove("n0"));
@@ -630,7 +630,7 @@ TEST(Attributes, CopyOfShownFieldsOwnsTheirTexts)
         // The reader's buffers change, as they do for the next start tag.
         idName.assign("zz");
         idValue.assign("changed");
-        xValue.assign("9");
+        xValue.assign(1, '9');
         fields.clear();
         shown.clear();
 

@@ -18,7 +18,7 @@ TEST(AttributesThreads, SharedDefinitionIsReadWhileEachThreadBuildsItsOwnSets)
 {
     auto definition = std::make_shared<Attributes>();
     for (int i = 0; i < 20; ++i)
-        definition->set("d" + std::to_string(i), std::int32_t{i});
+        definition->set('d' + std::to_string(i), std::int32_t{i});
     definition->addChild(std::make_shared<Attributes>());
     const std::string before = definition->toString();
 
@@ -32,9 +32,9 @@ TEST(AttributesThreads, SharedDefinitionIsReadWhileEachThreadBuildsItsOwnSets)
             auto own = std::make_shared<Attributes>();
             start.arrive_and_wait();
             for (int i = 0; i < rounds; ++i) {
-                own->set("d" + std::to_string(i % 20), std::int32_t{1000 * t + i}); // the element's own value
+                own->set('d' + std::to_string(i % 20), std::int32_t{1000 * t + i}); // the element's own value
                 own->putAbsent(*definition);
-                EXPECT_EQ(own->get("d" + std::to_string(i % 20), -1), 1000 * t + i);
+                EXPECT_EQ(own->get('d' + std::to_string(i % 20), -1), 1000 * t + i);
                 EXPECT_EQ(definition->get("d7", -1), 7);
                 EXPECT_EQ(definition->clone()->size(), 20);
             }
@@ -50,6 +50,6 @@ TEST(AttributesThreads, SharedDefinitionIsReadWhileEachThreadBuildsItsOwnSets)
         ASSERT_EQ(own.size(), 20) << t;
         // Every name was set by the thread itself: the last round that wrote d(k) was the last i with i % 20 == k.
         for (int k = 0; k < 20; ++k)
-            EXPECT_EQ(own.get("d" + std::to_string(k), -1), 1000 * t + (rounds - 20 + k)) << t << " d" << k;
+            EXPECT_EQ(own.get('d' + std::to_string(k), -1), 1000 * t + (rounds - 20 + k)) << t << " d" << k;
     }
 }

@@ -43,6 +43,12 @@ const NameCase engineNames[] = {
     {"rotate", typeid(fx::Rotate)}, {"Shift", typeid(fx::Shift)}, {"state", typeid(fx::Stater)},
 };
 
+// The dynamic type of a made effect; taken here so that the call that makes it is not an operand of typeid.
+const std::type_info& typeOf(const lumo::vo::effect::Effect& effect)
+{
+    return typeid(effect);
+}
+
 class TaskFactoryTest : public ::testing::Test {
 protected:
     lumo::test::LogCapture log;
@@ -57,7 +63,7 @@ TEST_F(TaskFactoryTest, EngineNamesMakeTheirEffectsInAnyLetterCase)
     for (const NameCase& c : engineNames) {
         const auto effect = TaskFactory::Create(c.name, attributes, resources);
         ASSERT_TRUE(effect) << c.name;
-        EXPECT_EQ(typeid(*effect), c.type) << c.name;
+        EXPECT_EQ(typeOf(*effect), c.type) << c.name;
     }
     EXPECT_FALSE(TaskFactory::get("blin"));
     EXPECT_EQ(TaskFactory::Create("blin", attributes, resources), nullptr);
@@ -86,12 +92,12 @@ TEST_F(TaskFactoryTest, InitReadsAutokillAndLaterEntriesReplace)
     EXPECT_FALSE(effect->autokill());
 
     TaskFactory::add<fx::Hider>("FADE");
-    EXPECT_EQ(typeid(*TaskFactory::Create("fade", attributes, resources)), typeid(fx::Hider));
+    EXPECT_EQ(typeOf(*TaskFactory::Create("fade", attributes, resources)), typeid(fx::Hider));
     TaskFactory::Init(); // the engine's entry back
-    EXPECT_EQ(typeid(*TaskFactory::Create("fade", attributes, resources)), typeid(fx::Fade));
+    EXPECT_EQ(typeOf(*TaskFactory::Create("fade", attributes, resources)), typeid(fx::Fade));
 
     attributes->set("class", "kill");
-    EXPECT_EQ(typeid(*TaskFactory::Create(attributes, resources)), typeid(fx::Killer));
+    EXPECT_EQ(typeOf(*TaskFactory::Create(attributes, resources)), typeid(fx::Killer));
 }
 
 } // namespace

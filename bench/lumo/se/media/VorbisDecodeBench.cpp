@@ -3,8 +3,7 @@
 // decode loop over the same bytes in memory. The difference is what our stream and block reading cost.
 #include "lumo/se/media/DecodedSound.h"
 #include "lumo/se/media/VorbisStream.h"
-
-#include "lumo/se/media/SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>

@@ -21,9 +21,9 @@
 #include "lumo/test/MIDIBytes.h"
 #include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/MemoryStorage.h"
+#include "lumo/test/SoundFiles.h"
 #include "lumo/xml/Attributes.h"
 
-#include "lumo/se/media/SoundFiles.h"
 #include "lumo/se/media/SoundRig.h"
 
 #include <gtest/gtest.h>

@@ -448,7 +448,7 @@ TEST_F(StorageThreads, ConcurrentWritesAndSaves)
     for (int w = 0; w < writers; ++w) {
         threads.emplace_back([&, w] {
             for (int i = 0; i < perWriter; ++i) {
-                storage->write("w" + std::to_string(w), std::to_string(i), std::to_string(i));
+                storage->write('w' + std::to_string(w), std::to_string(i), std::to_string(i));
                 if (i % 50 == 0)
                     storage->save();
             }

@@ -1,8 +1,7 @@
 #include "lumo/se/media/AudioFileReader.h"
 
 #include "lumo/se/media/UnsupportedAudioFileException.h"
-
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,7 @@
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/PCMSound.h"
 #include "lumo/test/LogCapture.h"
-
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 #include "SoundRig.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,7 @@
 #include "lumo/se/media/VorbisStream.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryDataManager.h"
-
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 #include "SoundRig.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,7 @@
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
-
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 #include "SoundRig.h"
 
 #include <gtest/gtest.h>

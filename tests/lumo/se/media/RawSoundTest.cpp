@@ -312,8 +312,9 @@ TEST_F(RawSoundThreads, SoakOfStartsAndStopsOverSixteenLines)
             }
             std::set<const OutputLine*> held;
             for (std::size_t i = 0; i < SOUNDS; ++i) {
-                if (started[i])
+                if (started[i]) {
                     ASSERT_TRUE(held.insert(seen[i].get()).second) << "cycle " << cycle << ": a line held twice";
+                }
             }
             for (const auto& line : pooled)
                 ASSERT_EQ(held.count(line.get()), 0u) << "cycle " << cycle << ": a held line is pooled";

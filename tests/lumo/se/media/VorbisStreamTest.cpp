@@ -2,8 +2,7 @@
 
 #include "lumo/core/RuntimeException.h"
 #include "lumo/se/media/UnsupportedAudioFileException.h"
-
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 
 #include <gtest/gtest.h>
 

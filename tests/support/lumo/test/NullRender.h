@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/Render.h"
+#include "lumo/geom/Shape.h"
 
 namespace lumo::test {
 

@@ -82,7 +82,7 @@ std::string polygon(std::span<const geom::Point> points)
 {
     std::string text;
     for (const auto& p : points)
-        text += " " + point(p.x, p.y);
+        text += ' ' + point(p.x, p.y);
     return text;
 }
 
@@ -397,7 +397,7 @@ void RecordingRender::save()
 void RecordingRender::save(std::int32_t mask)
 {
     record("save " + maskText(mask));
-    Entry entry;
+    Entry entry{};
     if (overlaps(mask, ALPHA | COMPOSITE)) {
         entry.kind = Saved::COMPOSITE;
         entry.alpha = alpha;

@@ -1,4 +1,4 @@
-#include "SoundFiles.h"
+#include "lumo/test/SoundFiles.h"
 
 #include <vorbis/vorbisenc.h>
 
