@@ -64,7 +64,7 @@ private:
     std::int32_t keyCode;
     char16_t keyChar;
     std::int32_t keyLocation;
-    bool isProxyActive;
+    [[maybe_unused]] bool isProxyActive; // carried as the event was made; nothing here reads it
 
     void normaliseModifiers();
 };
