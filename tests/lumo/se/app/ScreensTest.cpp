@@ -1,6 +1,6 @@
 #include "lumo/se/app/Screens.h"
 
-#include "FakeHost.h"
+#include "ScreenWithARect.h"
 #include "lumo/core/Render.h"
 #include "lumo/core/Visible.h"
 #include "lumo/engine/ScreenManager.h"
@@ -141,9 +141,9 @@ public:
 };
 
 constexpr std::uint32_t BLACK = 0xFF000000U;
+constexpr std::uint32_t GREEN = test::ScreenWithARect::GREEN;
 constexpr std::uint32_t RED = 0xFFFF0000U;
 constexpr std::uint32_t BLUE = 0xFF0000FFU;
-constexpr std::uint32_t GREEN = 0xFF00FF00U;
 
 TEST_F(ScreensTest, PaintComposesBarsPictureAndCursor)
 {
@@ -304,34 +304,9 @@ TEST_F(ScreensTest, FrameStatistics)
     EXPECT_FLOAT_EQ(screens.dbgGetAVGDrawT(true), 0.0F); // nothing counted yet
 }
 
-class ScreensWithAScreen : public ::testing::Test {
+class ScreensWithAScreen : public test::ScreenWithARect {
 protected:
-    void SetUp() override
-    {
-        engine::ScreenManager::Reset();
-        event::Events::getList().clear();
-        engine::ScreenManager::setScreenSize(800, 600);
-        manager = engine::ScreenManager::getInstance();
-        auto top = std::make_shared<lumo::test::screens::ScriptedScreen>("A", journal);
-        manager->switchTo(top, false, false, true);
-        rect = std::make_shared<vo::VRect>(vo::ZPoint(0, 0, 0), 10, 10, 0);
-        rect->setFillColor(static_cast<std::int32_t>(GREEN));
-        top->add(rect);
-    }
-
-    void TearDown() override
-    {
-        manager->clear();
-        manager.reset();
-        engine::ScreenManager::Reset();
-        event::Events::getList().clear();
-    }
-
-    lumo::test::InstalledServices services;
-    std::shared_ptr<lumo::test::screens::Journal> journal = std::make_shared<lumo::test::screens::Journal>();
-    std::shared_ptr<engine::ScreenManager> manager;
-    std::shared_ptr<vo::VRect> rect;
-    test::FakeHost host;
+    ScreensWithAScreen() : ScreenWithARect(10) {}
 };
 
 TEST_F(ScreensWithAScreen, TheBackBufferIsScaledIntoThePictureAndLeftAloneWhileLoading)

@@ -1,6 +1,6 @@
 #include "lumo/se/app/TexturePresenter.h"
 
-#include "FakeHost.h"
+#include "ScreenWithARect.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/engine/ScriptedScreen.h"
 #include "lumo/event/Events.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t BLACK = 0xFF000000U;
 constexpr std::uint32_t RED = 0xFFFF0000U;
-constexpr std::uint32_t GREEN = 0xFF00FF00U;
 
 // A renderer that draws into a surface of the window's size, so the presented pixels can be read back.
 class Target {
@@ -60,34 +59,9 @@ bool near(std::uint32_t a, std::uint32_t b)
     return true;
 }
 
-class TexturePresenterTest : public ::testing::Test {
+class TexturePresenterTest : public test::ScreenWithARect {
 protected:
-    void SetUp() override
-    {
-        engine::ScreenManager::Reset();
-        event::Events::getList().clear();
-        engine::ScreenManager::setScreenSize(800, 600);
-        manager = engine::ScreenManager::getInstance();
-        auto top = std::make_shared<lumo::test::screens::ScriptedScreen>("A", journal);
-        manager->switchTo(top, false, false, true);
-        rect = std::make_shared<vo::VRect>(vo::ZPoint(0, 0, 0), 100, 100, 0);
-        rect->setFillColor(static_cast<std::int32_t>(GREEN));
-        top->add(rect);
-    }
-
-    void TearDown() override
-    {
-        manager->clear();
-        manager.reset();
-        engine::ScreenManager::Reset();
-        event::Events::getList().clear();
-    }
-
-    lumo::test::InstalledServices services;
-    std::shared_ptr<lumo::test::screens::Journal> journal = std::make_shared<lumo::test::screens::Journal>();
-    std::shared_ptr<engine::ScreenManager> manager;
-    std::shared_ptr<vo::VRect> rect;
-    test::FakeHost host;
+    TexturePresenterTest() : ScreenWithARect(100) {}
 };
 
 TEST_F(TexturePresenterTest, TheRendererScalesThePictureAndBlendsTheCursor)
