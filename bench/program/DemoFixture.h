@@ -18,6 +18,8 @@
 #include "../lumo/RunEnd.h"
 #include "lumo/se/engine/TempFolder.h"
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +131,22 @@ inline Demo& demo()
 inline void dropDemo()
 {
     sharedDemo().reset();
+}
+
+// The demo's start screen drawn once at the logical size: the picture the floors draw or present bare.
+inline cairo_surface_t* demoPicture()
+{
+    auto& d = demo();
+    const int w = 800;
+    const int h = 600;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    d.screens->setSize(w, h);
+    d.frame();
+    cairo_t* g = cairo_create(picture);
+    d.screens->paint(g);
+    cairo_destroy(g);
+    cairo_surface_flush(picture);
+    return picture;
 }
 
 // The music's worker reopens its file at every loop of the track, allocating on its thread; the counter sees

@@ -39,6 +39,7 @@
 namespace {
 
 using program::bench::demo;
+using program::bench::demoPicture;
 using program::bench::dropDemo;
 using program::bench::MediaPaused;
 using program::bench::startApplication;
@@ -145,20 +146,6 @@ bool showsSomething(cairo_surface_t* picture)
                 return true;
     }
     return false;
-}
-
-// The demo's start screen as drawn once: the picture the floors draw bare.
-cairo_surface_t* demoPicture()
-{
-    auto& d = demo();
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
-    d.screens->setSize(logicalW, logicalH);
-    d.frame();
-    cairo_t* g = cairo_create(picture);
-    d.screens->paint(g);
-    cairo_destroy(g);
-    cairo_surface_flush(picture);
-    return picture;
 }
 
 // Steady frames of the demo's start screen into the 800 × 600 back buffer.

@@ -24,6 +24,7 @@ namespace {
 
 using lumo::se::app::Screens;
 using program::bench::demo;
+using program::bench::demoPicture;
 
 constexpr int logicalW = 800;
 constexpr int logicalH = 600;
@@ -91,20 +92,6 @@ SDL_Rect letterbox(int w, int h)
     const int tw = static_cast<int>(logicalW * scale + 0.5);
     const int th = static_cast<int>(logicalH * scale + 0.5);
     return SDL_Rect{(w - tw) / 2, (h - th) / 2, tw, th};
-}
-
-// The demo's start screen as drawn once, at the logical size: the picture the floors present.
-cairo_surface_t* demoPicture()
-{
-    auto& d = demo();
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
-    d.screens->setSize(logicalW, logicalH);
-    d.frame();
-    cairo_t* g = cairo_create(picture);
-    d.screens->paint(g);
-    cairo_destroy(g);
-    cairo_surface_flush(picture);
-    return picture;
 }
 
 // Steady frames of the demo, each drawn, handed over, composed on the CPU into a picture of the window's size
