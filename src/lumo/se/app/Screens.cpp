@@ -8,12 +8,12 @@
 #include "lumo/se/app/MainQueue.h"
 #include "lumo/se/core/Render.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/SteadyClock.h"
 #include "lumo/vo/VObject.h"
 
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -21,12 +21,6 @@
 namespace lumo::se::app {
 
 namespace {
-
-std::int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The window's picture composed on the CPU: each layer drawn through Cairo, scaled by its filter.
 class CairoPresenter : public Screens::Presenter {
@@ -69,17 +63,10 @@ private:
 
 Screens::Picture::Picture(std::int32_t w, std::int32_t h) : image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h))
 {
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    cairo_t* g = cairo_create(image);
-    render = std::make_unique<se::core::Render>(g);
-    cairo_destroy(g); // the render keeps its own reference
-}
-
-Screens::Picture::~Picture()
-{
-    render.reset();
-    cairo_surface_destroy(image);
+    const se::core::CairoContext g(cairo_create(image.get()));
+    render = std::make_unique<se::core::Render>(g.get()); // the render keeps its own reference
 }
 
 bool Screens::Picture::ok() const
@@ -98,8 +85,6 @@ Screens::~Screens()
 {
     if (const auto open = getEdit())
         open->detach();
-    if (tile != nullptr)
-        cairo_pattern_destroy(tile);
 }
 
 void Screens::setRepaintRequest(RepaintRequest request)
@@ -208,7 +193,7 @@ void Screens::validate()
 bool Screens::redraw(bool now)
 {
     if (!hasVobj()) {
-        const std::int64_t t0 = nowMs();
+        const std::int64_t t0 = lumo::util::SteadyClock::millis();
         {
             std::lock_guard drawer(drawLock);
             lumo::core::Render* r = prepare();
@@ -217,14 +202,14 @@ bool Screens::redraw(bool now)
             r->clearRect(0, 0, sw, sh);
             screens->show(*r);
             screens->validate();
-            cairo_surface_flush(drawing->image);
+            cairo_surface_flush(drawing->image.get());
             // The hand-over: the finished picture becomes the one to show, the one it replaces is drawn next.
             std::lock_guard guard(bufferLock);
             drawing->version = ++handedOver;
             std::swap(drawing, ready);
             readyFresh = true;
         }
-        dbgDrawT += nowMs() - t0;
+        dbgDrawT += lumo::util::SteadyClock::millis() - t0;
         ++dbgDrawCnt;
     }
     RepaintRequest request;
@@ -239,7 +224,7 @@ bool Screens::redraw(bool now)
 
 void Screens::present(Presenter& presenter)
 {
-    const std::int64_t t0 = nowMs();
+    const std::int64_t t0 = lumo::util::SteadyClock::millis();
     geom::AffineTransform x;
     bool smooth = false;
     Host::Loading loading;
@@ -271,10 +256,10 @@ void Screens::present(Presenter& presenter)
     if (loading.screen)
         presentDirect(presenter, loading, place, smooth);
     else if (shown)
-        presenter.copy(Layer::PICTURE, shown->image, shown->version, Rect{0, 0, sw, sh}, place, smooth);
+        presenter.copy(Layer::PICTURE, shown->image.get(), shown->version, Rect{0, 0, sw, sh}, place, smooth);
     if (engineCursor && cvisible.load())
         presentCursor(presenter, *engineCursor);
-    dbgPaintT += nowMs() - t0;
+    dbgPaintT += lumo::util::SteadyClock::millis() - t0;
     ++dbgPaintCnt;
 }
 
@@ -311,16 +296,16 @@ void Screens::presentBars(Presenter& presenter)
                 return;
             cairo_t* g = picture->render->getGraphics();
             cairo_save(g);
-            cairo_set_source(g, tile);
+            cairo_set_source(g, tile.get());
             cairo_paint(g);
             cairo_restore(g);
-            cairo_surface_flush(picture->image);
+            cairo_surface_flush(picture->image.get());
             picture->version = layoutVersion;
             bars = std::move(picture);
         }
     }
     for (std::size_t i = bx > 0 ? 0 : 2; i < (by > 0 ? 4U : 2U); ++i)
-        presenter.copy(Layer::BARS, bars->image, bars->version, rects[i], rects[i], false);
+        presenter.copy(Layer::BARS, bars->image.get(), bars->version, rects[i], rects[i], false);
 }
 
 void Screens::presentDirect(Presenter& presenter, const Host::Loading& loading, const Rect& place, bool smooth)
@@ -340,9 +325,9 @@ void Screens::presentDirect(Presenter& presenter, const Host::Loading& loading, 
         r.clearRect(0, 0, sw, sh);
         loading.screen->show(r);
     }
-    cairo_surface_flush(direct->image);
+    cairo_surface_flush(direct->image.get());
     ++direct->version;
-    presenter.copy(Layer::DIRECT, direct->image, direct->version, Rect{0, 0, sw, sh}, place, smooth);
+    presenter.copy(Layer::DIRECT, direct->image.get(), direct->version, Rect{0, 0, sw, sh}, place, smooth);
 }
 
 void Screens::presentCursor(Presenter& presenter, vo::VObject& engineCursor)
@@ -350,8 +335,8 @@ void Screens::presentCursor(Presenter& presenter, vo::VObject& engineCursor)
     std::lock_guard guard(cursorLock);
     const std::int32_t w = std::max(engineCursor.getWidth(), 1);
     const std::int32_t h = std::max(engineCursor.getHeight(), 1);
-    if (!cursorPicture || cairo_image_surface_get_width(cursorPicture->image) < w ||
-        cairo_image_surface_get_height(cursorPicture->image) < h) {
+    if (!cursorPicture || cairo_image_surface_get_width(cursorPicture->image.get()) < w ||
+        cairo_image_surface_get_height(cursorPicture->image.get()) < h) {
         cursorPicture.reset();
         auto picture = std::make_unique<Picture>(w, h);
         if (!picture->ok())
@@ -362,12 +347,12 @@ void Screens::presentCursor(Presenter& presenter, vo::VObject& engineCursor)
     r.reset();
     r.clearRect(0, 0, w, h);
     engineCursor.draw(r, 0, 0);
-    cairo_surface_flush(cursorPicture->image);
+    cairo_surface_flush(cursorPicture->image.get());
     ++cursorPicture->version;
     // Drawn unscaled at the mouse, in the window's own pixels.
     const Rect at{cx.load() + engineCursor.getAlignDX() - engineCursor.x,
                   cy.load() + engineCursor.getAlignDY() - engineCursor.y, w, h};
-    presenter.copy(Layer::CURSOR, cursorPicture->image, cursorPicture->version, Rect{0, 0, w, h}, at, false);
+    presenter.copy(Layer::CURSOR, cursorPicture->image.get(), cursorPicture->version, Rect{0, 0, w, h}, at, false);
 }
 
 void Screens::setVobj(const Host::Loading& loading)
@@ -390,9 +375,7 @@ void Screens::setTile(const std::shared_ptr<lumo::core::Image>& image)
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     }
     std::lock_guard guard(stateLock);
-    if (tile != nullptr)
-        cairo_pattern_destroy(tile);
-    tile = pattern;
+    tile.reset(pattern);
     tileImage = image;
     ++layoutVersion;
 }

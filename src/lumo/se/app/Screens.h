@@ -3,6 +3,7 @@
 #include "lumo/geom/AffineTransform.h"
 #include "lumo/geom/Point2D.h"
 #include "lumo/se/app/Host.h"
+#include "lumo/se/core/Handles.h"
 
 #include <atomic>
 #include <cstdint>
@@ -178,12 +179,11 @@ private:
     // A picture of its own size with a drawing context on it; the version names what it shows.
     struct Picture {
         Picture(std::int32_t w, std::int32_t h);
-        ~Picture();
         Picture(const Picture&) = delete;
         Picture& operator=(const Picture&) = delete;
         bool ok() const;
 
-        cairo_surface_t* image = nullptr;
+        se::core::CairoSurface image; // outlives the render drawing on it
         std::unique_ptr<se::core::Render> render;
         std::uint64_t version = 0;
     };
@@ -213,7 +213,7 @@ private:
     std::uint64_t layoutVersion = 1;
     Host::Loading vobj;
     std::shared_ptr<lumo::core::Image> tileImage;
-    cairo_pattern_t* tile = nullptr;
+    se::core::CairoPattern tile;
     std::shared_ptr<vo::VObject> cursor;
     SystemCursor sysCursor;
     RepaintRequest repaint;

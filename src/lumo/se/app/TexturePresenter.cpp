@@ -9,14 +9,6 @@ namespace lumo::se::app {
 
 TexturePresenter::TexturePresenter(SDL_Renderer* renderer) : renderer(renderer) {}
 
-TexturePresenter::~TexturePresenter()
-{
-    for (auto& slot : slots) {
-        if (slot.texture != nullptr)
-            SDL_DestroyTexture(slot.texture);
-    }
-}
-
 void TexturePresenter::clear()
 {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -28,10 +20,8 @@ bool TexturePresenter::upload(Slot& slot, Screens::Layer layer, cairo_surface_t*
     const std::int32_t w = cairo_image_surface_get_width(image);
     const std::int32_t h = cairo_image_surface_get_height(image);
     if (slot.texture == nullptr || slot.w != w || slot.h != h) {
-        if (slot.texture != nullptr)
-            SDL_DestroyTexture(slot.texture);
         // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, as is this format.
-        slot.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        slot.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
         slot.w = w;
         slot.h = h;
         slot.version = 0;
@@ -39,8 +29,8 @@ bool TexturePresenter::upload(Slot& slot, Screens::Layer layer, cairo_surface_t*
             return false;
         // Every layer but the cursor lies over black, where premultiplied pixels are the plain ones: copied
         // without blending. The cursor is blended, from straight pixels.
-        SDL_SetTextureBlendMode(slot.texture, layer == Screens::Layer::CURSOR ? SDL_BLENDMODE_BLEND
-                                                                              : SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(slot.texture.get(),
+                                layer == Screens::Layer::CURSOR ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
     if (slot.version == version)
         return true;
@@ -49,12 +39,12 @@ bool TexturePresenter::upload(Slot& slot, Screens::Layer layer, cairo_surface_t*
     if (from == nullptr)
         return false;
     if (layer != Screens::Layer::CURSOR) {
-        if (SDL_UpdateTexture(slot.texture, nullptr, from, fromStride) != 0)
+        if (SDL_UpdateTexture(slot.texture.get(), nullptr, from, fromStride) != 0)
             return false;
     } else {
         void* to = nullptr;
         int toStride = 0;
-        if (SDL_LockTexture(slot.texture, nullptr, &to, &toStride) != 0)
+        if (SDL_LockTexture(slot.texture.get(), nullptr, &to, &toStride) != 0)
             return false;
         for (std::int32_t y = 0; y < h; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * fromStride);
@@ -73,7 +63,7 @@ bool TexturePresenter::upload(Slot& slot, Screens::Layer layer, cairo_surface_t*
                          straight(p & 0xFF);
             }
         }
-        SDL_UnlockTexture(slot.texture);
+        SDL_UnlockTexture(slot.texture.get());
     }
     slot.version = version;
     return true;
@@ -87,10 +77,10 @@ void TexturePresenter::copy(Screens::Layer layer, cairo_surface_t* image, std::u
     Slot& slot = slots[static_cast<std::size_t>(layer)];
     if (!upload(slot, layer, image, version))
         return;
-    SDL_SetTextureScaleMode(slot.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(slot.texture.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Rect from{src.x, src.y, src.w, src.h};
     const SDL_Rect to{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopy(renderer, slot.texture, &from, &to);
+    SDL_RenderCopy(renderer, slot.texture.get(), &from, &to);
 }
 
 } // namespace lumo::se::app

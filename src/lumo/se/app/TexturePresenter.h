@@ -1,12 +1,10 @@
 #pragma once
 
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/core/Handles.h"
 
 #include <array>
 #include <cstdint>
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace lumo::se::app {
 
@@ -18,7 +16,6 @@ namespace lumo::se::app {
 class TexturePresenter : public Screens::Presenter {
 public:
     explicit TexturePresenter(SDL_Renderer* renderer);
-    ~TexturePresenter() override;
     TexturePresenter(const TexturePresenter&) = delete;
     TexturePresenter& operator=(const TexturePresenter&) = delete;
 
@@ -28,7 +25,7 @@ public:
 
 private:
     struct Slot {
-        SDL_Texture* texture = nullptr;
+        se::core::SdlTexture texture;
         std::int32_t w = 0;
         std::int32_t h = 0;
         std::uint64_t version = 0;
