@@ -29,13 +29,13 @@ DisplayMode modeOf(const SDL_DisplayMode& m)
 }
 
 // The image's straight ARGB pixels in a platform surface (for cursors and the icon); null when it has none.
-SDL_Surface* surfaceOf(lumo::core::Image& image)
+se::core::SdlSurface surfaceOf(lumo::core::Image& image)
 {
     const std::int32_t w = image.getWidth();
     const std::int32_t h = image.getHeight();
     if (w <= 0 || h <= 0)
         return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    se::core::SdlSurface surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (surface == nullptr)
         return nullptr;
     const auto pixels = image.getRGB(0, 0, w, h);
@@ -109,10 +109,7 @@ void EventThread::run(std::promise<void>* started)
     for (const auto& window : windows)
         release(*window);
     windows.clear();
-    if (customCursor != nullptr) {
-        SDL_FreeCursor(static_cast<SDL_Cursor*>(customCursor));
-        customCursor = nullptr;
-    }
+    customCursor.reset(); // before the video it belongs to
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The platform keeps per-thread state (its error text) that only its own threads release by themselves.
     SDL_TLSCleanup();
@@ -273,20 +270,20 @@ void EventThread::paintCurrent()
     if (w <= 0 || h <= 0)
         return;
     if (!native.presenter)
-        native.presenter = std::make_unique<TexturePresenter>(native.renderer);
+        native.presenter = std::make_unique<TexturePresenter>(native.renderer.get());
     // The picture is laid out in the window's own size (the unit of its mouse positions) and stretched over
     // the whole drawable, which may have more pixels.
     int outW = 0;
     int outH = 0;
-    if (SDL_GetRendererOutputSize(native.renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
-        SDL_RenderSetScale(native.renderer, static_cast<float>(outW) / static_cast<float>(w),
+    if (SDL_GetRendererOutputSize(native.renderer.get(), &outW, &outH) == 0 && outW > 0 && outH > 0)
+        SDL_RenderSetScale(native.renderer.get(), static_cast<float>(outW) / static_cast<float>(w),
                            static_cast<float>(outH) / static_cast<float>(h));
     try {
         screens.present(*native.presenter);
     } catch (...) {
         lumo::core::Failure::log(std::current_exception());
     }
-    SDL_RenderPresent(native.renderer);
+    SDL_RenderPresent(native.renderer.get());
     {
         std::lock_guard guard(presentLock);
         ++presentedCount;
@@ -305,16 +302,13 @@ void EventThread::applyCursor()
     cursorVersion = state.version;
     if (customCursor != nullptr) {
         SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(static_cast<SDL_Cursor*>(customCursor));
-        customCursor = nullptr;
+        customCursor.reset();
     }
     if (state.image) {
-        if (SDL_Surface* surface = surfaceOf(*state.image)) {
-            customCursor = SDL_CreateColorCursor(surface, 0, 0);
-            SDL_FreeSurface(surface);
-        }
+        if (const se::core::SdlSurface surface = surfaceOf(*state.image))
+            customCursor.reset(SDL_CreateColorCursor(surface.get(), 0, 0));
         if (customCursor != nullptr)
-            SDL_SetCursor(static_cast<SDL_Cursor*>(customCursor));
+            SDL_SetCursor(customCursor.get());
     }
     SDL_ShowCursor(state.hidden ? SDL_DISABLE : SDL_ENABLE);
 }
@@ -364,30 +358,31 @@ void EventThread::openWindow(const std::shared_ptr<Window>& window, bool undecor
         if (undecorated)
             flags |= SDL_WINDOW_BORDERLESS;
         auto& native = window->native;
-        native.window = SDL_CreateWindow(window->getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                         h, flags);
+        native.window.reset(SDL_CreateWindow(window->getTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, w, h, flags));
         if (native.window == nullptr)
             throw lumo::core::IllegalStateException(std::string("window: ") + SDL_GetError());
-        native.id = SDL_GetWindowID(native.window);
-        native.renderer = SDL_CreateRenderer(native.window, -1, 0);
+        native.id = SDL_GetWindowID(native.window.get());
+        native.renderer.reset(SDL_CreateRenderer(native.window.get(), -1, 0));
         if (native.renderer == nullptr)
-            native.renderer = SDL_CreateRenderer(native.window, -1, SDL_RENDERER_SOFTWARE);
+            native.renderer.reset(SDL_CreateRenderer(native.window.get(), -1, SDL_RENDERER_SOFTWARE));
         if (native.renderer == nullptr) {
             const std::string reason = SDL_GetError();
             release(*window);
             throw lumo::core::IllegalStateException("renderer: " + reason);
         }
         windows.push_back(window);
-        SDL_RestoreWindow(native.window);
-        SDL_SetWindowResizable(native.window, SDL_FALSE);
-        SDL_ShowWindow(native.window);
-        SDL_RaiseWindow(native.window);
+        SDL_RestoreWindow(native.window.get());
+        SDL_SetWindowResizable(native.window.get(), SDL_FALSE);
+        SDL_ShowWindow(native.window.get());
+        SDL_RaiseWindow(native.window.get());
         Window::Insets insets;
-        if (SDL_GetWindowBordersSize(native.window, &insets.top, &insets.left, &insets.bottom, &insets.right) != 0)
+        if (SDL_GetWindowBordersSize(native.window.get(), &insets.top, &insets.left, &insets.bottom,
+                                     &insets.right) != 0)
             insets = Window::Insets{};
         window->setBorders(insets);
-        SDL_SetWindowMinimumSize(native.window, w, h);
-        SDL_SetWindowMaximumSize(native.window, w, h);
+        SDL_SetWindowMinimumSize(native.window.get(), w, h);
+        SDL_SetWindowMaximumSize(native.window.get(), w, h);
         SDL_StartTextInput();
     });
 }
@@ -396,7 +391,7 @@ void EventThread::layoutWindow(const std::shared_ptr<Window>& window, const std:
                                const DisplayMode& desktop)
 {
     call([&] {
-        auto* native = window->native.window;
+        auto* native = window->native.window.get();
         const auto place = window->setMode(mode, desktop);
         if (native != nullptr && place) {
             const std::int32_t w = window->getScreens()->getWidth();
@@ -423,7 +418,7 @@ bool EventThread::setFullScreen(const std::shared_ptr<Window>& window, const std
 {
     bool ok = false;
     call([&] {
-        auto* native = window ? window->native.window : nullptr;
+        auto* native = window ? window->native.window.get() : nullptr;
         if (native == nullptr)
             return;
         if (!mode) {
@@ -449,7 +444,7 @@ bool EventThread::isFullScreen(const std::shared_ptr<Window>& window)
 {
     bool result = false;
     call([&] {
-        auto* native = window ? window->native.window : nullptr;
+        auto* native = window ? window->native.window.get() : nullptr;
         result = native != nullptr && (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0;
     });
     return result;
@@ -459,18 +454,16 @@ void EventThread::release(Window& window)
 {
     auto& native = window.native;
     native.presenter.reset(); // its textures go before their renderer
-    if (native.renderer != nullptr)
-        SDL_DestroyRenderer(native.renderer);
-    if (native.window != nullptr)
-        SDL_DestroyWindow(native.window);
-    native = Window::Native{};
+    native.renderer.reset();
+    native.window.reset();
+    native.id = 0;
 }
 
 void EventThread::closeWindow(const std::shared_ptr<Window>& window)
 {
     call([&] {
         if (window->native.window != nullptr)
-            SDL_HideWindow(window->native.window);
+            SDL_HideWindow(window->native.window.get());
         release(*window);
         std::erase(windows, window);
     });
@@ -480,7 +473,7 @@ void EventThread::iconify(const std::shared_ptr<Window>& window)
 {
     call([&] {
         if (window->native.window != nullptr)
-            SDL_MinimizeWindow(window->native.window);
+            SDL_MinimizeWindow(window->native.window.get());
     });
 }
 
@@ -488,8 +481,8 @@ void EventThread::toFront(const std::shared_ptr<Window>& window)
 {
     call([&] {
         if (window->native.window != nullptr) {
-            SDL_RestoreWindow(window->native.window);
-            SDL_RaiseWindow(window->native.window);
+            SDL_RestoreWindow(window->native.window.get());
+            SDL_RaiseWindow(window->native.window.get());
         }
     });
 }
@@ -499,10 +492,8 @@ void EventThread::setIcon(const std::shared_ptr<Window>& window, const std::shar
     call([&] {
         if (window->native.window == nullptr || !image)
             return;
-        if (SDL_Surface* surface = surfaceOf(*image)) {
-            SDL_SetWindowIcon(window->native.window, surface);
-            SDL_FreeSurface(surface);
-        }
+        if (const se::core::SdlSurface surface = surfaceOf(*image))
+            SDL_SetWindowIcon(window->native.window.get(), surface.get());
     });
 }
 

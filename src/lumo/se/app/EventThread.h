@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/se/app/DisplayMode.h"
+#include "lumo/se/core/Handles.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -109,7 +110,7 @@ private:
     // Event thread only.
     std::vector<std::shared_ptr<Window>> windows;
     std::uint64_t cursorVersion = ~std::uint64_t{0};
-    void* customCursor = nullptr;
+    se::core::SdlCursor customCursor;
 };
 
 } // namespace lumo::se::app

@@ -3,6 +3,7 @@
 #include "lumo/core/Object.h"
 #include "lumo/geom/Point.h"
 #include "lumo/se/app/DisplayMode.h"
+#include "lumo/se/core/Handles.h"
 
 #include <array>
 #include <atomic>
@@ -90,8 +91,9 @@ private:
     // The native window, its renderer and the textures the picture is presented from; made, used and released
     // on the event thread only.
     struct Native {
-        SDL_Window* window = nullptr;
-        SDL_Renderer* renderer = nullptr;
+        // Released in reverse: the presenter's textures, then their renderer, then the window.
+        se::core::SdlWindow window;
+        se::core::SdlRenderer renderer;
         std::unique_ptr<TexturePresenter> presenter;
         std::uint32_t id = 0;
     };
