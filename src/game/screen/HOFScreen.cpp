@@ -19,16 +19,10 @@ constexpr const char* SIZE = "size";
 
 std::atomic<std::int32_t> hofSize{5};
 
-// The stored number of records; a value that is not one counts as none stored.
+// The stored number of records; a value that is not a number is reported by the storage and counts as none.
 std::int32_t storedSize()
 {
-    try {
-        return Storage::get(SECTION, SIZE, std::int32_t{0});
-    } catch (const lumo::core::NumberFormatException& failure) {
-        lumo::core::Log::warning(&typeid(HOFScreen), std::string("bad ") + SECTION + "." + SIZE + " : " +
-                                                        failure.what());
-        return 0;
-    }
+    return Storage::get(SECTION, SIZE, std::int32_t{0});
 }
 
 } // namespace
