@@ -56,8 +56,8 @@ inline std::shared_ptr<lumo::se::app::Application> startApplication(const std::f
     setenv("APPDATA", userFolder.c_str(), 1);
     lumo::se::app::Application::Shell shell;
     shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
-    auto app = std::make_shared<lumo::se::app::Application>(std::move(shell),
-                                                             lumo::se::app::Application::Clock::system());
+    auto app =
+        std::make_shared<lumo::se::app::Application>(std::move(shell), lumo::se::app::Application::Clock::system());
     lumo::engine::Application::Init(app);
     if (!app->readSettings({"fullscreen=false", "log.level=E"}))
         throw std::runtime_error("the user folder is locked");

@@ -8,8 +8,8 @@
 #include "lumo/engine/FontManager.h"
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/MediaPlayer.h"
-#include "lumo/engine/Storage.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/engine/Storage.h"
 #include "lumo/se/app/Application.h"
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/app/Window.h"
@@ -38,14 +38,14 @@
 
 namespace {
 
+using lumo::se::app::Application;
+using lumo::se::app::Screens;
 using program::bench::demo;
 using program::bench::demoPicture;
 using program::bench::dropDemo;
 using program::bench::MediaPaused;
 using program::bench::startApplication;
 using program::bench::warmUp;
-using lumo::se::app::Application;
-using lumo::se::app::Screens;
 using Clock = std::chrono::steady_clock;
 
 constexpr int logicalW = 800;

@@ -78,8 +78,7 @@ private:
 // A streaming texture that takes premultiplied pixels as they are, copied without blending.
 SDL_Texture* opaqueTexture(SDL_Renderer* renderer, int w, int h)
 {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (texture != nullptr)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     return texture;
@@ -127,7 +126,11 @@ void BM_DemoFrameScaledOnCpu(benchmark::State& state)
     cairo_destroy(g);
     cairo_surface_destroy(frame);
 }
-BENCHMARK(BM_DemoFrameScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameScaledOnCpu)
+    ->Args({logicalW, logicalH})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The same frames, each uploaded at the logical size and scaled into the letterbox by the renderer, as the
 // window's event thread presents them.
@@ -155,7 +158,11 @@ void BM_DemoFrameScaledInRenderer(benchmark::State& state)
         lumo::bench::requireNoAllocations(state, before, "allocs/frame");
     }
 }
-BENCHMARK(BM_DemoFrameScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameScaledInRenderer)
+    ->Args({logicalW, logicalH})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Floor: the finished picture scaled by Cairo into a picture of the window's size (the same smooth filter when
 // it scales), uploaded at that size and presented.
@@ -192,7 +199,11 @@ void BM_BareSdlScaledOnCpu(benchmark::State& state)
     cairo_surface_destroy(frame);
     cairo_surface_destroy(picture);
 }
-BENCHMARK(BM_BareSdlScaledOnCpu)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdlScaledOnCpu)
+    ->Args({logicalW, logicalH})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Floor: the finished picture uploaded at the logical size and scaled by the renderer into the letterbox
 // (linear filtering when it scales).
@@ -217,6 +228,10 @@ void BM_BareSdlScaledInRenderer(benchmark::State& state)
     SDL_DestroyTexture(texture);
     cairo_surface_destroy(picture);
 }
-BENCHMARK(BM_BareSdlScaledInRenderer)->Args({logicalW, logicalH})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdlScaledInRenderer)
+    ->Args({logicalW, logicalH})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

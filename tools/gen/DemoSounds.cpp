@@ -25,8 +25,8 @@ std::vector<std::uint8_t> clickWav()
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / RATE;
         const double envelope = std::exp(-t * 70.0);
-        const double tone = 0.6 * std::sin(2 * std::numbers::pi * 1320.0 * t) +
-                            0.4 * std::sin(2 * std::numbers::pi * 880.0 * t);
+        const double tone =
+            0.6 * std::sin(2 * std::numbers::pi * 1320.0 * t) + 0.4 * std::sin(2 * std::numbers::pi * 880.0 * t);
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(tone * envelope * 20000.0));
     }
     return lumo::test::SoundFiles::wav16(samples, RATE);
@@ -48,8 +48,8 @@ std::vector<float> music()
         for (int i = 0; i < noteLength; ++i) {
             const double t = static_cast<double>(i) / RATE;
             const double envelope = std::min(1.0, t * 100.0) * std::exp(-t * 6.0);
-            const double v = 0.25 * std::sin(2 * std::numbers::pi * f * t) +
-                             0.08 * std::sin(2 * std::numbers::pi * 2 * f * t);
+            const double v =
+                0.25 * std::sin(2 * std::numbers::pi * f * t) + 0.08 * std::sin(2 * std::numbers::pi * 2 * f * t);
             pcm[static_cast<std::size_t>(k * noteLength + i)] = static_cast<float>(v * envelope);
         }
     }

@@ -115,18 +115,24 @@ int main(int argc, char** argv)
         buttonRow(cr, 0, {0.45, 0.55, 0.72}, {0.18, 0.25, 0.40}, {0.10, 0.13, 0.22});
         buttonRow(cr, 40, {0.98, 0.82, 0.45}, {0.80, 0.52, 0.15}, {0.40, 0.24, 0.05});
     });
-    ok = image(data / "images" / "checkbox.png", 64, 32, [](cairo_t* cr) {
-        checkFrame(cr, 0, false);
-        checkFrame(cr, 32, true);
-    }) && ok;
-    ok = image(data / "images" / "slider.png", 96, 24, [](cairo_t* cr) {
-        track(cr, 0, {0.30, 0.32, 0.36}, {0.50, 0.52, 0.56});
-        track(cr, 48, {0.95, 0.75, 0.30}, {0.75, 0.45, 0.10});
-    }) && ok;
-    ok = image(data / "images" / "knob.png", 20, 28, [](cairo_t* cr) {
-        roundedRect(cr, 2, 2, 16, 24, 6);
-        fillVertical(cr, 2, 26, {0.92, 0.94, 0.98}, {0.55, 0.60, 0.70});
-        stroke(cr, {0.12, 0.15, 0.22}, 2);
-    }) && ok;
+    ok = image(data / "images" / "checkbox.png", 64, 32,
+               [](cairo_t* cr) {
+                   checkFrame(cr, 0, false);
+                   checkFrame(cr, 32, true);
+               }) &&
+         ok;
+    ok = image(data / "images" / "slider.png", 96, 24,
+               [](cairo_t* cr) {
+                   track(cr, 0, {0.30, 0.32, 0.36}, {0.50, 0.52, 0.56});
+                   track(cr, 48, {0.95, 0.75, 0.30}, {0.75, 0.45, 0.10});
+               }) &&
+         ok;
+    ok = image(data / "images" / "knob.png", 20, 28,
+               [](cairo_t* cr) {
+                   roundedRect(cr, 2, 2, 16, 24, 6);
+                   fillVertical(cr, 2, 26, {0.92, 0.94, 0.98}, {0.55, 0.60, 0.70});
+                   stroke(cr, {0.12, 0.15, 0.22}, 2);
+               }) &&
+         ok;
     return ok ? 0 : 1;
 }

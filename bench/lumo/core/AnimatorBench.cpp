@@ -28,8 +28,8 @@ void BM_UpdateListOfTimerAnimators(benchmark::State& state)
     const auto count = static_cast<int>(state.range(0));
     UpdateList list;
     for (int i = 0; i < count; ++i) {
-        auto animator = std::make_shared<TimerAnimator>(1000 + i % 500,
-                                                        std::vector<std::shared_ptr<Animated>>{std::make_shared<Sink>()});
+        auto animator = std::make_shared<TimerAnimator>(
+            1000 + i % 500, std::vector<std::shared_ptr<Animated>>{std::make_shared<Sink>()});
         animator->setRepeat(Animator::Repeat::CYCLE);
         list.add(animator);
     }

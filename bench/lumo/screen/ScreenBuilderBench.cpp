@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -40,16 +39,17 @@ std::string screenFile()
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list id=\"root\">\n";
     int made = 1;
     for (int d = 0; d < definitionCount; ++d, ++made) {
-        xml += "  <ref.k" + std::to_string(d) + " x=\"0." + std::to_string(d % 10) + "\" y=\"0.25\" w=\"0.125\" h=\"0.0625\"" +
-               " alpha=\"0.5\"/>\n";
+        xml += "  <ref.k" + std::to_string(d) + " x=\"0." + std::to_string(d % 10) +
+               "\" y=\"0.25\" w=\"0.125\" h=\"0.0625\"" + " alpha=\"0.5\"/>\n";
     }
     for (int group = 0; made < elementCount; ++group) {
         xml += "  <list id=\"group" + std::to_string(group) + "\" x=\"0.1\" y=\"0.2\">\n";
         ++made;
         for (int i = 0; i < 9 && made < elementCount; ++i, ++made) {
             const int k = made % definitionCount;
-            xml += "    <mark.k" + std::to_string(k) + (i % 2 == 0 ? ".k" + std::to_string((k + 7) % definitionCount) : "") +
-                   " id=\"m" + std::to_string(made) + "\" y=\"0.5\"/>\n";
+            xml += "    <mark.k" + std::to_string(k) +
+                   (i % 2 == 0 ? ".k" + std::to_string((k + 7) % definitionCount) : "") + " id=\"m" +
+                   std::to_string(made) + "\" y=\"0.5\"/>\n";
         }
         xml += "  </list>\n";
     }
@@ -95,7 +95,8 @@ void ScreenBuilderBuild(benchmark::State& state)
     lumo::engine::DataManager::Reset();
     lumo::engine::ScreenManager::Reset();
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+        benchmark::Counter(static_cast<double>(allocated) /
+                           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(xml.size()));
 }
 BENCHMARK(ScreenBuilderBuild)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/vo/VOList.h"
 #include "lumo/test/NullRender.h"
+#include "lumo/vo/VOList.h"
 
 #include "../AllocationCounter.h"
 
@@ -128,8 +128,8 @@ void BM_ContainerMouseMoveBatchThrough500(benchmark::State& state)
     Pile pile;
     std::vector<std::shared_ptr<event::MouseEvent>> moves;
     for (int i = 0; i < batch; ++i)
-        moves.push_back(std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_MOVED, 0, 0,
-                                                            110 + i, 115 + i % 4, 0));
+        moves.push_back(std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_MOVED, 0, 0, 110 + i,
+                                                            115 + i % 4, 0));
     auto frame = [&] {
         for (const auto& move : moves) {
             move->setConsumed(false);

@@ -46,9 +46,9 @@ void BM_ContainerChurn(benchmark::State& state)
     pool.reserve(childCount + churn);
     std::mt19937 random(12345);
     for (int i = 0; i < childCount + churn; ++i) {
-        auto tile = std::make_shared<Tile>(static_cast<std::int32_t>(random() % 800),
-                                           static_cast<std::int32_t>(random() % 600),
-                                           static_cast<std::int32_t>(random() % 1000), 16, 16);
+        auto tile =
+            std::make_shared<Tile>(static_cast<std::int32_t>(random() % 800), static_cast<std::int32_t>(random() % 600),
+                                   static_cast<std::int32_t>(random() % 1000), 16, 16);
         all.push_back(tile);
         if (i < childCount)
             list->add(tile);

@@ -1,6 +1,6 @@
 #include "lumo/core/Exceptions.h"
-#include "lumo/vo/VOList.h"
 #include "lumo/test/NullRender.h"
+#include "lumo/vo/VOList.h"
 
 #include "../AllocationCounter.h"
 
@@ -78,8 +78,7 @@ struct Nest {
             questions.limit = before + 20 * depth;
             frame(render);
             result = static_cast<double>(questions.asked - before) / static_cast<double>(depth);
-        } catch (const core::IllegalStateException&) {
-        }
+        } catch (const core::IllegalStateException&) {}
         questions.limit = std::numeric_limits<std::int64_t>::max();
         return result;
     }
@@ -108,13 +107,12 @@ void BM_NestedEmptyListsFrame(benchmark::State& state)
     for (auto _ : state)
         nest.frame(render);
     bench::requireNoAllocations(state, before, "allocs/frame");
-    state.counters["time/list"] = benchmark::Counter(static_cast<double>(depth),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["time/list"] = benchmark::Counter(
+        static_cast<double>(depth), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (*asked > 4.0 * *reference) {
         const std::string why = "a frame asks each of " + std::to_string(depth) + " nested containers " +
-                                std::to_string(*asked) + " times for its union, against " +
-                                std::to_string(*reference) + " at depth 6";
+                                std::to_string(*asked) + " times for its union, against " + std::to_string(*reference) +
+                                " at depth 6";
         bench::fail(state, why.c_str());
     }
 }

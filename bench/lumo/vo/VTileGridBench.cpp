@@ -1,7 +1,7 @@
-#include "lumo/vo/VImage.h"
-#include "lumo/vo/VTileGrid.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/NullRender.h"
+#include "lumo/vo/VImage.h"
+#include "lumo/vo/VTileGrid.h"
 
 #include "../AllocationCounter.h"
 

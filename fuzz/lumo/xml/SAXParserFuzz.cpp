@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second document through the same reader shows whether replacements carried over stay sound.
     lumo::xml::SAXParser parser;
     for (int round = 0; round < 2; ++round) {
-        auto resource = std::make_shared<DataManager::Resource>(
-            std::make_unique<std::istringstream>(handler.bytes), static_cast<std::int64_t>(size), "input");
+        auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(handler.bytes),
+                                                                static_cast<std::int64_t>(size), "input");
         try {
             parser.parse(handler, resource);
         } catch (const lumo::core::RuntimeException&) {

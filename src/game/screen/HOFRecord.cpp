@@ -67,8 +67,7 @@ std::vector<std::string> splitFields(const std::string& text)
 
 HOFRecord::HOFRecord(std::int32_t score, std::optional<std::int64_t> time, Params params)
     : score(score), time(time ? *time : now()), params(std::move(params))
-{
-}
+{}
 
 HOFRecord::HOFRecord(const std::string& text) : score(0), time(0)
 {
@@ -122,8 +121,7 @@ std::int64_t HOFRecord::now()
     // Called outside the lock, so that a slow clock holds up no other caller.
     if (clock)
         return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

@@ -50,8 +50,8 @@ std::shared_ptr<HOFScreen::HOFList> HOFScreen::getList()
         try {
             list->add(std::make_shared<HOFRecord>(*text));
         } catch (const lumo::core::NumberFormatException& failure) {
-            lumo::core::Log::warning(&typeid(HOFScreen), std::string("bad ") + SECTION + "." + std::to_string(i) +
-                                                            " : " + failure.what());
+            lumo::core::Log::warning(&typeid(HOFScreen),
+                                     std::string("bad ") + SECTION + "." + std::to_string(i) + " : " + failure.what());
         }
     }
     return list;

@@ -83,8 +83,7 @@ void OptionsScreen::init()
     mouseVO = find<lumo::vo::VCheckBox>("mouse");
     if (mouseVO) {
         // Custom cursors are on until the player switches them off.
-        const bool on = !lumo::engine::Storage::initialized() ||
-                        lumo::engine::Storage::get(CURSORS, CURSORS_ON, true);
+        const bool on = !lumo::engine::Storage::initialized() || lumo::engine::Storage::get(CURSORS, CURSORS_ON, true);
         mouseVO->setValue(on);
         mouseVO->show();
     }

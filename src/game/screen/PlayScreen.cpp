@@ -12,10 +12,9 @@
 namespace game::screen {
 
 PlayScreen::PlayScreen()
-    : random(static_cast<std::mt19937::result_type>(
-          std::chrono::high_resolution_clock::now().time_since_epoch().count()))
-{
-}
+    : random(
+          static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
+{}
 
 void PlayScreen::init()
 {

@@ -56,8 +56,7 @@ void SplashScreen::Frame::init(const std::shared_ptr<lumo::xml::Attributes>& att
 
 SplashScreen::SplashScreen(std::string file, std::shared_ptr<lumo::screen::Screen> target)
     : lumo::screen::XMLScreen(std::move(file)), target(std::move(target))
-{
-}
+{}
 
 std::shared_ptr<lumo::vo::VObject> SplashScreen::create(const std::string& name,
                                                         const std::shared_ptr<lumo::xml::Attributes>& attributes,

@@ -26,8 +26,8 @@ std::string shorten(std::string_view full)
     std::size_t start = 0;
     while (start < full.size()) {
         const std::size_t end = full.find("::", start);
-        const std::string_view part = full.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                                        : end - start);
+        const std::string_view part =
+            full.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool isClass = !part.empty() && !(part[0] >= 'a' && part[0] <= 'z') && part != "(anonymous namespace)";
         if (isClass) {
             if (!result.empty())

@@ -90,7 +90,6 @@ private:
         return static_cast<char*>(const_cast<void*>(dynamic_cast<const void*>(object)));
     }
 
-
     struct Table {
         std::array<std::atomic<const Entry*>, slots> slot{};
         std::mutex lock;
@@ -161,8 +160,8 @@ private:
     template <std::size_t... I>
     static Found place(char* whole, const std::array<std::ptrdiff_t, count>& offsets, std::index_sequence<I...>)
     {
-        return Found{(offsets[I] == none ? nullptr
-                                         : reinterpret_cast<std::tuple_element_t<I, Found>>(whole + offsets[I]))...};
+        return Found{
+            (offsets[I] == none ? nullptr : reinterpret_cast<std::tuple_element_t<I, Found>>(whole + offsets[I]))...};
     }
 };
 

@@ -53,8 +53,7 @@ void write(std::ostream& stream, const std::string& text)
     try {
         stream.write(text.data(), static_cast<std::streamsize>(text.size()));
         stream.flush();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace

@@ -110,7 +110,10 @@ private:
     {
         if constexpr (std::is_pointer_v<S>) {
             return source != nullptr ? &typeid(*source) : nullptr;
-        } else if constexpr (requires { source.get(); source != nullptr; }) {
+        } else if constexpr (requires {
+                                 source.get();
+                                 source != nullptr;
+                             }) {
             return source != nullptr ? &typeid(*source) : nullptr;
         } else {
             return &typeid(source);

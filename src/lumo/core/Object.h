@@ -47,7 +47,7 @@ public:
     // before its constructor runs (make_shared would zero a class whose default constructor is defaulted in the
     // class, which is most widgets): T must initialise every member itself, as the engine's classes do.
     template <class T>
-        requires std::derived_from<T, Object>
+    requires std::derived_from<T, Object>
     static std::shared_ptr<T> makeShared()
     {
         std::shared_ptr<T> object = std::make_shared_for_overwrite<T>();

@@ -73,9 +73,8 @@ public:
     // The part rectangle of the image, drawn at (x, y).
     virtual void drawImage(const Image& image, std::int32_t x, std::int32_t y, const geom::Rectangle& part) = 0;
     // The source corners (sx1, sy1)-(sx2, sy2) mapped onto the destination corners (dx1, dy1)-(dx2, dy2).
-    virtual void drawImage(const Image& image, std::int32_t dx1, std::int32_t dy1, std::int32_t dx2,
-                           std::int32_t dy2, std::int32_t sx1, std::int32_t sy1, std::int32_t sx2,
-                           std::int32_t sy2) = 0;
+    virtual void drawImage(const Image& image, std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2,
+                           std::int32_t sx1, std::int32_t sy1, std::int32_t sx2, std::int32_t sy2) = 0;
 
     virtual void drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
     // A closed outline through the points.

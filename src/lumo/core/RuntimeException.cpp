@@ -24,13 +24,11 @@ std::vector<void*> captureFrames()
 RuntimeException::RuntimeException() : RuntimeException(std::nullopt, nullptr) {}
 
 RuntimeException::RuntimeException(std::optional<std::string> message) : RuntimeException(std::move(message), nullptr)
-{
-}
+{}
 
 RuntimeException::RuntimeException(std::optional<std::string> message, std::shared_ptr<const RuntimeException> cause)
     : message(std::move(message)), cause(std::move(cause)), frames(captureFrames())
-{
-}
+{}
 
 const char* RuntimeException::what() const noexcept
 {

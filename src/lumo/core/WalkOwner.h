@@ -18,8 +18,14 @@ public:
 #ifdef NDEBUG
         Scope(WalkOwner&, const char*) {}
 #else
-        Scope(WalkOwner& owner, const char* walk) : owner(owner) { owner.enter(walk); }
-        ~Scope() { owner.leave(); }
+        Scope(WalkOwner& owner, const char* walk) : owner(owner)
+        {
+            owner.enter(walk);
+        }
+        ~Scope()
+        {
+            owner.leave();
+        }
 
     private:
         WalkOwner& owner;
@@ -31,7 +37,10 @@ public:
     WalkOwner() = default;
     // A copied list is a new list, with no walk running.
     WalkOwner(const WalkOwner&) noexcept {}
-    WalkOwner& operator=(const WalkOwner&) noexcept { return *this; }
+    WalkOwner& operator=(const WalkOwner&) noexcept
+    {
+        return *this;
+    }
 
 #ifndef NDEBUG
 private:

@@ -39,19 +39,16 @@ std::string identity(const std::istream* is)
 
 DataManager::Resource::Resource(std::unique_ptr<std::istream> stream)
     : is(requireStream(std::move(stream))), size(available(*is))
-{
-}
+{}
 
 DataManager::Resource::Resource(std::unique_ptr<std::istream> stream, std::int64_t size)
     : is(std::move(stream)), size(size)
-{
-}
+{}
 
 DataManager::Resource::Resource(std::unique_ptr<std::istream> stream, std::int64_t size,
                                 std::optional<std::string> path)
     : is(std::move(stream)), size(size), path(std::move(path))
-{
-}
+{}
 
 std::string DataManager::Resource::toString() const
 {

@@ -33,9 +33,7 @@ std::string localeFolder()
 
 } // namespace
 
-DataRes::DataRes(const DataRes& other) : core::Object(other), list(other.getPaths())
-{
-}
+DataRes::DataRes(const DataRes& other) : core::Object(other), list(other.getPaths()) {}
 
 DataRes::DataRes(const std::string& path)
 {
@@ -145,9 +143,8 @@ std::shared_ptr<core::Image> DataRes::getImage(const std::string& name, bool cac
 
 std::shared_ptr<core::Image> DataRes::tryGetImage(const std::string& name)
 {
-    return tryCandidate(name, [](DataManager& manager, const std::string& candidate) {
-        return manager.getImage(candidate);
-    });
+    return tryCandidate(name,
+                        [](DataManager& manager, const std::string& candidate) { return manager.getImage(candidate); });
 }
 
 std::shared_ptr<DataManager::Resource> DataRes::getResource(const std::string& name)
@@ -157,9 +154,8 @@ std::shared_ptr<DataManager::Resource> DataRes::getResource(const std::string& n
 
 std::shared_ptr<DataManager::Resource> DataRes::tryGetResource(const std::string& name)
 {
-    return tryCandidate(name, [](DataManager& manager, const std::string& candidate) {
-        return manager.getResource(candidate);
-    });
+    return tryCandidate(
+        name, [](DataManager& manager, const std::string& candidate) { return manager.getResource(candidate); });
 }
 
 std::shared_ptr<xml::Attributes> DataRes::getRefData(const std::string& name) const
@@ -211,7 +207,8 @@ bool DataRes::isSafeName(std::string_view name)
     if (!name.empty() && (name.front() == '/' || name.front() == '\\'))
         return false;
     // A drive form ("C:", "C:\x", "C:/x") is absolute on some hosts and drive-relative on others.
-    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
         return false;
     std::size_t start = 0;
     while (start <= name.size()) {

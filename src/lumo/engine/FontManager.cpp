@@ -46,8 +46,7 @@ std::shared_ptr<DataRes> resources()
 
 FontManager::FontParser::FontParser(std::shared_ptr<DataRes> res, std::shared_ptr<FontManager> host)
     : res(std::move(res)), host(std::move(host))
-{
-}
+{}
 
 std::shared_ptr<font::Font> FontManager::FontParser::load(const std::string& name)
 {

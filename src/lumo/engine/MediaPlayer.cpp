@@ -55,8 +55,7 @@ std::shared_ptr<Media> takeFirst(util::Vector<Media>& list)
 
 MediaPlayer::MediaPlayer(std::shared_ptr<DataRes> resources)
     : res(std::move(resources)), generator(std::random_device{}())
-{
-}
+{}
 
 // The media's FINISH reports can no longer reach a player that is gone, so they would stay in the class-wide
 // list for the rest of the run.
@@ -95,31 +94,106 @@ std::shared_ptr<MediaPlayer> MediaPlayer::createPlayer(const std::shared_ptr<Dat
     return factory->getPlayer(resources);
 }
 
-bool MediaPlayer::isEnabled() { return desk().isEnabled(); }
-void MediaPlayer::setEnabled(bool enabled) { desk().setEnabled(enabled); }
-bool MediaPlayer::muted() { return desk().muted(); }
-bool MediaPlayer::soundsMuted() { return desk().soundsMuted(); }
-bool MediaPlayer::tracksMuted() { return desk().tracksMuted(); }
-float MediaPlayer::getVolume() { return desk().getVolume(); }
-float MediaPlayer::getVolume(std::int32_t kind) { return desk().getVolume(kind); }
-void MediaPlayer::setVolume(float volume) { desk().setVolume(volume); }
-void MediaPlayer::incVolume(float delta) { desk().incVolume(delta); }
-void MediaPlayer::setVolume(std::int32_t kind, float volume) { desk().setVolume(kind, volume); }
-void MediaPlayer::incVolume(std::int32_t kind, float delta) { desk().incVolume(kind, delta); }
-void MediaPlayer::mute(bool muted) { desk().mute(muted); }
-void MediaPlayer::muteSounds(bool muted) { desk().muteSounds(muted); }
-void MediaPlayer::muteTracks(bool muted) { desk().muteTracks(muted); }
-void MediaPlayer::updateVolume() { desk().updateVolume(); }
-void MediaPlayer::updateMute() { desk().updateMute(); }
-void MediaPlayer::updateVolume(float volume, std::int32_t kind) { desk().updateVolume(volume, kind); }
-void MediaPlayer::updateMute(bool muted, std::int32_t kind) { desk().updateMute(muted, kind); }
-float MediaPlayer::volumeOf(const Media& medium) { return desk().volumeOf(medium); }
-bool MediaPlayer::muteOf(const Media& medium) { return desk().muteOf(medium); }
-std::int32_t MediaPlayer::size() { return desk().size(); }
-void MediaPlayer::loadPrefs() { desk().loadPrefs(); }
-void MediaPlayer::savePrefs() { desk().savePrefs(); }
-void MediaPlayer::Deactivate() { desk().deactivate(); }
-void MediaPlayer::Activate() { desk().activate(); }
+bool MediaPlayer::isEnabled()
+{
+    return desk().isEnabled();
+}
+void MediaPlayer::setEnabled(bool enabled)
+{
+    desk().setEnabled(enabled);
+}
+bool MediaPlayer::muted()
+{
+    return desk().muted();
+}
+bool MediaPlayer::soundsMuted()
+{
+    return desk().soundsMuted();
+}
+bool MediaPlayer::tracksMuted()
+{
+    return desk().tracksMuted();
+}
+float MediaPlayer::getVolume()
+{
+    return desk().getVolume();
+}
+float MediaPlayer::getVolume(std::int32_t kind)
+{
+    return desk().getVolume(kind);
+}
+void MediaPlayer::setVolume(float volume)
+{
+    desk().setVolume(volume);
+}
+void MediaPlayer::incVolume(float delta)
+{
+    desk().incVolume(delta);
+}
+void MediaPlayer::setVolume(std::int32_t kind, float volume)
+{
+    desk().setVolume(kind, volume);
+}
+void MediaPlayer::incVolume(std::int32_t kind, float delta)
+{
+    desk().incVolume(kind, delta);
+}
+void MediaPlayer::mute(bool muted)
+{
+    desk().mute(muted);
+}
+void MediaPlayer::muteSounds(bool muted)
+{
+    desk().muteSounds(muted);
+}
+void MediaPlayer::muteTracks(bool muted)
+{
+    desk().muteTracks(muted);
+}
+void MediaPlayer::updateVolume()
+{
+    desk().updateVolume();
+}
+void MediaPlayer::updateMute()
+{
+    desk().updateMute();
+}
+void MediaPlayer::updateVolume(float volume, std::int32_t kind)
+{
+    desk().updateVolume(volume, kind);
+}
+void MediaPlayer::updateMute(bool muted, std::int32_t kind)
+{
+    desk().updateMute(muted, kind);
+}
+float MediaPlayer::volumeOf(const Media& medium)
+{
+    return desk().volumeOf(medium);
+}
+bool MediaPlayer::muteOf(const Media& medium)
+{
+    return desk().muteOf(medium);
+}
+std::int32_t MediaPlayer::size()
+{
+    return desk().size();
+}
+void MediaPlayer::loadPrefs()
+{
+    desk().loadPrefs();
+}
+void MediaPlayer::savePrefs()
+{
+    desk().savePrefs();
+}
+void MediaPlayer::Deactivate()
+{
+    desk().deactivate();
+}
+void MediaPlayer::Activate()
+{
+    desk().activate();
+}
 
 // --- the per-player lists ---
 

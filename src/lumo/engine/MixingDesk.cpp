@@ -46,11 +46,9 @@ float storedVolume(const std::string& key)
         const float value = util::StringUtil::parseFloat(*text);
         if (!std::isnan(value))
             return value;
-    } catch (const core::NumberFormatException&) {
-    }
-    core::Log::warning(&typeid(MixingDesk),
-                       "preference " + std::string(section) + "." + key + " is not a number: \"" + *text +
-                           "\", using 1.0");
+    } catch (const core::NumberFormatException&) {}
+    core::Log::warning(&typeid(MixingDesk), "preference " + std::string(section) + "." + key + " is not a number: \"" +
+                                                *text + "\", using 1.0");
     return fallback;
 }
 

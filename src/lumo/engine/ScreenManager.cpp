@@ -52,10 +52,10 @@ struct ScreenClasses {
 
     ScreenClasses()
     {
-        map.insert_or_assign("lumo::screen::XMLScreen",
-                             ScreenClass{&typeid(screen::XMLScreen),
-                                         [] { return std::static_pointer_cast<core::Object>(
-                                                  std::make_shared<screen::XMLScreen>()); }});
+        map.insert_or_assign("lumo::screen::XMLScreen", ScreenClass{&typeid(screen::XMLScreen), [] {
+                                                                        return std::static_pointer_cast<core::Object>(
+                                                                            std::make_shared<screen::XMLScreen>());
+                                                                    }});
     }
 
     std::optional<ScreenClass> find(std::string_view name)
@@ -119,8 +119,7 @@ class StartScreen : public core::Object, public core::EventHandler {
 public:
     StartScreen(std::shared_ptr<Screen> screen, std::weak_ptr<ScreenManager> manager)
         : screen(std::move(screen)), manager(std::move(manager))
-    {
-    }
+    {}
 
     bool dispatch(const std::shared_ptr<event::Event>& /*event*/) override
     {
@@ -143,11 +142,9 @@ private:
 
 // --- the open task --------------------------------------------------------------------------------------------
 
-ScreenManager::OpenTask::OpenTask(std::shared_ptr<Screen> screen, std::shared_ptr<ScreenManager> manager,
-                                  bool threaded)
+ScreenManager::OpenTask::OpenTask(std::shared_ptr<Screen> screen, std::shared_ptr<ScreenManager> manager, bool threaded)
     : screen(std::move(screen)), manager(std::move(manager)), threaded(threaded)
-{
-}
+{}
 
 void ScreenManager::OpenTask::run()
 {
@@ -182,8 +179,7 @@ void ScreenManager::OpenTask::run()
     }
     if (threaded) {
         // Ahead of the focus events: a hidden screen would refuse its GET.
-        event::Events::post(std::make_shared<event::Event>(screen, 0),
-                            std::make_shared<StartScreen>(screen, manager));
+        event::Events::post(std::make_shared<event::Event>(screen, 0), std::make_shared<StartScreen>(screen, manager));
     }
     if (old)
         event::Events::post(std::make_shared<event::FocusEvent>(old, event::FocusEvent::LOST), old);
@@ -377,8 +373,8 @@ std::shared_ptr<Screen> ScreenManager::open(const std::shared_ptr<Screen>& scree
 {
     if (!screen)
         throw core::NullPointerException("no screen to open");
-    auto task = std::make_shared<OpenTask>(screen, std::static_pointer_cast<ScreenManager>(shared_from_this()),
-                                           threaded);
+    auto task =
+        std::make_shared<OpenTask>(screen, std::static_pointer_cast<ScreenManager>(shared_from_this()), threaded);
     if (threaded)
         startWorker(std::move(task));
     else

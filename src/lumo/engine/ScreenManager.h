@@ -2,8 +2,8 @@
 
 #include "lumo/core/EventProxy.h"
 #include "lumo/core/Object.h"
-#include "lumo/core/UpdateList.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/core/UpdateList.h"
 #include "lumo/core/Visible.h"
 #include "lumo/geom/Rectangle.h"
 #include "lumo/util/Vector.h"
@@ -88,10 +88,11 @@ public:
     static void RegisterScreen(std::string_view className, const std::type_info& type, ScreenFactory factory);
 
     template <class T>
-        requires std::derived_from<T, core::Object> && std::is_default_constructible_v<T>
+    requires std::derived_from<T, core::Object> && std::is_default_constructible_v<T>
     static void RegisterScreen(std::string_view className)
     {
-        RegisterScreen(className, typeid(T), [] { return std::static_pointer_cast<core::Object>(std::make_shared<T>()); });
+        RegisterScreen(className, typeid(T),
+                       [] { return std::static_pointer_cast<core::Object>(std::make_shared<T>()); });
     }
 
     // A new screen for a name: "file.xml" is an XMLScreen reading that file, "class" an instance of the

@@ -149,8 +149,8 @@ bool Storage::get(const std::string& section, const std::string& key, bool defau
 std::int32_t Storage::get(const std::string& section, const std::string& key, std::int32_t defaultValue)
 {
     return storedNumber(section, key, defaultValue, [](std::string_view text) {
-        return static_cast<std::int32_t>(parseDecimal(text, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+        return static_cast<std::int32_t>(
+            parseDecimal(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     });
 }
 

@@ -65,7 +65,7 @@ public:
 
     // Any other number type would pick an overload by accident: cast to one of the types above.
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static void get(const std::string&, const std::string&, T) = delete;
 
     static std::optional<Bytes> getBytes(const std::string& section, const std::string& key);
@@ -81,7 +81,7 @@ public:
     static void set(const std::string& section, const std::string& key, float value);
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static void set(const std::string&, const std::string&, T) = delete;
 
     static void setBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes);

@@ -10,8 +10,7 @@ Event::Event(const std::shared_ptr<core::Object>& source, std::int32_t id) : Eve
 
 Event::Event(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when)
     : EventObject(source), id(id), when(when)
-{
-}
+{}
 
 std::string Event::paramString() const
 {

@@ -98,7 +98,8 @@ bool Events::dispatch()
                 // That one event is lost; the rest of the batch goes back in front of whatever was posted
                 // meanwhile, so the queue keeps its order for the next drain.
                 std::lock_guard<std::mutex> guard(list.mutex);
-                list.entries.insert(list.entries.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+                list.entries.insert(list.entries.begin(),
+                                    std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i + 1)),
                                     std::make_move_iterator(batch.end()));
                 throw;
             }

@@ -22,8 +22,7 @@ public:
     public:
         Item(std::shared_ptr<Event> event, std::shared_ptr<core::Object> handler)
             : event(std::move(event)), handler(std::move(handler))
-        {
-        }
+        {}
 
         const std::shared_ptr<Event> event;
         const std::shared_ptr<core::Object> handler; // may be null

@@ -6,8 +6,7 @@ GameEvent::GameEvent(const std::shared_ptr<core::Object>& source, std::int32_t i
 
 GameEvent::GameEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t voID)
     : LUMOEvent(source, id, voID)
-{
-}
+{}
 
 GameEvent::GameEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::shared_ptr<core::Object> data)
     : LUMOEvent(source, id)

@@ -36,8 +36,7 @@ public:
 
     InputEvent(const std::shared_ptr<core::Object>& source, std::int32_t id);
     InputEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when);
-    InputEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
-               std::int32_t modifiers);
+    InputEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when, std::int32_t modifiers);
 
     // The modifiers without the extended bits.
     std::int32_t getModifiers() const { return modifiers & ~EXTENDED_MASKS; }

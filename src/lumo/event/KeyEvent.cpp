@@ -73,25 +73,21 @@ KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id,
 KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
                    std::int32_t modifiers, std::int32_t keyCode, char16_t keyChar, std::int32_t keyLocation)
     : KeyEvent(source, id, when, modifiers, keyCode, keyChar, keyLocation, false)
-{
-}
+{}
 
 KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
                    std::int32_t modifiers, std::int32_t keyCode, char16_t keyChar)
     : KeyEvent(source, id, when, modifiers, keyCode, keyChar, KEY_LOCATION_UNKNOWN, false)
-{
-}
+{}
 
 KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
                    std::int32_t modifiers, std::int32_t keyCode)
     : KeyEvent(source, id, when, modifiers, keyCode, static_cast<char16_t>(static_cast<std::uint32_t>(keyCode)))
-{
-}
+{}
 
 KeyEvent::KeyEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t keyCode)
     : KeyEvent(source, id, util::SteadyClock::millis(), 0, keyCode)
-{
-}
+{}
 
 void KeyEvent::setModifiers(std::int32_t mask)
 {
@@ -137,8 +133,8 @@ std::string KeyEvent::getKeyModifiersText(std::int32_t mask)
         std::int32_t bit;
         const char* text;
     } names[] = {
-        {META_MASK, "Meta"},           {CTRL_MASK, "Ctrl"},         {ALT_MASK, "Alt"},
-        {SHIFT_MASK, "Shift"},         {ALT_GRAPH_MASK, "Alt Graph"}, {BUTTON1_MASK, "Button1"},
+        {META_MASK, "Meta"},   {CTRL_MASK, "Ctrl"},           {ALT_MASK, "Alt"},
+        {SHIFT_MASK, "Shift"}, {ALT_GRAPH_MASK, "Alt Graph"}, {BUTTON1_MASK, "Button1"},
     };
     std::string text;
     for (const auto& name : names) {
@@ -155,10 +151,18 @@ std::string KeyEvent::paramString() const
 {
     std::string text;
     switch (id) {
-    case KEY_TYPED: text = "KEY_TYPED"; break;
-    case KEY_PRESSED: text = "KEY_PRESSED"; break;
-    case KEY_RELEASED: text = "KEY_RELEASED"; break;
-    default: text = "unknown type"; break;
+    case KEY_TYPED:
+        text = "KEY_TYPED";
+        break;
+    case KEY_PRESSED:
+        text = "KEY_PRESSED";
+        break;
+    case KEY_RELEASED:
+        text = "KEY_RELEASED";
+        break;
+    default:
+        text = "unknown type";
+        break;
     }
     text += ",keyCode=" + std::to_string(keyCode) + ",keyText=" + getKeyText(keyCode) + ",keyChar=";
     switch (keyChar) {
@@ -166,10 +170,18 @@ std::string KeyEvent::paramString() const
     case VK_TAB:
     case VK_ENTER:
     case VK_ESCAPE:
-    case VK_DELETE: text += getKeyText(keyChar); break;
-    case CANCEL_CHAR: text += getKeyText(VK_CANCEL); break;
-    case CHAR_UNDEFINED: text += "Undefined keyChar"; break;
-    default: text += '\'' + util::Utf8::fromCodePoint(keyChar) + '\''; break;
+    case VK_DELETE:
+        text += getKeyText(keyChar);
+        break;
+    case CANCEL_CHAR:
+        text += getKeyText(VK_CANCEL);
+        break;
+    case CHAR_UNDEFINED:
+        text += "Undefined keyChar";
+        break;
+    default:
+        text += '\'' + util::Utf8::fromCodePoint(keyChar) + '\'';
+        break;
     }
     if (getModifiers() != 0)
         text += ",modifiers=" + getKeyModifiersText(modifiers);

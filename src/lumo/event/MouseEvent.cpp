@@ -17,8 +17,7 @@ MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t
 MouseEvent::MouseEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int64_t when,
                        std::int32_t modifiers, std::int32_t x, std::int32_t y, std::int32_t clickCount)
     : MouseEvent(source, id, when, modifiers, x, y, clickCount, 0)
-{
-}
+{}
 
 std::uint64_t MouseEvent::pack(std::int32_t x, std::int32_t y)
 {
@@ -61,9 +60,8 @@ void MouseEvent::translatePoint(std::int32_t dx, std::int32_t dy)
 {
     // A concurrent setPoint is either wholly before the move or wholly after it, as under a lock.
     std::uint64_t word = position.load();
-    while (!position.compare_exchange_weak(word, pack(Numeric::wrapAdd(xOf(word), dx),
-                                                      Numeric::wrapAdd(yOf(word), dy)))) {
-    }
+    while (!position.compare_exchange_weak(word,
+                                           pack(Numeric::wrapAdd(xOf(word), dx), Numeric::wrapAdd(yOf(word), dy)))) {}
 }
 
 geom::Rectangle& MouseEvent::getSpot()
@@ -86,7 +84,7 @@ std::string MouseEvent::getMouseModifiersText(std::int32_t mask)
         std::int32_t bit;
         const char* text;
     } names[] = {
-        {ALT_MASK, "+ALT"},         {META_MASK, "+META"},       {CTRL_MASK, "+CTRL"},
+        {ALT_MASK, "+ALT"},         {META_MASK, "+META"},           {CTRL_MASK, "+CTRL"},
         {SHIFT_MASK, "+SHIFT"},     {ALT_GRAPH_MASK, "+ALT_GRAPH"}, {BUTTON1_MASK, "+BUTTON1"},
         {BUTTON2_MASK, "+BUTTON2"}, {BUTTON3_MASK, "+BUTTON3"},
     };

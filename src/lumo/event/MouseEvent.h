@@ -4,9 +4,9 @@
 #include "lumo/geom/Point.h"
 #include "lumo/geom/Rectangle.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <atomic>
 #include <string>
 
 namespace lumo::event {

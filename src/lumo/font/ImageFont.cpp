@@ -123,8 +123,8 @@ void ImageFont::Chunk::init(std::shared_ptr<core::Image> image)
 
     const std::int32_t found = frames.size();
     if (found != static_cast<std::int32_t>(codes.size()))
-        Log::error(this, "Invalid font data : chars : " + std::to_string(codes.size()) + " frames found : " +
-                             std::to_string(found));
+        Log::error(this, "Invalid font data : chars : " + std::to_string(codes.size()) +
+                             " frames found : " + std::to_string(found));
 
     if (scale != 1.0f || coloroverlay != 0 || mask) {
         // Processed once here on an own copy, so drawing a glyph stays a single copy of an image part and the
@@ -263,9 +263,8 @@ std::int32_t ImageFont::draw(core::Render& r, std::int32_t x, std::int32_t y, ch
 void ImageFont::draw(core::Render& r, std::int32_t x, std::int32_t y, std::string_view s)
 {
     std::int32_t pos = x;
-    Utf8::forEachCodePoint(s, [&](char32_t c) {
-        pos = Numeric::wrapAdd(pos, Numeric::wrapAdd(drawW(r, pos, y, c), spacing));
-    });
+    Utf8::forEachCodePoint(
+        s, [&](char32_t c) { pos = Numeric::wrapAdd(pos, Numeric::wrapAdd(drawW(r, pos, y, c), spacing)); });
 }
 
 void ImageFont::draw(core::Render& r, std::int32_t x, std::int32_t y, std::u32string_view s)

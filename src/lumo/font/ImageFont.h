@@ -66,7 +66,10 @@ public:
         // Code-point index of c in chars, -1 when the chunk does not hold it.
         std::int32_t indexOf(char32_t c) const;
 
-        static std::int32_t getAlpha(std::int32_t p) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(p) >> 24); }
+        static std::int32_t getAlpha(std::int32_t p)
+        {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(p) >> 24);
+        }
         static std::int32_t getRed(std::int32_t p) { return (p >> 16) & 0xFF; }
         static std::int32_t getGreen(std::int32_t p) { return (p >> 8) & 0xFF; }
         static std::int32_t getBlue(std::int32_t p) { return p & 0xFF; }
@@ -122,8 +125,8 @@ private:
     public:
         struct Found {
             const Chunk* chunk = nullptr; // chunks are never removed, so it lives as long as the font
-            std::int32_t index = -1;       // of the character in the chunk's chars
-            std::int32_t position = -1;    // of the chunk in the list
+            std::int32_t index = -1;      // of the character in the chunk's chars
+            std::int32_t position = -1;   // of the chunk in the list
         };
         Found find(char32_t c) const;
     };

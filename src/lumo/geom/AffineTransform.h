@@ -23,8 +23,7 @@ public:
     constexpr AffineTransform() = default;
     constexpr AffineTransform(double m00, double m10, double m01, double m11, double m02, double m12)
         : m00(m00), m10(m10), m01(m01), m11(m11), m02(m02), m12(m12)
-    {
-    }
+    {}
 
     static AffineTransform getTranslateInstance(double tx, double ty);
     static AffineTransform getScaleInstance(double sx, double sy);

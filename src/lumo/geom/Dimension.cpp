@@ -23,8 +23,7 @@ std::int32_t Dimension::hashCode() const
 
 std::string Dimension::toString() const
 {
-    return core::ClassName::full(*this) + "[width=" + std::to_string(width) + ",height=" + std::to_string(height) +
-           "]";
+    return core::ClassName::full(*this) + "[width=" + std::to_string(width) + ",height=" + std::to_string(height) + "]";
 }
 
 void Dimension::setSize(double w, double h)

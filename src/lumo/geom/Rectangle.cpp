@@ -81,7 +81,6 @@ void Rectangle::add(std::int32_t px, std::int32_t py)
     reshape(x1, y1, Numeric::wrapSub(x2, x1), Numeric::wrapSub(y2, y1));
 }
 
-
 bool Rectangle::contains(std::int32_t cx, std::int32_t cy, std::int32_t cw, std::int32_t ch) const
 {
     if (width <= 0 || height <= 0 || cw <= 0 || ch <= 0)
@@ -98,7 +97,6 @@ void Rectangle::grow(std::int32_t dx, std::int32_t dy)
     height = Numeric::wrapAdd(height, Numeric::wrapMul(dy, 2));
 }
 
-
 Rectangle Rectangle::intersection(const Rectangle& r) const
 {
     const std::int32_t x1 = std::max(x, r.x);
@@ -111,8 +109,5 @@ Rectangle Rectangle::intersection(const Rectangle& r) const
         return Rectangle(x1, y1, w, h);
     return Rectangle();
 }
-
-
-
 
 } // namespace lumo::geom

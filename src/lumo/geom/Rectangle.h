@@ -29,8 +29,7 @@ public:
     explicit Rectangle(const Dimension& size) : width(size.width), height(size.height) {}
     Rectangle(const Point& location, const Dimension& size)
         : x(location.x), y(location.y), width(size.width), height(size.height)
-    {
-    }
+    {}
 
     using Rectangle2D::add;
     using Rectangle2D::contains;

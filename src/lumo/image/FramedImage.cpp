@@ -124,9 +124,9 @@ std::int32_t FramedImage::mapFrame(std::int32_t frame) const
     if (frame < 0 || static_cast<std::size_t>(frame) >= frames->size()) {
         // On the draw path a failure would end the frame loop; a frame that is not there is simply not drawn.
         if (!mapFaultLogged.exchange(true))
-            Log::error(this, core::IndexOutOfBoundsException("Invalid frame requested : " + std::to_string(frame) +
-                                                             " outside the frame map of " +
-                                                             std::to_string(frames->size())));
+            Log::error(this,
+                       core::IndexOutOfBoundsException("Invalid frame requested : " + std::to_string(frame) +
+                                                       " outside the frame map of " + std::to_string(frames->size())));
         return -1;
     }
     return (*frames)[static_cast<std::size_t>(frame)];

@@ -91,8 +91,8 @@ public:
     void tileRow(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t col,
                  std::int32_t row) const;
     // One cell stretched to h tall; the width is the frame width, or at most w when w >= 0.
-    void tileColumn(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                    std::int32_t col, std::int32_t row) const;
+    void tileColumn(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t col,
+                    std::int32_t row) const;
     // Logical frames first, first + 1 and first + 2 as left, repeated middle and right.
     void tileRow3x1(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                     std::int32_t first) const;
@@ -100,16 +100,16 @@ public:
                        std::int32_t top, std::int32_t middle, std::int32_t bottom) const;
     // Rows of three frames starting at top, middle (repeated) and bottom; the first row is always a whole
     // frame high.
-    void tileRect3x3(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                     std::int32_t top, std::int32_t middle, std::int32_t bottom) const;
+    void tileRect3x3(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t top,
+                     std::int32_t middle, std::int32_t bottom) const;
     // Nine consecutive frames, row by row.
     void tileRect3x3(core::Render& r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                      std::int32_t first) const;
 
 private:
     // Draws the w × h part at (sx, sy) of a grid frame (nothing below 0).
-    void drawGrid(core::Render& r, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
-                  std::int32_t w, std::int32_t h, std::int32_t grid) const;
+    void drawGrid(core::Render& r, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                  std::int32_t h, std::int32_t grid) const;
 
     geom::Dimension size;
     std::shared_ptr<core::Image> src;

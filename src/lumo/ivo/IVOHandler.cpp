@@ -152,8 +152,7 @@ bool IVOHandler::hitSpot(event::MouseEvent& event, IVObject& object) const
     const geom::Rectangle eventSpot = event.getSpot();
     if (!eventSpot.intersects(area))
         return false;
-    if (hitAlpha >= 0 &&
-        !object.hitAlpha(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height, hitAlpha))
+    if (hitAlpha >= 0 && !object.hitAlpha(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height, hitAlpha))
         return false;
     if (hitChilds && object.asContainer() != nullptr &&
         !object.hit(eventSpot.x, eventSpot.y, eventSpot.width, eventSpot.height))

@@ -111,10 +111,8 @@ private:
     std::int32_t state = State::ACTIVE;
     std::optional<StateMap> stateMap;
     // [from][to]: whether the move is allowed.
-    std::array<std::array<bool, 4>, 4> stateChangeMap{{{true, true, true, true},
-                                                      {true, true, true, true},
-                                                      {true, true, true, true},
-                                                      {true, true, true, true}}};
+    std::array<std::array<bool, 4>, 4> stateChangeMap{
+        {{true, true, true, true}, {true, true, true, true}, {true, true, true, true}, {true, true, true, true}}};
     geom::Rectangle2D::Float spot{0.0f, 0.0f, 1.0f, 1.0f};
     std::int32_t hitAlpha = -1;
     std::optional<std::string> cursor;

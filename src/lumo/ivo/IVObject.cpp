@@ -9,12 +9,10 @@ namespace lumo::ivo {
 
 IVObject::IVObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h)
     : VObject(x, y, z, w, h)
-{
-}
+{}
 
 IVObject::IVObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : VObject(point, z, w, h)
-{
-}
+{}
 
 IVObject::IVObject(const vo::ZPoint& point) : VObject(point) {}
 

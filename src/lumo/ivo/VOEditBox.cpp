@@ -106,8 +106,8 @@ void VOEditBox::set(const std::optional<std::string>& s)
         engine::Storage::set(SECTION, *storage, svalue);
 }
 
-void VOEditBox::set(const std::optional<std::string>& text, std::int32_t caret, std::int32_t start,
-                    std::int32_t end, std::int32_t scroll)
+void VOEditBox::set(const std::optional<std::string>& text, std::int32_t caret, std::int32_t start, std::int32_t end,
+                    std::int32_t scroll)
 {
     scrollOffset = scroll;
     caretPos = caret;

@@ -75,8 +75,8 @@ public:
     using vo::VOString::set;
     // The text is measured and, when there is a storage key, stored at once.
     void set(const std::optional<std::string>& s) override;
-    virtual void set(const std::optional<std::string>& text, std::int32_t caret, std::int32_t start,
-                     std::int32_t end, std::int32_t scroll);
+    virtual void set(const std::optional<std::string>& text, std::int32_t caret, std::int32_t start, std::int32_t end,
+                     std::int32_t scroll);
     virtual void setCaretPos(std::int32_t pos) { caretPos = pos; }
     virtual void setSelection(std::int32_t start, std::int32_t end);
     virtual void setScrollOffset(std::int32_t offset) { scrollOffset = offset; }

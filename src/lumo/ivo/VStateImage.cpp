@@ -111,8 +111,8 @@ void VStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,
     VObject::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("src")) {
-        setFrames(std::make_shared<image::FramedImage>(attributes, resources),
-                  !a.hasValue("w") && !a.hasValue("aw"), !a.hasValue("h") && !a.hasValue("ah"));
+        setFrames(std::make_shared<image::FramedImage>(attributes, resources), !a.hasValue("w") && !a.hasValue("aw"),
+                  !a.hasValue("h") && !a.hasValue("ah"));
     }
     // More than four groups has no default mapping; no group at all leaves nothing to divide by.
     states = std::clamp(a.get("states", states), 1, 4);

@@ -4,9 +4,7 @@
 
 namespace lumo::locale {
 
-LocaleFile::LocaleFile(std::string name, std::string file) : name(std::move(name)), file(std::move(file))
-{
-}
+LocaleFile::LocaleFile(std::string name, std::string file) : name(std::move(name)), file(std::move(file)) {}
 
 std::shared_ptr<LocaleString> LocaleFile::get(const std::string& entryName) const
 {
@@ -16,8 +14,8 @@ std::shared_ptr<LocaleString> LocaleFile::get(const std::string& entryName) cons
         if (it != map.end())
             return it->second;
     }
-    core::Log::warning(this, "(" + name + ":" + file + ") value for name '" + entryName + "' not found : " +
-                                 core::Object::toString());
+    core::Log::warning(this, "(" + name + ":" + file + ") value for name '" + entryName +
+                                 "' not found : " + core::Object::toString());
     return nullptr;
 }
 

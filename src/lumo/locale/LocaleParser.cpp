@@ -49,9 +49,7 @@ bool admitted(const std::optional<std::string>& path)
 
 } // namespace
 
-LocaleParser::LocaleParser(std::shared_ptr<ILocaleContainer> container) : container(std::move(container))
-{
-}
+LocaleParser::LocaleParser(std::shared_ptr<ILocaleContainer> container) : container(std::move(container)) {}
 
 bool LocaleParser::load(const std::shared_ptr<engine::DataManager::Resource>& resource)
 {
@@ -107,9 +105,7 @@ void LocaleParser::Text(const std::string& text)
     ls.hasValue = true;
 }
 
-void LocaleParser::endDocument()
-{
-}
+void LocaleParser::endDocument() {}
 
 void LocaleParser::endElement(const std::string& name)
 {
@@ -160,7 +156,8 @@ void LocaleParser::startElement(const std::string& name, xml::Attributes& attrib
         if (const auto font = attributes.view("font"))
             defFont = std::string(*font);
     } else if (isElement(name, "file")) {
-        engine::LocaleManager::addFile(attributes.get("name").value_or("null"), attributes.get("path").value_or("null"));
+        engine::LocaleManager::addFile(attributes.get("name").value_or("null"),
+                                       attributes.get("path").value_or("null"));
     } else if (isElement(name, "load")) {
         if (const auto path = attributes.get("path"))
             load(engine::LocaleManager::getFile(*path));

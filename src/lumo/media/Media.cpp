@@ -213,7 +213,8 @@ void Media::init(const std::shared_ptr<xml::Attributes>& attributes, const std::
     if (!attributes)
         throw core::NullPointerException("no attributes");
     if (attributes->hasValue("event.id"))
-        setEvent(std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("event.id", std::int32_t{0}), -1));
+        setEvent(
+            std::make_shared<event::LUMOEvent>(shared_from_this(), attributes->get("event.id", std::int32_t{0}), -1));
     loop(attributes->get("loop", std::int32_t{1}));
     setGain(attributes->get("gain", 1.0f));
     setMute(attributes->get("mute", false));

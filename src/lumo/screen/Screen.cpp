@@ -47,8 +47,7 @@ Screen::Screen() : parameters(std::make_shared<xml::Attributes>()) {}
 
 Screen::Screen(std::shared_ptr<engine::DataRes> resources)
     : res(std::move(resources)), parameters(std::make_shared<xml::Attributes>())
-{
-}
+{}
 
 Screen::~Screen()
 {
@@ -347,12 +346,9 @@ std::shared_ptr<core::TimerAnimator> Screen::animate(std::int64_t time, std::int
     return animate(time, delay, std::move(event), Tasks{std::move(task1), std::move(task2), std::move(task3)});
 }
 
-std::shared_ptr<core::TimerAnimator> Screen::animate(std::int64_t time, std::int64_t delay,
-                                                     std::shared_ptr<event::Event> event,
-                                                     std::shared_ptr<core::Animated> task1,
-                                                     std::shared_ptr<core::Animated> task2,
-                                                     std::shared_ptr<core::Animated> task3,
-                                                     std::shared_ptr<core::Animated> task4)
+std::shared_ptr<core::TimerAnimator> Screen::animate(
+    std::int64_t time, std::int64_t delay, std::shared_ptr<event::Event> event, std::shared_ptr<core::Animated> task1,
+    std::shared_ptr<core::Animated> task2, std::shared_ptr<core::Animated> task3, std::shared_ptr<core::Animated> task4)
 {
     return animate(time, delay, std::move(event),
                    Tasks{std::move(task1), std::move(task2), std::move(task3), std::move(task4)});

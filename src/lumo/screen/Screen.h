@@ -217,8 +217,8 @@ public:
     virtual std::shared_ptr<Screen> switchTo(const std::shared_ptr<Screen>& screen) { return switchTo(screen, false); }
     virtual std::shared_ptr<Screen> switchTo(const std::shared_ptr<Screen>& screen, bool modal);
     virtual std::shared_ptr<Screen> switchTo(const std::shared_ptr<Screen>& screen, bool modal, bool withLoader);
-    virtual std::shared_ptr<Screen> switchTo(const std::shared_ptr<Screen>& screen, bool modalInput,
-                                             bool modalUpdate, bool withLoader);
+    virtual std::shared_ptr<Screen> switchTo(const std::shared_ptr<Screen>& screen, bool modalInput, bool modalUpdate,
+                                             bool withLoader);
 
     // --- events ---
 

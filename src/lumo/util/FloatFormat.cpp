@@ -20,9 +20,9 @@ struct Digits {
 Digits scientific(float value, int precision)
 {
     char buffer[48];
-    const auto result = precision < 0
-        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
-        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+    const auto result =
+        precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
     Digits out;

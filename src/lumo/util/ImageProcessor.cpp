@@ -158,8 +158,7 @@ std::vector<std::int32_t> ImageProcessor::scale2ARGB(const core::Image& image, s
 }
 
 std::vector<std::int32_t> ImageProcessor::scale2ARGBup(const core::Image& image, std::int32_t x, std::int32_t y,
-                                                       std::int32_t sw, std::int32_t sh, std::int32_t w,
-                                                       std::int32_t h)
+                                                       std::int32_t sw, std::int32_t sh, std::int32_t w, std::int32_t h)
 {
     if (w <= 0 || h <= 0)
         return {};

@@ -59,15 +59,13 @@ public:
 
     // Area averaging in single precision; fully transparent source pixels add nothing.
     static std::vector<std::int32_t> scale2ARGBdownF(const core::Image& image, std::int32_t x, std::int32_t y,
-                                                     std::int32_t sw, std::int32_t sh, std::int32_t w,
-                                                     std::int32_t h);
+                                                     std::int32_t sw, std::int32_t sh, std::int32_t w, std::int32_t h);
 
     // Bilinear spreading of every visible source pixel, weighted by the area ratio, in fixed point. Pixel centres
     // are mapped onto pixel centres, weight beyond the edge goes to the edge pixel, and channel sums saturate at
     // 255 instead of carrying into the next channel.
     static std::vector<std::int32_t> scale2ARGBdown(const core::Image& image, std::int32_t x, std::int32_t y,
-                                                    std::int32_t sw, std::int32_t sh, std::int32_t w,
-                                                    std::int32_t h);
+                                                    std::int32_t sw, std::int32_t sh, std::int32_t w, std::int32_t h);
 };
 
 } // namespace lumo::util

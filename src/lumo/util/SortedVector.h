@@ -37,9 +37,7 @@ public:
             vector.getItem(*this, index);
         }
         // Positioned as given, without looking at the vector.
-        Item(SortedVector& vector, Ref obj, std::int32_t index) : obj(std::move(obj)), index(index), vector(&vector)
-        {
-        }
+        Item(SortedVector& vector, Ref obj, std::int32_t index) : obj(std::move(obj)), index(index), vector(&vector) {}
 
         bool first() { return vector->getItem(*this, 0); }
         bool last() { return vector->getItem(*this, vector->size() - 1); }
@@ -309,10 +307,7 @@ public:
         writeBack();
     }
 
-    static void qsort(std::vector<Ref>& array)
-    {
-        qsort(array, 0, static_cast<std::int32_t>(array.size()) - 1);
-    }
+    static void qsort(std::vector<Ref>& array) { qsort(array, 0, static_cast<std::int32_t>(array.size()) - 1); }
 
     static void qsort(std::vector<Ref>& array, std::int32_t lo, std::int32_t hi)
     {

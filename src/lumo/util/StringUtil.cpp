@@ -88,7 +88,8 @@ bool readExponent(std::string_view text, std::size_t pos, std::int64_t& exponent
 bool checkNumber(std::string_view number, bool hex, bool& atLeastOne)
 {
     std::size_t pos = 0;
-    std::int64_t leading = 0; // digits of the integer part from the first non-zero one, or minus the zeros after the point
+    std::int64_t leading =
+        0; // digits of the integer part from the first non-zero one, or minus the zeros after the point
     bool seenNonZero = false;
     bool seenPoint = false;
     bool seenDigit = false;

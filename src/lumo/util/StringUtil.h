@@ -32,7 +32,7 @@ public:
     static std::vector<std::string> split(std::string_view str, std::string_view delimiter);
 
     template <class T>
-        requires isText<T>
+    requires isText<T>
     static std::optional<std::vector<std::string>> split(const std::optional<T>& str, std::string_view delimiter)
     {
         if (!str)
@@ -52,21 +52,21 @@ public:
     static std::vector<std::string> splitByChars(std::string_view str, std::string_view chars);
 
     template <class T>
-        requires isText<T>
+    requires isText<T>
     static std::vector<std::int32_t> split2Ints(const std::optional<T>& str, std::string_view delimiter)
     {
         return split2Ints(present(str), delimiter);
     }
 
     template <class T>
-        requires isText<T>
+    requires isText<T>
     static std::vector<float> split2Floats(const std::optional<T>& str, std::string_view delimiter)
     {
         return split2Floats(present(str), delimiter);
     }
 
     template <class T>
-        requires isText<T>
+    requires isText<T>
     static std::vector<std::string> splitByChars(const std::optional<T>& str, std::string_view chars)
     {
         return splitByChars(present(str), chars);
@@ -134,7 +134,7 @@ private:
     }
 
     template <class T>
-        requires isText<T>
+    requires isText<T>
     static std::string textOf(const std::optional<T>& text)
     {
         if (!text)
@@ -143,15 +143,11 @@ private:
     }
 
     template <class T>
-        requires std::same_as<T, bool>
-    static std::string textOf(T value)
-    {
-        return toString(value);
-    }
+    requires std::same_as<T, bool>
+    static std::string textOf(T value) { return toString(value); }
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    static std::string textOf(T value)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) static std::string textOf(T value)
     {
         return std::to_string(value);
     }

@@ -28,18 +28,15 @@ std::int32_t imageHeight(const std::shared_ptr<core::Image>& image)
 
 VImage::VImage(std::shared_ptr<core::Image> image, std::int32_t x, std::int32_t y, std::int32_t z)
     : VObject(x, y, z, imageWidth(image), imageHeight(image)), src(std::move(image))
-{
-}
+{}
 
 VImage::VImage(std::shared_ptr<core::Image> image, const geom::Point& point, std::int32_t z)
     : VObject(point, z, imageWidth(image), imageHeight(image)), src(std::move(image))
-{
-}
+{}
 
 VImage::VImage(std::shared_ptr<core::Image> image, const ZPoint& point)
     : VObject(point, imageWidth(image), imageHeight(image)), src(std::move(image))
-{
-}
+{}
 
 void VImage::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
@@ -71,8 +68,7 @@ bool VImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
                           [&image](std::int32_t u, std::int32_t v) { return image.getRGB(u, v); });
 }
 
-void VImage::init(const std::shared_ptr<xml::Attributes>& attributes,
-                  const std::shared_ptr<engine::DataRes>& resources)
+void VImage::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     VObject::init(attributes, resources);
     const xml::Attributes& a = *attributes;

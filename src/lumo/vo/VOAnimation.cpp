@@ -3,8 +3,8 @@
 #include "lumo/core/Render.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/image/ImageSet.h"
-#include "lumo/util/StringUtil.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
 
@@ -24,8 +24,7 @@ VOAnimation::VOAnimation(std::shared_ptr<image::ImageSet> frames, std::int32_t x
 
 VOAnimation::VOAnimation(std::shared_ptr<image::ImageSet> frames, const ZPoint& position)
     : VOAnimation(std::move(frames), position.x, position.y, position.z)
-{
-}
+{}
 
 void VOAnimation::animate(float rate)
 {

@@ -31,8 +31,7 @@ void VOAnimationList::init(const std::shared_ptr<xml::Attributes>& attributes,
     VOList::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("event.id")) {
-        event = std::make_shared<event::LUMOEvent>(weak_from_this().lock(), a.get("event.id", std::int32_t{0}),
-                                                   -1);
+        event = std::make_shared<event::LUMOEvent>(weak_from_this().lock(), a.get("event.id", std::int32_t{0}), -1);
     }
     if (!a.hasValue("time"))
         return;

@@ -49,8 +49,7 @@ VOList::VOList()
     construct();
 }
 
-VOList::VOList(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h)
-    : IVObject(x, y, z, w, h)
+VOList::VOList(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : IVObject(x, y, z, w, h)
 {
     construct();
 }
@@ -243,8 +242,7 @@ bool VOList::addTask(const std::shared_ptr<core::Object>& task)
 }
 
 std::shared_ptr<core::TimerAnimator> VOList::animate(std::int64_t time, std::int64_t delay,
-                                                     const std::shared_ptr<event::Event>& event,
-                                                     const Targets& targets)
+                                                     const std::shared_ptr<event::Event>& event, const Targets& targets)
 {
     auto animator = std::make_shared<core::TimerAnimator>(time);
     animator->setDelay(delay);
@@ -726,8 +724,7 @@ void VOList::dumpTree(const std::string& prefix, VOList& container)
     }
 }
 
-void VOList::init(const std::shared_ptr<xml::Attributes>& attributes,
-                  const std::shared_ptr<engine::DataRes>& resources)
+void VOList::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     IVObject::init(attributes, resources);
     if (attributes->get("init.clear", false))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo/core/UpdateList.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/core/UpdateList.h"
 #include "lumo/core/WalkOwner.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/ivo/IVObject.h"
@@ -129,8 +129,7 @@ public:
     virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
                                                          const std::shared_ptr<event::Event>& event,
                                                          const Targets& targets);
-    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay,
-                                                         const Targets& targets);
+    virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, std::int64_t delay, const Targets& targets);
     virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, const std::shared_ptr<event::Event>& event,
                                                          const Targets& targets);
     virtual std::shared_ptr<core::TimerAnimator> animate(std::int64_t time, const Targets& targets);

@@ -190,11 +190,11 @@ std::optional<VOParticles::Curve> VOParticles::readCurve(const xml::Attributes& 
         return std::nullopt;
     const std::vector<float> values = util::StringUtil::split2Floats(*text, " ");
     if (values.size() < 2)
-        throw core::IllegalArgumentException("\"" + std::string(name) + "\" needs a value at birth and one at death: " +
-                                             *text);
+        throw core::IllegalArgumentException("\"" + std::string(name) +
+                                             "\" needs a value at birth and one at death: " + *text);
     if (!std::isfinite(values[0]) || !std::isfinite(values[1]))
-        throw core::IllegalArgumentException("\"" + std::string(name) + "\" holds a value that is not finite: " +
-                                             *text);
+        throw core::IllegalArgumentException("\"" + std::string(name) +
+                                             "\" holds a value that is not finite: " + *text);
     return Curve{values[0], values[1]};
 }
 
@@ -378,8 +378,7 @@ bool VOParticles::update(std::int64_t dt)
             bounds.add(sprite);
         first = false;
     }
-    if (bounds.x != before.x || bounds.y != before.y || bounds.width != before.width ||
-        bounds.height != before.height)
+    if (bounds.x != before.x || bounds.y != before.y || bounds.width != before.width || bounds.height != before.height)
         changed();
 
     stime = Numeric::wrapAdd(stime, static_cast<std::int32_t>(dt));

@@ -66,8 +66,7 @@ void VOString::set(const std::optional<std::string>& fontNames, const std::optio
     set(StringUtil::split(fontNames, " "), text, params);
 }
 
-void VOString::set(const std::optional<Strings>& fontList, const std::optional<std::string>& text,
-                   const Params& params)
+void VOString::set(const std::optional<Strings>& fontList, const std::optional<std::string>& text, const Params& params)
 {
     fonts = fontList;
     setFont(state);

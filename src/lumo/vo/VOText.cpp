@@ -208,8 +208,7 @@ void VOText::draw(core::Render& render, std::int32_t x, std::int32_t y)
 
 // --- reading ---
 
-void VOText::init(const std::shared_ptr<xml::Attributes>& attributes,
-                  const std::shared_ptr<engine::DataRes>& resources)
+void VOText::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     VOString::init(attributes, resources);
     const xml::Attributes& a = *attributes;

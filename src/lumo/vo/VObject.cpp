@@ -11,11 +11,11 @@
 #include "lumo/event/MouseHandler.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/vo/VOContainer.h"
-#include "lumo/vo/VOList.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/VOContainer.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
 #include <algorithm>
@@ -57,14 +57,10 @@ VObject::VisualKinds::Found VObject::kinds()
 
 VObject::VObject() = default;
 
-VObject::VObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h)
-    : ZRect(x, y, z, w, h)
-{
-}
+VObject::VObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : ZRect(x, y, z, w, h)
+{}
 
-VObject::VObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : ZRect(point, z, w, h)
-{
-}
+VObject::VObject(const geom::Point& point, std::int32_t z, std::int32_t w, std::int32_t h) : ZRect(point, z, w, h) {}
 
 VObject::VObject(const ZPoint& point) : ZRect(point, 0, 0) {}
 
@@ -210,7 +206,7 @@ ZPoint& VObject::getBottomRight(const VObject* rel)
     const ZPoint& pos = getPos(rel);
     ZPoint& pointBR = holders().pointBR;
     pointBR.move(Numeric::wrapAdd(pos.x, Numeric::wrapAdd(bounds.x, bounds.width)),
-               Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
+                 Numeric::wrapAdd(pos.y, Numeric::wrapAdd(bounds.y, bounds.height)), pos.z);
     return pointBR;
 }
 

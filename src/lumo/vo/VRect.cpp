@@ -7,12 +7,10 @@ namespace lumo::vo {
 
 VRect::VRect(const ZPoint& point, std::int32_t w, std::int32_t h, std::int32_t color)
     : VObject(point, w, h), color(color)
-{
-}
+{}
 
 VRect::VRect(const ZPoint& point, const geom::Dimension& size, std::int32_t color) : VObject(point, size), color(color)
-{
-}
+{}
 
 void VRect::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
@@ -31,8 +29,7 @@ void VRect::draw(core::Render& r, std::int32_t x, std::int32_t y)
     }
 }
 
-void VRect::init(const std::shared_ptr<xml::Attributes>& attributes,
-                 const std::shared_ptr<engine::DataRes>& resources)
+void VRect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     VObject::init(attributes, resources);
     color = attributes->get("border", color);

@@ -14,8 +14,7 @@ namespace lumo::vo {
 VTiledFrame::VTiledFrame(const ZPoint& point, std::shared_ptr<image::FramedImage> frames, std::int32_t w,
                          std::int32_t h)
     : VObject(point, w, h), frames(std::move(frames))
-{
-}
+{}
 
 void VTiledFrame::draw(core::Render& r, std::int32_t x, std::int32_t y)
 {
@@ -47,8 +46,8 @@ void VTiledFrame::init(const std::shared_ptr<xml::Attributes>& attributes,
     const std::int32_t rows = a.get("rows", 3);
     // The skin draws frames 0 to 8 on every frame of the loop: a grid without them would log on each one.
     if (cols < 1 || rows < 1 || static_cast<std::int64_t>(cols) * rows < 9)
-        throw core::IllegalArgumentException("a tiled frame needs nine frames, not " + std::to_string(cols) +
-                                             " x " + std::to_string(rows));
+        throw core::IllegalArgumentException("a tiled frame needs nine frames, not " + std::to_string(cols) + " x " +
+                                             std::to_string(rows));
     if (!image) {
         // The resource context has logged the missing image.
         frames = nullptr;

@@ -19,8 +19,7 @@ ZPoint::ZPoint(std::int32_t x, std::int32_t y, std::int32_t z) : geom::Point(x, 
 
 ZPoint::ZPoint(const geom::Point& point, std::int32_t z) : geom::Point(point.x, point.y), z(z) {}
 
-ZPoint::ZPoint(const std::shared_ptr<xml::Attributes>& attributes,
-               const std::shared_ptr<engine::DataRes>& resources)
+ZPoint::ZPoint(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     ZPoint::init(attributes, resources);
 }

@@ -163,8 +163,7 @@ std::int32_t ZRect::yAt(float f)
     return Numeric::wrapAdd(getTop(), screenRound(static_cast<float>(getHeight()) * f));
 }
 
-void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
-                 const std::shared_ptr<engine::DataRes>& resources)
+void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
 {
     ZPoint::init(attributes, resources);
     const xml::Attributes& a = *attributes;

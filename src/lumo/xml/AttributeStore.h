@@ -40,8 +40,7 @@ public:
         // A text entry made in place, without a temporary text.
         Entry(std::string_view name, std::string_view text)
             : key(nameKey(name)), name(name), value(std::in_place_index<0>, text)
-        {
-        }
+        {}
 
         std::uint64_t key; // nameKey(name)
         std::string name;
@@ -63,7 +62,9 @@ public:
     static constexpr std::uint64_t nameKey(std::string_view name) noexcept
     {
         const std::size_t n = name.size();
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i]));
+        };
         std::uint64_t key = static_cast<std::uint64_t>(n < 255 ? n : 255) << 56;
         if (n <= 7) {
             for (std::size_t i = 0; i < n; ++i)
@@ -83,9 +84,11 @@ public:
     {
         if (name.empty())
             return 1;
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
-        const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ (byte(0) << 8) ^ (byte(name.size() / 2) << 16) ^
-                                  (byte(name.size() - 1) << 24);
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i]));
+        };
+        const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ (byte(0) << 8) ^
+                                  (byte(name.size() / 2) << 16) ^ (byte(name.size() - 1) << 24);
         const std::uint32_t h = key * 0x9E3779B1u;
         return (std::uint64_t{1} << (h >> 26)) | (std::uint64_t{1} << ((h >> 20) & 63u));
     }

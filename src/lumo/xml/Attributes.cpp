@@ -95,13 +95,15 @@ bool Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bi
     return value.data() != nullptr ? util::StringUtil::parseBoolean(value) : defaultValue;
 }
 
-std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const
+std::int32_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits,
+                              std::int32_t defaultValue) const
 {
     const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseInt(value) : defaultValue;
 }
 
-std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const
+std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits,
+                              std::int64_t defaultValue) const
 {
     const std::string_view value = store.lookup(name, key, bits);
     return value.data() != nullptr ? util::StringUtil::parseLong(value) : defaultValue;
@@ -261,8 +263,7 @@ void Attributes::putAll(const Attributes& table)
     ++changes;
     std::lock_guard<std::recursive_mutex> listGuard(list->lock());
     for (const auto& child : added) {
-        while (list->removeElement(child)) {
-        }
+        while (list->removeElement(child)) {}
     }
     for (const auto& child : added)
         list->addElement(child);

@@ -82,7 +82,7 @@ public:
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
     // the default to one of the types above.
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void get(std::string_view, T) const = delete;
 
     std::optional<std::string> getValue(std::string_view name) const { return get(name); }
@@ -107,7 +107,7 @@ public:
     void set(std::string_view name, std::shared_ptr<Attributes> value);
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void set(std::string_view, T) = delete;
 
     // The generic store of either kind of value; a null nested set is a NullPointerException.

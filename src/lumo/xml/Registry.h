@@ -25,8 +25,11 @@ namespace lumo::xml {
 // the attribute "class". Components may add or replace entries at any time, from any thread. A class added by
 // type is made without being zeroed first (see core::Object::makeShared): its members all have initialisers.
 template <class Base>
-    requires requires(Base& object, const std::shared_ptr<Attributes>& attributes,
-                      const std::shared_ptr<engine::DataRes>& resources) { object.init(attributes, resources); }
+requires requires(Base& object, const std::shared_ptr<Attributes>& attributes,
+                  const std::shared_ptr<engine::DataRes>& resources)
+{
+    object.init(attributes, resources);
+}
 class Registry {
 public:
     using Factory = std::function<std::shared_ptr<Base>()>;
@@ -46,7 +49,7 @@ public:
     std::uint64_t version() const { return changes.load(std::memory_order_acquire); }
 
     template <class T>
-        requires std::derived_from<T, Base>
+    requires std::derived_from<T, Base>
     void add(std::string_view name)
     {
         if constexpr (std::derived_from<T, core::Object>)

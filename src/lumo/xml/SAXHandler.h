@@ -22,10 +22,7 @@ public:
     virtual void endElement(const std::string& /*name*/) {}
 
     // The file an include element names, or null to let the installed resource source find it.
-    virtual std::shared_ptr<engine::DataManager::Resource> getResource(const std::string& /*path*/)
-    {
-        return nullptr;
-    }
+    virtual std::shared_ptr<engine::DataManager::Resource> getResource(const std::string& /*path*/) { return nullptr; }
 
     virtual void startDocument() {}
 

@@ -27,7 +27,10 @@ using util::Utf8;
 
 namespace {
 
-const char* chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+const char* chars(const xmlChar* s)
+{
+    return reinterpret_cast<const char*>(s);
+}
 
 // The platform's plain integer reading: an optional "-", one or more digits of the base, nothing else, the
 // value within 32 bits.
@@ -139,12 +142,12 @@ struct SAXParser::Document {
     // entry. The names past depth stay, so that their storage serves the next elements.
     std::vector<std::string> open;
     std::size_t depth = 0;
-    std::string text;              // the run of text since the last tag
+    std::string text;                      // the run of text since the last tag
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
     std::vector<std::string> values;       // the values of those that had to be built anew
     bool stopped = false;
     std::exception_ptr failure;
-    int failureLine = 0; // where the handler failed, for the log
+    int failureLine = 0;    // where the handler failed, for the log
     std::string_view piece; // the rest of the reader's last piece, not yet handed to libxml2
     std::optional<std::string> syntaxError;
     xmlEntity entity{}; // handed to libxml2 for one reference at a time
@@ -570,8 +573,8 @@ std::string SAXParser::replace(std::string text) const
         // The length is known before anything is built, so a short text cannot grow without bound.
         const std::size_t grow = r->to.size() > r->from.size() ? r->to.size() - r->from.size() : 0;
         if (grow != 0 && count > (maxTextLength - std::min(text.size(), maxTextLength)) / grow)
-            throw core::RuntimeException(std::string("replaced text longer than ") +
-                                         std::to_string(maxTextLength) + " bytes");
+            throw core::RuntimeException(std::string("replaced text longer than ") + std::to_string(maxTextLength) +
+                                         " bytes");
         std::string result;
         result.reserve(text.size() - count * r->from.size() + count * r->to.size());
         std::size_t from = 0;
@@ -611,8 +614,7 @@ bool SAXParser::setReplacement(SAXParser& reader, const std::optional<std::strin
     return true;
 }
 
-bool SAXParser::setEntityReplacement(SAXParser& reader, const std::string& entity,
-                                     const std::optional<std::string>& to)
+bool SAXParser::setEntityReplacement(SAXParser& reader, const std::string& entity, const std::optional<std::string>& to)
 {
     const std::vector<std::string> names = util::StringUtil::split(entity, ";");
     const std::vector<std::string> texts = convert(util::StringUtil::split(requireTo(to), ";"));

@@ -31,7 +31,10 @@ std::size_t laxLength(unsigned char lead)
     return 1;
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -92,8 +95,7 @@ char32_t UTFReader::decode()
         const int b1 = continuation();
         const int b2 = continuation();
         const int b3 = continuation();
-        code = static_cast<char32_t>(((c & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) |
-                                     (b3 & 0x3F));
+        code = static_cast<char32_t>(((c & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
     } else {
         code = static_cast<char32_t>(c); // a stray continuation byte, or 0xF8 to 0xFF, stands for itself
     }
@@ -104,9 +106,8 @@ std::int32_t UTFReader::read(std::span<char16_t> buffer, std::int32_t offset, st
 {
     if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) > buffer.size() ||
         static_cast<std::size_t>(count) > buffer.size() - static_cast<std::size_t>(offset))
-        throw core::IndexOutOfBoundsException("offset " + std::to_string(offset) + " count " +
-                                              std::to_string(count) + " outside " +
-                                              std::to_string(buffer.size()));
+        throw core::IndexOutOfBoundsException("offset " + std::to_string(offset) + " count " + std::to_string(count) +
+                                              " outside " + std::to_string(buffer.size()));
     std::int32_t stored = 0;
     if (pending != 0 && stored < count) {
         buffer[static_cast<std::size_t>(offset + stored++)] = pending;
@@ -259,7 +260,10 @@ float UTFReader::getProgress() const
     return static_cast<float>(readed) / static_cast<float>(size);
 }
 
-std::int64_t UTFReader::getReaded() const { return readed; }
+std::int64_t UTFReader::getReaded() const
+{
+    return readed;
+}
 
 void UTFReader::close()
 {

@@ -32,11 +32,8 @@ public:
 
     // T made without being zeroed first: its members must all have initialisers.
     template <class T>
-        requires std::derived_from<T, vo::VObject>
-    static void add(std::string_view name)
-    {
-        table().add<T>(name);
-    }
+    requires std::derived_from<T, vo::VObject>
+    static void add(std::string_view name) { table().add<T>(name); }
 
     // The factory registered under name, or an empty one.
     static Factory get(std::string_view name);

@@ -12,8 +12,8 @@
 
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/test/MemoryImage.h"
-#include "lumo/vo/VOList.h"
 #include "lumo/vo/VButton.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/vo/VOString.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,24 @@ namespace {
 using lumo::test::MemoryImage;
 
 // The locale strings the demo's shell screens name.
-const std::vector<std::string> KEYS = {
-    "lang.title",     "sounds.title",         "sounds.on",            "sounds.off",    "options.title",
-    "options.volume", "options.volume.sound", "options.volume.music", "options.minus", "options.plus",
-    "options.sound",  "options.music",        "options.nomedia",      "options.fullscreen",
-    "options.mouse",  "options.language",     "hof.title",            "button.close"};
+const std::vector<std::string> KEYS = {"lang.title",
+                                       "sounds.title",
+                                       "sounds.on",
+                                       "sounds.off",
+                                       "options.title",
+                                       "options.volume",
+                                       "options.volume.sound",
+                                       "options.volume.music",
+                                       "options.minus",
+                                       "options.plus",
+                                       "options.sound",
+                                       "options.music",
+                                       "options.nomedia",
+                                       "options.fullscreen",
+                                       "options.mouse",
+                                       "options.language",
+                                       "hof.title",
+                                       "button.close"};
 
 std::string readData(const std::string& name)
 {
@@ -71,14 +84,27 @@ protected:
 TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
 {
     const DemoCase cases[] = {
-        {"game::screen::LanguageSelect", "screens/lang.select.xml",
-         {{"title", -1}, {"list", -1}, {"close", 0}}},
-        {"game::screen::EnableSounds", "screens/sounds.select.xml",
+        {"game::screen::LanguageSelect", "screens/lang.select.xml", {{"title", -1}, {"list", -1}, {"close", 0}}},
+        {"game::screen::EnableSounds",
+         "screens/sounds.select.xml",
          {{"title", -1}, {"on", 1}, {"off", 2}, {"close", 0}}},
-        {"game::screen::OptionsScreen", "screens/options.xml",
-         {{"title", -1},       {"media", -1},      {"nomedia", -1},    {"language", -1}, {"next.language", 3},
-          {"volume", 6},       {"volume-sound", 9}, {"volume-music", 10}, {"minus", 4},      {"plus", 5},
-          {"sound", 1},        {"music", 2},       {"fullscreen", 8},  {"mouse", 11},    {"close", 0}}},
+        {"game::screen::OptionsScreen",
+         "screens/options.xml",
+         {{"title", -1},
+          {"media", -1},
+          {"nomedia", -1},
+          {"language", -1},
+          {"next.language", 3},
+          {"volume", 6},
+          {"volume-sound", 9},
+          {"volume-music", 10},
+          {"minus", 4},
+          {"plus", 5},
+          {"sound", 1},
+          {"music", 2},
+          {"fullscreen", 8},
+          {"mouse", 11},
+          {"close", 0}}},
         {"game::screen::HOFScreen", "screens/hof.xml", {{"title", -1}, {"close", 0}}},
     };
     for (const DemoCase& c : cases) {

@@ -4,9 +4,9 @@
 
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/Storage.h"
-#include "lumo/image/ImageSet.h"
 #include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
+#include "lumo/image/ImageSet.h"
 #include "lumo/locale/Locale.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/util/Utf8.h"
@@ -36,7 +36,8 @@ protected:
     {
         ShellStage::SetUp();
         for (const char* font : {"en", "de", "fr"})
-            source->add(std::string("fonts/") + font + ".xml", std::string(R"(<sysfont name=")") + font + R"(" size="12"/>)");
+            source->add(std::string("fonts/") + font + ".xml",
+                        std::string(R"(<sysfont name=")") + font + R"(" size="12"/>)");
         // Three columns of pieces by two rows of 40 pixels.
         source->addImage("sysbtn.png", lumo::test::MemoryImage::filled(72, 80, static_cast<std::int32_t>(0xFF336699u)));
         source->add(LanguageSelect::DEFAULT_XML, TITLE_ONLY);
@@ -50,10 +51,7 @@ protected:
         LocaleManager::setLocale("de", false);
     }
 
-    std::shared_ptr<LanguageSelect> openScreen()
-    {
-        return open(std::make_shared<LanguageSelect>());
-    }
+    std::shared_ptr<LanguageSelect> openScreen() { return open(std::make_shared<LanguageSelect>()); }
 
     // The list the screen made: its last object.
     static std::shared_ptr<VOList> madeList(LanguageSelect& screen)

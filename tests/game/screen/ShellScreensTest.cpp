@@ -36,8 +36,7 @@ TEST_F(ShellScreensTest, ScreenNamesOpenTheShellClasses)
         {"game::screen::LanguageSelect#m.xml", typeid(game::screen::LanguageSelect), "m.xml"},
         {"game::screen::HOFScreen#m.xml", typeid(game::screen::HOFScreen), "m.xml"},
         {"game::screen::OptionsScreen", typeid(game::screen::OptionsScreen), std::nullopt},
-        {"game::screen::OptionsScreen#screens/options.xml", typeid(game::screen::OptionsScreen),
-         "screens/options.xml"},
+        {"game::screen::OptionsScreen#screens/options.xml", typeid(game::screen::OptionsScreen), "screens/options.xml"},
     };
     game::screen::ShellScreens::Register();
     for (const char* file : {"m.xml", "screens/sounds.select.xml", "screens/lang.select.xml", "screens/options.xml"})

@@ -80,7 +80,7 @@ TEST_F(SplashScreenTest, FinishTimeFollowsTimesAndDelays)
     const Case cases[] = {
         {"", 0},
         {THREE, 6000},
-        {R"(<frame src="img/a.png"/>)", 3000},                                          // default time
+        {R"(<frame src="img/a.png"/>)", 3000}, // default time
         {R"(<frame src="img/a.png" time="1000"/><frame src="img/a.png" delay="200" time="500"/>)", 1000}, // overlap
         {R"(<frame src="img/a.png" time="1000"/><frame src="img/a.png" delay="5000" time="10"/>)", 5010},
         {R"(<FRAME src="img/a.png" time="700"/>)", 700}, // any letter case
@@ -104,7 +104,7 @@ TEST_F(SplashScreenTest, FramesFadeInTurnAndSkippingJumpsToTheEndOfTheCurrentOne
     EXPECT_FLOAT_EQ(*alpha(*splash, "f2"), 1.0F);
 
     key(*splash, lumo::event::KeyEvent::KEY_RELEASED, lumo::event::VK_SPACE); // a release skips nothing
-    mouse(*splash, lumo::event::MouseEvent::MOUSE_PRESSED); // neither does a press
+    mouse(*splash, lumo::event::MouseEvent::MOUSE_PRESSED);                   // neither does a press
     EXPECT_FLOAT_EQ(*alpha(*splash, "f2"), 1.0F);
 
     key(*splash, lumo::event::KeyEvent::KEY_PRESSED, lumo::event::VK_SPACE); // Space: to 3000

@@ -31,8 +31,8 @@ TEST(Failure, EveryCaughtExceptionIsOneErrorLineNamingTheSource)
     const CaughtCase cases[] = {
         {"the engine's own kind keeps its kind", [] { throw lumo::core::IOException(std::string("gone")); },
          "[E] : DataRes : IOException : gone"},
-        {"a standard exception shows as a runtime exception with its text",
-         [] { throw std::out_of_range("index 7"); }, "[E] : DataRes : RuntimeException : index 7"},
+        {"a standard exception shows as a runtime exception with its text", [] { throw std::out_of_range("index 7"); },
+         "[E] : DataRes : RuntimeException : index 7"},
         {"anything else still leaves a line", [] { throw 42; }, "[E] : DataRes : RuntimeException : unknown failure"},
     };
     for (const auto& c : cases) {

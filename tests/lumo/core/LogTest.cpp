@@ -77,10 +77,8 @@ TEST_F(LogTest, PlainLinesNameTheSourceClassWhenGiven)
         {"reference", [&] { Log::debug(res, "x"); }, "[D] : DataRes : x\n"},
         {"dynamic type through a base pointer", [&] { Log::note(asBase, "x"); }, "[N] : VOList : x\n"},
         {"null shared pointer is no source", [&] { Log::note(noList, "x"); }, "[N] : x\n"},
-        {"null raw pointer is no source", [] { Log::warning(static_cast<const DataRes*>(nullptr), "x"); },
-         "[W] : x\n"},
-        {"out at the error level writes a plain line", [&] { Log::out(res, Log::ERROR, "x"); },
-         "[E] : DataRes : x\n"},
+        {"null raw pointer is no source", [] { Log::warning(static_cast<const DataRes*>(nullptr), "x"); }, "[W] : x\n"},
+        {"out at the error level writes a plain line", [&] { Log::out(res, Log::ERROR, "x"); }, "[E] : DataRes : x\n"},
         {"empty message", [] { Log::debug(""); }, "[D] : \n"},
     };
     for (const auto& c : cases) {
@@ -98,11 +96,8 @@ TEST_F(LogTest, OptionsSwitchLevelsByCaseSensitiveTagLetters)
         bool on[4];
     };
     const OptionsCase cases[] = {
-        {"", {false, false, false, false}},
-        {"nwe", {false, false, false, false}},
-        {"NWE", {true, true, true, false}},
-        {"DEWN", {true, true, true, true}},
-        {"xDx", {false, false, false, true}},
+        {"", {false, false, false, false}}, {"nwe", {false, false, false, false}}, {"NWE", {true, true, true, false}},
+        {"DEWN", {true, true, true, true}}, {"xDx", {false, false, false, true}},
     };
     for (const auto& c : cases) {
         const auto stream = text();

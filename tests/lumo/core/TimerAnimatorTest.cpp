@@ -51,8 +51,7 @@ struct Fixture {
 
     explicit Fixture(std::int64_t time, bool start = true)
         : animator(std::make_shared<TimerAnimator>(time, std::vector<std::shared_ptr<Animated>>{target}, start))
-    {
-    }
+    {}
 };
 
 struct RateCase {
@@ -159,7 +158,7 @@ struct SpeedCase {
 };
 
 const SpeedCase speedCases[] = {
-    {2.0f, 1.0f, 100},  // faster than normal is refused
+    {2.0f, 1.0f, 100}, // faster than normal is refused
     {0.5f, 0.5f, 50},
     {1.0f, 1.0f, 100},
     {0.0f, 0.0f, 0},    // frozen
@@ -187,7 +186,7 @@ struct MaxTimeCase {
 
 constexpr MaxTimeCase maxTimeCases[] = {
     {1000, 400, 2000, 800},
-    {1000, 333, 500, 166}, // 166.5 truncated to whole milliseconds
+    {1000, 333, 500, 166},    // 166.5 truncated to whole milliseconds
     {1000, -300, 2000, -600}, // the delay stretches too
     {3, 1, 2, 0},
     {1000, 400, 0, 0},
@@ -308,10 +307,8 @@ TEST(Animator, FireEventNeedsEventAndLiveParent)
         std::size_t dispatched;
     };
     constexpr Case cases[] = {
-        {true, true, true, true, true, 1},
-        {true, true, true, false, false, 1}, // the parent's answer is passed on
-        {false, true, true, true, false, 0},
-        {true, false, false, true, false, 0},
+        {true, true, true, true, true, 1},   {true, true, true, false, false, 1}, // the parent's answer is passed on
+        {false, true, true, true, false, 0}, {true, false, false, true, false, 0},
         {true, true, false, true, false, 0}, // the screen is gone: the animator does not keep it alive
     };
     for (const auto& c : cases) {

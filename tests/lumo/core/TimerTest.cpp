@@ -17,11 +17,8 @@ struct StateCase {
 };
 
 constexpr StateCase stateCases[] = {
-    {0, 1000, false, 0.0f},
-    {250, 1000, false, 0.25f},
-    {1000, 1000, true, 1.0f},
-    {1500, 1000, true, 1.5f},
-    {0, 0, true, 1.0f},  // no period: finished and at its end, not 0 / 0
+    {0, 1000, false, 0.0f},   {250, 1000, false, 0.25f}, {1000, 1000, true, 1.0f},
+    {1500, 1000, true, 1.5f}, {0, 0, true, 1.0f}, // no period: finished and at its end, not 0 / 0
     {30, -1, true, 1.0f},
 };
 

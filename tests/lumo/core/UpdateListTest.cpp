@@ -68,20 +68,21 @@ struct WalkCase {
 // The list holds A, B, C (C on top); B acts during its update.
 const WalkCase walkCases[] = {
     {"plain walk goes from the top down", nullptr, "CBA", "ABC"},
-    {"B removes A below it: B is not visited twice",
-     [](UpdateList& l, const std::shared_ptr<Task>&) { l.remove(0); }, "CB", "BC"},
+    {"B removes A below it: B is not visited twice", [](UpdateList& l, const std::shared_ptr<Task>&) { l.remove(0); },
+     "CB", "BC"},
     {"B removes itself: A is still visited",
-     [](UpdateList& l, const std::shared_ptr<Task>& self) { l.remove(std::shared_ptr<Object>(self)); }, "CBA",
-     "AC"},
-    {"B removes C above it, already visited", [](UpdateList& l, const std::shared_ptr<Task>&) { l.remove(2); },
-     "CBA", "AB"},
+     [](UpdateList& l, const std::shared_ptr<Task>& self) { l.remove(std::shared_ptr<Object>(self)); }, "CBA", "AC"},
+    {"B removes C above it, already visited", [](UpdateList& l, const std::shared_ptr<Task>&) { l.remove(2); }, "CBA",
+     "AB"},
     {"B clears the list", [](UpdateList& l, const std::shared_ptr<Task>&) { l.clear(); }, "CB", ""},
-    {"B removes itself and A", [](UpdateList& l, const std::shared_ptr<Task>&) {
+    {"B removes itself and A",
+     [](UpdateList& l, const std::shared_ptr<Task>&) {
          l.remove(1);
          l.remove(0);
      },
      "CB", "C"},
-    {"B removes C and itself: A is still visited, once", [](UpdateList& l, const std::shared_ptr<Task>&) {
+    {"B removes C and itself: A is still visited, once",
+     [](UpdateList& l, const std::shared_ptr<Task>&) {
          l.remove(2);
          l.remove(1);
      },

@@ -1,12 +1,12 @@
-#include "lumo/core/Exceptions.h"
-#include "lumo/core/UpdateList.h"
-#include "lumo/core/Updatable.h"
 #include "lumo/core/WalkOwner.h"
+#include "lumo/core/Exceptions.h"
+#include "lumo/core/Updatable.h"
+#include "lumo/core/UpdateList.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
-#include "lumo/vo/VOList.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/NullRender.h"
+#include "lumo/vo/VOList.h"
 
 #include <gtest/gtest.h>
 

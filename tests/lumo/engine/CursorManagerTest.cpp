@@ -3,13 +3,13 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/vo/VImage.h"
-#include "lumo/xml/Attributes.h"
-#include "lumo/xml/VOFactory.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/vo/VImage.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -145,11 +145,8 @@ struct FileCase {
 };
 
 const FileCase fileCases[] = {
-    {"arrow", "arrow.png"},
-    {"arrowUpper.PNG", "arrowUpper.PNG"}, // the ending in any letter case counts
-    {"Mixed.Png#1,1", "Mixed.Png"},
-    {"pointer.gif", "pointer.gif.png"},
-    {"dotted.png.bak", "dotted.png.bak.png"},
+    {"arrow", "arrow.png"},         {"arrowUpper.PNG", "arrowUpper.PNG"}, // the ending in any letter case counts
+    {"Mixed.Png#1,1", "Mixed.Png"}, {"pointer.gif", "pointer.gif.png"},   {"dotted.png.bak", "dotted.png.bak.png"},
 };
 
 TEST_F(CursorManagerTest, AddsPngOnlyWhenTheFileDoesNotEndInIt)
@@ -169,9 +166,9 @@ struct HotSpotCase {
 const HotSpotCase hotSpotCases[] = {
     {"spot#0x10,0x8", 16, 8},
     {"spot#-1,-1", -1, -1},
-    {"spot#5,6,7", 5, 6},               // pieces after y are ignored
-    {"spot#1,2#9,9", 1, 2},             // and pieces after the second "#" piece
-    {"spot", 0, 0},                     // no "#": the image's corner
+    {"spot#5,6,7", 5, 6},                   // pieces after y are ignored
+    {"spot#1,2#9,9", 1, 2},                 // and pieces after the second "#" piece
+    {"spot", 0, 0},                         // no "#": the image's corner
     {"spot#0x1FFFFFFFF,4294967297", -1, 1}, // the low 32 bits of a 64-bit reading
 };
 

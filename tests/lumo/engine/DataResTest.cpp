@@ -53,7 +53,9 @@ struct CandidateCase {
 };
 
 const CandidateCase candidateCases[] = {
-    {"locale folder first, each path, then the bare name", "f", true,
+    {"locale folder first, each path, then the bare name",
+     "f",
+     true,
      {"f/a/x.png", "a/x.png", "f/b/x.png", "b/x.png", "f/x.png", "x.png"}},
     {"no locale", std::nullopt, false, {"a/x.png", "b/x.png", "x.png"}},
     // A locale without folder must not put "null/" or a leading "/" before the name.
@@ -138,9 +140,9 @@ TEST_F(DataResTest, MissingNamesLogTheSearchPaths)
     EXPECT_EQ(res->getResource("y.xml"), nullptr);
 
     EXPECT_EQ(log.text(), "[W] : DataRes : image x.png not found on path: \n"
-                         "[W] : DataRes : file x.xml not found on path: \n"
-                         "[W] : DataRes : image y.png not found on path: b ; a\n"
-                         "[W] : DataRes : file y.xml not found on path: b ; a\n");
+                          "[W] : DataRes : file x.xml not found on path: \n"
+                          "[W] : DataRes : image y.png not found on path: b ; a\n"
+                          "[W] : DataRes : file y.xml not found on path: b ; a\n");
 }
 
 TEST_F(DataResTest, ResourcesAreOpenedAnewOnEveryCall)
@@ -161,22 +163,10 @@ struct NameCase {
 };
 
 const NameCase nameCases[] = {
-    {"x.png", true},
-    {"a/b/x.png", true},
-    {"a..b/x", true},
-    {".../x", true},
-    {"./x", true},
-    {"..", false},
-    {"../x", false},
-    {"a/../../x", false},
-    {"a/..", false},
-    {"a\\..\\x", false},
-    {"/etc/passwd", false},
-    {"\\x", false},
-    {"C:\\x", false},
-    {"c:/x", false},
-    {"C:x", false},
-    {"//host/x", false},
+    {"x.png", true},  {"a/b/x.png", true}, {"a..b/x", true},       {".../x", true},
+    {"./x", true},    {"..", false},       {"../x", false},        {"a/../../x", false},
+    {"a/..", false},  {"a\\..\\x", false}, {"/etc/passwd", false}, {"\\x", false},
+    {"C:\\x", false}, {"c:/x", false},     {"C:x", false},         {"//host/x", false},
 };
 
 TEST_F(DataResTest, NamesThatLeaveTheRootsAreRecognised)

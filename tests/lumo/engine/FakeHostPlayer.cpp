@@ -7,8 +7,7 @@ namespace lumo::test {
 
 FakeHostPlayer::FakeHostPlayer(std::shared_ptr<engine::DataRes> resources)
     : MediaPlayer(resources ? std::move(resources) : std::make_shared<engine::DataRes>())
-{
-}
+{}
 
 std::shared_ptr<engine::MediaPlayer> FakeHostPlayer::getPlayer(const std::shared_ptr<engine::DataRes>& resources)
 {

@@ -119,8 +119,7 @@ TEST_F(FontManagerTest, LaterFontElementsReplaceEarlierOnes)
         {"a chunk before any font is passed over",
          R"(<chunk chars="cd" image="cd.png"/><font chars="e" image="e.png"/>)", false, "e"},
         {"a font after a sysfont wins", R"(<sysfont/><x><font chars="ab" image="ab.png"/></x>)", false, "ab"},
-        {"a font without chars has no chunk of its own", R"(<font/><chunk chars="cd" image="cd.png"/>)", false,
-         "cd"},
+        {"a font without chars has no chunk of its own", R"(<font/><chunk chars="cd" image="cd.png"/>)", false, "cd"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -238,8 +237,8 @@ TEST_F(FontManagerThreads, ThreadsLoadFontsIndependently)
 {
     const std::vector<std::string> charsOf = {"ab", "cd", "ae", "bd"};
     for (std::size_t i = 0; i < charsOf.size(); ++i)
-        file('t' + std::to_string(i), R"(<font chars=")" + charsOf[i] + R"(" image="ab.png" spacingx=")" +
-                                          std::to_string(i) + R"("/>)");
+        file('t' + std::to_string(i),
+             R"(<font chars=")" + charsOf[i] + R"(" image="ab.png" spacingx=")" + std::to_string(i) + R"("/>)");
     std::atomic<int> wrong{0};
     std::latch start(static_cast<std::ptrdiff_t>(charsOf.size()));
     std::vector<std::thread> threads;

@@ -64,13 +64,25 @@ struct InitCase {
 };
 
 const InitCase initCases[] = {
-    {"auto, German", {"de", "DE", ""}, "auto", std::nullopt,
+    {"auto, German",
+     {"de", "DE", ""},
+     "auto",
+     std::nullopt,
      {"locale/de.xml", "locale/DE.xml", "locale/de_DE.xml", "locale/en.xml"}},
-    {"absent list, German with a stored choice", {"de", "DE", ""}, std::nullopt, "fr",
+    {"absent list, German with a stored choice",
+     {"de", "DE", ""},
+     std::nullopt,
+     "fr",
      {"locale/fr.xml", "locale/de.xml", "locale/DE.xml", "locale/de_DE.xml", "locale/en.xml"}},
-    {"AUTO, US English: the stored choice is left out", {"en", "US", ""}, "AUTO", "fr",
+    {"AUTO, US English: the stored choice is left out",
+     {"en", "US", ""},
+     "AUTO",
+     "fr",
      {"locale/en.xml", "locale/US.xml", "locale/en_US.xml"}},
-    {"variant", {"no", "NO", "NY"}, "auto", std::nullopt,
+    {"variant",
+     {"no", "NO", "NY"},
+     "auto",
+     std::nullopt,
      {"locale/no.xml", "locale/NO.xml", "locale/no_NO_NY.xml", "locale/en.xml"}},
     {"no country", {"en", "", ""}, "auto", std::nullopt, {"locale/en.xml", "locale/.xml", "locale/en.xml"}},
     {"two ids", {"en", "US", ""}, "de fr", std::nullopt, {"locale/de.xml", "locale/fr.xml", "locale/en.xml"}},
@@ -101,14 +113,14 @@ TEST_F(LocaleManagerTest, InitLogsWhatItChoseAndKeepsTheList)
     LocaleManager::setSystemLocale("de", "DE", "");
     LocaleManager::Init(std::optional<std::string>("auto"));
     EXPECT_EQ(log.text(), "[N] : Locale : to load auto\n"
-                         "[N] : Locale : system locales : 'de DE de_DE'\n"
-                         "[N] : Locale : loading de DE de_DE en\n"
-                         "[W] : DataRes : file locale/de.xml not found on path: \n"
-                         "[W] : DataRes : file locale/DE.xml not found on path: \n"
-                         "[W] : DataRes : file locale/de_DE.xml not found on path: \n"
-                         "[W] : DataRes : file locale/en.xml not found on path: \n"
-                         "[W] : LocaleManager : failed to load locale files 'de DE de_DE en' from folder: locale\n"
-                         "[N] : Locale : loaded null\n");
+                          "[N] : Locale : system locales : 'de DE de_DE'\n"
+                          "[N] : Locale : loading de DE de_DE en\n"
+                          "[W] : DataRes : file locale/de.xml not found on path: \n"
+                          "[W] : DataRes : file locale/DE.xml not found on path: \n"
+                          "[W] : DataRes : file locale/de_DE.xml not found on path: \n"
+                          "[W] : DataRes : file locale/en.xml not found on path: \n"
+                          "[W] : LocaleManager : failed to load locale files 'de DE de_DE en' from folder: locale\n"
+                          "[N] : Locale : loaded null\n");
     EXPECT_EQ(LocaleManager::getXmlLocales(), Text("de DE de_DE en"));
     EXPECT_EQ(LocaleManager::locale(), nullptr);
 }
@@ -167,8 +179,8 @@ struct MatchCase {
 };
 
 const MatchCase matchCases[] = {
-    {"en", true},      {"EN", true},      {"en-name", true}, {"EN-NAME", true},
-    {"en_US", false},  {"e", false},      {"", false},       {"nameless", true},
+    {"en", true},     {"EN", true}, {"en-name", true}, {"EN-NAME", true},
+    {"en_US", false}, {"e", false}, {"", false},       {"nameless", true},
 };
 
 TEST_F(LocaleManagerTest, LocalesMatchByIdOrDisplayNameIgnoringCase)
@@ -196,8 +208,8 @@ TEST_F(LocaleManagerTest, SwitchIsRefusedWhenTheTablesDiffer)
 
     EXPECT_EQ(LocaleManager::locale(), en);
     EXPECT_EQ(log.text(), "[D] : COMPARE a:Locale(en) size:3 b:Locale(de) size:2\n"
-                         "[N] : !k=b v=en:b\n"
-                         "[W] : failed compare a:Locale(en) size:3 b:Locale(de) size:2\n");
+                          "[N] : !k=b v=en:b\n"
+                          "[W] : failed compare a:Locale(en) size:3 b:Locale(de) size:2\n");
     EXPECT_FALSE(LocaleManager::isSelected());
     EXPECT_TRUE(storage->table().empty());
 
@@ -279,15 +291,9 @@ struct PosixCase {
 };
 
 const PosixCase posixCases[] = {
-    {"de_DE.UTF-8", {"de", "DE", ""}},
-    {"en_US", {"en", "US", ""}},
-    {"fr", {"fr", "", ""}},
-    {"sr_RS@latin", {"sr", "RS", ""}},
-    {"pt_br.utf8", {"pt", "BR", ""}},
-    {"C", {"en", "", ""}},
-    {"C.UTF-8", {"en", "", ""}},
-    {"POSIX", {"en", "", ""}},
-    {"", {"en", "", ""}},
+    {"de_DE.UTF-8", {"de", "DE", ""}}, {"en_US", {"en", "US", ""}},      {"fr", {"fr", "", ""}},
+    {"sr_RS@latin", {"sr", "RS", ""}}, {"pt_br.utf8", {"pt", "BR", ""}}, {"C", {"en", "", ""}},
+    {"C.UTF-8", {"en", "", ""}},       {"POSIX", {"en", "", ""}},        {"", {"en", "", ""}},
 };
 
 TEST_F(LocaleManagerTest, PosixLocaleNamesGiveLanguageAndCountry)

@@ -109,8 +109,7 @@ TEST_F(MediaPlayerThreads, ReportsFromMediaThreadsMeetTheFrame)
     }
     for (auto& thread : threads)
         thread.join();
-    while (player->update()) {
-    }
+    while (player->update()) {}
     MediaPlayer::Activate();
     Events::dispatch();
 

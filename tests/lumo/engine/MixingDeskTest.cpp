@@ -133,11 +133,8 @@ struct MuteCase {
 };
 
 constexpr MuteCase muteCases[] = {
-    {false, false, false, false, false},
-    {true, false, false, true, true},
-    {false, true, false, true, false},
-    {false, false, true, false, true},
-    {true, false, true, true, true},
+    {false, false, false, false, false}, {true, false, false, true, true}, {false, true, false, true, false},
+    {false, false, true, false, true},   {true, false, true, true, true},
 };
 
 TEST_F(MixingDeskTest, EffectiveMuteIsMasterOrKind)
@@ -239,8 +236,8 @@ struct StoredMuteCase {
     bool muted;
 };
 
-constexpr StoredMuteCase storedMuteCases[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"yes", false},
-                                              {"1", false},   {"", false}};
+constexpr StoredMuteCase storedMuteCases[] = {{"true", true}, {"TRUE", true}, {"True", true},
+                                              {"yes", false}, {"1", false},   {"", false}};
 
 TEST_F(MixingDeskPrefs, StoredMuteIsTrueInAnyLetterCaseOnly)
 {

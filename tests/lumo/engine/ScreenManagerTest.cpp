@@ -158,9 +158,9 @@ TEST_F(ScreenManagerScenario, ModalForInputKeepsInputFromTheScreensBelow)
         manager->reset();
         auto a = opened("A");
         auto b = opened("B", a, c.modalInput, false);
-        Events::post(std::make_shared<lumo::event::MouseEvent>(anyone, lumo::event::MouseEvent::MOUSE_PRESSED, 0, 0,
-                                                               10, 10, 1),
-                     manager);
+        Events::post(
+            std::make_shared<lumo::event::MouseEvent>(anyone, lumo::event::MouseEvent::MOUSE_PRESSED, 0, 0, 10, 10, 1),
+            manager);
         // Engine events that reach the manager end there, refused.
         Events::post(std::make_shared<lumo::event::LUMOEvent>(anyone, 7), manager);
         frame();
@@ -274,7 +274,8 @@ TEST_F(ScreenManagerScenario, UnhandledEngineEventClimbsToTheOpener)
     EXPECT_TRUE(b->dispatch(std::make_shared<lumo::event::LUMOEvent>(b, 5)));
     EXPECT_TRUE(b->close(std::make_shared<lumo::event::LUMOEvent>(b, 6)));
     EXPECT_FALSE(a->dispatch(std::make_shared<lumo::event::LUMOEvent>(a, 6))) << "ends refused at the manager";
-    EXPECT_EQ(journal->take(), (Lines{"B got event 5", "A got event 5", "A process 5", "A got event 6", "A got event 6"}));
+    EXPECT_EQ(journal->take(),
+              (Lines{"B got event 5", "A got event 5", "A process 5", "A got event 6", "A got event 6"}));
 }
 
 TEST_F(ScreenManagerScenario, BackToClosesWhatItTakesOff)
@@ -375,9 +376,9 @@ TEST_F(ScreenManagerScenario, ClearClosesEveryScreenBottomFirst)
 TEST_F(ScreenManagerScenario, QueuedItemsWithoutHandlerReachTheManager)
 {
     auto a = opened("A");
-    Events::post(std::make_shared<lumo::event::MouseEvent>(anyone, lumo::event::MouseEvent::MOUSE_PRESSED, 0, 0, 1,
-                                                           1, 1),
-                 anyone);
+    Events::post(
+        std::make_shared<lumo::event::MouseEvent>(anyone, lumo::event::MouseEvent::MOUSE_PRESSED, 0, 0, 1, 1, 1),
+        anyone);
     frame();
     EXPECT_EQ(journal->take(), (Lines{"A got mouse 501", "A update 16"}));
 }
@@ -396,7 +397,7 @@ const NameCase nameCases[] = {
     {"lumo::screen::XMLScreen#a.xml", &typeid(lumo::screen::XMLScreen), "a.xml"},
     {"lumo::screen::XMLScreen#a.xml#ignored", &typeid(lumo::screen::XMLScreen), "a.xml"},
     {"test::Plain#a.xml", &typeid(Plain), std::nullopt},
-    {"MENU.XML", nullptr, std::nullopt},  // the suffix test is case-sensitive
+    {"MENU.XML", nullptr, std::nullopt}, // the suffix test is case-sensitive
     {"test::Nowhere", nullptr, std::nullopt},
     {"test::NotAScreen", nullptr, std::nullopt},
     {"test::Throwing", nullptr, std::nullopt},
@@ -466,8 +467,7 @@ const ScreenFileCursorCase screenFileCursorCases[] = {
     {"the parameter names the cursor, found on the screen's own search path",
      R"(<list><res path="gfx"/><param cursor="NAME"/></list>)", "setCursor 4x5", true},
     {"a definition of the screen file describes it",
-     R"(<list><res path="gfx"/><ref.NAME src="NAME_big.png"/><param cursor="NAME"/></list>)",
-     "setCursor 6x7", true},
+     R"(<list><res path="gfx"/><ref.NAME src="NAME_big.png"/><param cursor="NAME"/></list>)", "setCursor 6x7", true},
     {"the parameter in any case of its element", R"(<list><res path="gfx"/><PARAM cursor="NAME"/></list>)",
      "setCursor 4x5", true},
     {"no parameter: the default cursor", R"(<list><res path="gfx"/></list>)", "setDefaultCursor", false},

@@ -42,9 +42,9 @@ private:
 // act at those moments.
 class ScriptedScreen : public screen::Screen {
 public:
-    ScriptedScreen(std::string name, std::shared_ptr<Journal> journal) : name(std::move(name)), journal(std::move(journal))
-    {
-    }
+    ScriptedScreen(std::string name, std::shared_ptr<Journal> journal)
+        : name(std::move(name)), journal(std::move(journal))
+    {}
 
     const std::string name;
     std::set<std::int32_t> handled;

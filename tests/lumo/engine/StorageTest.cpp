@@ -227,7 +227,8 @@ TEST(StorageDefaults, TextGoesThroughUtf8Bytes)
     EXPECT_EQ(storage.read("S", "k"), "\xC3\xA9t\xC3\xA9");
 
     storage.writeBytes("S", "bad", Storage::Bytes{'a', 0xFF, 'b'}); // not UTF-8
-    EXPECT_EQ(storage.read("S", "bad"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(storage.read("S", "bad"), "a\xEF\xBF\xBD"
+                                        "b");
 
     storage.write("S", "k", std::nullopt);
     EXPECT_EQ(storage.written["S.k"], std::nullopt);

@@ -1,5 +1,5 @@
-#include "lumo/core/Exceptions.h"
 #include "lumo/event/EventHandlers.h"
+#include "lumo/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "lumo/event/Events.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
-#include "lumo/event/Events.h"
 #include "lumo/event/LUMOEvent.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "lumo/core/Exceptions.h"
 #include "lumo/event/KeyEvent.h"
+#include "lumo/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ constexpr ValidationCase validationCases[] = {
     {400, 65, u'a', 0, "invalid keyCode"},
     {400, 0, u'a', 1, "invalid keyLocation"},
     {400, 65, 0xFFFF, 1, "invalid keyChar"}, // the char is checked first
-    {401, 65, 0xFFFF, 1, nullptr},          // only typed keys need a char
+    {401, 65, 0xFFFF, 1, nullptr},           // only typed keys need a char
     {401, 65, u'a', 4, nullptr},
     {401, 65, u'a', 5, "invalid keyLocation"},
     {402, 65, u'a', -1, "invalid keyLocation"},
@@ -56,12 +56,12 @@ struct ModifierCase {
 constexpr ModifierCase modifierCases[] = {
     {0x0000, 0x00, 0x0000},
     {0x0001, 0x01, 0x0040},
-    {0x003F, 0x3F, 0x27C0},  // every old bit: 0x08 and 0x04 map to Alt and Meta only
+    {0x003F, 0x3F, 0x27C0}, // every old bit: 0x08 and 0x04 map to Alt and Meta only
     {0x0040, 0x01, 0x0040},
     {0x2000, 0x20, 0x2000},
-    {0x0C00, 0x10, 0x0C00},  // button 2 down has no old bit of its own
-    {0x1000, 0x00, 0x1000},  // nor has button 3 down
-    {0x0041, 0x01, 0x0040},  // both halves given: left alone
+    {0x0C00, 0x10, 0x0C00}, // button 2 down has no old bit of its own
+    {0x1000, 0x00, 0x1000}, // nor has button 3 down
+    {0x0041, 0x01, 0x0040}, // both halves given: left alone
     {0x0082, 0x02, 0x0080},
     {0x10001, 0x10001, 0x10000}, // a bit above the extended range counts as extended: nothing added
 };
@@ -109,7 +109,7 @@ constexpr KeyTextCase keyTextCases[] = {
     {0, "Unknown keyCode: 0x0"},
     {97 - 1, "NumPad-0"},
     {61452, "Unknown keyCode: 0xf00c"},
-    {65490, "Unknown keyCode: 0xffd2"}, // past the last named code
+    {65490, "Unknown keyCode: 0xffd2"},  // past the last named code
     {-1, "Unknown keyCode: 0xffffffff"}, // the 32-bit pattern, never a minus sign
 };
 
@@ -121,11 +121,11 @@ TEST(KeyEvent, KeyText)
 
 TEST(KeyEvent, ActionKeysAreTheRangeEdges)
 {
-    const std::int32_t action[] = {19,  21,  24,  25,  28,  31,  33,  40,  112, 123,
-                                   144, 145, 154, 156, 224, 227, 240, 245, 256, 263,
+    const std::int32_t action[] = {19,  21,  24,    25,    28,    31,    33,    40,    112,   123,
+                                   144, 145, 154,   156,   224,   227,   240,   245,   256,   263,
                                    524, 525, 61440, 61451, 65368, 65480, 65483, 65485, 65487, 65489};
-    const std::int32_t other[] = {0, 18, 22, 23, 26, 27, 32, 41, 111, 124, 143, 146, 153, 157, 223, 228,
-                                  239, 246, 255, 264, 523, 526, 61439, 61452, 65484, 65486, 65490, 65};
+    const std::int32_t other[] = {0,   18,  22,  23,  26,  27,  32,  41,  111,   124,   143,   146,   153,   157,
+                                  223, 228, 239, 246, 255, 264, 523, 526, 61439, 61452, 65484, 65486, 65490, 65};
     for (const std::int32_t code : action)
         EXPECT_TRUE(KeyEvent(nullptr, 401, 0, 0, code).isActionKey()) << code;
     for (const std::int32_t code : other)

@@ -36,11 +36,16 @@ namespace {
 std::int32_t markerPixel(char c)
 {
     switch (c) {
-    case '#': return static_cast<std::int32_t>(0xFFFFFFFF);
-    case 'h': return static_cast<std::int32_t>(0x80FFFFFF);
-    case 'k': return static_cast<std::int32_t>(0xFF000000);
-    case 'r': return static_cast<std::int32_t>(0x81FF0000);
-    default: return 0;
+    case '#':
+        return static_cast<std::int32_t>(0xFFFFFFFF);
+    case 'h':
+        return static_cast<std::int32_t>(0x80FFFFFF);
+    case 'k':
+        return static_cast<std::int32_t>(0xFF000000);
+    case 'r':
+        return static_cast<std::int32_t>(0x81FF0000);
+    default:
+        return 0;
     }
 }
 
@@ -192,9 +197,9 @@ TEST_F(ImageFontTest, TextAdvancesByGlyphAndSpacing)
     font.addChunk(chunkOf("ab", {"##.###."}, 5, "g"));
     font.setSpacing(1);
     font.draw(render, 10, 0, std::string_view("aba"));
-    EXPECT_EQ(render.log(), (Lines{"drawImage g (10,0)-(12,4) <- (0,1)-(2,5)",
-                                   "drawImage g (13,0)-(16,4) <- (3,1)-(6,5)",
-                                   "drawImage g (17,0)-(19,4) <- (0,1)-(2,5)"}));
+    EXPECT_EQ(render.log(),
+              (Lines{"drawImage g (10,0)-(12,4) <- (0,1)-(2,5)", "drawImage g (13,0)-(16,4) <- (3,1)-(6,5)",
+                     "drawImage g (17,0)-(19,4) <- (0,1)-(2,5)"}));
     EXPECT_EQ(font.getWidth(std::string_view("aba")), 9);
     EXPECT_EQ(font.getWidth(std::string_view("")), 0);
     EXPECT_EQ(font.getWidth(std::string_view("b")), 3);
@@ -210,7 +215,8 @@ TEST_F(ImageFontTest, CharactersAreCodePoints)
     ImageFont font;
     font.addChunk(chunkOf("aé€", {"#.#.##."}, 5, "g"));
     font.draw(render, 0, 0, std::string_view("€é"));
-    EXPECT_EQ(render.log(), (Lines{"drawImage g (0,0)-(2,4) <- (4,1)-(6,5)", "drawImage g (2,0)-(3,4) <- (2,1)-(3,5)"}));
+    EXPECT_EQ(render.log(),
+              (Lines{"drawImage g (0,0)-(2,4) <- (4,1)-(6,5)", "drawImage g (2,0)-(3,4) <- (2,1)-(3,5)"}));
     EXPECT_EQ(font.getCurretPos("€é", 1), 2);
 }
 
@@ -220,7 +226,8 @@ TEST_F(ImageFontTest, CharArrayStopsAtZero)
     font.addChunk(chunkOf("abc", {"#.#.#."}, 5, "g"));
     const char32_t chars[] = {U'a', U'b', 0, U'c'};
     font.draw(render, 0, 0, std::u32string_view(chars, 4), 4);
-    EXPECT_EQ(render.log(), (Lines{"drawImage g (0,0)-(1,4) <- (0,1)-(1,5)", "drawImage g (1,0)-(2,4) <- (2,1)-(3,5)"}));
+    EXPECT_EQ(render.log(),
+              (Lines{"drawImage g (0,0)-(1,4) <- (0,1)-(1,5)", "drawImage g (1,0)-(2,4) <- (2,1)-(3,5)"}));
     render.clearLog();
     font.draw(render, 0, 0, std::u32string_view(U"cab"), 2);
     EXPECT_EQ(render.log().size(), 2u);
@@ -236,7 +243,7 @@ TEST_F(ImageFontTest, MonospacedUsesWidestGlyph)
     EXPECT_EQ(font.getWidth(std::string_view("b")), 10);
     EXPECT_EQ(font.getWidth(U'z'), 10);
     EXPECT_EQ(font.getWidth(std::u32string_view(U"ab"), 0, 3), 34); // the characters are not looked at
-    EXPECT_EQ(font.draw(render, 0, 0, U'b'), 10);                      // glyph at the left of its cell
+    EXPECT_EQ(font.draw(render, 0, 0, U'b'), 10);                   // glyph at the left of its cell
     EXPECT_EQ(render.log(), (Lines{"drawImage g (0,0)-(3,4) <- (11,1)-(14,5)"}));
     EXPECT_TRUE(log.lines().empty());
 }
@@ -306,8 +313,8 @@ protected:
 
 TEST_F(ImageFontAttributesTest, FontElementReadsItsOwnChunkOnce)
 {
-    const auto attributes = attributesOf(
-        {{"chars", "ab"}, {"image", "g.png"}, {"spacingx", "3"}, {"monospace", "true"}, {"space", "2"}});
+    const auto attributes =
+        attributesOf({{"chars", "ab"}, {"image", "g.png"}, {"spacingx", "3"}, {"monospace", "true"}, {"space", "2"}});
     ImageFont font(attributes, res);
     font.init(attributes, res); // a second init replaces its own chunk
     EXPECT_EQ(font.getChars(), "ab");
@@ -319,10 +326,12 @@ TEST_F(ImageFontAttributesTest, FontElementReadsItsOwnChunkOnce)
 
 TEST_F(ImageFontAttributesTest, ChunkProcessesACopyOfTheImage)
 {
-    auto chunk = std::make_shared<Chunk>(
-        attributesOf({{"chars", "ab"}, {"image", "g.png"}, {"coloroverlay", "0xFFFF0000"}, {"mask", "m.png"},
-                      {"aligny", "0.25"}}),
-        res);
+    auto chunk = std::make_shared<Chunk>(attributesOf({{"chars", "ab"},
+                                                       {"image", "g.png"},
+                                                       {"coloroverlay", "0xFFFF0000"},
+                                                       {"mask", "m.png"},
+                                                       {"aligny", "0.25"}}),
+                                         res);
     const auto cached = res->getImage("g.png");
     EXPECT_NE(chunk->src, cached);
     EXPECT_EQ(chunk->mask, res->getImage("m.png"));

@@ -43,15 +43,13 @@ struct HitCase {
 
 // Against (0, 0, 10, 10).
 constexpr HitCase hitCases[] = {
-    {0, 0, -1, 0, true, false},       // top-left corner is inside
-    {10, 5, -1, 0, false, false},     // right edge is outside
-    {9.999, 9.999, -1, 0, true, false},
-    {0, 0, 10, 10, true, true},       // the rectangle holds itself
-    {0, 0, 0, 5, false, false},       // an empty rectangle is neither held nor met
-    {10, 0, 5, 5, false, false},      // touching edges do not intersect
-    {9.5, 9.5, 5, 5, false, true},
-    {-5, -5, 30, 30, false, true},
-    {2, 2, 8.5, 1, false, true},      // sticks out on the right
+    {0, 0, -1, 0, true, false},                                     // top-left corner is inside
+    {10, 5, -1, 0, false, false},                                   // right edge is outside
+    {9.999, 9.999, -1, 0, true, false}, {0, 0, 10, 10, true, true}, // the rectangle holds itself
+    {0, 0, 0, 5, false, false},                                     // an empty rectangle is neither held nor met
+    {10, 0, 5, 5, false, false},                                    // touching edges do not intersect
+    {9.5, 9.5, 5, 5, false, true},      {-5, -5, 30, 30, false, true},
+    {2, 2, 8.5, 1, false, true}, // sticks out on the right
 };
 
 struct OutcodeCase {
@@ -60,10 +58,9 @@ struct OutcodeCase {
 };
 
 constexpr OutcodeCase outcodeCases[] = {
-    {5, 5, 0},     {10, 10, 0},    {0, 0, 0}, // points on an edge have no bit for it
-    {-1, 5, L},    {11, 5, R},     {5, -1, T},    {5, 11, B},
-    {-1, -1, L | T}, {11, 11, R | B},
-    {notANumber, 11, B},  {-1, notANumber, L}, // NaN sets no bit in its axis
+    {5, 5, 0},       {10, 10, 0},     {0, 0, 0}, // points on an edge have no bit for it
+    {-1, 5, L},      {11, 5, R},      {5, -1, T},          {5, 11, B},
+    {-1, -1, L | T}, {11, 11, R | B}, {notANumber, 11, B}, {-1, notANumber, L}, // NaN sets no bit in its axis
 };
 
 struct LineCase {
@@ -266,11 +263,9 @@ TEST(Rectangle2D, GetBoundsEnclosesInWholePixels)
     };
     const std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
     const Case cases[] = {
-        {0.5, 0.5, 1, 1, Rectangle(0, 0, 2, 2)},
-        {-0.5, -1.5, 2, 1, Rectangle(-1, -2, 3, 2)},
+        {0.5, 0.5, 1, 1, Rectangle(0, 0, 2, 2)},      {-0.5, -1.5, 2, 1, Rectangle(-1, -2, 3, 2)},
         {0, 0, -1, 5, Rectangle(0, 0, 0, 0)}, // a negative size gives the empty rectangle
-        {3, 3, 0, 0, Rectangle(3, 3, 0, 0)},
-        {1e20, 0, 1, 1, Rectangle(intMax, 0, 0, 1)}, // saturated
+        {3, 3, 0, 0, Rectangle(3, 3, 0, 0)},          {1e20, 0, 1, 1, Rectangle(intMax, 0, 0, 1)}, // saturated
         {notANumber, 0, 1, 1, Rectangle(0, 0, 0, 1)},
     };
     for (const auto& c : cases) {

@@ -122,8 +122,10 @@ TEST_F(FramedImageTest, ProgressPicksFrameTruncating)
         float progress;
         std::int32_t frame;
     } cases[] = {
-        {0.5f, 4}, {0.99f, 7}, {1.0f, 7}, {2.0f, 7}, {-0.1f, 0}, {0.0f, 0}, {std::nanf(""), 7},
-        {-std::numeric_limits<float>::infinity(), std::numeric_limits<std::int32_t>::min()},
+        {0.5f, 4},          {0.99f, 7},
+        {1.0f, 7},          {2.0f, 7},
+        {-0.1f, 0},         {0.0f, 0},
+        {std::nanf(""), 7}, {-std::numeric_limits<float>::infinity(), std::numeric_limits<std::int32_t>::min()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(image.getFrame(c.progress), c.frame) << c.progress;

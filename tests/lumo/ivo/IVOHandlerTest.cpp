@@ -1,3 +1,4 @@
+#include "lumo/ivo/IVOHandler.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/event/FocusEvent.h"
@@ -6,7 +7,6 @@
 #include "lumo/event/KeyHandler.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
-#include "lumo/ivo/IVOHandler.h"
 #include "lumo/screen/Screen.h"
 #include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
@@ -54,8 +54,7 @@ enum class Input { MoveIn, MoveOut, Press, Release, FocusLost, FocusGained, Focu
 
 const char* inputName(Input input)
 {
-    constexpr const char* names[] = {"MoveIn", "MoveOut", "Press", "Release", "FocusLost", "FocusGained",
-                                     "FocusCheck"};
+    constexpr const char* names[] = {"MoveIn", "MoveOut", "Press", "Release", "FocusLost", "FocusGained", "FocusCheck"};
     return names[static_cast<int>(input)];
 }
 
@@ -249,11 +248,15 @@ TEST(IVOHandler, InitReadsMapsTransitionsAndState)
         {"a short digit string keeps the identity tail", {{"states", "21"}}, {2, 1, 2, 3}, State::ACTIVE},
         {"an empty value is the identity", {{"states", ""}}, {0, 1, 2, 3}, State::ACTIVE},
         {"disabled through the map", {{"states", "1"}, {"enabled", "false"}}, {0, 0, 0, 0}, State::DISABLED},
-        {"a row-1 table of 1 never leaves ACTIVE", {{"states.1", "1"}, {"enabled", "false"}, {"state", "3"}},
-         {0, 1, 2, 3}, State::ACTIVE},
+        {"a row-1 table of 1 never leaves ACTIVE",
+         {{"states.1", "1"}, {"enabled", "false"}, {"state", "3"}},
+         {0, 1, 2, 3},
+         State::ACTIVE},
         {"state requested last", {{"enabled", "false"}, {"state", "2"}}, {0, 1, 2, 3}, State::HIGLIGHTED},
         {"row 0 of 01: a disabled object may come back but not be selected",
-         {{"states.0", "01"}, {"enabled", "false"}}, {0, 1, 2, 3}, State::DISABLED},
+         {{"states.0", "01"}, {"enabled", "false"}},
+         {0, 1, 2, 3},
+         State::DISABLED},
     };
     for (const InitCase& c : cases) {
         IVOHandler handler;
@@ -333,13 +336,12 @@ TEST(IVOHandlerHitSpot, AlphaTestGetsTheEventSpotRectangle)
     EXPECT_TRUE(plain.asked.empty());
 }
 
-
 // --- keys, dispatch, focus chain ---
 
 class KeyTaker : public Widget, public event::KeyHandler {
 public:
-    using Widget::Widget;
     using Widget::process;
+    using Widget::Widget;
     bool process(const std::shared_ptr<event::KeyEvent>& event) override
     {
         journal->push_back("key " + std::to_string(event->getKeyCode()));
@@ -466,16 +468,22 @@ struct CursorCase {
 
 // The widget's cursor image is 2×2.
 const CursorCase cursorCases[] = {
-    {"entering highlights and shows the cursor", State::ACTIVE, event::MouseEvent::MOUSE_MOVED, true, false,
+    {"entering highlights and shows the cursor",
+     State::ACTIVE,
+     event::MouseEvent::MOUSE_MOVED,
+     true,
+     false,
      {"setCursor 2x2"}},
     {"an object above took the move", State::ACTIVE, event::MouseEvent::MOUSE_MOVED, true, true, {}},
-    {"already highlighted: shown when it entered", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, true, false,
-     {}},
-    {"moving over a pressed object lowers it and shows the cursor", State::SELECTED,
-     event::MouseEvent::MOUSE_MOVED, true, false, {"setCursor 2x2"}},
+    {"already highlighted: shown when it entered", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, true, false, {}},
+    {"moving over a pressed object lowers it and shows the cursor",
+     State::SELECTED,
+     event::MouseEvent::MOUSE_MOVED,
+     true,
+     false,
+     {"setCursor 2x2"}},
     {"a disabled object shows nothing", State::DISABLED, event::MouseEvent::MOUSE_MOVED, true, false, {}},
-    {"leaving leaves the cursor to the screen", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, false, false,
-     {}},
+    {"leaving leaves the cursor to the screen", State::HIGLIGHTED, event::MouseEvent::MOUSE_MOVED, false, false, {}},
     {"a press selects without a cursor", State::ACTIVE, event::MouseEvent::MOUSE_PRESSED, true, false, {}},
     {"a release activates without a cursor", State::HIGLIGHTED, event::MouseEvent::MOUSE_RELEASED, true, false, {}},
 };

@@ -116,10 +116,10 @@ using VListButtonTest = ListButtonFixture;
 std::shared_ptr<Attributes> listButton()
 {
     auto a = attributes({{"ax", "100"}, {"ay", "100"}, {"eventid", "4"}, {"state.eventid", "7"}});
-    a->addChild(attributes({{"class", "stateimage"}, {"id", "look"}, {"src", "sheet4.png"}, {"cols", "4"},
-                            {"states", "2"}}));
-    a->addChild(attributes({{"class", "colorstateimage"}, {"id", "tint"}, {"src", "white.png"},
-                            {"colors", "0 0xFF00FF00 0xFFFF0000"}}));
+    a->addChild(
+        attributes({{"class", "stateimage"}, {"id", "look"}, {"src", "sheet4.png"}, {"cols", "4"}, {"states", "2"}}));
+    a->addChild(attributes(
+        {{"class", "colorstateimage"}, {"id", "tint"}, {"src", "white.png"}, {"colors", "0 0xFF00FF00 0xFFFF0000"}}));
     return a;
 }
 
@@ -137,14 +137,14 @@ TEST_F(VListButtonTest, StateEventOncePerChangeOfTheLook)
         Ids events; // what reaches the screen
     };
     const Step steps[] = {
-        {"over", Input::Move, 105, 2, {7}},          // the image changes group
-        {"over again", Input::Move, 106, 2, {}},     // no change of state
-        {"press", Input::Press, 105, 3, {7}},        // only the tint changes
-        {"release", Input::Release, 105, 3, {4}},    // activation: no change of look
-        {"back over", Input::Move, 105, 2, {7}},     // only the tint changes
-        {"away", Input::Move, 300, 1, {7}},          // only the image changes
+        {"over", Input::Move, 105, 2, {7}},       // the image changes group
+        {"over again", Input::Move, 106, 2, {}},  // no change of state
+        {"press", Input::Press, 105, 3, {7}},     // only the tint changes
+        {"release", Input::Release, 105, 3, {4}}, // activation: no change of look
+        {"back over", Input::Move, 105, 2, {7}},  // only the tint changes
+        {"away", Input::Move, 300, 1, {7}},       // only the image changes
         {"Enter down", Input::EnterDown, 0, 1, {}},
-        {"Enter up", Input::EnterUp, 0, 3, {7, 4}},  // both children change: one state event, then activation
+        {"Enter up", Input::EnterUp, 0, 3, {7, 4}}, // both children change: one state event, then activation
     };
     for (const auto& s : steps) {
         button->dispatch(input(s.kind, s.x, 105));
@@ -211,8 +211,8 @@ protected:
 
     static std::shared_ptr<Attributes> box(const char* id, const char* x, const char* z, const char* event)
     {
-        return attributes({{"class", "checkbox"}, {"id", id}, {"ax", x}, {"z", z}, {"aw", "10"}, {"ah", "10"},
-                           {"eventid", event}});
+        return attributes(
+            {{"class", "checkbox"}, {"id", id}, {"ax", x}, {"z", z}, {"aw", "10"}, {"ah", "10"}, {"eventid", event}});
     }
 
     std::string values() const

@@ -31,8 +31,8 @@
 using lumo::event::Events;
 using lumo::event::MouseEvent;
 using lumo::ivo::VOEditBox;
-using lumo::test::FixedFont;
 using lumo::test::attributes;
+using lumo::test::FixedFont;
 using lumo::test::MemoryStorage;
 using lumo::test::RecordingRender;
 
@@ -359,12 +359,17 @@ TEST_F(VOEditBoxTest, AClickReachesTheBoxThroughTheListButtonAroundIt)
 
     auto a = attributes({{"class", "listbutton"}, {"ax", "50"}, {"ay", "50"}});
     a->addChild(attributes({{"class", "rect"}, {"z", "-1"}, {"aw", "120"}, {"ah", "20"}}));
-    a->addChild(attributes({{"class", "editbox"}, {"id", "name"}, {"font", "f"}, {"w.min", "0.125"},
-                            {"w.max", "0.125"}, {"ax", "4"}, {"ay", "2"}}));
+    a->addChild(attributes({{"class", "editbox"},
+                            {"id", "name"},
+                            {"font", "f"},
+                            {"w.min", "0.125"},
+                            {"w.max", "0.125"},
+                            {"ax", "4"},
+                            {"ay", "2"}}));
     const auto button = lumo::xml::VOFactory::Create(a, nullptr);
     parent->add(button);
-    const auto box = std::dynamic_pointer_cast<VOEditBox>(
-        std::dynamic_pointer_cast<lumo::vo::VOList>(button)->getByName("name"));
+    const auto box =
+        std::dynamic_pointer_cast<VOEditBox>(std::dynamic_pointer_cast<lumo::vo::VOList>(button)->getByName("name"));
     ASSERT_NE(box, nullptr);
 
     click(*parent, 200); // beside the box

@@ -116,8 +116,8 @@ TEST_F(VStateImageTest, DrawsTheGroupOfTheState)
 
     // 27 frames in 3 groups of 9: state 3 is a nine-piece panel of frames 18..26 over the object's size, also
     // when the object is scaled (the render is scaled already).
-    auto panel = made<VStateImage>({{"src", "sheet27.png"}, {"cols", "9"}, {"rows", "3"}, {"states", "3"},
-                                    {"aw", "45"}, {"ah", "32"}});
+    auto panel = made<VStateImage>(
+        {{"src", "sheet27.png"}, {"cols", "9"}, {"rows", "3"}, {"states", "3"}, {"aw", "45"}, {"ah", "32"}});
     EXPECT_EQ(panel->getStateFrames(), 9);
     EXPECT_EQ(panel->getBounds().width, 45); // "aw" wins over the frame width
     panel->setState(3);
@@ -131,12 +131,11 @@ TEST_F(VStateImageTest, DrawsTheGroupOfTheState)
     EXPECT_NE(drawn(actual).front().find("<- (0,20)"), std::string::npos) << drawn(actual).front();
 
     // Groups of 3 are a stretched row.
-    auto row = made<VStateImage>({{"src", "sheet27.png"}, {"cols", "9"}, {"rows", "3"}, {"states", "9"},
-                                  {"aw", "50"}});
+    auto row = made<VStateImage>({{"src", "sheet27.png"}, {"cols", "9"}, {"rows", "3"}, {"states", "9"}, {"aw", "50"}});
     EXPECT_EQ(row->getStates(), 4);
     EXPECT_EQ(row->getStateFrames(), 6);
-    auto strip = made<VStateImage>({{"src", "sheet8.png"}, {"cols", "6"}, {"frames.count", "6"}, {"states", "2"},
-                                    {"aw", "50"}});
+    auto strip =
+        made<VStateImage>({{"src", "sheet8.png"}, {"cols", "6"}, {"frames.count", "6"}, {"states", "2"}, {"aw", "50"}});
     EXPECT_EQ(strip->getStateFrames(), 3);
     strip->setState(2);
     RecordingRender rowExpected;
@@ -160,8 +159,8 @@ TEST_F(VStateImageTest, HitsTheAlphaOfTheGroupsFirstFrame)
 {
     sheet8->setRGB(2, 3, static_cast<std::int32_t>(0xFF000000));  // frame 0 at (2, 3)
     sheet8->setRGB(42, 3, static_cast<std::int32_t>(0xFF000000)); // frame 4 at (2, 3)
-    auto image = made<VStateImage>({{"src", "sheet8.png"}, {"cols", "8"}, {"states", "4"}, {"ax", "100"},
-                                    {"ay", "50"}});
+    auto image =
+        made<VStateImage>({{"src", "sheet8.png"}, {"cols", "8"}, {"states", "4"}, {"ax", "100"}, {"ay", "50"}});
     lumo::test::LogCapture log;
     EXPECT_FALSE(image->hitAlpha(102, 53, 0)); // state 1: frame 2 holds nothing
     image->setState(2);
@@ -199,8 +198,8 @@ TEST_F(VColorStateImageTest, TwoColoursTintOverAndPressed)
         bool changed;
         bool tinted;
     };
-    constexpr Step steps[] = {{0, false, false}, {2, true, true}, {3, false, true}, {3, false, true},
-                              {1, true, false}, {3, true, true}};
+    constexpr Step steps[] = {{0, false, false}, {2, true, true},  {3, false, true},
+                              {3, false, true},  {1, true, false}, {3, true, true}};
     for (const auto& s : steps) {
         EXPECT_EQ(image->setState(s.to), s.changed) << "to " << s.to;
         RecordingRender r;

@@ -116,9 +116,9 @@ TEST_F(LocaleParserTest, EntriesSharingAFontListKeepItWhenOneIsReplaced)
                          <string id="s1"/><string id="s2"/><string id="o1" font="a b"/><string id="o2" font="a b"/>
                          </locale>)"));
     const auto entries = LocaleManager::get("en")->entries();
-    for (const auto& [first, second, list] : {std::tuple{"l1", "l2", Fonts{{"loc", "x"}}},
-                                              std::tuple{"s1", "s2", Fonts{{"big", "small"}}},
-                                              std::tuple{"o1", "o2", Fonts{{"a", "b"}}}}) {
+    for (const auto& [first, second, list] :
+         {std::tuple{"l1", "l2", Fonts{{"loc", "x"}}}, std::tuple{"s1", "s2", Fonts{{"big", "small"}}},
+          std::tuple{"o1", "o2", Fonts{{"a", "b"}}}}) {
         const auto& replaced = entries.at(first);
         const auto& kept = entries.at(second);
         replaced->setFonts(std::vector<std::string>{"other"});

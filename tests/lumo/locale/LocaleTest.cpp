@@ -24,7 +24,10 @@ protected:
     std::shared_ptr<std::ostringstream> log = std::make_shared<std::ostringstream>();
 
     void SetUp() override { Log::setStream(log); }
-    void TearDown() override { Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {})); }
+    void TearDown() override
+    {
+        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
+    }
 
     std::string logText() const { return log->str(); }
 };

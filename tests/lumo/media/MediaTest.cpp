@@ -120,7 +120,10 @@ protected:
         Log::setStream(Log::WARN, warnings);
     }
 
-    void TearDown() override { Log::setStream(Log::WARN, Log::Stream(&std::cout, [](std::ostream*) {})); }
+    void TearDown() override
+    {
+        Log::setStream(Log::WARN, Log::Stream(&std::cout, [](std::ostream*) {}));
+    }
 };
 
 TEST_F(MediaTest, StartThenStopBeforeUpdateRunInThatOrder)
@@ -153,7 +156,9 @@ const QueueCase queueCases[] = {
     {"pause twice queues the shared command once", {pause, pause}, {true, false}, {"PAUSE"}},
     {"the shared command posted directly is the same object", {pause, postPause}, {true, false}, {"PAUSE"}},
     {"post(3) twice makes two distinct commands", {post3, post3}, {true, true}, {"CMD[3]", "CMD[3]"}},
-    {"start, stop, start: only neighbours are compared", {start, stop, start}, {true, true, true},
+    {"start, stop, start: only neighbours are compared",
+     {start, stop, start},
+     {true, true, true},
      {"START", "STOP", "START"}},
     {"a command made from an id has the numeric text", {post7}, {true}, {"CMD[7]"}},
 };
@@ -279,10 +284,10 @@ struct KindCase {
 };
 
 constexpr KindCase kindCases[] = {
-    {5, Media::Type::SOUND, true},  // a video counts as a sound
+    {5, Media::Type::SOUND, true}, // a video counts as a sound
     {5, Media::Type::VIDEO, true},
     {5, Media::Type::TRACK, false},
-    {1, 5, false},                  // every bit of the kind is needed
+    {1, 5, false}, // every bit of the kind is needed
     {2, Media::Type::TRACK, true},
     {2, Media::Type::SOUND, false},
     {0, Media::Type::SOUND, false}, // untagged
@@ -302,22 +307,22 @@ TEST_F(MediaTest, ToStringListsKindsFlagsEventAndListener)
     const std::string object = medium->lumo::core::Object::toString();
 
     auto alone = std::make_shared<FakeSound>();
-    EXPECT_EQ(alone->toString(), alone->lumo::core::Object::toString() +
-                                     " [ event: (no event) listener: (no listener)]");
+    EXPECT_EQ(alone->toString(),
+              alone->lumo::core::Object::toString() + " [ event: (no event) listener: (no listener)]");
 
     medium->setTag(Media::Type::VIDEO + Media::Type::SOUND);
     medium->setPaused(true);
     medium->setResumed(true);
-    EXPECT_EQ(medium->toString(), object + " [ SOUND VIDEO paused resumed event: (no event) listener:" +
-                                      player->toString() + "]");
+    EXPECT_EQ(medium->toString(),
+              object + " [ SOUND VIDEO paused resumed event: (no event) listener:" + player->toString() + "]");
 
     medium->setTag(Media::Type::TRACK);
     medium->setPaused(false);
     medium->setResumed(false);
     auto event = std::make_shared<lumo::event::Event>(player, 3);
     medium->setEvent(event);
-    EXPECT_EQ(medium->toString(), object + " [ TRACK event:" + event->toString() + " listener:" +
-                                      player->toString() + "]");
+    EXPECT_EQ(medium->toString(),
+              object + " [ TRACK event:" + event->toString() + " listener:" + player->toString() + "]");
 }
 
 // A finish event made from XML names its medium as the source, and an event prints its source.

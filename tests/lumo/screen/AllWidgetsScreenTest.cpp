@@ -179,9 +179,9 @@ protected:
         image("img/track.png", 48, 32, 0xFF0000A0u);   // 6 columns (empty and filled track) by 4 rows
         image("img/pointer.png", 6, 40, 0xFFFFFF00u);  // 4 pointer frames of 6 x 10
         image("img/pic.png", 16, 12, 0xFF00FFFFu);
-        image("img/frame.png", 12, 12, 0xFFFF00FFu);   // 3 x 3 skin of 4 x 4
-        image("img/anim8.png", 32, 16, 0xFF102030u);   // 4 frames of 8 x 16
-        image("img/state.png", 32, 8, 0xFF302010u);    // 4 state groups of one frame
+        image("img/frame.png", 12, 12, 0xFFFF00FFu); // 3 x 3 skin of 4 x 4
+        image("img/anim8.png", 32, 16, 0xFF102030u); // 4 frames of 8 x 16
+        image("img/state.png", 32, 8, 0xFF302010u);  // 4 state groups of one frame
         image("img/dot.png", 4, 4, 0xFFFFFFFFu);
         video->show(MemoryImage::create(32, 24, "movie"));
 

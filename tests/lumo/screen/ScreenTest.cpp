@@ -226,8 +226,8 @@ TEST_F(ScreenLife, CloseWithAnEventTellsTheOpener)
 
 // --- cursors ---
 
-using lumo::test::cursors::InstalledCursors;
 using lumo::event::MouseEvent;
+using lumo::test::cursors::InstalledCursors;
 
 std::shared_ptr<MouseEvent> mouse(std::int32_t id, std::int32_t x, std::int32_t y)
 {
@@ -304,19 +304,30 @@ struct RestoreCase {
 
 // The pointer is off every object; an object had set its cursor before.
 const RestoreCase restoreCases[] = {
-    {"a move nobody took brings the screen's cursor back", [] { return event(move(50, 50)); }, false, true,
+    {"a move nobody took brings the screen's cursor back",
+     [] { return event(move(50, 50)); },
+     false,
+     true,
      {"setCursor 3x3"}},
-    {"and the default cursor for a screen without one", [] { return event(move(50, 50)); }, false, false,
+    {"and the default cursor for a screen without one",
+     [] { return event(move(50, 50)); },
+     false,
+     false,
      {"setDefaultCursor"}},
-    {"a press counts as much as a move", [] { return event(mouse(MouseEvent::MOUSE_PRESSED, 50, 50)); }, false,
-     true, {"setCursor 3x3"}},
+    {"a press counts as much as a move",
+     [] { return event(mouse(MouseEvent::MOUSE_PRESSED, 50, 50)); },
+     false,
+     true,
+     {"setCursor 3x3"}},
     {"a consumed move leaves the cursor to whoever took it", [] { return event(move(50, 50)); }, true, true, {}},
     {"input that is not the mouse leaves the cursor",
      [] {
          return event(
              std::make_shared<lumo::event::KeyEvent>(nullptr, lumo::event::KeyEvent::KEY_PRESSED, lumo::event::VK_A));
      },
-     false, true, {}},
+     false,
+     true,
+     {}},
 };
 
 TEST_F(ScreenCursor, MouseEventsNobodyTookRestoreTheScreensCursor)

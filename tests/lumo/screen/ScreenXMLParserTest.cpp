@@ -322,9 +322,10 @@ TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
         <unknown id="u" x="0.6"/>
         <probe id="d" aw="4"/>
     </list>)"));
-    const std::map<std::string, std::string> expected{
-        {"a", "{id=a, w=0.5, x=0.1}"}, {"b", "{id=b, w=0.5, y=0.2}"}, {"c", "{h=0.3, id=c, w=0.5}"},
-        {"d", "{aw=4, id=d, w=0.5}"}};
+    const std::map<std::string, std::string> expected{{"a", "{id=a, w=0.5, x=0.1}"},
+                                                      {"b", "{id=b, w=0.5, y=0.2}"},
+                                                      {"c", "{h=0.3, id=c, w=0.5}"},
+                                                      {"d", "{aw=4, id=d, w=0.5}"}};
     for (const auto& [id, text] : expected) {
         ASSERT_NE(probe(id.c_str()), nullptr) << id;
         EXPECT_EQ(probe(id.c_str())->seen->toString(), text) << id;

@@ -88,8 +88,8 @@ TEST(MemoryImage, ScalesNearestOrSmooth)
 {
     auto nearest = MemoryImage::create(2, 1, MemoryImage::Pixels{argb(0xFF000000), argb(0xFFFFFFFF)});
     nearest->scale(4, 1, false);
-    EXPECT_EQ(nearest->getRGB(0, 0, 4, 1), (std::vector<std::int32_t>{argb(0xFF000000), argb(0xFF000000),
-                                                                         argb(0xFFFFFFFF), argb(0xFFFFFFFF)}));
+    EXPECT_EQ(nearest->getRGB(0, 0, 4, 1),
+              (std::vector<std::int32_t>{argb(0xFF000000), argb(0xFF000000), argb(0xFFFFFFFF), argb(0xFFFFFFFF)}));
 
     auto smooth = MemoryImage::create(2, 1, MemoryImage::Pixels{argb(0xFF000000), argb(0xFFFFFFFF)});
     smooth->scale(4, 1, true);

@@ -18,13 +18,13 @@ struct FormatCase {
 };
 
 const FormatCase formatCases[] = {
-    {0.1f, "0.1"},          // the float nearest a tenth, not its 0.100000001490116... expansion
+    {0.1f, "0.1"}, // the float nearest a tenth, not its 0.100000001490116... expansion
     {1.0f, "1.0"},
     {0.5f, "0.5"},
-    {100.0f, "100.0"},      // trailing zeros of the whole part are digits, not an exponent
+    {100.0f, "100.0"}, // trailing zeros of the whole part are digits, not an exponent
     {1234.5f, "1234.5"},
     {123456.7f, "123456.7"},
-    {0.001f, "0.001"},      // lowest plain magnitude
+    {0.001f, "0.001"}, // lowest plain magnitude
     {0.0123f, "0.0123"},
     {9999999.0f, "9999999.0"}, // highest plain magnitude
     {1.0e7f, "1.0E7"},
@@ -33,7 +33,7 @@ const FormatCase formatCases[] = {
     {1.0e-4f, "1.0E-4"},
     {std::nextafter(0.001f, 0.0f), "9.999999E-4"}, // just below the plain range
     {3.4028235e38f, "3.4028235E38"},
-    {1.4e-45f, "1.4E-45"},  // smallest subnormal: the nearer of the two-digit forms
+    {1.4e-45f, "1.4E-45"}, // smallest subnormal: the nearer of the two-digit forms
     {2.8e-45f, "2.8E-45"},
     {-2.5f, "-2.5"},
     {-1.0e10f, "-1.0E10"},

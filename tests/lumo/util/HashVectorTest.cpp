@@ -121,9 +121,9 @@ struct FindCase {
 
 // Over keys 10, 20, 30, 40.
 const FindCase findEqCases[] = {
-    {10, 0, 3, 0}, {40, 0, 3, 3}, {30, 0, 3, 2}, {5, 0, 3, -1}, {25, 0, 3, -1}, {45, 0, 3, -1},
-    {10, 1, 3, -1}, // outside the range
-    {20, 2, 1, 2},  // an empty range gives from
+    {10, 0, 3, 0},  {40, 0, 3, 3},  {30, 0, 3, 2},  {5, 0, 3, -1},
+    {25, 0, 3, -1}, {45, 0, 3, -1}, {10, 1, 3, -1}, // outside the range
+    {20, 2, 1, 2},                                  // an empty range gives from
 };
 
 TEST(HashVector, FindEqSearchesTheRange)

@@ -79,9 +79,15 @@ TEST(ImageProcessor, MaskOverlayTilesMaskByColumnAndRow)
 
     const std::int32_t kept = argb(0xFEABCDEF); // 255 x 255 >> 8
     const std::int32_t gone = argb(0x00ABCDEF);
-    const std::vector<std::int32_t> expected{kept, gone, kept, //
-                                             gone, kept, gone, //
-                                             kept, gone, kept, // the mask's rows wrap
+    const std::vector<std::int32_t> expected{kept,
+                                             gone,
+                                             kept, //
+                                             gone,
+                                             kept,
+                                             gone, //
+                                             kept,
+                                             gone,
+                                             kept,              // the mask's rows wrap
                                              argb(0xFFABCDEF)}; // past the last whole row: untouched
     EXPECT_EQ(pixels, expected);
 }
@@ -148,8 +154,8 @@ TEST(ImageProcessor, MixAAddsWeightedColourWithCarries)
 TEST(ImageProcessor, PercKeepsFourCharacters)
 {
     const std::pair<float, const char*> cases[] = {
-        {0.5f, " 50%"}, {1.0f, "100%"}, {0.05f, "  5%"}, {0.0f, "  0%"}, {0.999f, " 99%"}, {12.34f, "234%"},
-        {-0.05f, " -5%"},
+        {0.5f, " 50%"},   {1.0f, "100%"},   {0.05f, "  5%"},  {0.0f, "  0%"},
+        {0.999f, " 99%"}, {12.34f, "234%"}, {-0.05f, " -5%"},
     };
     for (const auto& [x, expected] : cases)
         EXPECT_EQ(ImageProcessor::perc(x), expected) << x;
@@ -243,7 +249,10 @@ protected:
     std::shared_ptr<std::ostringstream> notes = std::make_shared<std::ostringstream>();
 
     void SetUp() override { Log::setStream(Log::NOTE, notes); }
-    void TearDown() override { Log::setStream(Log::NOTE, Log::Stream(&std::cout, [](std::ostream*) {})); }
+    void TearDown() override
+    {
+        Log::setStream(Log::NOTE, Log::Stream(&std::cout, [](std::ostream*) {}));
+    }
 };
 
 TEST_F(ImageProcessorDown, KeepsUniformImageUniformWithoutLogging)

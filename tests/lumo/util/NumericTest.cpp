@@ -20,9 +20,18 @@ struct IntCase {
 };
 
 constexpr IntCase intCases[] = {
-    {2.9, 2}, {-2.9, -2}, {0.0, 0}, {nan, 0}, {inf, intMax}, {-inf, intMin},
-    {2147483647.0, intMax}, {2147483648.0, intMax}, {-2147483648.0, intMin}, {-2147483649.0, intMin},
-    {1e300, intMax}, {-1e300, intMin},
+    {2.9, 2},
+    {-2.9, -2},
+    {0.0, 0},
+    {nan, 0},
+    {inf, intMax},
+    {-inf, intMin},
+    {2147483647.0, intMax},
+    {2147483648.0, intMax},
+    {-2147483648.0, intMin},
+    {-2147483649.0, intMin},
+    {1e300, intMax},
+    {-1e300, intMin},
 };
 
 TEST(Numeric, ToIntTruncatesAndSaturates)
@@ -57,12 +66,9 @@ struct BetweenCase {
 };
 
 constexpr BetweenCase betweenCases[] = {
-    {0, 10, 0.25f, 2},   // 2.5 truncated toward the start
-    {10, 0, 0.25f, 8},   // 10 - 2.5, truncated toward the start again, not down
-    {-4, 4, 0.5f, 0},
-    {3, 7, 0.0f, 3},
-    {3, 7, 1.0f, 7},
-    {3, 7, 1.5f, 9},     // past the end: the line goes on
+    {0, 10, 0.25f, 2}, // 2.5 truncated toward the start
+    {10, 0, 0.25f, 8}, // 10 - 2.5, truncated toward the start again, not down
+    {-4, 4, 0.5f, 0},  {3, 7, 0.0f, 3}, {3, 7, 1.0f, 7}, {3, 7, 1.5f, 9}, // past the end: the line goes on
 };
 
 TEST(Numeric, BetweenTakesTheWholePixelAtAShareOfTheWay)
@@ -78,8 +84,11 @@ struct TextCase {
 
 // Each value in its own precision: the float overload must not show the double nearest 0.1f.
 constexpr TextCase doubleTextCases[] = {
-    {0.0, "0"}, {-0.0, "-0"}, {1.5, "1.5"}, {0.1, "0.1"}, {1e21, "1e+21"}, {-2.5e-7, "-2.5e-07"},
-    {inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}, {static_cast<double>(0.1f), "0.10000000149011612"},
+    {0.0, "0"},      {-0.0, "-0"},
+    {1.5, "1.5"},    {0.1, "0.1"},
+    {1e21, "1e+21"}, {-2.5e-7, "-2.5e-07"},
+    {inf, "inf"},    {-inf, "-inf"},
+    {nan, "nan"},    {static_cast<double>(0.1f), "0.10000000149011612"},
 };
 
 TEST(Numeric, ShortestTextReadsBackInTheValuesOwnPrecision)

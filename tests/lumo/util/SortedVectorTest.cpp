@@ -1,14 +1,14 @@
 #include "lumo/util/SortedVector.h"
 
-#include "lumo/core/Exceptions.h"
 #include "TestKey.h"
+#include "lumo/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,10 +20,10 @@ using core::ClassCastException;
 using core::IndexOutOfBoundsException;
 using core::NullPointerException;
 using test::Key;
-using test::KeyRef;
 using test::key;
-using test::names;
+using test::KeyRef;
 using test::nameOf;
+using test::names;
 using Sorted = SortedVector<Key>;
 using Item = Sorted::Item;
 
@@ -348,8 +348,17 @@ std::vector<std::int32_t> shuffled(std::int32_t n, std::uint32_t seed)
 }
 
 const QsortCase qsortCases[] = {
-    {{}}, {{1}}, {{2, 1}}, {{1, 2}}, {{3, 1, 2}}, {{1, 1, 1}}, {{2, 1, 2, 1, 2}}, {{5, 4, 3, 2, 1}},
-    {descending(3000)}, {shuffled(300, 1)}, {shuffled(301, 2)},
+    {{}},
+    {{1}},
+    {{2, 1}},
+    {{1, 2}},
+    {{3, 1, 2}},
+    {{1, 1, 1}},
+    {{2, 1, 2, 1, 2}},
+    {{5, 4, 3, 2, 1}},
+    {descending(3000)},
+    {shuffled(300, 1)},
+    {shuffled(301, 2)},
 };
 
 TEST(SortedVector, QsortOrdersEveryTable)

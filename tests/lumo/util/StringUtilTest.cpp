@@ -16,8 +16,8 @@
 
 namespace {
 
-using lumo::core::NumberFormatException;
 using lumo::core::NullPointerException;
+using lumo::core::NumberFormatException;
 using lumo::util::StringUtil;
 using Pieces = std::vector<std::string>;
 
@@ -35,14 +35,15 @@ TEST(StringUtil, SplitKeepsEveryEmptyPiece)
         {";", ";", {"", ""}},
         {"", ";", {""}},
         {"abc", ";", {"abc"}},
-        {"a--b---c", "--", {"a", "b", "-c"}},         // occurrences do not overlap
-        {"a.*b", ".*", {"a", "b"}},                  // plain text, not a pattern
-        {"aXbxc", "x", {"aXb", "c"}},                // case-sensitive
+        {"a--b---c", "--", {"a", "b", "-c"}}, // occurrences do not overlap
+        {"a.*b", ".*", {"a", "b"}},           // plain text, not a pattern
+        {"aXbxc", "x", {"aXb", "c"}},         // case-sensitive
         {"\xC3\xA9;\xF0\x9F\x98\x80", ";", {"\xC3\xA9", "\xF0\x9F\x98\x80"}},
-        {"abc", "", {"abc"}},                        // an empty delimiter occurs nowhere
+        {"abc", "", {"abc"}}, // an empty delimiter occurs nowhere
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StringUtil::split(c.str, c.delimiter), c.expected) << '"' << c.str << "\" at \"" << c.delimiter << '"';
+        EXPECT_EQ(StringUtil::split(c.str, c.delimiter), c.expected)
+            << '"' << c.str << "\" at \"" << c.delimiter << '"';
 }
 
 TEST(StringUtil, AbsentTextSplitsToAbsentButFailsElsewhere)
@@ -88,7 +89,10 @@ TEST(StringUtil, SplitByCharsKeepsSeparatorsAtPieceEnds)
         {"abc", "", {"abc"}},
         // A separator is a whole character: \xC3\xA8 (e grave) shares its lead byte with \xC3\xA9 (e acute).
         {"x\xC3\xA8y\xC3\xA9z", "\xC3\xA9", {"x\xC3\xA8y\xC3\xA9", "z"}},
-        {"a\xE2\x80\xA6" "b", "\xE2\x80\xA6", {"a\xE2\x80\xA6", "b"}},
+        {"a\xE2\x80\xA6"
+         "b",
+         "\xE2\x80\xA6",
+         {"a\xE2\x80\xA6", "b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringUtil::splitByChars(c.str, c.delimiter), c.expected) << '"' << c.str << '"';
@@ -122,11 +126,26 @@ TEST(StringUtil, ParseLongReadsDecimalOrLowerCaseHexPrefix)
 TEST(StringUtil, ParseLongRejectsEverythingElseNamingTheText)
 {
     const char* const cases[] = {
-        "", "-", "+5", " 5", "5 ", "-0x10", "0X10", "0x", "0x-", "1_000", "12a", "0x1g", "--1", "1.0",
-        "9223372036854775808",                  // one past the largest
-        "-9223372036854775809",                 // one past the smallest
-        "0x8000000000000000", "0x10000000000000000", "99999999999999999999999",
-        "\xD9\xA3",                             // a digit, but not an ASCII one
+        "",
+        "-",
+        "+5",
+        " 5",
+        "5 ",
+        "-0x10",
+        "0X10",
+        "0x",
+        "0x-",
+        "1_000",
+        "12a",
+        "0x1g",
+        "--1",
+        "1.0",
+        "9223372036854775808",  // one past the largest
+        "-9223372036854775809", // one past the smallest
+        "0x8000000000000000",
+        "0x10000000000000000",
+        "99999999999999999999999",
+        "\xD9\xA3", // a digit, but not an ASCII one
     };
     for (const char* text : cases) {
         try {
@@ -189,11 +208,11 @@ TEST(StringUtil, ParseFloatReadsTheLiteralRule)
         {"Infinity", inf},
         {"-Infinity", -inf},
         {"+Infinity", inf},
-        {"1e39", inf},                         // beyond the largest float
+        {"1e39", inf}, // beyond the largest float
         {"-1e99999999999999999999", -inf},
         {"3.4028235e38", std::numeric_limits<float>::max()},
         {"1.4e-45", std::numeric_limits<float>::denorm_min()},
-        {"1e-50", 0.0F},                        // below half the smallest float
+        {"1e-50", 0.0F}, // below half the smallest float
         {"0x1p-200", 0.0F},
         {"0e99999999999999999999", 0.0F},
         // A hair either side of halfway between 1 + 2^-23 and 1 + 2^-22: a detour through double would land
@@ -214,8 +233,32 @@ TEST(StringUtil, ParseFloatReadsTheLiteralRule)
 TEST(StringUtil, ParseFloatRejectsMalformedNamingTheText)
 {
     const char* const cases[] = {
-        "", " ", "1,5", ".", "-", "+-1", "e5", "1e", "1e+", "1.5.2", "1ee2", "1f2", "1ff", "f", "nan",
-        "infinity", "Inf", "0x1.8", "0x", "0xp1", "0x1p", "0x1pA", "0x1.8p1.0", "1p1", "1 2", "0b1",
+        "",
+        " ",
+        "1,5",
+        ".",
+        "-",
+        "+-1",
+        "e5",
+        "1e",
+        "1e+",
+        "1.5.2",
+        "1ee2",
+        "1f2",
+        "1ff",
+        "f",
+        "nan",
+        "infinity",
+        "Inf",
+        "0x1.8",
+        "0x",
+        "0xp1",
+        "0x1p",
+        "0x1pA",
+        "0x1.8p1.0",
+        "1p1",
+        "1 2",
+        "0b1",
         "\xEF\xBC\x91", // a full-width digit one
     };
     for (const char* text : cases) {
@@ -250,13 +293,29 @@ TEST(StringUtil, ShortDecimalsReadAsTheNearestValue)
     // Either side of the most digits the division reads exactly (7 for a float, 15 for a double), with the point
     // at either end or absent. One digit more and a division can round twice: 801713.08 and 83.6760821 as floats,
     // 96.13856630229847 as a double come out one step off that way.
-    for (const char* text : {"1234567.", ".1234567", "9999999", "12345678", "1234567.8", "0.0000001", "16777216",
-                             "16777217.", "801713.08", "83.6760821", "123456789012345.", ".123456789012345",
-                             "9007199254740993", "900719925474099.3", "0.9007199254740993", "96.13856630229847",
-                             "5.", ".5", "0", "00000000000000000.25"})
+    for (const char* text : {"1234567.",
+                             ".1234567",
+                             "9999999",
+                             "12345678",
+                             "1234567.8",
+                             "0.0000001",
+                             "16777216",
+                             "16777217.",
+                             "801713.08",
+                             "83.6760821",
+                             "123456789012345.",
+                             ".123456789012345",
+                             "9007199254740993",
+                             "900719925474099.3",
+                             "0.9007199254740993",
+                             "96.13856630229847",
+                             "5.",
+                             ".5",
+                             "0",
+                             "00000000000000000.25"})
         expectNearest(text);
     EXPECT_EQ(StringUtil::parseFloat("0.000001"), 1e-6f);       // seven digits, six places
-    EXPECT_EQ(StringUtil::parseFloat("0.0000000001"), 1e-10f);   // eleven digits: left to from_chars
+    EXPECT_EQ(StringUtil::parseFloat("0.0000000001"), 1e-10f);  // eleven digits: left to from_chars
     EXPECT_EQ(StringUtil::parseFloat("16777217"), 16777216.0f); // eight digits: left to from_chars
     EXPECT_TRUE(std::signbit(StringUtil::parseFloat("-0.0")));
 }
@@ -288,12 +347,9 @@ TEST(StringUtil, ReplaceAllNeverSearchesInsertedText)
         const char* to;
         const char* expected;
     } cases[] = {
-        {"aaa", "a", "ba", "bababa"},
-        {"abc", "x", "y", "abc"},
-        {"aaaa", "aa", "a", "aa"},
-        {"#1 and #12", "#1", "one", "one and one2"},
-        {"abab", "ab", "", ""},
-        {"", "a", "b", ""},
+        {"aaa", "a", "ba", "bababa"}, {"abc", "x", "y", "abc"},
+        {"aaaa", "aa", "a", "aa"},    {"#1 and #12", "#1", "one", "one and one2"},
+        {"abab", "ab", "", ""},       {"", "a", "b", ""},
         {"abc", "", "x", "abc"}, // an empty from occurs nowhere
     };
     for (const auto& c : cases)

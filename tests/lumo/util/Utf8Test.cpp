@@ -16,8 +16,8 @@ constexpr HashCase hashCases[] = {
     {"", 0},
     {"a", 97},
     {"ab", 97 * 31 + 98},
-    {"\xC3\xA9", 0xE9},                                 // two bytes, one unit
-    {"\xF0\x9F\x98\x80", (0xD83D * 31) + 0xDE00},      // one code point, two units
+    {"\xC3\xA9", 0xE9},                           // two bytes, one unit
+    {"\xF0\x9F\x98\x80", (0xD83D * 31) + 0xDE00}, // one code point, two units
     {"hint.progress.bar", 1155311833},
 };
 
@@ -39,9 +39,13 @@ const LengthCase lengthCases[] = {
     {"a\xC3\xA9z", 3, "two-byte sequence"},
     {"\xE2\x82\xAC", 1, "three-byte sequence"},
     {"\xF0\x9F\x98\x80!", 2, "four-byte sequence"},
-    {"\xFF" "a", 2, "invalid lead byte counts as one"},
+    {"\xFF"
+     "a",
+     2, "invalid lead byte counts as one"},
     {"\xC3", 1, "truncated sequence counts as one"},
-    {"\xE2\x82" "a", 3, "each byte of a broken sequence counts as one"},
+    {"\xE2\x82"
+     "a",
+     3, "each byte of a broken sequence counts as one"},
     {"\xC0\xAF", 2, "overlong form is malformed"},
     {"\xED\xA0\x80", 3, "encoded surrogate is malformed"},
 };
@@ -84,13 +88,13 @@ struct CaseCase {
 const CaseCase caseCases[] = {
     {"image", "IMAGE", "image"},
     {"Rotate.Anchor.X", "ROTATE.ANCHOR.X", "rotate.anchor.x"},
-    {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},      // é
-    {"\xC3\x9F", "\xC3\x9F", "\xC3\x9F"},                                    // ß has no single upper case
-    {"\xC5\x82\xC5\x81", "\xC5\x81\xC5\x81", "\xC5\x82\xC5\x82"},              // ł Ł (odd-lower run)
-    {"\xC4\x85", "\xC4\x84", "\xC4\x85"},                                    // ą
-    {"\xCF\x82\xCE\xB1", "\xCE\xA3\xCE\x91", "\xCF\x82\xCE\xB1"},              // final sigma, alpha
-    {"\xD0\xB4\xD1\x91", "\xD0\x94\xD0\x81", "\xD0\xB4\xD1\x91"},              // д ё
-    {"\xC3\xB7", "\xC3\xB7", "\xC3\xB7"},                                    // ÷ is no letter
+    {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}, // é
+    {"\xC3\x9F", "\xC3\x9F", "\xC3\x9F"},                            // ß has no single upper case
+    {"\xC5\x82\xC5\x81", "\xC5\x81\xC5\x81", "\xC5\x82\xC5\x82"},    // ł Ł (odd-lower run)
+    {"\xC4\x85", "\xC4\x84", "\xC4\x85"},                            // ą
+    {"\xCF\x82\xCE\xB1", "\xCE\xA3\xCE\x91", "\xCF\x82\xCE\xB1"},    // final sigma, alpha
+    {"\xD0\xB4\xD1\x91", "\xD0\x94\xD0\x81", "\xD0\xB4\xD1\x91"},    // д ё
+    {"\xC3\xB7", "\xC3\xB7", "\xC3\xB7"},                            // ÷ is no letter
 };
 
 TEST(Utf8, LetterCaseFollowsTheDefaultRules)

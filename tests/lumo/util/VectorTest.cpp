@@ -1,8 +1,8 @@
 #include "lumo/util/Vector.h"
 
+#include "TestKey.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/util/SortedVector.h"
-#include "TestKey.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ using core::IndexOutOfBoundsException;
 using core::NoSuchElementException;
 using core::NullPointerException;
 using test::Key;
-using test::KeyRef;
 using test::key;
+using test::KeyRef;
 using test::names;
 
 // A list holding A, B, C; each test gets a fresh one.

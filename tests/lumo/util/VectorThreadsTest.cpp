@@ -1,7 +1,7 @@
+#include "TestKey.h"
 #include "lumo/util/HashVector.h"
 #include "lumo/util/SortedVector.h"
 #include "lumo/util/Vector.h"
-#include "TestKey.h"
 
 #include <gtest/gtest.h>
 

@@ -69,8 +69,7 @@ const AreaCase areaCases[] = {
     {"an empty area meets nothing", 3, 0, 0, 1, -1, false},
     {"a negative height meets nothing", 3, 5, 1, -3, -1, false},
     // x + w would wrap at 32 bits; the area ends at -1 and never meets the picture.
-    {"from the far left, ending short of the picture", MIN, 0, std::numeric_limits<std::int32_t>::max(), 1, -1,
-     false},
+    {"from the far left, ending short of the picture", MIN, 0, std::numeric_limits<std::int32_t>::max(), 1, -1, false},
 };
 
 TEST(AlphaHit, TheFourImageObjectsShareOneAreaRule)

@@ -28,8 +28,7 @@ public:
     Box(std::string name, Journal& journal, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w,
         std::int32_t h)
         : VObject(x, y, z, w, h), name(std::move(name)), journal(&journal)
-    {
-    }
+    {}
 
     void draw(core::Render& render, std::int32_t x, std::int32_t y) override
     {
@@ -73,8 +72,7 @@ public:
     Widget(std::string name, Journal& journal, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w,
            std::int32_t h)
         : IVObject(x, y, z, w, h), name(std::move(name)), journal(&journal)
-    {
-    }
+    {}
 
     void draw(core::Render& render, std::int32_t x, std::int32_t y) override
     {

@@ -92,8 +92,7 @@ struct RenderState {
     explicit RenderState(const RecordingRender& r)
         : saved(r.savedKinds()), transform(r.getTransform()), clip(clipText(r)), alpha(r.getAlpha()),
           xorColor(r.getXORColor())
-    {
-    }
+    {}
 };
 
 // A 10 × 10 box with an outline: its draw throws on the failing render.

@@ -7,6 +7,10 @@
 #include "lumo/event/MouseEvent.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/test/AttributeList.h"
+#include "lumo/test/InstalledSource.h"
+#include "lumo/test/LogCapture.h"
+#include "lumo/test/MemoryImage.h"
+#include "lumo/test/RecordingRender.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VAnimatedButton.h"
 #include "lumo/vo/VCheckBox.h"
@@ -15,10 +19,6 @@
 #include "lumo/vo/VTiledButton.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
-#include "lumo/test/InstalledSource.h"
-#include "lumo/test/LogCapture.h"
-#include "lumo/test/MemoryImage.h"
-#include "lumo/test/RecordingRender.h"
 
 #include "ContainerTestObjects.h"
 
@@ -56,8 +56,8 @@ std::vector<Piece> pieces(const RecordingRender& render)
     for (const auto& line : render.log()) {
         char name[64];
         std::int32_t dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2;
-        if (std::sscanf(line.c_str(), "drawImage %63s (%d,%d)-(%d,%d) <- (%d,%d)-(%d,%d)", name, &dx1, &dy1, &dx2,
-                        &dy2, &sx1, &sy1, &sx2, &sy2) == 9)
+        if (std::sscanf(line.c_str(), "drawImage %63s (%d,%d)-(%d,%d) <- (%d,%d)-(%d,%d)", name, &dx1, &dy1, &dx2, &dy2,
+                        &sx1, &sy1, &sx2, &sy2) == 9)
             found.push_back({name, dx1, dy1, sx2 - sx1, sy2 - sy1, sx1, sy1});
     }
     return found;
@@ -141,27 +141,50 @@ const StateCase stateCases[] = {
     {"three frames: over and pressed share", "button", {{"src", "strip3.png"}, {"cols", "3"}}, 3, {0, 1, 2, 2}},
     {"four frames", "button", {{"src", "strip4.png"}, {"cols", "4"}}, 4, {0, 1, 2, 3}},
     {"six frames use the first four", "button", {{"src", "strip6.png"}, {"cols", "6"}}, 6, {0, 1, 2, 3}},
-    {"frames.count decides, not the grid", "button", {{"src", "strip4.png"}, {"cols", "4"}, {"frames.count", "2"}},
-     4, {0, 0, 1, 1}},
-    {"the image resets statevalues", "button",
-     {{"src", "strip4.png"}, {"cols", "4"}, {"statevalues", "3 3 3 3"}}, 4, {0, 1, 2, 3}},
-    {"statevalues without an image draw nothing", "button", {{"statevalues", "1 1 1 1"}}, 1,
+    {"frames.count decides, not the grid",
+     "button",
+     {{"src", "strip4.png"}, {"cols", "4"}, {"frames.count", "2"}},
+     4,
+     {0, 0, 1, 1}},
+    {"the image resets statevalues",
+     "button",
+     {{"src", "strip4.png"}, {"cols", "4"}, {"statevalues", "3 3 3 3"}},
+     4,
+     {0, 1, 2, 3}},
+    {"statevalues without an image draw nothing", "button", {{"statevalues", "1 1 1 1"}}, 1, {NONE, NONE, NONE, NONE}},
+    {"check box, one frame: no whole pair",
+     "checkbox",
+     {{"src", "strip1.png"}, {"cols", "1"}},
+     1,
      {NONE, NONE, NONE, NONE}},
-    {"check box, one frame: no whole pair", "checkbox", {{"src", "strip1.png"}, {"cols", "1"}}, 1,
-     {NONE, NONE, NONE, NONE}},
-    {"check box, one frame, checked", "checkbox", {{"src", "strip1.png"}, {"cols", "1"}, {"value", "true"}}, 1,
+    {"check box, one frame, checked",
+     "checkbox",
+     {{"src", "strip1.png"}, {"cols", "1"}, {"value", "true"}},
+     1,
      {NONE, NONE, NONE, NONE}},
     {"check box, one pair", "checkbox", {{"src", "strip2.png"}, {"cols", "2"}}, 2, {0, 0, 0, 0}},
-    {"check box, one pair, checked", "checkbox", {{"src", "strip2.png"}, {"cols", "2"}, {"value", "true"}}, 2,
+    {"check box, one pair, checked",
+     "checkbox",
+     {{"src", "strip2.png"}, {"cols", "2"}, {"value", "true"}},
+     2,
      {1, 1, 1, 1}},
     {"check box, two pairs", "checkbox", {{"src", "strip4.png"}, {"cols", "4"}}, 4, {0, 0, 2, 2}},
-    {"check box, two pairs, checked", "checkbox", {{"src", "strip4.png"}, {"cols", "4"}, {"value", "true"}}, 4,
+    {"check box, two pairs, checked",
+     "checkbox",
+     {{"src", "strip4.png"}, {"cols", "4"}, {"value", "true"}},
+     4,
      {1, 1, 3, 3}},
     {"check box, three pairs", "checkbox", {{"src", "strip6.png"}, {"cols", "6"}}, 6, {0, 2, 2, 4}},
-    {"check box, four pairs, checked", "checkbox", {{"src", "strip8.png"}, {"cols", "8"}, {"value", "TRUE"}}, 8,
+    {"check box, four pairs, checked",
+     "checkbox",
+     {{"src", "strip8.png"}, {"cols", "8"}, {"value", "TRUE"}},
+     8,
      {1, 3, 5, 7}},
-    {"animated button at rest: the state's column", "animatedbutton",
-     {{"src", "anim.png"}, {"cols", "4"}, {"rows", "4"}, {"time", "1000"}}, 4, {0, 1, 2, 3}},
+    {"animated button at rest: the state's column",
+     "animatedbutton",
+     {{"src", "anim.png"}, {"cols", "4"}, {"rows", "4"}, {"time", "1000"}},
+     4,
+     {0, 1, 2, 3}},
 };
 
 TEST_F(VButtonTest, ShowsTheFrameOfEachInteractionState)
@@ -180,11 +203,14 @@ struct ColourCase {
 
 const ColourCase colourCases[] = {
     {"no statevalues: nothing visible", {}, {nullptr, nullptr, "0x00ffffff", "0x00ff0000"}},
-    {"half-transparent outlines when over and pressed", {{"statevalues", "-1 -1 0x7FFFFFFF 0x7FFF0000"}},
+    {"half-transparent outlines when over and pressed",
+     {{"statevalues", "-1 -1 0x7FFFFFFF 0x7FFF0000"}},
      {nullptr, nullptr, "0x7fffffff", "0x7fff0000"}},
-    {"an alpha byte of 0x80 or more reads as negative", {{"statevalues", "0xFFFF0000 0x80000000 0 0x7F000000"}},
+    {"an alpha byte of 0x80 or more reads as negative",
+     {{"statevalues", "0xFFFF0000 0x80000000 0 0x7F000000"}},
      {nullptr, nullptr, "0x00000000", "0x7f000000"}},
-    {"fewer fields leave the later values", {{"statevalues", "0x10203040"}},
+    {"fewer fields leave the later values",
+     {{"statevalues", "0x10203040"}},
      {"0x10203040", nullptr, "0x00ffffff", "0x00ff0000"}},
 };
 
@@ -204,9 +230,9 @@ TEST_F(VButtonTest, RectButtonOutlinesItsBoxInTheColourOfTheState)
                     shown.push_back(line);
             const char* colour = c.colours[static_cast<std::size_t>(s)];
             // Unscaled bounds in a render that prepare has scaled.
-            const std::vector<std::string> expected = colour == nullptr
-                ? std::vector<std::string>{}
-                : std::vector<std::string>{std::string("setColor ") + colour, "drawRect (0,0) 30x20"};
+            const std::vector<std::string> expected =
+                colour == nullptr ? std::vector<std::string>{}
+                                  : std::vector<std::string>{std::string("setColor ") + colour, "drawRect (0,0) 30x20"};
             EXPECT_EQ(shown, expected) << c.what << ", state " << s;
             EXPECT_EQ(render.stackDepth(), 0u);
         }
@@ -215,9 +241,8 @@ TEST_F(VButtonTest, RectButtonOutlinesItsBoxInTheColourOfTheState)
 
 TEST_F(VButtonTest, AnimatedButtonRunsThroughTheRowsAndShowsTheLastOnlyAfterFinish)
 {
-    const auto button =
-        make<vo::VAnimatedButton>("animatedbutton",
-                                  {{"src", "anim.png"}, {"cols", "4"}, {"rows", "4"}, {"time", "1000"}});
+    const auto button = make<vo::VAnimatedButton>(
+        "animatedbutton", {{"src", "anim.png"}, {"cols", "4"}, {"rows", "4"}, {"time", "1000"}});
     button->getHandler().set(2);
     struct Step {
         std::int64_t dt;
@@ -249,8 +274,8 @@ TEST_F(VButtonTest, AnimatedButtonStandsStillWithoutTime)
 TEST_F(VButtonTest, TiledButtonStretchesTheRowOfTheStateToItsWidth)
 {
     const auto button = make<vo::VTiledButton>(
-        "tiledbutton", {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}, {"frames.count", "4"}, {"aw", "200"},
-                        {"scale", "2"}});
+        "tiledbutton",
+        {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}, {"frames.count", "4"}, {"aw", "200"}, {"scale", "2"}});
     EXPECT_EQ(button->getBounds().width, 200);
     EXPECT_EQ(button->getBounds().height, 30);
 
@@ -275,16 +300,15 @@ TEST_F(VButtonTest, TiledButtonWidthComesFromTheScreenFraction)
                   ->getBounds()
                   .width,
               400); // 0.5 × 799 + 0.5
-    EXPECT_EQ(make<vo::VTiledButton>("tiledbutton", {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}})
-                  ->getBounds()
-                  .width,
-              0);
+    EXPECT_EQ(
+        make<vo::VTiledButton>("tiledbutton", {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}})->getBounds().width,
+        0);
 }
 
 TEST_F(VButtonTest, TiledButtonLogsARowTheImageDoesNotHave)
 {
-    const auto button = make<vo::VTiledButton>(
-        "tiledbutton", {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}, {"aw", "60"}});
+    const auto button =
+        make<vo::VTiledButton>("tiledbutton", {{"src", "sheet.png"}, {"cols", "3"}, {"rows", "4"}, {"aw", "60"}});
     button->setStateValue(2, 9);
     button->getHandler().set(2);
     RecordingRender render;
@@ -330,9 +354,9 @@ TEST_F(VButtonTest, ActivationDispatchesTheEventOnceUpThroughTheParents)
     list->add(button);
 
     list->dispatch(std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_PRESSED, 0, 0, 12, 12, 1));
-    EXPECT_TRUE(std::none_of(screen->received.begin(), screen->received.end(),
-                             [](const auto& e) { return std::dynamic_pointer_cast<event::LUMOEvent>(e) != nullptr; }))
-        << "a press does not activate";
+    EXPECT_TRUE(std::none_of(screen->received.begin(), screen->received.end(), [](const auto& e) {
+        return std::dynamic_pointer_cast<event::LUMOEvent>(e) != nullptr;
+    })) << "a press does not activate";
     EXPECT_EQ(button->getState(), ivo::IVOHandler::State::SELECTED);
     list->dispatch(std::make_shared<event::MouseEvent>(nullptr, event::MouseEvent::MOUSE_RELEASED, 0, 0, 12, 12, 1));
 
@@ -459,9 +483,9 @@ TEST_F(VButtonTest, CheckBoxOfMoreThanEightFramesIsRefusedWhenRead)
 
 TEST_F(VButtonTest, ReadingTwiceGivesTheSameButton)
 {
-    const Settings settings{{"src", "anim.png"}, {"cols", "4"}, {"rows", "4"}, {"frames.count", "8"},
-                            {"time", "500"}, {"eventid", "3"},
-                            {"value", "true"}, {"aw", "70"}, {"ax", "4"}};
+    const Settings settings{{"src", "anim.png"},   {"cols", "4"},   {"rows", "4"},
+                            {"frames.count", "8"}, {"time", "500"}, {"eventid", "3"},
+                            {"value", "true"},     {"aw", "70"},    {"ax", "4"}};
     const auto once = [&](const std::shared_ptr<vo::VButton>& b) {
         b->init(test::attributes(settings), res);
         return b;

@@ -3,11 +3,11 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +105,8 @@ TEST_F(VImageTest, TakesTheImageSizeOverTheGivenSizeAndKeepsDrawingItUnscaledAft
 
 TEST_F(VImageTest, OverlayTintsTheSharedImageOnceForEveryObjectShowingIt)
 {
-    const auto expected = MemoryImage::create(4, 3, std::vector<std::int32_t>(picture->pixels().begin(),
-                                                                               picture->pixels().end()));
+    const auto expected =
+        MemoryImage::create(4, 3, std::vector<std::int32_t>(picture->pixels().begin(), picture->pixels().end()));
     expected->overlay(static_cast<std::int32_t>(0x80FF0000u));
 
     const auto plain = make({{"src", "pic.png"}});

@@ -89,8 +89,7 @@ struct FrameCase {
 TEST_F(VOAnimationTest, EqualFramesLoopOverTheCycle)
 {
     constexpr FrameCase cases[] = {
-        {0, 0}, {99, 0}, {100, 1}, {199, 1}, {450, 4}, {700, 7}, {799, 7},
-        {800, 0}, // the loop starts again
+        {0, 0},   {99, 0},   {100, 1}, {199, 1}, {450, 4}, {700, 7}, {799, 7}, {800, 0}, // the loop starts again
         {900, 1}, {1650, 0},
     };
     for (const auto& c : cases)
@@ -166,7 +165,7 @@ TEST_F(VOAnimationTest, WithoutFramesNothingIsDrawnOrHit)
 TEST_F(VOAnimationTest, DrawsAndHitsTheCurrentFrame)
 {
     auto sheet = MemoryImage::create(20, 10, "sheet");
-    sheet->setRGB(3, 4, static_cast<std::int32_t>(0x80FFFFFF)); // frame 0 only
+    sheet->setRGB(3, 4, static_cast<std::int32_t>(0x80FFFFFF));  // frame 0 only
     sheet->setRGB(15, 6, static_cast<std::int32_t>(0xFF000000)); // frame 1 at (5, 6)
     VOAnimation anim(std::make_shared<FramedImage>(sheet, 2, 1), 100, 50, 0);
     lumo::test::RecordingRender render;
@@ -180,7 +179,7 @@ TEST_F(VOAnimationTest, DrawsAndHitsTheCurrentFrame)
     EXPECT_TRUE(anim.hitAlpha(100, 50, 10, 10, 0x7F));
     anim.setFrame(0);
     EXPECT_TRUE(anim.hitAlpha(103, 54, 0x7F));
-    EXPECT_FALSE(anim.hitAlpha(103, 54, 0x80)); // the alpha must be above the threshold
+    EXPECT_FALSE(anim.hitAlpha(103, 54, 0x80));     // the alpha must be above the threshold
     EXPECT_FALSE(anim.hitAlpha(104, 50, 10, 4, 0)); // rows 0..3 hold nothing
 }
 

@@ -1,8 +1,8 @@
+#include "lumo/vo/VOClipList.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/vo/VOClipList.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
 
 #include "ContainerTestObjects.h"
 
@@ -40,8 +40,12 @@ protected:
     // A clip list at (100, 50) clipping to 200 × 60 pixels from 80, 30 within it.
     std::shared_ptr<vo::VOClipList> clipList()
     {
-        const auto a = test::attributes({{"ax", "100"}, {"ay", "50"}, {"clip.x", "0.1"}, {"clip.y", "0.05"},
-                                         {"clip.w", "0.25"}, {"clip.h", "0.1"}});
+        const auto a = test::attributes({{"ax", "100"},
+                                         {"ay", "50"},
+                                         {"clip.x", "0.1"},
+                                         {"clip.y", "0.05"},
+                                         {"clip.w", "0.25"},
+                                         {"clip.h", "0.1"}});
         auto list = std::make_shared<vo::VOClipList>();
         list->init(a, nullptr);
         list->add(probe);

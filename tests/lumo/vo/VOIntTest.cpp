@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-using lumo::test::FixedFont;
 using lumo::test::attributes;
+using lumo::test::FixedFont;
 using lumo::test::RecordingRender;
 using lumo::vo::VOInt;
 using lumo::vo::VOIntTimer;
@@ -95,7 +95,8 @@ TEST_F(VOIntTest, InitReadsValueAndAMissingValueGivesZero)
 {
     addFont("f", 10, 12);
     lumo::xml::VOFactory::add<VOInt>("int");
-    const auto made = lumo::xml::VOFactory::Create(attributes({{"class", "int"}, {"font", "f"}, {"value", "250"}}), nullptr);
+    const auto made =
+        lumo::xml::VOFactory::Create(attributes({{"class", "int"}, {"font", "f"}, {"value", "250"}}), nullptr);
     auto* n = dynamic_cast<VOInt*>(made.get());
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getInt(), 250);

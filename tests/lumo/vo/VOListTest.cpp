@@ -1,3 +1,4 @@
+#include "lumo/vo/VOList.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/event/FocusEvent.h"
@@ -5,13 +6,12 @@
 #include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
-#include "lumo/util/Utf8.h"
-#include "lumo/vo/VOList.h"
-#include "lumo/xml/Attributes.h"
-#include "lumo/xml/VOFactory.h"
 #include "lumo/test/AttributeList.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
 
 #include "ContainerTestObjects.h"
 
@@ -177,8 +177,7 @@ TEST_F(VOListUpdate, DropsDepartedAndFinishedChildrenInOnePass)
     auto after = box("after", 2);
     auto moved = box("moved", 3);
     auto kept = std::make_shared<FinishingBox>("kept", journal, 0, 0, 4, 10, 10);
-    for (const std::shared_ptr<VObject>& b :
-         std::vector<std::shared_ptr<VObject>>{gone, finished, after, moved, kept})
+    for (const std::shared_ptr<VObject>& b : std::vector<std::shared_ptr<VObject>>{gone, finished, after, moved, kept})
         root->add(b);
     auto other = std::make_shared<VOList>();
     other->add(moved);
@@ -354,68 +353,86 @@ TEST(VOListBounds, EmptyUnionFollowsEveryChangeOfTheChildren)
         geom::Rectangle expected;
     };
     const Case cases[] = {
-        {"a hidden child shown", [](Scene& s) { s.list->add(s.hidden); }, [](Scene& s) { s.hidden->show(); },
+        {"a hidden child shown",
+         [](Scene& s) { s.list->add(s.hidden); },
+         [](Scene& s) { s.hidden->show(); },
          {10, 20, 10, 10}},
         {"a transparent child made opaque",
          [](Scene& s) {
              s.loose->setAlpha(0.0f);
              s.list->add(s.loose);
          },
-         [](Scene& s) { s.loose->setAlpha(1.0f); }, {10, 20, 10, 10}},
+         [](Scene& s) { s.loose->setAlpha(1.0f); },
+         {10, 20, 10, 10}},
         {"a child added", [](Scene&) {}, [](Scene& s) { s.list->add(s.loose); }, {10, 20, 10, 10}},
-        {"a flat child resized", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.flat->setSize(6, 2); },
+        {"a flat child resized",
+         [](Scene& s) { s.list->add(s.flat); },
+         [](Scene& s) { s.flat->setSize(6, 2); },
          {3, 4, 6, 2}},
         {"one of two flat children moved",
          [](Scene& s) {
              s.list->add(s.flat);
              s.list->add(s.twin);
          },
-         [](Scene& s) { s.twin->move(9, 10, 0); }, {3, 4, 6, 6}},
+         [](Scene& s) { s.twin->move(9, 10, 0); },
+         {3, 4, 6, 6}},
         {"a flat child moved by fractions",
          [](Scene& s) {
              s.list->add(s.flat);
              s.list->add(s.twin);
          },
-         [](Scene& s) { s.twin->translate(2.5f, 1.5f, 0.0f); }, {3, 4, 2, 1}},
+         [](Scene& s) { s.twin->translate(2.5f, 1.5f, 0.0f); },
+         {3, 4, 2, 1}},
         {"a flat child aligned",
          [](Scene& s) {
              s.flat->setWidth(4);
              s.list->add(s.flat);
          },
-         [](Scene& s) { s.flat->setAlign(0.5f, 0.0f); }, {1, 4, 4, 0}},
+         [](Scene& s) { s.flat->setAlign(0.5f, 0.0f); },
+         {1, 4, 4, 0}},
         {"a flat child scaled",
          [](Scene& s) {
              s.flat->setWidth(4);
              s.flat->setAlign(0.5f, 0.0f);
              s.list->add(s.flat);
          },
-         [](Scene& s) { s.flat->scaleTo(2.0f, 1.0f); }, {-1, 4, 4, 0}},
-        {"a flat child removed", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.list->remove(s.flat); },
+         [](Scene& s) { s.flat->scaleTo(2.0f, 1.0f); },
+         {-1, 4, 4, 0}},
+        {"a flat child removed",
+         [](Scene& s) { s.list->add(s.flat); },
+         [](Scene& s) { s.list->remove(s.flat); },
          {0, 0, 0, 0}},
-        {"the children cleared", [](Scene& s) { s.list->add(s.flat); }, [](Scene& s) { s.list->clear(); },
+        {"the children cleared",
+         [](Scene& s) { s.list->add(s.flat); },
+         [](Scene& s) { s.list->clear(); },
          {0, 0, 0, 0}},
         {"a child added to an empty inner container",
-         [](Scene& s) { s.list->add(s.inner); }, [](Scene& s) { s.inner->add(s.loose); }, {15, 25, 10, 10}},
+         [](Scene& s) { s.list->add(s.inner); },
+         [](Scene& s) { s.inner->add(s.loose); },
+         {15, 25, 10, 10}},
         {"a hidden grandchild shown",
          [](Scene& s) {
              s.list->add(s.inner);
              s.inner->add(s.hidden);
          },
-         [](Scene& s) { s.hidden->show(); }, {15, 25, 10, 10}},
+         [](Scene& s) { s.hidden->show(); },
+         {15, 25, 10, 10}},
         {"a grandchild moved",
          [](Scene& s) {
              s.list->add(s.inner);
              s.inner->add(s.flat);
              s.inner->add(s.twin);
          },
-         [](Scene& s) { s.twin->move(9, 10); }, {8, 9, 6, 6}},
+         [](Scene& s) { s.twin->move(9, 10); },
+         {8, 9, 6, 6}},
         {"a hidden inner container shown",
          [](Scene& s) {
              s.inner->add(s.loose);
              s.inner->hide();
              s.list->add(s.inner);
          },
-         [](Scene& s) { s.inner->show(); }, {15, 25, 10, 10}},
+         [](Scene& s) { s.inner->show(); },
+         {15, 25, 10, 10}},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -489,8 +506,7 @@ TEST_F(VOListHit, TestsAskOnlyTheVisibleChildren)
         {"hit (x, y)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hit(x, y); }},
         {"hit (x, y, w, h)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hit(x, y, 2, 2); }},
         {"hitAlpha (x, y)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hitAlpha(x, y, 0); }},
-        {"hitAlpha (x, y, w, h)",
-         [](VOList& l, std::int32_t x, std::int32_t y) { return l.hitAlpha(x, y, 2, 2, 0); }},
+        {"hitAlpha (x, y, w, h)", [](VOList& l, std::int32_t x, std::int32_t y) { return l.hitAlpha(x, y, 2, 2, 0); }},
     };
     for (const Probe& p : probes) {
         EXPECT_TRUE(p.hit(*root, 5, 5)) << p.test << ": on the visible child";
@@ -578,7 +594,7 @@ TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
         std::int32_t key;
         std::shared_ptr<Widget> expected;
     };
-    const Step steps[] = {{event::VK_RIGHT, rightNear}, {event::VK_LEFT, f}, {event::VK_LEFT, left},
+    const Step steps[] = {{event::VK_RIGHT, rightNear}, {event::VK_LEFT, f},    {event::VK_LEFT, left},
                           {event::VK_RIGHT, f},         {event::VK_DOWN, down}, {event::VK_UP, f}};
     for (const Step& step : steps) {
         EXPECT_TRUE(root->dispatch(released(step.key))) << step.key;
@@ -586,7 +602,7 @@ TEST_F(VOListFocus, ArrowsChooseTheNearestInTheirDirection)
     }
     root->setFocus(left);
     EXPECT_FALSE(root->dispatch(released(event::VK_LEFT))); // nothing further left
-    EXPECT_FALSE(root->dispatch(released(event::VK_A))); // not a focus key
+    EXPECT_FALSE(root->dispatch(released(event::VK_A)));    // not a focus key
 }
 
 // A candidate exactly in line on the other axis is in no arrow's direction: Right never jumps to the widget

@@ -16,8 +16,8 @@
 
 using lumo::engine::LocaleManager;
 using lumo::locale::Locale;
-using lumo::test::FixedFont;
 using lumo::test::attributes;
+using lumo::test::FixedFont;
 using lumo::test::RecordingRender;
 using lumo::vo::VOLocaleString;
 using lumo::vo::VOLocaleText;

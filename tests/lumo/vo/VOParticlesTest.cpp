@@ -84,10 +84,7 @@ protected:
         Spark::lives.clear();
     }
 
-    void define(const char* name, Settings settings)
-    {
-        resources->setRefData(name, attributes(settings));
-    }
+    void define(const char* name, Settings settings) { resources->setRefData(name, attributes(settings)); }
 
     std::shared_ptr<VOParticles> make(Settings settings)
     {
@@ -132,7 +129,11 @@ TEST_F(VOParticlesTest, RingLimitsTheLiveParticles)
 TEST_F(VOParticlesTest, PlacementAndDirections)
 {
     // A point emitter: every particle at its corner with exactly v.
-    auto point = make({{"capacity", "20"}, {"emmitter.x", "7"}, {"emmitter.y", "-3"}, {"v.x", "30"}, {"v.y", "40"},
+    auto point = make({{"capacity", "20"},
+                       {"emmitter.x", "7"},
+                       {"emmitter.y", "-3"},
+                       {"v.x", "30"},
+                       {"v.y", "40"},
                        {"initial.spawn", "20"}});
     point->initEmmision();
     ASSERT_EQ(point->getLiveCount(), 20);
@@ -146,8 +147,14 @@ TEST_F(VOParticlesTest, PlacementAndDirections)
 
     // A cone of π around (30, 40): the same speed, never more than a right angle off, on whole pixels of the
     // emitter's area.
-    auto cone = make({{"capacity", "200"}, {"emmitter.x", "10"}, {"emmitter.w", "5"}, {"emmitter.h", "3"},
-                      {"v.x", "30"}, {"v.y", "40"}, {"v.angle", "3.14159265"}, {"initial.spawn", "200"}});
+    auto cone = make({{"capacity", "200"},
+                      {"emmitter.x", "10"},
+                      {"emmitter.w", "5"},
+                      {"emmitter.h", "3"},
+                      {"v.x", "30"},
+                      {"v.y", "40"},
+                      {"v.angle", "3.14159265"},
+                      {"initial.spawn", "200"}});
     cone->initEmmision();
     bool leftOfV = false;
     bool rightOfV = false;
@@ -170,7 +177,7 @@ TEST_F(VOParticlesTest, PlacementAndDirections)
 TEST_F(VOParticlesTest, SameSeedSameRun)
 {
     const Settings settings = {{"capacity", "50"}, {"emmitter.w", "100"}, {"emmitter.h", "100"}, {"v.x", "10"},
-                               {"v.angle", "1"}, {"a.y", "30"}, {"friction", "0.5"}};
+                               {"v.angle", "1"},   {"a.y", "30"},         {"friction", "0.5"}};
     auto one = make(settings);
     auto two = make(settings);
     for (int i = 0; i < 40; ++i) {
@@ -234,8 +241,8 @@ TEST_F(VOParticlesTest, InitialDelayWaitsForTheStart)
 // Friction takes its share of the velocity before the acceleration adds to it.
 TEST_F(VOParticlesTest, FrictionThenAcceleration)
 {
-    auto particles = make({{"capacity", "1"}, {"v.x", "100"}, {"v.y", "100"}, {"a.x", "50"}, {"friction", "1"},
-                           {"friction.y", "0"}});
+    auto particles = make(
+        {{"capacity", "1"}, {"v.x", "100"}, {"v.y", "100"}, {"a.x", "50"}, {"friction", "1"}, {"friction.y", "0"}});
     particles->update(100);
     ASSERT_EQ(particles->getLiveCount(), 1);
     const auto& item = particles->getLive(0);
@@ -271,12 +278,15 @@ struct DrawCase {
 
 // One particle of age 0.25 at (10, 20), drawn into an untransformed render.
 const DrawCase drawCases[] = {
-    {"fades linearly and turns by one radian", {},
+    {"fades linearly and turns by one radian",
+     {},
      {"setTransform [0.5403023058681398 0.8414709848078965 -0.8414709848078965 0.5403023058681398 10 20]",
       "setAlpha 0.75", "drawImage dot (-2,-1)-(2,1) <- (0,0)-(4,2)"}},
-    {"opaque and upright", {{"item.fade", "1 1"}, {"item.rotate", "0 0"}},
+    {"opaque and upright",
+     {{"item.fade", "1 1"}, {"item.rotate", "0 0"}},
      {"setTransform [1 0 0 1 10 20]", "setAlpha 1", "drawImage dot (-2,-1)-(2,1) <- (0,0)-(4,2)"}},
-    {"scaled over the life", {{"item.rotate", "0 0"}, {"item.scale", "1 3"}, {"item.scale.y", "2 2"}},
+    {"scaled over the life",
+     {{"item.rotate", "0 0"}, {"item.scale", "1 3"}, {"item.scale.y", "2 2"}},
      {"setTransform [1.5 0 0 2 10 20]", "setAlpha 0.75", "drawImage dot (-2,-1)-(2,1) <- (0,0)-(4,2)"}},
 };
 

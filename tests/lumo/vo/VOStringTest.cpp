@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-using lumo::test::FixedFont;
 using lumo::test::attributes;
+using lumo::test::FixedFont;
 using lumo::test::RecordingRender;
 using lumo::vo::VOString;
 using Strings = std::vector<std::string>;
@@ -43,10 +43,10 @@ struct CutCase {
 // Ten pixels a character.
 constexpr CutCase cutCases[] = {
     {"abcdefgh", 50, "abc..", 50},
-    {"abcde", 50, "abcde", 50},      // fits exactly: not cut
-    {"abcdef", 15, "..", 20},        // not even one character fits: the ellipsis stays alone
+    {"abcde", 50, "abcde", 50}, // fits exactly: not cut
+    {"abcdef", 15, "..", 20},   // not even one character fits: the ellipsis stays alone
     {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9Fxyz", 40, "\xC3\xA4\xC3\xB6..", 40}, // characters, not bytes
-    {"abcdefgh", -1, "abcdefgh", 80}, // no maximum
+    {"abcdefgh", -1, "abcdefgh", 80},                                      // no maximum
 };
 
 TEST_F(VOStringTest, CutsToTheMaximumWidthWithTheEllipsisAtTheEnd)
@@ -218,7 +218,8 @@ TEST_F(VOStringTest, InitReadsFontValueAndWidthsTwiceAlike)
     lumo::xml::VOFactory::add<VOString>("string");
     // w.max 0.0625 of 800 is 50, w.min 0.1 is 80; the second init measures with the widths of the first.
     const auto object = lumo::xml::VOFactory::Create(
-        attributes({{"class", "string"}, {"font", "a"}, {"value", "abcdefghij"}, {"w.max", "0.0625"}, {"w.min", "0.1"}}),
+        attributes(
+            {{"class", "string"}, {"font", "a"}, {"value", "abcdefghij"}, {"w.max", "0.0625"}, {"w.min", "0.1"}}),
         nullptr);
     auto* s = dynamic_cast<VOString*>(object.get());
     ASSERT_NE(s, nullptr);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using lumo::test::FixedFont;
 using lumo::test::attributes;
+using lumo::test::FixedFont;
 using lumo::test::RecordingRender;
 using lumo::vo::VOText;
 using Lines = std::vector<std::string>;
@@ -56,7 +56,11 @@ TEST_F(VOTextTest, WrapsAtBreakCharactersAndBreaksAnOverWideLastWord)
         // an over-wide word in the middle stands alone on an over-wide line
         {"wide middle word", 100, "aa bbbbbbbbbbbb cc", {"aa ", "bbbbbbbbbbbb ", "cc"}, 130},
         {"wide first of several", 100, "bbbbbbbbbbbb cc", {"", "bbbbbbbbbbbb ", "cc"}, 130},
-        {"multi-byte characters", 30, "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", {"", "\xC3\xA4\xC3\xA4\xC3\xA4", "\xC3\xA4"}, 30},
+        {"multi-byte characters",
+         30,
+         "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4",
+         {"", "\xC3\xA4\xC3\xA4\xC3\xA4", "\xC3\xA4"},
+         30},
     };
     for (const auto& c : cases) {
         VOText t;
@@ -109,8 +113,7 @@ TEST_F(VOTextTest, LinesArePlacedByTheAlignmentAcrossTheUnscaledWidth)
     t.scaleTo(0.5f, 0.5f); // prepare scales the render; the placement stays in unscaled pixels
     RecordingRender render;
     t.draw(render, 0, 0);
-    EXPECT_EQ(font->draws(),
-              (std::vector<FixedFont::Draw>{{"aaaaaaaaaa", 0, 0}, {"aaaa", 30, 30}, {"", 50, 60}}));
+    EXPECT_EQ(font->draws(), (std::vector<FixedFont::Draw>{{"aaaaaaaaaa", 0, 0}, {"aaaa", 30, 30}, {"", 50, 60}}));
     EXPECT_EQ(render.stackDepth(), 0U);
 
     font->clearDraws();
@@ -159,7 +162,8 @@ TEST_F(VOTextTest, ValueIsLaidOutBeforeTheWrapWidthIsRead)
     lumo::xml::VOFactory::add<VOText>("text");
     // wrap 0.125 of 800 is 100; made by name, the object is initialised once
     const auto object = lumo::xml::VOFactory::Create(
-        "text", attributes({{"font", "f"}, {"value", "aaaa bbb cccc"}, {"wrap", "0.125"}, {"spacingy", "1.5"}}), nullptr);
+        "text", attributes({{"font", "f"}, {"value", "aaaa bbb cccc"}, {"wrap", "0.125"}, {"spacingy", "1.5"}}),
+        nullptr);
     auto* t = dynamic_cast<VOText*>(object.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getLines(), 1);

@@ -74,10 +74,7 @@ protected:
         screen->init(std::make_shared<DataRes>());
     }
 
-    void TearDown() override
-    {
-        screen->destroy();
-    }
+    void TearDown() override { screen->destroy(); }
 
     std::shared_ptr<VOVideo> video(lumo::test::AttributePairs pairs)
     {

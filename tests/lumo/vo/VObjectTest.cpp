@@ -1,21 +1,21 @@
+#include "lumo/vo/VObject.h"
 #include "lumo/core/Animated.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/KeyHandler.h"
+#include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseHandler.h"
+#include "lumo/geom/AffineTransform.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
-#include "lumo/event/LUMOEvent.h"
-#include "lumo/geom/AffineTransform.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/util/Utf8.h"
-#include "lumo/vo/VOList.h"
-#include "lumo/vo/VObject.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/util/Utf8.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +117,15 @@ TEST(VObjectGeometry, QueriesFillHoldersOfTheirOwn)
     const std::vector<Query> queries{
         {"getAbsPos", [](Probe& o) { return &o.getAbsPos(); }, [&](Probe& o) { return point(o.getAbsPos()); }},
         {"getAbsRect", [](Probe& o) { return &o.getAbsRect(); }, [](Probe& o) { return text(o.getAbsRect()); }},
-        {"getAbsTopLeft", [](Probe& o) { return &o.getAbsTopLeft(); }, [&](Probe& o) { return point(o.getAbsTopLeft()); }},
+        {"getAbsTopLeft", [](Probe& o) { return &o.getAbsTopLeft(); },
+         [&](Probe& o) { return point(o.getAbsTopLeft()); }},
         {"getAbsBottomRight", [](Probe& o) { return &o.getAbsBottomRight(); },
          [&](Probe& o) { return point(o.getAbsBottomRight()); }},
         {"getAbsCenter", [](Probe& o) { return &o.getAbsCenter(); }, [&](Probe& o) { return point(o.getAbsCenter()); }},
         {"btransform", [](Probe& o) { return &o.btransform(geom::Rectangle(1, 2, 3, 4)); },
          [](Probe& o) { return text(o.btransform(geom::Rectangle(1, 2, 3, 4))); }},
-        {"box getRect", [](Probe& o) { return &o.vo::ZRect::getRect(); }, [](Probe& o) { return text(o.vo::ZRect::getRect()); }},
+        {"box getRect", [](Probe& o) { return &o.vo::ZRect::getRect(); },
+         [](Probe& o) { return text(o.vo::ZRect::getRect()); }},
         {"box getCenter", [](Probe& o) { return &o.vo::ZRect::getCenter(); },
          [&](Probe& o) { return point(o.vo::ZRect::getCenter()); }},
         {"box getTopLeft", [](Probe& o) { return &o.vo::ZRect::getTopLeft(); },
@@ -378,12 +380,12 @@ TEST(VObjectTransform, BuiltAsShearThenScaleThenRotationAboutTheScaledAnchor)
     // (100 - 100c + 30s, 30 - 100s - 30c) = (26.62451, -44.27003). Their product, worked out by hand:
     const geom::AffineTransform& t = o.getTransform();
     constexpr double tolerance = 1e-5;
-    EXPECT_NEAR(t.getScaleX(), 1.8989928, tolerance);   // 2c + 0.3s
-    EXPECT_NEAR(t.getShearX(), -0.6955763, tolerance);  // -2s + 0.3c
-    EXPECT_NEAR(t.getShearY(), 1.7893096, tolerance);   // 0.4c + 3s
-    EXPECT_NEAR(t.getScaleY(), 2.4409775, tolerance);   // -0.4s + 3c
-    EXPECT_NEAR(t.getTranslateX(), 39.968011, 1e-4);    // 2 · 26.62451 + 0.3 · -44.27003
-    EXPECT_NEAR(t.getTranslateY(), -122.16029, 1e-4);   // 0.4 · 26.62451 + 3 · -44.27003
+    EXPECT_NEAR(t.getScaleX(), 1.8989928, tolerance);  // 2c + 0.3s
+    EXPECT_NEAR(t.getShearX(), -0.6955763, tolerance); // -2s + 0.3c
+    EXPECT_NEAR(t.getShearY(), 1.7893096, tolerance);  // 0.4c + 3s
+    EXPECT_NEAR(t.getScaleY(), 2.4409775, tolerance);  // -0.4s + 3c
+    EXPECT_NEAR(t.getTranslateX(), 39.968011, 1e-4);   // 2 · 26.62451 + 0.3 · -44.27003
+    EXPECT_NEAR(t.getTranslateY(), -122.16029, 1e-4);  // 0.4 · 26.62451 + 3 · -44.27003
     // The anchor is the rotation's fixed point: it is only scaled and sheared, (2 · 100 + 0.3 · 30,
     // 0.4 · 100 + 3 · 30); the inverse takes it back.
     geom::Point2D::Double anchor(100.0, 30.0);
@@ -619,8 +621,13 @@ TEST_F(VObjectInit, RotationAndScaleActTwiceOnASecondInit)
 TEST_F(VObjectInit, ReadsAppearanceAndIdentity)
 {
     Probe o;
-    o.init(attributes({{"alpha", "1.7"}, {"visible", "false"}, {"id", "hint.progress.bar"},
-                       {"rotate.anchor.x", "0"}, {"xor.color", "255"}, {"pos.float", "true"}, {"w", "0.5"}}),
+    o.init(attributes({{"alpha", "1.7"},
+                       {"visible", "false"},
+                       {"id", "hint.progress.bar"},
+                       {"rotate.anchor.x", "0"},
+                       {"xor.color", "255"},
+                       {"pos.float", "true"},
+                       {"w", "0.5"}}),
            nullptr);
     EXPECT_EQ(o.getAlpha(), 1.0f);
     EXPECT_FALSE(o.visible());
@@ -639,8 +646,8 @@ TEST_F(VObjectInit, ReadsAppearanceAndIdentity)
 
 struct TransformSettingsCase {
     test::AttributeSettings settings;
-    const char* matrix;  // what the draw sets on the render
-    std::int32_t width;  // of the box on the screen, which starts at (10, 20) and is 50 high
+    const char* matrix; // what the draw sets on the render
+    std::int32_t width; // of the box on the screen, which starts at (10, 20) and is 50 high
     const char* why;
 };
 
@@ -692,8 +699,7 @@ TEST_F(VObjectInit, InitWithoutTransformSettingsRebuildsTheTransformFromItsParts
 TEST_F(VObjectInit, MalformedNumberEndsInitWithEarlierStepsApplied)
 {
     Probe o;
-    EXPECT_THROW(o.init(attributes({{"alpha", "0.5"}, {"rotate", "quarter"}}), nullptr),
-                 core::NumberFormatException);
+    EXPECT_THROW(o.init(attributes({{"alpha", "0.5"}, {"rotate", "quarter"}}), nullptr), core::NumberFormatException);
     EXPECT_EQ(o.getAlpha(), 0.5f);
     EXPECT_EQ(o.angle(), 0.0f);
 }

@@ -3,8 +3,8 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(VProgressBarTest, DrawsBackgroundBarAndOutlineInThatOrder)
 {
-    const auto bar = make({{"aw", "101"}, {"ah", "8"}, {"value", "0.5"}, {"fill", "0xFF00FF00"},
-                           {"border", "0xFF000000"}});
+    const auto bar =
+        make({{"aw", "101"}, {"ah", "8"}, {"value", "0.5"}, {"fill", "0xFF00FF00"}, {"border", "0xFF000000"}});
     RecordingRender render;
     bar->draw(render, 0, 0);
     Lines body;
@@ -89,12 +89,9 @@ struct WidthCase {
 };
 
 const WidthCase widthCases[] = {
-    {"half of 101, truncated", 101, 0.5f, 50},
-    {"above 1 fills the whole width", 101, 1.7f, 101},
-    {"below 0 fills nothing", 101, -3.0f, 0},
-    {"negative zero", 101, -0.0f, 0},
-    {"a third of 100", 100, 1.0f / 3.0f, 33},
-    {"just below 1", 200, 0.999f, 199},
+    {"half of 101, truncated", 101, 0.5f, 50}, {"above 1 fills the whole width", 101, 1.7f, 101},
+    {"below 0 fills nothing", 101, -3.0f, 0},  {"negative zero", 101, -0.0f, 0},
+    {"a third of 100", 100, 1.0f / 3.0f, 33},  {"just below 1", 200, 0.999f, 199},
 };
 
 TEST_F(VProgressBarTest, SetClampsAndTheBarWidthIsTruncated)

@@ -3,8 +3,8 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +40,11 @@ struct RectCase {
 };
 
 const RectCase rectCases[] = {
-    {"half-transparent fill, no border", {{"fill", "0x80FF0000"}},
-     {"setPaint 0x80ff0000", "fillRect (0,0) 20x10"}},
+    {"half-transparent fill, no border", {{"fill", "0x80FF0000"}}, {"setPaint 0x80ff0000", "fillRect (0,0) 20x10"}},
     {"a fill without alpha byte draws nothing", {{"fill", "0xFF0000"}}, {}},
     {"border only", {{"border", "-1"}}, {"setColor 0xffffffff", "drawRect (0,0) 20x10"}},
-    {"fill first, then border", {{"fill", "0xFF00FF00"}, {"border", "0x01000000"}},
+    {"fill first, then border",
+     {{"fill", "0xFF00FF00"}, {"border", "0x01000000"}},
      {"setPaint 0xff00ff00", "fillRect (0,0) 20x10", "setColor 0x01000000", "drawRect (0,0) 20x10"}},
     // prepare scales the render; the body keeps the unscaled size.
     {"scaled", {{"fill", "0xFF000000"}, {"scale", "2"}}, {"setPaint 0xff000000", "fillRect (0,0) 20x10"}},

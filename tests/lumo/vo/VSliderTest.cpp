@@ -8,13 +8,13 @@
 #include "lumo/event/MouseEvent.h"
 #include "lumo/image/ImageSet.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/vo/VFramedSlider.h"
-#include "lumo/xml/Attributes.h"
-#include "lumo/xml/VOFactory.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/vo/VFramedSlider.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
 
 #include "ContainerTestObjects.h"
 
@@ -45,8 +45,8 @@ std::vector<std::string> drawn(const RecordingRender& render, std::int32_t cols)
     for (const auto& line : render.log()) {
         char name[64];
         std::int32_t dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2;
-        if (std::sscanf(line.c_str(), "drawImage %63s (%d,%d)-(%d,%d) <- (%d,%d)-(%d,%d)", name, &dx1, &dy1, &dx2,
-                        &dy2, &sx1, &sy1, &sx2, &sy2) != 9)
+        if (std::sscanf(line.c_str(), "drawImage %63s (%d,%d)-(%d,%d) <- (%d,%d)-(%d,%d)", name, &dx1, &dy1, &dx2, &dy2,
+                        &sx1, &sy1, &sx2, &sy2) != 9)
             continue;
         if (std::string(name) != "track")
             found.push_back(line);
@@ -66,8 +66,8 @@ protected:
 
     // 200 wide with margins of 20 at (50, 40); the track is 6 × 3 frames of 16 × 8, the pointer 3 frames of
     // 8 × 12.
-    const Settings standard{{"src", "track.png"}, {"cols", "6"},      {"rows", "3"},       {"aw", "200"},
-                            {"left", "0.1"},      {"right", "0.1"},   {"ax", "50"},        {"ay", "40"},
+    const Settings standard{{"src", "track.png"}, {"cols", "6"},          {"rows", "3"}, {"aw", "200"},
+                            {"left", "0.1"},      {"right", "0.1"},       {"ax", "50"},  {"ay", "40"},
                             {"eventid", "9"},     {"pointer", "ptr.png"}, {"prows", "3"}};
 
     void SetUp() override
@@ -217,8 +217,7 @@ TEST_F(VSliderTest, ValuesAreClampedAndAnAnimationMovesThem)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f},
-                                             {7.0f, 1.0f},  {-inf, 0.0f}, {inf, 1.0f},
-                                             {std::nanf(""), 0.0f}};
+                                             {7.0f, 1.0f},  {-inf, 0.0f}, {inf, 1.0f},    {std::nanf(""), 0.0f}};
     const auto slider = make(standard);
     for (const auto& [given, kept] : cases) {
         slider->setValue(given);
@@ -256,10 +255,13 @@ TEST_F(VSliderTest, DrawsTheTrackTheFilledPartAndThePointerAtTheValue)
     // Each row is its left frame (16), the middle frame in pieces of 16 with a shorter last one, its right frame:
     // 200 = 16 + 10 × 16 + 8 + 16 and 100 = 16 + 4 × 16 + 4 + 16.
     const std::vector<std::string> expected = {
-        "0:12/16",  "16:13/16", "32:13/16", "48:13/16", "64:13/16",  "80:13/16",  "96:13/16",
-        "112:13/16", "128:13/16", "144:13/16", "160:13/16", "176:13/8", "184:14/16",
-        "0:15/16",  "16:16/16", "32:16/16", "48:16/16", "64:16/16",  "80:16/4",   "84:17/16",
-        "drawImage ptr (96,-2)-(104,10) <- (0,24)-(8,36)",
+        "0:12/16",   "16:13/16",  "32:13/16",
+        "48:13/16",  "64:13/16",  "80:13/16",
+        "96:13/16",  "112:13/16", "128:13/16",
+        "144:13/16", "160:13/16", "176:13/8",
+        "184:14/16", "0:15/16",   "16:16/16",
+        "32:16/16",  "48:16/16",  "64:16/16",
+        "80:16/4",   "84:17/16",  "drawImage ptr (96,-2)-(104,10) <- (0,24)-(8,36)",
     };
     EXPECT_EQ(drawn(render, 6), expected);
     EXPECT_EQ(render.stackDepth(), 0u);
@@ -278,8 +280,8 @@ TEST_F(VSliderTest, StatePicksTheRowUpToTheLastOne)
         EXPECT_EQ(lines.front(), "0:" + std::to_string(firstFrame[s]) + "/16") << "state " << s;
         // The pointer at the value 0 (the left margin, 20) shows the same row, as far as it has frames.
         const std::int32_t sy = 12 * std::min(firstFrame[s] / 6, 2);
-        EXPECT_EQ(lines.back(), "drawImage ptr (16,-2)-(24,10) <- (0," + std::to_string(sy) + ")-(8," +
-                                    std::to_string(sy + 12) + ")")
+        EXPECT_EQ(lines.back(),
+                  "drawImage ptr (16,-2)-(24,10) <- (0," + std::to_string(sy) + ")-(8," + std::to_string(sy + 12) + ")")
             << "state " << s;
     }
 }
@@ -304,15 +306,15 @@ struct ColumnCase {
 };
 
 const ColumnCase columnCases[] = {
-    {"one column: the whole frame, no filled part", {{"src", "track1.png"}, {"cols", "1"}, {"rows", "3"}},
-     {"0:0/16"}},
+    {"one column: the whole frame, no filled part", {{"src", "track1.png"}, {"cols", "1"}, {"rows", "3"}}, {"0:0/16"}},
     {"two columns: the filled part of frame 1 up to the value",
      {{"src", "track2.png"}, {"cols", "2"}, {"rows", "3"}},
      {"0:0/16", "0:1/8"}},
     {"two columns on a wide slider: the fill stays inside its frame",
      {{"src", "track2.png"}, {"cols", "2"}, {"rows", "3"}, {"aw", "200"}},
      {"0:0/16", "0:1/16"}},
-    {"three columns: the empty track only", {{"src", "track3.png"}, {"cols", "3"}, {"rows", "3"}, {"aw", "40"}},
+    {"three columns: the empty track only",
+     {{"src", "track3.png"}, {"cols", "3"}, {"rows", "3"}, {"aw", "40"}},
      {"0:0/16", "16:1/8", "24:2/16"}},
 };
 
@@ -337,8 +339,15 @@ TEST_F(VSliderTest, TrackColumnsDecideHowTheTrackAndTheFillAreDrawn)
 
 TEST_F(VSliderTest, ReadsItsLayoutAndGrowsToThePointer)
 {
-    const auto slider = make({{"src", "track.png"}, {"cols", "6"}, {"rows", "3"}, {"w", "0.25"}, {"value", "1.5"},
-                              {"pointer", "ptr.png"}, {"pcols", "1"}, {"prows", "3"}, {"vertical", "true"}});
+    const auto slider = make({{"src", "track.png"},
+                              {"cols", "6"},
+                              {"rows", "3"},
+                              {"w", "0.25"},
+                              {"value", "1.5"},
+                              {"pointer", "ptr.png"},
+                              {"pcols", "1"},
+                              {"prows", "3"},
+                              {"vertical", "true"}});
     EXPECT_EQ(slider->getBounds().width, 200); // 0.25 × 799 + 0.5
     EXPECT_EQ(slider->getBounds().height, 12);
     EXPECT_EQ(slider->getValue(), 1.0f);

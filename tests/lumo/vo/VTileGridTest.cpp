@@ -5,10 +5,10 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/xml/Attributes.h"
-#include "lumo/xml/VOFactory.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
         engine::ScreenManager::setScreenSize(800, 600);
         xml::VOFactory::add<Marker>("gridmarker");
         res->setRefData("marker",
-                         test::attributes({{"class", "GridMarker"}, {"aw", "32"}, {"ah", "16"}, {"id", "dot"}}));
+                        test::attributes({{"class", "GridMarker"}, {"aw", "32"}, {"ah", "16"}, {"id", "dot"}}));
         res->setRefData("stray", test::attributes({{"class", "nosuchelement"}}));
     }
 

@@ -5,11 +5,11 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/xml/Attributes.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,9 @@ TEST_F(VTiledFrameTest, AGridOfFewerThanNineFramesIsRefusedAtSetUp)
 {
     for (const auto& [cols, rows] : {std::pair{"2", "2"}, std::pair{"0", "9"}, std::pair{"-3", "-3"}}) {
         VTiledFrame frame;
-        EXPECT_THROW(frame.init(test::attributes({{"src", "skin.png"}, {"cols", cols}, {"rows", rows}}), res), core::IllegalArgumentException) << cols << " x " << rows;
+        EXPECT_THROW(frame.init(test::attributes({{"src", "skin.png"}, {"cols", cols}, {"rows", rows}}), res),
+                     core::IllegalArgumentException)
+            << cols << " x " << rows;
     }
     // Nine frames in one row are enough.
     const auto strip = make({{"src", "skin.png"}, {"cols", "9"}, {"rows", "1"}});

@@ -1,8 +1,8 @@
+#include "lumo/vo/ZRect.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/test/AttributeList.h"
-#include "lumo/vo/ZRect.h"
 #include "lumo/xml/Attributes.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,9 @@ TEST_F(ZRectUnits, AbsentAttributesKeepTheCurrentValues)
 TEST_F(ZRectUnits, DottedAlignmentNamesWin)
 {
     ZRect r(0, 0, 0, 100, 100);
-    r.init(attributes({{"alignx", "0.25"}, {"align.x", "0.75"}, {"aligny", "0.5"}, {"align.ax", "3"},
-                       {"align.ay", "-2"}}),
-           nullptr);
+    r.init(
+        attributes({{"alignx", "0.25"}, {"align.x", "0.75"}, {"aligny", "0.5"}, {"align.ax", "3"}, {"align.ay", "-2"}}),
+        nullptr);
     EXPECT_EQ(r.getAlign().x, 0.75f);
     EXPECT_EQ(r.getAlign().y, 0.5f);
     EXPECT_EQ(r.getAlignDX(), 3 - 75);

@@ -35,7 +35,7 @@ TEST(AttributeStore, BorrowingReadsTheLenderUntilCopiedIn)
     const auto under = std::make_shared<Owner>();
     under->store.put("d", AttributeStore::Value(std::string("def")));
     // Each fills a store from the lender and hands back the store to read.
-    using Fill = std::function<const AttributeStore&(AttributeStore& store, const AttributeStore& lender)>;
+    using Fill = std::function<const AttributeStore&(AttributeStore & store, const AttributeStore& lender)>;
     struct Case {
         const char* how;
         Fill fill;

@@ -27,7 +27,7 @@ std::shared_ptr<Attributes> named(const char* name, const char* value)
 }
 
 struct IntCase {
-    const char* text; // null: the name is absent
+    const char* text;                     // null: the name is absent
     std::optional<std::int32_t> expected; // absent: a NumberFormatException
 };
 
@@ -36,8 +36,8 @@ const IntCase intCases[] = {
     {"0x10", 16},
     {"-7", -7},
     {"0", 0},
-    {"0xFFFFFFFF", -1},   // an ARGB colour keeps its alpha bits
-    {"4294967295", -1},   // read as 64 bits, narrowed to the low 32
+    {"0xFFFFFFFF", -1}, // an ARGB colour keeps its alpha bits
+    {"4294967295", -1}, // read as 64 bits, narrowed to the low 32
     {"0xff00ff00", static_cast<std::int32_t>(0xff00ff00u)},
     {"+7", std::nullopt},
     {" 7", std::nullopt},
@@ -71,7 +71,7 @@ struct FloatCase {
 const FloatCase floatCases[] = {
     {nullptr, 0.25f},
     {"1.5e2", 150.0f},
-    {" 2.5 ", 2.5f},       // white space at either end is ignored
+    {" 2.5 ", 2.5f}, // white space at either end is ignored
     {"3f", 3.0f},
     {"2.5D", 2.5f},
     {"-.5", -0.5f},
@@ -95,14 +95,14 @@ struct ItemsCase {
 
 const ItemsCase itemsCases[] = {
     {{"frame.a", "frame.b c", "other"}, "frame.", {"a", "b", "c"}}, // a remainder with a space gives two items
-    {{"other"}, "frame.", {""}},                                   // nothing matches: one empty item
+    {{"other"}, "frame.", {""}},                                    // nothing matches: one empty item
     {{}, "", {""}},
-    {{"p.", "p.x"}, "p.", {"x"}},        // an empty remainder met first leaves no trace
-    {{"p.a  b"}, "p.", {"a", "", "b"}},  // empty items between two spaces stay
-    {{"p.a "}, "p.", {"a"}},             // empty items at the end are dropped
+    {{"p.", "p.x"}, "p.", {"x"}},       // an empty remainder met first leaves no trace
+    {{"p.a  b"}, "p.", {"a", "", "b"}}, // empty items between two spaces stay
+    {{"p.a "}, "p.", {"a"}},            // empty items at the end are dropped
     {{"p. a"}, "p.", {"", "a"}},
-    {{"p. "}, "p.", {}},                 // a joined text of one space splits into nothing
-    {{"P.a", "p.b"}, "p.", {"b"}},       // names are matched exactly
+    {{"p. "}, "p.", {}},           // a joined text of one space splits into nothing
+    {{"P.a", "p.b"}, "p.", {"b"}}, // names are matched exactly
 };
 
 } // namespace
@@ -191,12 +191,8 @@ TEST(Attributes, NestedSetIsNotATextForAnyTypedGetter)
     Attributes set;
     set.set("nested", std::make_shared<Attributes>());
     const std::vector<std::function<void()>> getters = {
-        [&] { set.get("nested"); },
-        [&] { set.getValue("nested"); },
-        [&] { set.get("nested", "d"); },
-        [&] { set.get("nested", true); },
-        [&] { set.get("nested", 1); },
-        [&] { set.get("nested", std::int64_t{1}); },
+        [&] { set.get("nested"); },       [&] { set.getValue("nested"); }, [&] { set.get("nested", "d"); },
+        [&] { set.get("nested", true); }, [&] { set.get("nested", 1); },   [&] { set.get("nested", std::int64_t{1}); },
         [&] { set.get("nested", 1.0f); },
     };
     for (std::size_t i = 0; i < getters.size(); ++i)
@@ -545,7 +541,11 @@ TEST(Attributes, CloneOverIsACloneWithTheDefinitionsUnder)
         return set;
     };
     const std::vector<std::function<std::shared_ptr<Attributes>(const Attributes&)>> makers{
-        [&](const Attributes& e) { return e.cloneOver(under); }, reused, reusedTwice, shownOver, shownOverAndKept,
+        [&](const Attributes& e) { return e.cloneOver(under); },
+        reused,
+        reusedTwice,
+        shownOver,
+        shownOverAndKept,
         shownOverInTurn};
     for (const Attributes* element : {&shown, &stored}) {
         for (const auto& make : makers) {
@@ -687,7 +687,8 @@ TEST(Attributes, EmptyTextsArePresent)
             EXPECT_EQ(set->view(name), std::optional<std::string_view>("")) << how << " " << name;
             EXPECT_EQ(set->get(name, "default"), "") << how << " " << name;
             EXPECT_FALSE(set->get(name, true)) << how << " " << name;
-            EXPECT_THROW(static_cast<void>(set->get(name, std::int32_t{1})), NumberFormatException) << how << " " << name;
+            EXPECT_THROW(static_cast<void>(set->get(name, std::int32_t{1})), NumberFormatException)
+                << how << " " << name;
         }
     }
 }

@@ -49,7 +49,10 @@ protected:
         Log::setStream(log);
     }
 
-    void TearDown() override { Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {})); }
+    void TearDown() override
+    {
+        Log::setStream(Log::Stream(&std::cout, [](std::ostream*) {}));
+    }
 };
 
 TEST_F(RegistryTest, NamesMatchWithoutLetterCaseAndLaterEntriesReplace)

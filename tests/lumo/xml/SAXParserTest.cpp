@@ -109,10 +109,7 @@ const EventCase eventCases[] = {
      false,
      {"start a {}"}},
     {"undefined entity", "<a><b>1</b>2&x;3</a>", false, {"start a {}", "start b {}", "text [1]", "end b"}},
-    {"entity before its definition",
-     "<a>&c;<replacement entity=\"c\" to=\"C\"/>&c;</a>",
-     false,
-     {"start a {}"}},
+    {"entity before its definition", "<a>&c;<replacement entity=\"c\" to=\"C\"/>&c;</a>", false, {"start a {}"}},
     {"truncated document", "<a><b>text", false, {"start a {}", "start b {}"}},
     {"mismatched end tag; the pending text is not delivered", "<a><b>t</a>", false, {"start a {}", "start b {}"}},
     {"no root element", "", false, {}},
@@ -311,8 +308,9 @@ TEST_F(SAXParserTest, IncludedDocumentReadsInPlace)
     // The included documents see neither the replacements nor the entities of the including one.
     EXPECT_TRUE(parse("<a><replacement chars=\"a\" to=\"b\" attrs=\"v\"/><include path=\"inc.xml\"/>"
                       "<include path=\"mine.xml\"></include><b/></a>"));
-    EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "startDocument", "start c {v=a}", "startDocument", "start d {}", "end d", "endDocument", "start b {}", "end b",
-                                    "end a", "endDocument"}));
+    EXPECT_EQ(handler.lines,
+              (Lines{"startDocument", "start a {}", "startDocument", "start c {v=a}", "startDocument", "start d {}",
+                     "end d", "endDocument", "start b {}", "end b", "end a", "endDocument"}));
     // The first included file's syntax error (its undefined entity) ends only its own reading.
     EXPECT_TRUE(logged("Entity 'e' not defined")) << log.text();
     EXPECT_EQ(source->requests(), (Lines{"inc.xml"}));

@@ -37,9 +37,9 @@ struct NameCase {
 };
 
 const NameCase engineNames[] = {
-    {"blink", typeid(fx::Blink)}, {"BURST", typeid(fx::Burst)},   {"Enable", typeid(fx::Enabler)},
-    {"fade", typeid(fx::Fade)},   {"fLy", typeid(fx::Fly)},       {"hide", typeid(fx::Hider)},
-    {"kill", typeid(fx::Killer)}, {"move", typeid(fx::Move)},     {"PATH", typeid(fx::MovePath)},
+    {"blink", typeid(fx::Blink)},   {"BURST", typeid(fx::Burst)}, {"Enable", typeid(fx::Enabler)},
+    {"fade", typeid(fx::Fade)},     {"fLy", typeid(fx::Fly)},     {"hide", typeid(fx::Hider)},
+    {"kill", typeid(fx::Killer)},   {"move", typeid(fx::Move)},   {"PATH", typeid(fx::MovePath)},
     {"rotate", typeid(fx::Rotate)}, {"Shift", typeid(fx::Shift)}, {"state", typeid(fx::Stater)},
 };
 

@@ -40,13 +40,13 @@ const DecodeCase decodeCases[] = {
     {"\xC3\xA9", u"\u00E9"},
     {"\xE2\x82\xAC", u"\u20AC"},
     {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-    {"\x80", u"\u0080"},                // a stray continuation byte stands for itself
-    {"\xFF\xF8", u"\u00FF\u00F8"},      // so do the bytes that start no sequence
-    {"\xC3", u"\u00FF"},                // the missing continuation byte counts as 0xFF
+    {"\x80", u"\u0080"},           // a stray continuation byte stands for itself
+    {"\xFF\xF8", u"\u00FF\u00F8"}, // so do the bytes that start no sequence
+    {"\xC3", u"\u00FF"},           // the missing continuation byte counts as 0xFF
     {"\xE2\x82", u"\u20BF"},
-    {"\xC3\x29", u"\u00E9"},            // continuation bytes are not checked: only their low six bits count
-    {"\xF7\xBF\xBF\xBF", u"\uFFFD"},    // beyond U+10FFFF
-    {"\xED\xA0\x80", u"\xD800"},        // an encoded surrogate comes out as that unit
+    {"\xC3\x29", u"\u00E9"},         // continuation bytes are not checked: only their low six bits count
+    {"\xF7\xBF\xBF\xBF", u"\uFFFD"}, // beyond U+10FFFF
+    {"\xED\xA0\x80", u"\xD800"},     // an encoded surrogate comes out as that unit
 };
 
 TEST(UTFReader, DecodesBytesByLaxUtf8Rules)
@@ -124,18 +124,18 @@ struct Utf8Case {
 // went in; everything else as the characters the lax rules make of it, surrogate units paired where they can be.
 const Utf8Case utf8Cases[] = {
     {"a<\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80>"sv, "a<\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80>"sv},
-    {"\x80"sv, "\xC2\x80"sv},                      // a stray byte is the character of its code
+    {"\x80"sv, "\xC2\x80"sv}, // a stray byte is the character of its code
     {"\xFF\xF8"sv, "\xC3\xBF\xC3\xB8"sv},
-    {"\xC3"sv, "\xC3\xBF"sv},                      // the missing continuation byte counts as 0xFF
-    {"\xC3\x29"sv, "\xC3\xA9"sv},                  // only the low six bits of a continuation byte count
-    {"ok\xE9ok"sv, "ok\xE9\xAF\xAB"sv},            // a Latin-1 byte takes the next two bytes: U+9BEB
-    {"\xC0\x80"sv, "\0"sv},                        // an overlong form is the character it spells
+    {"\xC3"sv, "\xC3\xBF"sv},           // the missing continuation byte counts as 0xFF
+    {"\xC3\x29"sv, "\xC3\xA9"sv},       // only the low six bits of a continuation byte count
+    {"ok\xE9ok"sv, "ok\xE9\xAF\xAB"sv}, // a Latin-1 byte takes the next two bytes: U+9BEB
+    {"\xC0\x80"sv, "\0"sv},             // an overlong form is the character it spells
     {"\xE0\x80\xAF"sv, "/"sv},
-    {"\xF4\x90\x80\x80"sv, "\xEF\xBF\xBD"sv},      // beyond U+10FFFF
-    {"\xED\xA0\xBD\xED\xB8\x80"sv, "\xF0\x9F\x98\x80"sv}, // a pair written as two halves is one character
-    {"\xED\xA0\x80x"sv, "\xEF\xBF\xBDx"sv},        // a lone high half
-    {"\xED\xA0\x80"sv, "\xEF\xBF\xBD"sv},          // ... also at the end of the input
-    {"\xED\xB0\x80"sv, "\xEF\xBF\xBD"sv},          // a lone low half
+    {"\xF4\x90\x80\x80"sv, "\xEF\xBF\xBD"sv},                 // beyond U+10FFFF
+    {"\xED\xA0\xBD\xED\xB8\x80"sv, "\xF0\x9F\x98\x80"sv},     // a pair written as two halves is one character
+    {"\xED\xA0\x80x"sv, "\xEF\xBF\xBDx"sv},                   // a lone high half
+    {"\xED\xA0\x80"sv, "\xEF\xBF\xBD"sv},                     // ... also at the end of the input
+    {"\xED\xB0\x80"sv, "\xEF\xBF\xBD"sv},                     // a lone low half
     {"\xF0\x8D\xA0\x80\xC3\xA9"sv, "\xEF\xBF\xBD\xC3\xA9"sv}, // a high half spelt in four bytes
 };
 

@@ -1,10 +1,10 @@
+#include "lumo/xml/VOFactory.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/test/AttributeList.h"
+#include "lumo/test/LogCapture.h"
 #include "lumo/vo/VOClipList.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
-#include "lumo/xml/VOFactory.h"
-#include "lumo/test/AttributeList.h"
-#include "lumo/test/LogCapture.h"
 
 #include "../vo/ContainerTestObjects.h"
 

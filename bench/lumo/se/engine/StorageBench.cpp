@@ -35,10 +35,18 @@ void fillProfile(Storage& storage)
     for (int i = 0; i < keyCount; ++i) {
         const std::string n = std::to_string(i);
         switch (i % 4) {
-        case 0: storage.write("episode" + std::to_string(i / 40), "task." + n + ".found", n); break;
-        case 1: storage.write("Media", "volume." + n, "0." + n); break;
-        case 2: storage.write("hof", n, "Bj\xC3\xB6rn " + std::to_string(i * 137)); break;
-        default: storage.write("User", "flag " + n, i % 8 == 3 ? "true" : "false"); break;
+        case 0:
+            storage.write("episode" + std::to_string(i / 40), "task." + n + ".found", n);
+            break;
+        case 1:
+            storage.write("Media", "volume." + n, "0." + n);
+            break;
+        case 2:
+            storage.write("hof", n, "Bj\xC3\xB6rn " + std::to_string(i * 137));
+            break;
+        default:
+            storage.write("User", "flag " + n, i % 8 == 3 ? "true" : "false");
+            break;
         }
     }
 }

@@ -19,8 +19,8 @@
 using lumo::se::core::RenderImage;
 using lumo::se::font::SystemFont;
 using lumo::se::font::SystemFontBmpWrapper;
-using lumo::test::AttributeSettings;
 using lumo::test::attributes;
+using lumo::test::AttributeSettings;
 
 namespace {
 
@@ -31,8 +31,12 @@ constexpr std::int32_t lineGap = 24;
 const std::string sentence = "The quick brown fox jumps over the lazy dog: 0123456789!";
 
 const AttributeSettings plain = {{"name", "DejaVu Sans"}, {"size", "16"}};
-const AttributeSettings decorated = {{"name", "DejaVu Sans"}, {"size", "16"}, {"border", "true"},
-                                     {"border.r", "1.5"}, {"shadow", "true"}, {"gradient", "true"},
+const AttributeSettings decorated = {{"name", "DejaVu Sans"},
+                                     {"size", "16"},
+                                     {"border", "true"},
+                                     {"border.r", "1.5"},
+                                     {"shadow", "true"},
+                                     {"gradient", "true"},
                                      {"gradient.colors", "0xFFFFFF80 0xFFFF8000"}};
 
 struct Screen {

@@ -76,9 +76,8 @@ void BM_MixerPeriodOf16Lines(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     lumo::bench::requireNoAllocations(state, before, "allocs/period");
-    state.counters["line"] = benchmark::Counter(static_cast<double>(LINES),
-                                                benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+    state.counters["line"] = benchmark::Counter(
+        static_cast<double>(LINES), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(LINES * PERIOD));
     for (auto& line : lines)
         line->close();
@@ -109,9 +108,8 @@ void BM_PlainSumOf16LinesFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["line"] = benchmark::Counter(static_cast<double>(LINES),
-                                                benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+    state.counters["line"] = benchmark::Counter(
+        static_cast<double>(LINES), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(LINES * PERIOD));
 }
 

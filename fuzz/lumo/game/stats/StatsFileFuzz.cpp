@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InstalledStorage storage;
     source->add("self.xml", std::string(reinterpret_cast<const char*>(data), size));
 
-    const auto root = std::make_shared<Stats>(std::make_shared<ReadingHandler>(), std::make_shared<lumo::engine::DataRes>());
+    const auto root =
+        std::make_shared<Stats>(std::make_shared<ReadingHandler>(), std::make_shared<lumo::engine::DataRes>());
     root->setStorage("fuzz");
     try {
         root->load("self.xml");

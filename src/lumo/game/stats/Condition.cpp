@@ -11,8 +11,7 @@ namespace lumo::game::stats {
 
 Condition::Condition(std::optional<std::string> storage, std::string name, float target, const Equation& op)
     : storage(std::move(storage)), name(std::move(name)), target(target), op(&op)
-{
-}
+{}
 
 std::optional<Condition> Condition::parse(std::string_view text)
 {

@@ -48,8 +48,7 @@ std::string textOf(const std::shared_ptr<const std::string>& text)
 
 Stats::Stats(std::shared_ptr<StatsHandler> handler, std::shared_ptr<engine::DataRes> res)
     : handler(std::move(handler)), res(std::move(res))
-{
-}
+{}
 
 Stats::~Stats() = default;
 
@@ -176,8 +175,8 @@ std::optional<float> Stats::stored(const std::string& sectionName, std::string_v
     try {
         return util::StringUtil::parseFloat(*text);
     } catch (const core::NumberFormatException&) {
-        Log::warning(this, "unreadable stored number ignored : section '" + sectionName + "' key '" + key +
-                               "' : '" + *text + "'");
+        Log::warning(this, "unreadable stored number ignored : section '" + sectionName + "' key '" + key + "' : '" +
+                               *text + "'");
         return std::nullopt;
     }
 }
@@ -268,7 +267,8 @@ std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
 std::vector<std::shared_ptr<Value>> Stats::getValues() const
 {
     std::vector<std::shared_ptr<Value>> list = snapshot();
-    std::erase_if(list, [](const std::shared_ptr<Value>& value) { return dynamic_cast<const Trigger*>(value.get()) != nullptr; });
+    std::erase_if(
+        list, [](const std::shared_ptr<Value>& value) { return dynamic_cast<const Trigger*>(value.get()) != nullptr; });
     return list;
 }
 

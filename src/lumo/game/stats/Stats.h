@@ -91,8 +91,7 @@ public:
     // With true get(name); with false add(name), this node only. (A template, so that two texts pick the
     // section form above rather than turning the second one into a bool.)
     template <class B>
-        requires std::same_as<B, bool>
-    std::shared_ptr<Value> get(std::string_view name, B lookupFirst)
+    requires std::same_as<B, bool> std::shared_ptr<Value> get(std::string_view name, B lookupFirst)
     {
         return lookupFirst ? get(name) : add(name);
     }

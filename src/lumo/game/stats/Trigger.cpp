@@ -10,8 +10,7 @@
 namespace lumo::game::stats {
 
 Trigger::Trigger(std::optional<std::string> name, const std::shared_ptr<Stats>& stats)
-    : Value(name.value_or(std::string()), 0.0f, stats), parameters(std::make_shared<xml::Attributes>()),
-      autoname(!name)
+    : Value(name.value_or(std::string()), 0.0f, stats), parameters(std::make_shared<xml::Attributes>()), autoname(!name)
 {
     if (autoname)
         this->name = std::string("v").append(std::to_string(hashCode()));

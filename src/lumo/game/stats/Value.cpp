@@ -7,8 +7,7 @@ namespace lumo::game::stats {
 
 Value::Value(std::string name, float value, const std::shared_ptr<Stats>& stats)
     : name(std::move(name)), value(value), stats(stats)
-{
-}
+{}
 
 Value::Value(float value, const std::shared_ptr<Stats>& stats) : Value(std::string(), value, stats)
 {

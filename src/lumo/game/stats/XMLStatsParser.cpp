@@ -13,8 +13,7 @@ namespace lumo::game::stats {
 
 XMLStatsParser::XMLStatsParser(std::shared_ptr<Stats> stats, std::shared_ptr<engine::DataRes> res)
     : stats(std::move(stats)), res(std::move(res))
-{
-}
+{}
 
 std::shared_ptr<Stats> XMLStatsParser::load(const std::shared_ptr<Stats>& stats)
 {

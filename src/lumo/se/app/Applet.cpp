@@ -42,8 +42,7 @@ constexpr std::int64_t REST_MS = 10;
 
 Applet::Applet(Page& page, AppletClock& clock, PlayerFactory makePlayer)
     : page(page), clock(clock), makePlayer(std::move(makePlayer))
-{
-}
+{}
 
 Applet::~Applet()
 {
@@ -113,9 +112,7 @@ void Applet::destroy()
     quit();
 }
 
-void Applet::log(std::string_view)
-{
-}
+void Applet::log(std::string_view) {}
 
 void Applet::quit()
 {
@@ -190,8 +187,8 @@ void Applet::processEvent(const PageEvent& event)
         case PageEvent::Kind::MOUSE:
             // At the component's own coordinates, passed on at once: moves are not merged.
             manager->dispatch(std::make_shared<event::MouseEvent>(shared_from_this(), event.id, event.when,
-                                                                  event.modifiers, event.x, event.y,
-                                                                  event.clickCount, event.button));
+                                                                  event.modifiers, event.x, event.y, event.clickCount,
+                                                                  event.button));
             break;
         case PageEvent::Kind::KEY:
             manager->dispatch(std::make_shared<event::KeyEvent>(shared_from_this(), event.id, event.when,
@@ -247,12 +244,8 @@ std::string Applet::getVersion()
     return "1.0.0";
 }
 
-void Applet::openURL(std::string_view)
-{
-}
+void Applet::openURL(std::string_view) {}
 
-void Applet::setFullScreen(bool)
-{
-}
+void Applet::setFullScreen(bool) {}
 
 } // namespace lumo::se::app

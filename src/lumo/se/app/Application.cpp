@@ -100,8 +100,7 @@ std::shared_ptr<Application> Application::instance()
 
 Application::Application(Shell shell, Clock clock)
     : shell(std::move(shell)), clock(std::move(clock)), ctx(std::make_shared<lumo::engine::DataRes>())
-{
-}
+{}
 
 Application::~Application()
 {
@@ -384,8 +383,7 @@ void Application::run()
 void Application::runHandlers()
 {
     // A drain ends at a failing handler and keeps the ones after it: the next drain runs those.
-    while (!runStep([this] { queue.drain(); })) {
-    }
+    while (!runStep([this] { queue.drain(); })) {}
 }
 
 void Application::frame(std::int64_t& step)

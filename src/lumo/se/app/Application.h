@@ -64,8 +64,7 @@ public:
     // "splash" is ignored with a warning.
     struct Shell {
         std::function<std::shared_ptr<lumo::core::Loading>(const std::string& file)> loading;
-        std::function<std::shared_ptr<screen::Screen>(const std::string& file,
-                                                      std::shared_ptr<screen::Screen> target)>
+        std::function<std::shared_ptr<screen::Screen>(const std::string& file, std::shared_ptr<screen::Screen> target)>
             splash;
     };
 

@@ -39,9 +39,9 @@ void Display::initDisplay()
     const auto modes = events.displayModes();
     lumo::core::Log::note(*this, "Display: " + events.displayName() + " mem free: 0.0 Mb");
     lumo::core::Log::note(*this, "WIN mode: " + desktop.toString());
-    const auto chosen = DisplayMode::choose(desktop, modes, engine::ScreenManager::getScreenWidth(),
-                                            engine::ScreenManager::getScreenHeight(),
-                                            flag(host, "display.keepresolution"));
+    const auto chosen =
+        DisplayMode::choose(desktop, modes, engine::ScreenManager::getScreenWidth(),
+                            engine::ScreenManager::getScreenHeight(), flag(host, "display.keepresolution"));
     if (chosen)
         lumo::core::Log::note(*this, " FS mode: " + chosen->toString());
     std::lock_guard guard(lock);

@@ -6,8 +6,8 @@
 #include "lumo/font/Font.h"
 #include "lumo/ivo/VOEditBox.h"
 #include "lumo/se/app/KeyTranslation.h"
-#include "lumo/se/core/Handles.h"
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/core/Handles.h"
 #include "lumo/util/Numeric.h"
 
 #include <SDL.h>
@@ -45,8 +45,8 @@ LineEdit::Measure measureOf(const std::shared_ptr<ivo::VOEditBox>& box)
 LineEdit fieldFor(const std::shared_ptr<ivo::VOEditBox>& box, const geom::AffineTransform& transform)
 {
     const auto scale = static_cast<float>(transform.getScaleX());
-    const std::int32_t width = Numeric::toInt(transform.getScaleX() *
-                                              static_cast<double>(box->getMaxWidth() - emptyWidth(box->getFont())));
+    const std::int32_t width =
+        Numeric::toInt(transform.getScaleX() * static_cast<double>(box->getMaxWidth() - emptyWidth(box->getFont())));
     return {EBoxDocument(box->getMaxLength(), box->isCaps()), measureOf(box), scale, width, box->isPass()};
 }
 

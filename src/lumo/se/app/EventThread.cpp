@@ -43,8 +43,8 @@ se::core::SdlSurface surfaceOf(lumo::core::Image& image)
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (std::int32_t x = 0; x < w; ++x)
-            row[x] = static_cast<std::uint32_t>(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                                       static_cast<std::size_t>(x)]);
+            row[x] = static_cast<std::uint32_t>(
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
     }
     return surface;
 }
@@ -52,12 +52,20 @@ se::core::SdlSurface surfaceOf(lumo::core::Image& image)
 std::uint32_t windowIdOf(const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_KEYDOWN: case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    default: return 0;
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
+    default:
+        return 0;
     }
 }
 
@@ -97,8 +105,8 @@ void EventThread::run(std::promise<void>* started)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_TLSCleanup();
-        started->set_exception(std::make_exception_ptr(
-            lumo::core::IllegalStateException(std::string("video: ") + SDL_GetError())));
+        started->set_exception(
+            std::make_exception_ptr(lumo::core::IllegalStateException(std::string("video: ") + SDL_GetError())));
         return;
     }
     wakeType = SDL_RegisterEvents(1);
@@ -358,8 +366,8 @@ void EventThread::openWindow(const std::shared_ptr<Window>& window, bool undecor
         if (undecorated)
             flags |= SDL_WINDOW_BORDERLESS;
         auto& native = window->native;
-        native.window.reset(SDL_CreateWindow(window->getTitle().c_str(), SDL_WINDOWPOS_CENTERED,
-                                             SDL_WINDOWPOS_CENTERED, w, h, flags));
+        native.window.reset(
+            SDL_CreateWindow(window->getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
         if (native.window == nullptr)
             throw lumo::core::IllegalStateException(std::string("window: ") + SDL_GetError());
         native.id = SDL_GetWindowID(native.window.get());
@@ -377,8 +385,8 @@ void EventThread::openWindow(const std::shared_ptr<Window>& window, bool undecor
         SDL_ShowWindow(native.window.get());
         SDL_RaiseWindow(native.window.get());
         Window::Insets insets;
-        if (SDL_GetWindowBordersSize(native.window.get(), &insets.top, &insets.left, &insets.bottom,
-                                     &insets.right) != 0)
+        if (SDL_GetWindowBordersSize(native.window.get(), &insets.top, &insets.left, &insets.bottom, &insets.right) !=
+            0)
             insets = Window::Insets{};
         window->setBorders(insets);
         SDL_SetWindowMinimumSize(native.window.get(), w, h);
@@ -431,7 +439,8 @@ bool EventThread::setFullScreen(const std::shared_ptr<Window>& window, const std
         wanted.refresh_rate = mode->refreshRate;
         SDL_DisplayMode closest{};
         if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr ||
-            SDL_SetWindowDisplayMode(native, &closest) != 0 || SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_SetWindowDisplayMode(native, &closest) != 0 ||
+            SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) != 0) {
             lumo::core::Log::error(std::string("full screen ") + mode->toString() + " : " + SDL_GetError());
             return;
         }

@@ -61,8 +61,7 @@ std::u32string characters(std::string_view text)
 LineEdit::LineEdit(EBoxDocument document, Measure measure, float scale, std::int32_t fieldWidth, bool concealed)
     : document(std::move(document)), measure(std::move(measure)), scale(scale), fieldWidth(std::max(fieldWidth, 0)),
       concealed(concealed)
-{
-}
+{}
 
 void LineEdit::fill(std::string_view text)
 {

@@ -36,8 +36,8 @@ public:
         cairo_restore(g);
     }
 
-    void copy(Screens::Layer, cairo_surface_t* image, std::uint64_t, const Screens::Rect& src,
-              const Screens::Rect& dst, bool smooth) override
+    void copy(Screens::Layer, cairo_surface_t* image, std::uint64_t, const Screens::Rect& src, const Screens::Rect& dst,
+              bool smooth) override
     {
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
             return;
@@ -399,9 +399,9 @@ void Screens::setCutOff(std::int64_t min, std::int64_t max)
 
 void Screens::setSystemCursor(const std::shared_ptr<lumo::core::Image>& image)
 {
-    lumo::core::Log::note(*this, "SYS CURSOR : " + (image ? std::to_string(image->getWidth()) + "x" +
-                                                              std::to_string(image->getHeight())
-                                                        : std::string("null")));
+    lumo::core::Log::note(
+        *this, "SYS CURSOR : " + (image ? std::to_string(image->getWidth()) + "x" + std::to_string(image->getHeight())
+                                        : std::string("null")));
     std::lock_guard guard(stateLock);
     sysCursor.image = image;
     ++sysCursor.version;

@@ -87,8 +87,8 @@ public:
         virtual void clear() = 0;
         // Draws the src part of the image into dst (surface pixels), scaled to it (smoothly when smooth). The
         // cursor is blended over what is there; every other layer lies over black and may be copied.
-        virtual void copy(Layer layer, cairo_surface_t* image, std::uint64_t version, const Rect& src,
-                          const Rect& dst, bool smooth) = 0;
+        virtual void copy(Layer layer, cairo_surface_t* image, std::uint64_t version, const Rect& src, const Rect& dst,
+                          bool smooth) = 0;
     };
 
     // Logical size from the screen manager; the surface starts at that size, untransformed.

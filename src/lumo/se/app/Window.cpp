@@ -61,8 +61,7 @@ std::int32_t logical(float v)
 Window::Window(Host& host, std::shared_ptr<Screens> vscreens, std::string title)
     : host(host), vscreens(std::move(vscreens)), title(std::move(title)),
       ME(std::make_shared<MouseEvent>(nullptr, MouseEvent::MOUSE_MOVED, 0, 0, 0, 0, 0))
-{
-}
+{}
 
 Window::~Window() = default;
 
@@ -298,8 +297,8 @@ void Window::text(const SDL_Event& event)
             count = 2;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            event::Events::post(std::make_shared<KeyEvent>(shared_from_this(), KeyEvent::KEY_TYPED, time, modifiers,
-                                                           0, units[i], KeyEvent::KEY_LOCATION_UNKNOWN),
+            event::Events::post(std::make_shared<KeyEvent>(shared_from_this(), KeyEvent::KEY_TYPED, time, modifiers, 0,
+                                                           units[i], KeyEvent::KEY_LOCATION_UNKNOWN),
                                 manager);
         }
     }

@@ -20,7 +20,6 @@ namespace lumo::event {
 class MouseEvent;
 }
 
-
 namespace lumo::se::app {
 
 class EventThread;

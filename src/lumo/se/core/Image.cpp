@@ -172,8 +172,8 @@ void Image::checkRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
                         static_cast<std::int64_t>(y) + h <= height;
     if (!inside)
         throw IndexOutOfBoundsException("(" + std::to_string(x) + "," + std::to_string(y) + ") " + sizeText(w, h) +
-                                        " outside " + sizeText(static_cast<std::int32_t>(width),
-                                                               static_cast<std::int32_t>(height)));
+                                        " outside " +
+                                        sizeText(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
 }
 
 void Image::setMutable(bool flag)
@@ -210,8 +210,7 @@ std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32
     return CreateImage(w, h);
 }
 
-std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32_t h,
-                                                      std::vector<std::int32_t> pixels)
+std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32_t h, std::vector<std::int32_t> pixels)
 {
     if (w < 0 || h < 0 || static_cast<std::uint64_t>(pixels.size()) < static_cast<std::uint64_t>(w) * h)
         throw IllegalArgumentException(std::to_string(pixels.size()) + " pixels for " + sizeText(w, h));
@@ -227,8 +226,7 @@ std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32
     return image;
 }
 
-std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t x, std::int32_t y, std::int32_t w,
-                                                      std::int32_t h)
+std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
     checkRect(x, y, w, h);
     CairoSurface surface = copyOf(src.get(), x, y, w, h);
@@ -292,8 +290,8 @@ void Image::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t 
     const std::int64_t first = std::min<std::int64_t>(offset, lastRow);
     const std::int64_t end = std::max<std::int64_t>(offset, lastRow) + w;
     if (first < 0 || end > static_cast<std::int64_t>(pixels.size()))
-        throw IndexOutOfBoundsException("rows from offset " + std::to_string(offset) + " by " +
-                                        std::to_string(scan) + " outside " + std::to_string(pixels.size()));
+        throw IndexOutOfBoundsException("rows from offset " + std::to_string(offset) + " by " + std::to_string(scan) +
+                                        " outside " + std::to_string(pixels.size()));
     cairo_surface_t* source = src.get();
     cairo_surface_flush(source);
     for (std::int32_t j = 0; j < h; ++j) {

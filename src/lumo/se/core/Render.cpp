@@ -33,8 +33,8 @@ using HostImages = lumo::core::KindTable<const lumo::core::Image, const Image>;
 // so save and restore compare what they actually push and pop.
 std::int32_t selected(std::int32_t mask)
 {
-    std::int32_t states = mask & (lumo::core::Render::COLOR | lumo::core::Render::CLIP |
-                                  lumo::core::Render::FONT | lumo::core::Render::TRANSFORM);
+    std::int32_t states = mask & (lumo::core::Render::COLOR | lumo::core::Render::CLIP | lumo::core::Render::FONT |
+                                  lumo::core::Render::TRANSFORM);
     if ((mask & COMPOSITING) != 0)
         states |= lumo::core::Render::COMPOSITE;
     return states;
@@ -410,8 +410,7 @@ void Render::dispose()
     destroy();
 }
 
-bool Render::arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
-                     bool pie)
+bool Render::arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle, bool pie)
 {
     // The unit circle is scaled to the ellipse on the context's matrix, which Cairo must still be able to
     // invert.
@@ -508,8 +507,7 @@ void Render::drawImage(const lumo::core::Image& image, std::int32_t x, std::int3
     drawPart(image, x, y, x + w, y + h, 0, 0, w, h);
 }
 
-void Render::drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y, std::int32_t w,
-                       std::int32_t h)
+void Render::drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
     drawImage(image, x, y, 0, 0, w, h);
 }
@@ -560,8 +558,8 @@ void Render::drawPart(const lumo::core::Image& image, double dx1, double dy1, do
     cairo_pattern_set_filter(cairo_get_source(g.get()), static_cast<cairo_filter_t>(filter));
     // Images are drawn in paint mode whatever the compositing state: XOR applies to shapes and text.
     const double alpha = composite.xorMode ? 1.0 : static_cast<double>(composite.alpha);
-    const bool whole = std::min(sx1, sx2) <= 0.0 && std::min(sy1, sy2) <= 0.0 && std::max(sx1, sx2) >= w &&
-                       std::max(sy1, sy2) >= h;
+    const bool whole =
+        std::min(sx1, sx2) <= 0.0 && std::min(sy1, sy2) <= 0.0 && std::max(sx1, sx2) >= w && std::max(sy1, sy2) >= h;
     if (whole) {
         // The pattern ends at the image's edges: painting it covers exactly the destination.
         cairo_paint_with_alpha(g.get(), alpha);
@@ -724,8 +722,8 @@ void Render::restore(std::int32_t mask)
         throw lumo::core::IllegalStateException("restore without a save: " + std::to_string(mask));
     Saved& s = this->states[depth - 1];
     if (s.mask != states)
-        throw lumo::core::IllegalStateException("restore of " + std::to_string(mask) +
-                                                " does not match its save of " + std::to_string(s.mask));
+        throw lumo::core::IllegalStateException("restore of " + std::to_string(mask) + " does not match its save of " +
+                                                std::to_string(s.mask));
     --depth;
     if ((states & TRANSFORM) != 0) {
         kept = s.transform;
@@ -735,8 +733,8 @@ void Render::restore(std::int32_t mask)
         if (g != nullptr) {
             cairo_set_font_face(g.get(), s.face.get());
             cairo_matrix_t m;
-            cairo_matrix_init(&m, s.fontMatrix[0], s.fontMatrix[1], s.fontMatrix[2], s.fontMatrix[3],
-                              s.fontMatrix[4], s.fontMatrix[5]);
+            cairo_matrix_init(&m, s.fontMatrix[0], s.fontMatrix[1], s.fontMatrix[2], s.fontMatrix[3], s.fontMatrix[4],
+                              s.fontMatrix[5]);
             cairo_set_font_matrix(g.get(), &m);
         }
         s.face.reset();

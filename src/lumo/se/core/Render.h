@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace lumo::se::core {
 
 // The engine's drawing interface on a Cairo context over an ARGB32 image surface. Cairo's own save/restore
@@ -61,13 +60,12 @@ public:
     void drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y) override;
     void drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y, std::int32_t w,
                    std::int32_t h) override;
-    void drawImage(const lumo::core::Image& image, std::int32_t dx, std::int32_t dy, std::int32_t sx,
-                   std::int32_t sy, std::int32_t w, std::int32_t h) override;
+    void drawImage(const lumo::core::Image& image, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                   std::int32_t w, std::int32_t h) override;
     void drawImage(const lumo::core::Image& image, std::int32_t x, std::int32_t y,
                    const geom::Rectangle& part) override;
     void drawImage(const lumo::core::Image& image, std::int32_t dx1, std::int32_t dy1, std::int32_t dx2,
-                   std::int32_t dy2, std::int32_t sx1, std::int32_t sy1, std::int32_t sx2,
-                   std::int32_t sy2) override;
+                   std::int32_t dy2, std::int32_t sx1, std::int32_t sy1, std::int32_t sx2, std::int32_t sy2) override;
     void drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void drawPolygon(std::span<const geom::Point> polygon) override;
     void drawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
@@ -142,8 +140,7 @@ private:
     void finish(Mode mode);
     void xorPath(Mode mode);
     // False (and no path) when the ellipse is too large to be drawn through the transform.
-    bool arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle,
-                 bool pie);
+    bool arcPath(double x, double y, double w, double h, std::int32_t startAngle, std::int32_t arcAngle, bool pie);
     void polygonPath(std::span<const geom::Point> polygon, double offset);
     // The source rectangle (sx1, sy1)-(sx2, sy2) of the image onto the destination (dx1, dy1)-(dx2, dy2).
     void drawPart(const lumo::core::Image& image, double dx1, double dy1, double dx2, double dy2, double sx1,
@@ -156,7 +153,7 @@ private:
 
     CairoContext g;
     geom::AffineTransform kept;
-    bool degenerate = false; // kept cannot be inverted: nothing is drawn
+    bool degenerate = false;            // kept cannot be inverted: nothing is drawn
     mutable bool matrixPending = false; // the context's matrix lags behind kept
     std::int32_t color = -1;
     std::int32_t pcolor = -1;
@@ -167,7 +164,7 @@ private:
     Source source;
     bool clipped = false;
     ClipArea clipArea;
-    std::uint64_t clipVersion = 0; // names the clip's value, so restoring the value in place is free
+    std::uint64_t clipVersion = 0;  // names the clip's value, so restoring the value in place is free
     std::uint64_t clipVersions = 0; // the last version handed out
     std::vector<Saved> states;
     std::size_t depth = 0; // entries of states in use; the rest keep their storage for the next save

@@ -7,9 +7,7 @@
 
 namespace lumo::se::core {
 
-RenderImage::RenderImage(cairo_surface_t* src) : Image(src, true), render(std::make_shared<Render>())
-{
-}
+RenderImage::RenderImage(cairo_surface_t* src) : Image(src, true), render(std::make_shared<Render>()) {}
 
 RenderImage::~RenderImage() = default;
 

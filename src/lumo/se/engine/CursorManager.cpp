@@ -4,9 +4,7 @@
 
 namespace lumo::se::engine {
 
-CursorManager::CursorManager(std::shared_ptr<CursorHost> host) : host(std::move(host))
-{
-}
+CursorManager::CursorManager(std::shared_ptr<CursorHost> host) : host(std::move(host)) {}
 
 std::shared_ptr<CursorManager> CursorManager::Init(std::shared_ptr<CursorHost> host)
 {

@@ -16,8 +16,9 @@ public:
 
     std::shared_ptr<lumo::font::SystemFont> getSystemFont() override;
     // A failure of the description (a missing file or image, a malformed list) is a RuntimeException.
-    std::shared_ptr<lumo::font::SystemFont> getSystemFont(const std::shared_ptr<xml::Attributes>& attributes,
-                                                          const std::shared_ptr<lumo::engine::DataRes>& resources) override;
+    std::shared_ptr<lumo::font::SystemFont> getSystemFont(
+        const std::shared_ptr<xml::Attributes>& attributes,
+        const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 };
 
 } // namespace lumo::se::engine

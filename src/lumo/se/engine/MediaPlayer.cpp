@@ -45,8 +45,8 @@ std::atomic<std::int32_t> videoPriority{8};
 
 // The one synthesizer and the mixer it renders into.
 std::mutex synthLock;
-std::shared_ptr<Synthesizer> synth;    // under synthLock
-std::shared_ptr<Mixer> synthMixer;     // under synthLock
+std::shared_ptr<Synthesizer> synth; // under synthLock
+std::shared_ptr<Mixer> synthMixer;  // under synthLock
 
 bool endsWith(std::string_view text, std::string_view end)
 {
@@ -84,8 +84,7 @@ void dropSynthesizer()
 
 MediaPlayer::MediaPlayer(std::shared_ptr<lumo::engine::DataRes> resources)
     : lumo::engine::MediaPlayer(std::move(resources))
-{
-}
+{}
 
 MediaPlayer::~MediaPlayer()
 {
@@ -309,8 +308,8 @@ void MediaPlayer::meta(std::int32_t type, std::int32_t length)
 
 void MediaPlayer::controlChange(const se::media::midi::ShortMessage& message)
 {
-    const std::string raw = std::to_string(message.status) + " " + std::to_string(message.data1) + " " +
-                            std::to_string(message.data2);
+    const std::string raw =
+        std::to_string(message.status) + " " + std::to_string(message.data1) + " " + std::to_string(message.data2);
     core::Log::note(*this, "event:" + std::to_string(message.command()) + " : " + std::to_string(message.channel()) +
                                " st:" + std::to_string(message.status) + " msg:" + raw +
                                " data1:" + std::to_string(message.data1) + " data2:" + std::to_string(message.data2));

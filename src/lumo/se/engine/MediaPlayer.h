@@ -74,8 +74,8 @@ public:
     // MIDIUnavailableException when it cannot be made.
     static std::shared_ptr<media::midi::Synthesizer> synthesizer();
 
-    std::shared_ptr<lumo::engine::MediaPlayer> getPlayer(const std::shared_ptr<lumo::engine::DataRes>& resources)
-        override;
+    std::shared_ptr<lumo::engine::MediaPlayer> getPlayer(
+        const std::shared_ptr<lumo::engine::DataRes>& resources) override;
     // A new sound with this player as its listener; null when the resource is missing (or, for a sound file, has
     // no stream). A sound that cannot be made (data that no reader understands, no synthesizer for MIDI) is
     // logged as an error naming the file and gives null too.

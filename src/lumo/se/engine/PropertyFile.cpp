@@ -119,10 +119,18 @@ std::string unescape(std::string_view part, std::size_t line)
             break; // a lone backslash at the very end escapes nothing
         const char e = part[i++];
         switch (e) {
-        case 't': out.add('\t'); break;
-        case 'n': out.add('\n'); break;
-        case 'r': out.add('\r'); break;
-        case 'f': out.add('\f'); break;
+        case 't':
+            out.add('\t');
+            break;
+        case 'n':
+            out.add('\n');
+            break;
+        case 'r':
+            out.add('\r');
+            break;
+        case 'f':
+            out.add('\f');
+            break;
         case 'u': {
             char32_t unit = 0;
             std::size_t digits = 0;
@@ -143,7 +151,9 @@ std::string unescape(std::string_view part, std::size_t line)
             }
             break;
         }
-        default: out.add(static_cast<unsigned char>(e)); break;
+        default:
+            out.add(static_cast<unsigned char>(e));
+            break;
         }
     }
     return out.finish();
@@ -310,11 +320,21 @@ void PropertyFile::escape(std::string_view text, bool key, std::string& out)
     bool first = true;
     util::Utf8::forEachCodePoint(text, [&](char32_t c) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\f': out += "\\f"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         case '=':
         case ':':
         case '#':

@@ -346,8 +346,8 @@ std::optional<Storage::Bytes> Storage::readBytes(const std::string& section, con
         bytes = fromHEX(*text);
     } catch (const lumo::core::NumberFormatException&) {
         // A player edits the file: a value that is not hex reads as none stored.
-        Log::warning(this, "unreadable stored bytes ignored : section '" + section + "' key '" + key + "' : '" + *text +
-                               "'");
+        Log::warning(this,
+                     "unreadable stored bytes ignored : section '" + section + "' key '" + key + "' : '" + *text + "'");
         return std::nullopt;
     }
     return Bytes(bytes.begin(), bytes.end());

@@ -18,8 +18,7 @@ using util::Numeric;
 using util::Utf8;
 
 BitmapChunk::BitmapChunk(std::shared_ptr<SystemFont> systemFont)
-    : font(systemFont ? std::move(systemFont)
-                      : throw lumo::core::NullPointerException("an atlas needs a font")),
+    : font(systemFont ? std::move(systemFont) : throw lumo::core::NullPointerException("an atlas needs a font")),
       fheight(font->getHeight())
 {
     std::lock_guard guard(mutex);
@@ -139,8 +138,8 @@ std::int32_t BitmapChunk::getWidth(std::u32string_view text, std::int32_t from, 
     if (to <= from)
         return 0;
     if (from < 0 || static_cast<std::size_t>(to) > text.size())
-        throw lumo::core::IndexOutOfBoundsException("characters " + std::to_string(from) + ".." +
-                                                    std::to_string(to) + " of " + std::to_string(text.size()));
+        throw lumo::core::IndexOutOfBoundsException("characters " + std::to_string(from) + ".." + std::to_string(to) +
+                                                    " of " + std::to_string(text.size()));
     const std::int32_t gap = spacing();
     std::lock_guard guard(mutex);
     std::int32_t width = Numeric::wrapMul(to - from - 1, gap);

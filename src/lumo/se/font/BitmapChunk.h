@@ -52,8 +52,7 @@ public:
     // n characters, stopping at a character 0.
     std::int32_t draw(char32_t c, std::int32_t x, std::int32_t y, lumo::core::Render& render);
     void draw(std::string_view text, std::int32_t x, std::int32_t y, lumo::core::Render& render);
-    void draw(std::u32string_view chars, std::int32_t n, std::int32_t x, std::int32_t y,
-              lumo::core::Render& render);
+    void draw(std::u32string_view chars, std::int32_t n, std::int32_t x, std::int32_t y, lumo::core::Render& render);
 
     // The cell widths plus the spacing between characters; 0 for no characters.
     std::int32_t getWidth(char32_t c);

@@ -3,8 +3,8 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
 #include "lumo/engine/DataRes.h"
-#include "lumo/se/core/Pixels.h"
 #include "lumo/se/core/Handles.h"
+#include "lumo/se/core/Pixels.h"
 #include "lumo/se/core/Render.h"
 #include "lumo/se/font/FontName.h"
 #include "lumo/util/Numeric.h"
@@ -113,7 +113,8 @@ public:
         const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
             font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr, nullptr, nullptr);
         if (status != CAIRO_STATUS_SUCCESS)
-            throw lumo::core::IllegalStateException(std::string("text layout failed : ") + cairo_status_to_string(status));
+            throw lumo::core::IllegalStateException(std::string("text layout failed : ") +
+                                                    cairo_status_to_string(status));
     }
     ~GlyphRun() { cairo_glyph_free(glyphs); }
     GlyphRun(const GlyphRun&) = delete;
@@ -171,7 +172,8 @@ CairoScaledFont scaledFont(cairo_font_face_t* face, float size, bool antialias)
     CairoScaledFont font(cairo_scaled_font_create(face, &fontMatrix, &ctm, options.get()));
     const cairo_status_t status = cairo_scaled_font_status(font.get());
     if (status != CAIRO_STATUS_SUCCESS)
-        throw lumo::core::IllegalStateException(std::string("font creation failed : ") + cairo_status_to_string(status));
+        throw lumo::core::IllegalStateException(std::string("font creation failed : ") +
+                                                cairo_status_to_string(status));
     return font;
 }
 
@@ -206,7 +208,7 @@ std::vector<unsigned char> readAll(std::istream& in, const std::string& name)
         const auto got = static_cast<std::size_t>(in.gcount());
         if (static_cast<std::int64_t>(bytes.size() + got) > SystemFont::maxFileBytes)
             throw lumo::core::IllegalArgumentException("font file " + name + " is larger than " +
-                                                 std::to_string(SystemFont::maxFileBytes) + " bytes");
+                                                       std::to_string(SystemFont::maxFileBytes) + " bytes");
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     if (in.bad())
@@ -232,8 +234,7 @@ CairoFontFace faceFromBytes(std::vector<unsigned char> bytes)
     CairoFontFace face(cairo_ft_font_face_create_for_ft_face(ftFace, 0));
     if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    if (cairo_font_face_set_user_data(face.get(), &fileFaceKey, file.get(), releaseFileFace) !=
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(face.get(), &fileFaceKey, file.get(), releaseFileFace) != CAIRO_STATUS_SUCCESS) {
         face.reset(); // before the FreeType face it reads
         throw lumo::core::IllegalStateException("font face bookkeeping failed");
     }
@@ -246,7 +247,7 @@ CairoSurface newSurface(std::int32_t w, std::int32_t h)
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw lumo::core::IllegalArgumentException("cannot make a " + std::to_string(w) + " x " + std::to_string(h) +
-                                             " fill image");
+                                                   " fill image");
     return surface;
 }
 
@@ -480,9 +481,8 @@ void SystemFont::readMask(const xml::Attributes& a, const std::shared_ptr<lumo::
     for (std::int32_t y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (std::int32_t x = 0; x < w; ++x)
-            row[x] = se::core::Pixels::premultiply(
-                static_cast<std::uint32_t>(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                                  static_cast<std::size_t>(x)]));
+            row[x] = se::core::Pixels::premultiply(static_cast<std::uint32_t>(
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]));
     }
     cairo_surface_mark_dirty(copy.get());
     native->paint.texture = std::move(copy);
@@ -593,8 +593,7 @@ void SystemFont::draw(lumo::core::Render& r, std::int32_t x, std::int32_t y, std
     drawOn(r, x, y, untilNul(s, static_cast<std::int32_t>(std::min<std::size_t>(s.size(), INT32_MAX))));
 }
 
-void SystemFont::draw(lumo::core::Render& r, std::int32_t x, std::int32_t y, std::u32string_view s,
-                      std::int32_t count)
+void SystemFont::draw(lumo::core::Render& r, std::int32_t x, std::int32_t y, std::u32string_view s, std::int32_t count)
 {
     drawOn(r, x, y, untilNul(s, count));
 }

@@ -43,7 +43,8 @@ public:
     static constexpr std::int64_t maxFileBytes = 64 * 1024 * 1024;
 
     // Reads the description (init); a failure is a RuntimeException for the font registry.
-    SystemFont(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<lumo::engine::DataRes>& resources);
+    SystemFont(const std::shared_ptr<xml::Attributes>& attributes,
+               const std::shared_ptr<lumo::engine::DataRes>& resources);
     // Over a platform font (the font takes a reference of its own): its face and size, not bold, anti-aliased
     // measuring, an opaque white fill, no border and no shadow.
     explicit SystemFont(cairo_scaled_font_t* native);

@@ -10,14 +10,13 @@ namespace lumo::se::font {
 
 SystemFontBmpWrapper::SystemFontBmpWrapper(const std::shared_ptr<xml::Attributes>& attributes,
                                            const std::shared_ptr<lumo::engine::DataRes>& resources)
-    : font(std::make_shared<lumo::se::font::SystemFont>(attributes, resources)), bchunk(std::make_unique<BitmapChunk>(font))
-{
-}
+    : font(std::make_shared<lumo::se::font::SystemFont>(attributes, resources)),
+      bchunk(std::make_unique<BitmapChunk>(font))
+{}
 
 SystemFontBmpWrapper::SystemFontBmpWrapper(cairo_scaled_font_t* native)
     : font(std::make_shared<lumo::se::font::SystemFont>(native)), bchunk(std::make_unique<BitmapChunk>(font))
-{
-}
+{}
 
 SystemFontBmpWrapper::~SystemFontBmpWrapper() = default;
 

@@ -6,15 +6,9 @@ namespace lumo::se::media {
 
 AudioFormat::AudioFormat(Encoding encoding, float sampleRate, std::int32_t sampleSizeInBits, std::int32_t channels,
                          std::int32_t frameSize, float frameRate, bool bigEndian)
-    : encoding(encoding)
-    , sampleRate(sampleRate)
-    , sampleSizeInBits(sampleSizeInBits)
-    , channels(channels)
-    , frameSize(frameSize)
-    , frameRate(frameRate)
-    , bigEndian(bigEndian)
-{
-}
+    : encoding(encoding), sampleRate(sampleRate), sampleSizeInBits(sampleSizeInBits), channels(channels),
+      frameSize(frameSize), frameRate(frameRate), bigEndian(bigEndian)
+{}
 
 AudioFormat AudioFormat::pcm(float sampleRate, std::int32_t sampleSizeInBits, std::int32_t channels, bool bigEndian)
 {
@@ -58,12 +52,16 @@ std::string AudioFormat::toString() const
     static constexpr const char* names[] = {"PCM_SIGNED", "PCM_UNSIGNED", "PCM_FLOAT"};
     std::string text = names[static_cast<int>(encoding)];
     text += ' ';
-    text += sampleRate == NOT_SPECIFIED ? std::string("unknown sample rate") : util::FloatFormat::toString(sampleRate) + " Hz";
+    text += sampleRate == NOT_SPECIFIED ? std::string("unknown sample rate")
+                                        : util::FloatFormat::toString(sampleRate) + " Hz";
     text += ", " + std::to_string(sampleSizeInBits) + " bit, ";
-    text += channels == 1 ? std::string("mono") : channels == 2 ? std::string("stereo") : std::to_string(channels) + " channels";
+    text += channels == 1   ? std::string("mono")
+            : channels == 2 ? std::string("stereo")
+                            : std::to_string(channels) + " channels";
     text += ", " + std::to_string(frameSize) + " bytes/frame";
     if (frameRate != sampleRate)
-        text += ", " + (frameRate == NOT_SPECIFIED ? std::string("unknown") : util::FloatFormat::toString(frameRate)) + " frames/second";
+        text += ", " + (frameRate == NOT_SPECIFIED ? std::string("unknown") : util::FloatFormat::toString(frameRate)) +
+                " frames/second";
     if (sampleSizeInBits > 8)
         text += bigEndian ? ", big-endian" : ", little-endian";
     return text;

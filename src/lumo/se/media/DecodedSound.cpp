@@ -95,9 +95,7 @@ std::shared_ptr<OutputLine> DecodedSound::takeLine(const AudioFormat& format)
     return GetLine(format, BLOCK);
 }
 
-void DecodedSound::afterPlay(const std::shared_ptr<OutputLine>&, bool)
-{
-}
+void DecodedSound::afterPlay(const std::shared_ptr<OutputLine>&, bool) {}
 
 void DecodedSound::applyControls()
 {

@@ -9,29 +9,15 @@ namespace lumo::se::media {
 
 LineControl::LineControl(Type type, float minimum, float maximum, float neutral, float precision,
                          std::int32_t updatePeriod, std::string units)
-    : type(type)
-    , boolean(false)
-    , minimum(minimum)
-    , maximum(maximum)
-    , precision(precision)
-    , updatePeriod(updatePeriod)
-    , units(std::move(units))
-    , neutral(std::clamp(neutral, minimum, maximum))
-    , value(std::clamp(neutral, minimum, maximum))
-{
-}
+    : type(type), boolean(false), minimum(minimum), maximum(maximum), precision(precision), updatePeriod(updatePeriod),
+      units(std::move(units)), neutral(std::clamp(neutral, minimum, maximum)),
+      value(std::clamp(neutral, minimum, maximum))
+{}
 
 LineControl::LineControl(Type type)
-    : type(type)
-    , boolean(true)
-    , minimum(0.0f)
-    , maximum(1.0f)
-    , precision(-1.0f)
-    , updatePeriod(-1)
-    , neutral(0.0f)
-    , value(0.0f)
-{
-}
+    : type(type), boolean(true), minimum(0.0f), maximum(1.0f), precision(-1.0f), updatePeriod(-1), neutral(0.0f),
+      value(0.0f)
+{}
 
 const char* LineControl::name(Type type)
 {

@@ -17,11 +17,8 @@ public:
     LineInfo() = default;
     explicit LineInfo(std::optional<AudioFormat> format, std::int32_t minBufferSize = NOT_SPECIFIED,
                       std::int32_t maxBufferSize = NOT_SPECIFIED)
-        : format(std::move(format))
-        , minBufferSize(minBufferSize)
-        , maxBufferSize(maxBufferSize)
-    {
-    }
+        : format(std::move(format)), minBufferSize(minBufferSize), maxBufferSize(maxBufferSize)
+    {}
 
     std::optional<AudioFormat> format;
     std::int32_t minBufferSize = NOT_SPECIFIED;

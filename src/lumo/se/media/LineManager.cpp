@@ -73,8 +73,7 @@ void spawn(Body body)
 
 // --- Pool ---
 
-std::shared_ptr<OutputLine> LineManager::Pool::create(const std::optional<AudioFormat>& format,
-                                                      std::int32_t bufferSize)
+std::shared_ptr<OutputLine> LineManager::Pool::create(const std::optional<AudioFormat>& format, std::int32_t bufferSize)
 {
     Shared& s = shared();
     const std::shared_ptr<Mixer> output = Mixer::output();

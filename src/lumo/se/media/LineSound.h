@@ -30,8 +30,8 @@ public:
 
     using Media::LOOP_CONTINUOUSLY;
     static constexpr double LOG10 = 2.302585092994046; // ln 10
-    static const float GAIN_DB_MIN;                     // GainToDB(0) = -80 dB
-    static const float GAIN_DB_MAX;                     // GainToDB(1) = 20 log10(0.9) dB
+    static const float GAIN_DB_MIN;                    // GainToDB(0) = -80 dB
+    static const float GAIN_DB_MAX;                    // GainToDB(1) = 20 log10(0.9) dB
 
     // Linear volume to line gain: 20 log10(0.9 v), clamped to [-80, 0] dB. The 0.9 leaves headroom for the sum of
     // several sounds; the product is taken in single precision, the logarithm in double.

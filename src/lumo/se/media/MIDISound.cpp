@@ -35,8 +35,7 @@ std::shared_ptr<MIDISound> MIDISound::create(std::span<const std::uint8_t> bytes
 MIDISound::MIDISound(std::shared_ptr<midi::Sequencer> sequencer, std::shared_ptr<midi::Receiver> controls,
                      std::string name)
     : name(std::move(name)), controls(std::move(controls)), src(std::move(sequencer))
-{
-}
+{}
 
 MIDISound::~MIDISound()
 {

@@ -33,13 +33,11 @@ public:
     // MIDIUnavailableException without a synthesizer. name is what getSrc answers.
     static std::shared_ptr<MIDISound> create(std::span<const std::uint8_t> bytes,
                                              const std::shared_ptr<midi::Synthesizer>& synthesizer,
-                                             std::weak_ptr<lumo::media::IMediaListener> listener,
-                                             std::string name);
+                                             std::weak_ptr<lumo::media::IMediaListener> listener, std::string name);
 
     // Over an open sequencer with its sequence set; controls takes the channel-volume messages. create also
     // registers the sound as the sequencer's listener, which a constructor cannot do for a shared object.
-    MIDISound(std::shared_ptr<midi::Sequencer> sequencer, std::shared_ptr<midi::Receiver> controls,
-              std::string name);
+    MIDISound(std::shared_ptr<midi::Sequencer> sequencer, std::shared_ptr<midi::Receiver> controls, std::string name);
     // Logs "finalize.." and releases the sequencer.
     ~MIDISound() override;
 

@@ -39,11 +39,7 @@ struct Mixer::Device {
     }
 };
 
-Mixer::Mixer(std::string name, std::int32_t rate)
-    : mixerName(std::move(name))
-    , mixRate(rate)
-{
-}
+Mixer::Mixer(std::string name, std::int32_t rate) : mixerName(std::move(name)), mixRate(rate) {}
 
 Mixer::~Mixer()
 {
@@ -120,7 +116,8 @@ void Mixer::setOutput(std::shared_ptr<Mixer> mixer)
 std::shared_ptr<OutputLine> Mixer::getLine(const LineInfo& info)
 {
     if (info.format && !info.format->isPlayable() &&
-        !(info.format->sampleRate == AudioFormat::NOT_SPECIFIED || info.format->frameRate == AudioFormat::NOT_SPECIFIED))
+        !(info.format->sampleRate == AudioFormat::NOT_SPECIFIED ||
+          info.format->frameRate == AudioFormat::NOT_SPECIFIED))
         throw lumo::core::IllegalArgumentException("no output line plays " + info.format->toString());
     return std::make_shared<OutputLine>(weak_from_this(), info);
 }

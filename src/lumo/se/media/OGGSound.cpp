@@ -11,9 +11,7 @@ std::atomic<std::int32_t> priority{6};
 
 } // namespace
 
-OGGSound::OGGSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource) : rs(std::move(resource))
-{
-}
+OGGSound::OGGSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource) : rs(std::move(resource)) {}
 
 OGGSound::OGGSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource,
                    std::weak_ptr<lumo::media::IMediaListener> listener)

@@ -16,8 +16,7 @@ std::atomic<std::int32_t> priority{6};
 } // namespace
 
 OGGStreamSound::OGGStreamSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource) : is(std::move(resource))
-{
-}
+{}
 
 OGGStreamSound::OGGStreamSound(std::shared_ptr<lumo::engine::DataManager::Resource> resource,
                                std::weak_ptr<lumo::media::IMediaListener> listener)

@@ -48,8 +48,7 @@ std::string OGGVideo::Sync::toString() const
 
 OGGVideo::OGGVideo(std::shared_ptr<Resource> resource)
     : rs(std::move(resource)), img(std::make_shared<vogg::ImageBuffer>()), clock(vogg::Clock::system())
-{
-}
+{}
 
 OGGVideo::OGGVideo(std::shared_ptr<Resource> resource, std::weak_ptr<lumo::media::IMediaListener> listener)
     : OGGVideo(std::move(resource))
@@ -209,9 +208,8 @@ bool OGGVideo::feedBlock(Reader& reader)
             lumo::core::Log::debug(*this, "corrupted page");
             continue;
         }
-        const vogg::OggStream::Page page{
-            {reader.page.header, static_cast<std::size_t>(reader.page.header_len)},
-            {reader.page.body, static_cast<std::size_t>(reader.page.body_len)}};
+        const vogg::OggStream::Page page{{reader.page.header, static_cast<std::size_t>(reader.page.header_len)},
+                                         {reader.page.body, static_cast<std::size_t>(reader.page.body_len)}};
         const std::int32_t serial = vogg::OggStream::serialOf(page);
         auto at = std::lower_bound(streams.begin(), streams.end(), serial,
                                    [](const auto& entry, std::int32_t key) { return entry.first < key; });

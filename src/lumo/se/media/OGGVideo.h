@@ -37,14 +37,14 @@ public:
 
     // The media clock of one playback; times in ms.
     struct Sync {
-        std::int64_t time = 0;     // media time now
-        std::int64_t next = 0;     // the earliest due time of a waiting packet, -1 when none waits
-        std::int64_t wait = 0;     // how long the worker may sleep: next − time − avgtime
-        std::int64_t avgtime = 0;  // the streams' average decode times summed
+        std::int64_t time = 0;      // media time now
+        std::int64_t next = 0;      // the earliest due time of a waiting packet, -1 when none waits
+        std::int64_t wait = 0;      // how long the worker may sleep: next − time − avgtime
+        std::int64_t avgtime = 0;   // the streams' average decode times summed
         std::int64_t timeLast = -1; // wall clock of the last step; -1: the next step only records it
         std::int64_t keyLast = -1;  // the last clock position a stream imposed
-        bool empty = false;        // every stream served in the last pass had an empty queue
-        bool feed = false;         // more file data must be read
+        bool empty = false;         // every stream served in the last pass had an empty queue
+        bool feed = false;          // more file data must be read
 
         // "T:" time " W:" wait " Nxt:" next " Avg:" avgtime, then " EMPTY" and " FEED" when set.
         std::string toString() const;

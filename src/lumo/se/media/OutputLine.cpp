@@ -46,8 +46,9 @@ struct S24 {
     static constexpr std::size_t size = 3;
     static float read(const std::uint8_t* p)
     {
-        const std::uint32_t u = Big ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8)
-                                    : (std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8);
+        const std::uint32_t u =
+            Big ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8)
+                : (std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8);
         return static_cast<float>(static_cast<std::int32_t>(u)) / 2147483648.0f; // the top 24 bits, sign kept
     }
 };
@@ -137,23 +138,24 @@ AudioFormat standardFormat()
 
 // Pan and balance share one law: the far side fades linearly, the near side stays at full level, so the centre
 // is as loud as a line without the control.
-float leftLevel(float position) { return position > 0.0f ? 1.0f - position : 1.0f; }
-float rightLevel(float position) { return position < 0.0f ? 1.0f + position : 1.0f; }
+float leftLevel(float position)
+{
+    return position > 0.0f ? 1.0f - position : 1.0f;
+}
+float rightLevel(float position)
+{
+    return position < 0.0f ? 1.0f + position : 1.0f;
+}
 
 } // namespace
 
 OutputLine::OutputLine(std::weak_ptr<Mixer> mixer, LineInfo info)
-    : mixer(std::move(mixer))
-    , info(std::move(info))
-    , format(this->info.format ? *this->info.format : standardFormat())
-    , gain(LineControl::Type::MASTER_GAIN, GAIN_MIN_DB, GAIN_MAX_DB, 0.0f, 0.01f, 1000, "dB")
-    , pan(LineControl::Type::PAN, -1.0f, 1.0f, 0.0f, 1.0f / 64.0f, 1000, "")
-    , balance(LineControl::Type::BALANCE, -1.0f, 1.0f, 0.0f, 1.0f / 64.0f, 1000, "")
-    , mute(LineControl::Type::MUTE)
-    , sampleRate(LineControl::Type::SAMPLE_RATE, SAMPLE_RATE_MIN, SAMPLE_RATE_MAX, format.sampleRate, 1.0f, 1000,
-                 "FPS")
-{
-}
+    : mixer(std::move(mixer)), info(std::move(info)), format(this->info.format ? *this->info.format : standardFormat()),
+      gain(LineControl::Type::MASTER_GAIN, GAIN_MIN_DB, GAIN_MAX_DB, 0.0f, 0.01f, 1000, "dB"),
+      pan(LineControl::Type::PAN, -1.0f, 1.0f, 0.0f, 1.0f / 64.0f, 1000, ""),
+      balance(LineControl::Type::BALANCE, -1.0f, 1.0f, 0.0f, 1.0f / 64.0f, 1000, ""), mute(LineControl::Type::MUTE),
+      sampleRate(LineControl::Type::SAMPLE_RATE, SAMPLE_RATE_MIN, SAMPLE_RATE_MAX, format.sampleRate, 1.0f, 1000, "FPS")
+{}
 
 OutputLine::~OutputLine()
 {
@@ -222,7 +224,7 @@ void OutputLine::close()
     interruptions.fetch_add(1);
     wakeWaiters();
     if (auto owner = mixer.lock())
-        owner->detach(this); // after this the rendering thread no longer reads the ring
+        owner->detach(this);           // after this the rendering thread no longer reads the ring
     std::lock_guard writer(writeLock); // a writer woken above has left its copy
     ring.reset();
     capacity.store(0);

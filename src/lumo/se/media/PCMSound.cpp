@@ -1,6 +1,5 @@
 #include "lumo/se/media/PCMSound.h"
 
-
 namespace lumo::se::media {
 
 PCMSound::PCMSound(std::unique_ptr<PCMStream> stream, std::weak_ptr<lumo::media::IMediaListener> listener,

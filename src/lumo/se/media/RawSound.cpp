@@ -62,7 +62,7 @@ std::int64_t RawSound::getPos()
     if (!current || !f)
         return 0;
     return static_cast<std::int64_t>(static_cast<double>(current->getLongFramePosition()) * 1000.0 /
-                                      static_cast<double>(f->frameRate));
+                                     static_cast<double>(f->frameRate));
 }
 
 std::int64_t RawSound::getSegmentPos()

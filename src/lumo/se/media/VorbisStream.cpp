@@ -52,15 +52,24 @@ long tellBytes(void* source)
 std::string errorText(long code)
 {
     switch (code) {
-    case OV_EREAD: return "read error";
-    case OV_ENOTVORBIS: return "not Vorbis data";
-    case OV_EVERSION: return "Vorbis version mismatch";
-    case OV_EBADHEADER: return "invalid Vorbis header";
-    case OV_EFAULT: return "internal decoder fault";
-    case OV_EBADLINK: return "invalid stream section";
-    case OV_EINVAL: return "invalid argument";
-    case OV_ENOSEEK: return "stream not seekable";
-    default: return "error " + std::to_string(code);
+    case OV_EREAD:
+        return "read error";
+    case OV_ENOTVORBIS:
+        return "not Vorbis data";
+    case OV_EVERSION:
+        return "Vorbis version mismatch";
+    case OV_EBADHEADER:
+        return "invalid Vorbis header";
+    case OV_EFAULT:
+        return "internal decoder fault";
+    case OV_EBADLINK:
+        return "invalid stream section";
+    case OV_EINVAL:
+        return "invalid argument";
+    case OV_ENOSEEK:
+        return "stream not seekable";
+    default:
+        return "error " + std::to_string(code);
     }
 }
 

@@ -20,8 +20,7 @@ constexpr std::int32_t WHITE = static_cast<std::int32_t>(0xFFFFFFFF);
 
 } // namespace
 
-Loading::Loading(lumo::core::Render& g, std::int32_t width, std::int32_t height)
-    : g(g), width(width), height(height)
+Loading::Loading(lumo::core::Render& g, std::int32_t width, std::int32_t height) : g(g), width(width), height(height)
 {
     // The platform's own font; without a font service the bar is drawn without its text.
     if (const auto fonts = engine::FontManager::getInstance())

@@ -28,8 +28,7 @@ Burst::Burst(std::shared_ptr<VObject> object, std::int32_t hRange, std::int32_t 
 Burst::Burst(std::shared_ptr<VObject> object, std::pair<std::int32_t, std::int32_t> ranges, std::int32_t cols,
              std::int32_t rows)
     : Burst(std::move(object), ranges.first, ranges.second, cols, rows)
-{
-}
+{}
 
 void Burst::animate(float t)
 {
@@ -57,8 +56,7 @@ Burst::BurstVO::BurstVO(Burst&, const std::shared_ptr<VObject>& object, std::int
 Burst::BurstVO::BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, const geom::Point2D::Float& ranges,
                         std::int32_t cols, std::int32_t rows)
     : BurstVO(burst, object, Numeric::toInt(ranges.x), Numeric::toInt(ranges.y), cols, rows)
-{
-}
+{}
 
 namespace {
 

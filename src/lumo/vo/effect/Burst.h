@@ -57,8 +57,8 @@ public:
     BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, std::int32_t hRange, std::int32_t vRange,
             std::int32_t cols, std::int32_t rows);
     // The ranges as a floating-point pair, each saturated to a 32-bit integer.
-    BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, const geom::Point2D::Float& ranges,
-            std::int32_t cols, std::int32_t rows);
+    BurstVO(Burst& burst, const std::shared_ptr<VObject>& object, const geom::Point2D::Float& ranges, std::int32_t cols,
+            std::int32_t rows);
 
     // Cuts the source object's bounds into cols × rows pieces (columns outer, rows inner) with random
     // displacements: a range of 5 gives −2..2, a range of 4 gives −2..1.

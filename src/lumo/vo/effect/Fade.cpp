@@ -8,8 +8,7 @@ Fade::Fade(std::shared_ptr<VObject> object, float to) : Fade(object, required(ob
 
 Fade::Fade(std::shared_ptr<VObject> object, float from, float to)
     : Effect(std::move(object)), srcAlpha(from), dstAlpha(to), deltaAlpha(to - from)
-{
-}
+{}
 
 void Fade::animate(float t)
 {

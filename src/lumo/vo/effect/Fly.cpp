@@ -11,8 +11,7 @@ Fly::Fly(std::shared_ptr<VObject> object, const ZPoint& to) : Fly(object, requir
 
 Fly::Fly(std::shared_ptr<VObject> object, const ZPoint& from, const ZPoint& to)
     : Effect(std::move(object)), from(from), to(to)
-{
-}
+{}
 
 void Fly::animate(float t)
 {

@@ -28,8 +28,7 @@ void MovePath::animate(float t)
         const ZPoint& a = path[static_cast<std::size_t>(i)];
         const ZPoint& b = path[static_cast<std::size_t>(i) + 1];
         const float part = f - static_cast<float>(i);
-        src->move(Numeric::between(a.x, b.x, part), Numeric::between(a.y, b.y, part),
-                  Numeric::between(a.z, b.z, part));
+        src->move(Numeric::between(a.x, b.x, part), Numeric::between(a.y, b.y, part), Numeric::between(a.z, b.z, part));
     } else {
         const ZPoint& p = path[static_cast<std::size_t>(i)];
         src->move(p.x, p.y, p.z);

@@ -6,13 +6,11 @@ namespace lumo::vo::effect {
 
 Rotate::Rotate(std::shared_ptr<VObject> object, float angle)
     : Rotate(object, angle, required(object).getAlign().x, required(object).getAlign().y)
-{
-}
+{}
 
 Rotate::Rotate(std::shared_ptr<VObject> object, float angle, float ax, float ay)
     : Effect(std::move(object)), adelta(angle), anchor(ax, ay)
-{
-}
+{}
 
 void Rotate::animate(float t)
 {

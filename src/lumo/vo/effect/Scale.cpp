@@ -4,9 +4,7 @@
 
 namespace lumo::vo::effect {
 
-Scale::Scale(std::shared_ptr<VObject> object, float from, float to) : Scale(std::move(object), from, to, false, true)
-{
-}
+Scale::Scale(std::shared_ptr<VObject> object, float from, float to) : Scale(std::move(object), from, to, false, true) {}
 
 Scale::Scale(std::shared_ptr<VObject> object, float from, float to, bool dynamic, bool forward)
     : Effect(std::move(object))

@@ -23,12 +23,10 @@ std::int32_t takeWhole(float& accumulator)
 
 Shift::Shift(std::shared_ptr<VObject> object, std::int32_t dx, std::int32_t dy, std::int32_t dz)
     : Effect(std::move(object)), delta(dx, dy, dz)
-{
-}
+{}
 
 Shift::Shift(std::shared_ptr<VObject> object, const ZPoint& delta) : Shift(std::move(object), delta.x, delta.y, delta.z)
-{
-}
+{}
 
 void Shift::setDest(std::int32_t x, std::int32_t y, std::int32_t z)
 {

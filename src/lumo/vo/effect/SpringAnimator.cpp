@@ -12,8 +12,7 @@ using util::Numeric;
 
 SpringAnimator::SpringAnimator(std::shared_ptr<core::Animated> task, float k)
     : angle(static_cast<float>(static_cast<double>(k) * std::numbers::pi + std::numbers::pi / 2)), src(std::move(task))
-{
-}
+{}
 
 void SpringAnimator::animate(float t)
 {

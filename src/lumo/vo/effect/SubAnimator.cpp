@@ -4,8 +4,7 @@ namespace lumo::vo::effect {
 
 SubAnimator::SubAnimator(std::shared_ptr<core::Animated> task, float from, float to)
     : from(from), src(std::move(task)), to(to)
-{
-}
+{}
 
 void SubAnimator::animate(float t)
 {

@@ -33,8 +33,8 @@ protected:
         root->add("rootValue")->set(1.0f);
         task->add("taskValue")->set(2.0f);
         store("t", "saved", "3.0");
-        store("bag", "inBag", "5.0");   // an ancestor's sibling (the bag) stores it
-        store("t2", "inOther", "6.0");  // a sibling stores it
+        store("bag", "inBag", "5.0");  // an ancestor's sibling (the bag) stores it
+        store("t2", "inOther", "6.0"); // a sibling stores it
     }
 };
 
@@ -243,10 +243,10 @@ TEST_F(StatsStorageTest, SaveWritesTheShortestFormAndLoadReadsItBack)
     };
     constexpr float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"zero", 0.0f, "0.0"},       {"one", 1.0f, "1.0"},
-        {"half", 12.5f, "12.5"},     {"large", 1.0e7f, "1.0E7"},
+        {"zero", 0.0f, "0.0"},        {"one", 1.0f, "1.0"},
+        {"half", 12.5f, "12.5"},      {"large", 1.0e7f, "1.0E7"},
         {"small", 2.5e-4f, "2.5E-4"}, {"nan", std::numeric_limits<float>::quiet_NaN(), "NaN"},
-        {"inf", inf, "Infinity"},    {"minusInf", -inf, "-Infinity"},
+        {"inf", inf, "Infinity"},     {"minusInf", -inf, "-Infinity"},
     };
     for (const auto& c : cases)
         root->add(c.name)->set(c.number);

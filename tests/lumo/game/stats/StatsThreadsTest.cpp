@@ -22,7 +22,8 @@ TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
 {
     file("game.xml", R"(<stats><init storage="g" start="clock"/><values go="1" count="0"/>
                         <trigger name="tick" condition="go=1" inc="count"/></stats>)");
-    file("task.xml", R"(<stats><init storage="t"/><values item="1"/><trigger condition="item=1" set.item="2"/></stats>)");
+    file("task.xml",
+         R"(<stats><init storage="t"/><values item="1"/><trigger condition="item=1" set.item="2"/></stats>)");
     root->load("game.xml");
     std::shared_ptr<Stats> task = root->load("task.xml");
     const auto tick = root->get("tick");

@@ -67,9 +67,9 @@ TEST(Equation, ComparisonsAndNaN)
         bool less, equal, greater, nanValue, nanTarget;
     };
     const Case cases[] = {
-        {"=", false, true, false, false, false},  {"!=", true, false, true, true, true},
-        {">", false, false, true, false, false},  {">=", false, true, true, false, false},
-        {"<", true, false, false, false, false},  {"<=", true, true, false, false, false},
+        {"=", false, true, false, false, false}, {"!=", true, false, true, true, true},
+        {">", false, false, true, false, false}, {">=", false, true, true, false, false},
+        {"<", true, false, false, false, false}, {"<=", true, true, false, false, false},
     };
     for (const auto& c : cases) {
         const Equation* op = Equation::getEquation(c.symbol);

@@ -58,14 +58,12 @@ TEST_F(XMLStatsParserTest, TemplatesMergeUnderTheElementsOwnAttributes)
     const Case cases[] = {
         {"the template gives what the element lacks",
          R"(<ref.base condition="a=1" eventid="4"/><trigger.base eventid="5"/>)", "a=1", 5},
-        {"the element's own condition wins", R"(<ref.base condition="a=1"/><trigger.base condition="a=2"/>)",
-         "a=2", Trigger::noEvent},
-        {"template names in any letter case", R"(<ref.Base condition="a=1"/><trigger.BASE/>)", "a=1",
+        {"the element's own condition wins", R"(<ref.base condition="a=1"/><trigger.base condition="a=2"/>)", "a=2",
          Trigger::noEvent},
+        {"template names in any letter case", R"(<ref.Base condition="a=1"/><trigger.BASE/>)", "a=1", Trigger::noEvent},
         {"a missing template is skipped", R"(<trigger.none condition="a=3"/>)", "a=3", Trigger::noEvent},
         {"class names the kind", R"(<rule class="trigger" condition="a=4"/>)", "a=4", Trigger::noEvent},
-        {"class from a template", R"(<ref.rule class="trigger"/><rule condition="a=5"/>)", "a=5",
-         Trigger::noEvent},
+        {"class from a template", R"(<ref.rule class="trigger"/><rule condition="a=5"/>)", "a=5", Trigger::noEvent},
     };
     for (const auto& c : cases) {
         const auto node = std::make_shared<Stats>(handler, std::make_shared<engine::DataRes>());
@@ -183,15 +181,13 @@ TEST_F(XMLStatsParserTest, MalformedNumberStopsTheReadWithTheException)
     const char* bad[] = {
         R"(<values bad="x"/>)",
         R"(<values class="values"/>)", // "class" is read as a value like any other attribute
-        R"(<trigger condition="a>=x"/>)",
-        R"(<trigger condition="a=1" eventid="five"/>)",
-        R"(<init update.dt="1.5"/>)",
+        R"(<trigger condition="a>=x"/>)", R"(<trigger condition="a=1" eventid="five"/>)", R"(<init update.dt="1.5"/>)",
     };
     for (const char* element : bad) {
         const auto node = std::make_shared<Stats>(handler, res);
-        EXPECT_THROW(read(node, std::string(R"(<stats><values before="1"/>)") + element +
-                                    R"(<values after="1"/></stats>)"),
-                     core::NumberFormatException)
+        EXPECT_THROW(
+            read(node, std::string(R"(<stats><values before="1"/>)") + element + R"(<values after="1"/></stats>)"),
+            core::NumberFormatException)
             << element;
         EXPECT_EQ(node->get("before", -1.0f), 1.0f) << element;
         EXPECT_EQ(node->get("after", -1.0f), -1.0f) << element;

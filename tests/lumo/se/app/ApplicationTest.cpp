@@ -24,16 +24,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <iterator>
-#include <mutex>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,26 +87,66 @@ struct SettingsCase {
 
 const std::vector<SettingsCase> settingsCases = {
     {"nothing anywhere", {}, {}, {}, {{"w", std::nullopt}, {"debug", std::nullopt}}, false, false, false},
-    {"packaged file only", {{"w", "1024"}, {"title", "T"}}, {}, {}, {{"w", "1024"}, {"title", "T"}}, false, false,
+    {"packaged file only",
+     {{"w", "1024"}, {"title", "T"}},
+     {},
+     {},
+     {{"w", "1024"}, {"title", "T"}},
+     false,
+     false,
      false},
-    {"the command line overrides the packaged file", {{"w", "1024"}, {"h", "700"}}, {"w=640"}, {},
-     {{"w", "640"}, {"h", "700"}}, false, false, false},
-    {"the user's file overrides both", {{"w", "1024"}}, {"w=640"}, {{"w", "320"}}, {{"w", "320"}}, false, false,
+    {"the command line overrides the packaged file",
+     {{"w", "1024"}, {"h", "700"}},
+     {"w=640"},
+     {},
+     {{"w", "640"}, {"h", "700"}},
+     false,
+     false,
      false},
-    {"debug on the command line", {}, {"w=1024", "h=768", "debug=true"}, {},
-     {{"w", "1024"}, {"h", "768"}, {"debug", "true"}}, true, true, false},
-    {"debug in the packaged file, any letter case", {{"debug", "TRUE"}}, {}, {}, {{"debug", "TRUE"}}, true, true,
+    {"the user's file overrides both", {{"w", "1024"}}, {"w=640"}, {{"w", "320"}}, {{"w", "320"}}, false, false, false},
+    {"debug on the command line",
+     {},
+     {"w=1024", "h=768", "debug=true"},
+     {},
+     {{"w", "1024"}, {"h", "768"}, {"debug", "true"}},
+     true,
+     true,
+     false},
+    {"debug in the packaged file, any letter case",
+     {{"debug", "TRUE"}},
+     {},
+     {},
+     {{"debug", "TRUE"}},
+     true,
+     true,
      false},
     // Read before the user's file is merged: the mode stays off while the effective setting says true.
     {"debug in the user's file only", {}, {}, {{"debug", "true"}}, {{"debug", "true"}}, false, true, false},
-    {"the user's file cannot switch debug off", {}, {"debug=true"}, {{"debug", "false"}}, {{"debug", "false"}},
-     true, false, false},
-    {"log.to.file in the user's file only", {}, {}, {{"log.to.file", "true"}}, {{"log.to.file", "true"}}, false,
-     false, false},
-    {"log.to.file on the command line", {}, {"log.to.file=true"}, {}, {{"log.to.file", "true"}}, false, false,
-     true},
-    {"arguments: empty value, a second '=', no '=' at all", {}, {"k=", "a=b=c", "lonely"}, {},
-     {{"k", ""}, {"a", "b=c"}, {"lonely", std::nullopt}}, false, false, false},
+    {"the user's file cannot switch debug off",
+     {},
+     {"debug=true"},
+     {{"debug", "false"}},
+     {{"debug", "false"}},
+     true,
+     false,
+     false},
+    {"log.to.file in the user's file only",
+     {},
+     {},
+     {{"log.to.file", "true"}},
+     {{"log.to.file", "true"}},
+     false,
+     false,
+     false},
+    {"log.to.file on the command line", {}, {"log.to.file=true"}, {}, {{"log.to.file", "true"}}, false, false, true},
+    {"arguments: empty value, a second '=', no '=' at all",
+     {},
+     {"k=", "a=b=c", "lonely"},
+     {},
+     {{"k", ""}, {"a", "b=c"}, {"lonely", std::nullopt}},
+     false,
+     false,
+     false},
     {"a later argument replaces an earlier one", {}, {"w=1", "w=2"}, {}, {{"w", "2"}}, false, false, false},
 };
 
@@ -217,8 +257,7 @@ class TimedApplication : public Application {
 public:
     TimedApplication(FakeClock& fake, std::vector<std::int64_t> costs)
         : Application(Shell{}, fake.clock()), fake(fake), costs(std::move(costs))
-    {
-    }
+    {}
 
     std::vector<std::thread::id> drawThreads;
 
@@ -336,8 +375,8 @@ TEST_F(ApplicationLoop, CloseWithAnOncloseThatCannotBeMadeEndsTheRun)
         lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
         FakeClock fake;
         auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{5, 5});
-        ASSERT_TRUE(app->readSettings({std::string("onclose=") + c.onclose,
-                                       std::string("profile.dir=") + (c.ends ? "ends" : "goes.on")}));
+        ASSERT_TRUE(app->readSettings(
+            {std::string("onclose=") + c.onclose, std::string("profile.dir=") + (c.ends ? "ends" : "goes.on")}));
         LogCapture capture; // readSettings put the log on the standard output
         app->mainQueue().post([&app] { app->onClose(); });
         app->run();
@@ -613,16 +652,14 @@ TEST_F(ApplicationStartUpThreads, SettingsFileThatCannotBeWrittenStillSavesThePr
     EnvironmentVariable video{"SDL_VIDEODRIVER", "dummy"};
     fs::create_directories(home / "game/config.ini");
     const auto run = runProgram(
-        {"profile=Ann", "screen=EndsAtOnce", "fullscreen=false", "w=320", "h=240", "log.to.file=true"},
-        package.path());
+        {"profile=Ann", "screen=EndsAtOnce", "fullscreen=false", "w=320", "h=240", "log.to.file=true"}, package.path());
     EXPECT_EQ(run.code, 1);
     const auto player = TempFolder::read(home / "game/profile/416e6e");
     ASSERT_TRUE(player) << "the profile was not saved";
     EXPECT_NE(player->find("false"), std::string::npos) << *player; // the cursor switch, stored before the failure
     const auto logged = TempFolder::read(home / "game/log.txt");
     ASSERT_TRUE(logged);
-    EXPECT_NE(logged->find("cannot write " + (home.path() / "game/config.ini").string()), std::string::npos)
-        << *logged;
+    EXPECT_NE(logged->find("cannot write " + (home.path() / "game/config.ini").string()), std::string::npos) << *logged;
     EXPECT_NE(logged->find("STOP"), std::string::npos) << *logged;
 }
 
@@ -643,17 +680,20 @@ TEST_F(ApplicationStartUpThreads, FirstScreenThatCannotBeMadeEndsTheRunNamingSet
     const std::string outsideName = "../" + outside.filename().string();
     const FirstScreenCase cases[] = {
         {"no start screen", {}, "first screen not made: empty start screen, setting 'screen' not set"},
-        {"a missing screen file", {"screen=screens/missing.xml"},
+        {"a missing screen file",
+         {"screen=screens/missing.xml"},
          "setting 'screen' names the file 'screens/missing.xml', which cannot be read"},
-        {"a name that leaves the data folder", {"screen=" + outsideName},
-         "setting 'screen' names the file '../"},
+        {"a name that leaves the data folder", {"screen=" + outsideName}, "setting 'screen' names the file '../"},
         {"no such screen class", {"screen=NoSuchScreen"}, "setting 'screen' names no screen: 'NoSuchScreen'"},
-        {"a screen whose build fails", {"screen=FailsToBuild"},
+        {"a screen whose build fails",
+         {"screen=FailsToBuild"},
          "'FailsToBuild' (setting 'screen') failed while it was built"},
-        {"a missing splash file", {"screen=screens/start.xml", "splash=screens/nosplash.xml"},
+        {"a missing splash file",
+         {"screen=screens/start.xml", "splash=screens/nosplash.xml"},
          "setting 'splash' names the file 'screens/nosplash.xml'"},
         // The start screen was to come from the packaged file.
-        {"a packaged config.ini too large to read", {"oversized=true"},
+        {"a packaged config.ini too large to read",
+         {"oversized=true"},
          "setting 'screen' not set (config.ini could not be read)"},
     };
     Application::Shell shell;
@@ -783,9 +823,9 @@ TEST_F(ApplicationStartUpThreads, SlowBuildShowsTheLoadersProgressWhileItRuns)
     ASSERT_GE(during.size(), 3U) << "loading screen painted " << shown.size() << " times";
     EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
     EXPECT_GT(during.back(), during.front()) << "the progress never advanced on the screen";
-    EXPECT_TRUE(std::none_of(painters.begin(), painters.end(),
-                             [](std::thread::id id) { return id == std::this_thread::get_id(); }))
-        << "painted by the building thread";
+    EXPECT_TRUE(std::none_of(painters.begin(), painters.end(), [](std::thread::id id) {
+        return id == std::this_thread::get_id();
+    })) << "painted by the building thread";
     EXPECT_FALSE(watched->visible());
     EXPECT_FALSE(app->visibleLoading().screen);
 

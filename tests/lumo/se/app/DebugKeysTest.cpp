@@ -67,7 +67,7 @@ TEST_F(DebugKeysReload, F5ReloadsTheTopScreenOnTheMainThreadAndAFailureEndsOnlyI
     host.debug = true;
     Screens screens(host);
     const event::KeyEvent f5(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, event::VK_F5, event::KeyEvent::CHAR_UNDEFINED,
-                            event::KeyEvent::KEY_LOCATION_STANDARD);
+                             event::KeyEvent::KEY_LOCATION_STANDARD);
 
     EXPECT_FALSE(DebugKeys::process(host, screens, f5));
     EXPECT_TRUE(journal->take().empty()); // nothing where the key was seen
@@ -86,8 +86,8 @@ TEST(DebugKeys, F10IsKeptFromTheWindowSystemInEveryMode)
 {
     test::FakeHost host;
     Screens screens(host);
-    const event::KeyEvent f10(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, event::VK_F10, event::KeyEvent::CHAR_UNDEFINED,
-                             event::KeyEvent::KEY_LOCATION_STANDARD);
+    const event::KeyEvent f10(nullptr, event::KeyEvent::KEY_PRESSED, 0, 0, event::VK_F10,
+                              event::KeyEvent::CHAR_UNDEFINED, event::KeyEvent::KEY_LOCATION_STANDARD);
     EXPECT_TRUE(DebugKeys::process(host, screens, f10));
     EXPECT_TRUE(host.queue.empty()); // debug off: no action
 }

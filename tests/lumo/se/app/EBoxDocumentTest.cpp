@@ -55,9 +55,11 @@ struct RemoveCase {
 
 const RemoveCase removeCases[] = {
     {"abcdef", 1, 2, "adef", 2},
-    {"abc", 2, 9, "ab", 1},                               // clamped to the end
-    {"abc", -3, 1, "bc", 1},                              // clamped to the start
-    {"a\xC3\xA4\xE2\x82\xAC" "b", 1, 2, "ab", 2},          // characters, not bytes
+    {"abc", 2, 9, "ab", 1},  // clamped to the end
+    {"abc", -3, 1, "bc", 1}, // clamped to the start
+    {"a\xC3\xA4\xE2\x82\xAC"
+     "b",
+     1, 2, "ab", 2}, // characters, not bytes
     {"abc", 3, 1, "abc", 0},
 };
 

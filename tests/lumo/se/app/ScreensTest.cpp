@@ -122,8 +122,7 @@ class Picture {
 public:
     Picture(std::int32_t w, std::int32_t h)
         : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), g(cairo_create(surface))
-    {
-    }
+    {}
     ~Picture()
     {
         cairo_destroy(g);
@@ -161,13 +160,13 @@ TEST_F(ScreensTest, PaintComposesBarsPictureAndCursor)
 
     Picture picture(1280, 720);
     screens.paint(picture.g);
-    EXPECT_EQ(picture.at(10, 360), RED);        // left bar
+    EXPECT_EQ(picture.at(10, 360), RED); // left bar
     EXPECT_EQ(picture.at(159, 700), RED);
-    EXPECT_EQ(picture.at(1125, 10), RED);       // right bar
-    EXPECT_EQ(picture.at(165, 5), BLUE);        // logical (4, 4), scaled by 1.2
+    EXPECT_EQ(picture.at(1125, 10), RED); // right bar
+    EXPECT_EQ(picture.at(165, 5), BLUE);  // logical (4, 4), scaled by 1.2
     EXPECT_EQ(picture.at(170, 10), BLUE);
-    EXPECT_EQ(picture.at(175, 5), BLACK);       // past logical 10: nothing drawn there
-    EXPECT_EQ(picture.at(1001, 101), GREEN);    // the cursor, unscaled at the mouse
+    EXPECT_EQ(picture.at(175, 5), BLACK);    // past logical 10: nothing drawn there
+    EXPECT_EQ(picture.at(1001, 101), GREEN); // the cursor, unscaled at the mouse
     EXPECT_EQ(picture.at(1003, 103), GREEN);
     EXPECT_EQ(picture.at(1005, 101), BLACK);
 
@@ -316,10 +315,10 @@ TEST_F(ScreensWithAScreen, TheBackBufferIsScaledIntoThePictureAndLeftAloneWhileL
     ASSERT_TRUE(screens.redraw(false));
     Picture picture(1280, 720);
     screens.paint(picture.g);
-    EXPECT_EQ(picture.at(165, 5), GREEN);  // logical (4, 4)
-    EXPECT_EQ(picture.at(169, 9), GREEN);  // logical (7.5, 7.5); the edge itself is smoothed by the scaling
-    EXPECT_EQ(picture.at(175, 5), BLACK);  // cleared back buffer over black
-    EXPECT_EQ(picture.at(100, 5), BLACK);  // the bar
+    EXPECT_EQ(picture.at(165, 5), GREEN); // logical (4, 4)
+    EXPECT_EQ(picture.at(169, 9), GREEN); // logical (7.5, 7.5); the edge itself is smoothed by the scaling
+    EXPECT_EQ(picture.at(175, 5), BLACK); // cleared back buffer over black
+    EXPECT_EQ(picture.at(100, 5), BLACK); // the bar
 
     // While the loading screen is painted, the screens are not drawn into the back buffer.
     auto loading = std::make_shared<BlueCorner>();

@@ -26,8 +26,7 @@ public:
     Target(int w, int h)
         : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer(surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr)
-    {
-    }
+    {}
     ~Target()
     {
         if (renderer != nullptr)
@@ -81,10 +80,10 @@ TEST_F(TexturePresenterTest, TheRendererScalesThePictureAndBlendsTheCursor)
 
     TexturePresenter presenter(target.renderer);
     screens.present(presenter);
-    EXPECT_EQ(target.at(10, 360), RED);     // left bar
-    EXPECT_EQ(target.at(1270, 360), RED);   // right bar
-    EXPECT_EQ(target.at(220, 100), GREEN);  // logical (50, 83), scaled by 1.2 from (160, 0)
-    EXPECT_EQ(target.at(300, 100), BLACK);  // logical (117, 83): past the rectangle
+    EXPECT_EQ(target.at(10, 360), RED);    // left bar
+    EXPECT_EQ(target.at(1270, 360), RED);  // right bar
+    EXPECT_EQ(target.at(220, 100), GREEN); // logical (50, 83), scaled by 1.2 from (160, 0)
+    EXPECT_EQ(target.at(300, 100), BLACK); // logical (117, 83): past the rectangle
     EXPECT_TRUE(near(target.at(201, 21), 0xFF80FF80U)) << std::hex << target.at(201, 21); // white over green
     EXPECT_EQ(target.at(205, 21), GREEN);
 

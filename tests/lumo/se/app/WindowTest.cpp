@@ -19,14 +19,14 @@ namespace lumo::se::app {
 namespace {
 
 using event::Events;
+using event::KeyEvent;
+using event::MouseEvent;
 using event::VK_A;
 using event::VK_CONTROL;
 using event::VK_ENTER;
 using event::VK_F;
 using event::VK_TAB;
 using event::VK_UNDEFINED;
-using event::KeyEvent;
-using event::MouseEvent;
 
 SDL_Event button(bool down, int x, int y, Uint8 which, Uint8 clicks)
 {
@@ -168,11 +168,14 @@ TEST_F(WindowTest, MouseButtonsInLogicalCoordinates)
          {button(true, 160, 0, SDL_BUTTON_LEFT, 1), motion(640, 360, SDL_BUTTON_LMASK),
           button(false, 640, 360, SDL_BUTTON_LEFT, 1)},
          {{501, 0, 0, 1, 1, 0x10}, {506, 400, 300, 0, 0, 0x10}, {502, 400, 300, 1, 1, 0x10}}},
-        {"double click", {button(true, 640, 360, SDL_BUTTON_LEFT, 2), button(false, 640, 360, SDL_BUTTON_LEFT, 2)},
+        {"double click",
+         {button(true, 640, 360, SDL_BUTTON_LEFT, 2), button(false, 640, 360, SDL_BUTTON_LEFT, 2)},
          {{501, 400, 300, 2, 1, 0x10}, {502, 400, 300, 2, 1, 0x10}, {500, 400, 300, 2, 1, 0x10}}},
-        {"right button", {button(true, 640, 360, SDL_BUTTON_RIGHT, 1), button(false, 640, 360, SDL_BUTTON_RIGHT, 1)},
+        {"right button",
+         {button(true, 640, 360, SDL_BUTTON_RIGHT, 1), button(false, 640, 360, SDL_BUTTON_RIGHT, 1)},
          {{501, 400, 300, 1, 3, 0x04}, {502, 400, 300, 1, 3, 0x04}, {500, 400, 300, 1, 3, 0x04}}},
-        {"a release without its press is no click", {button(false, 640, 360, SDL_BUTTON_MIDDLE, 1)},
+        {"a release without its press is no click",
+         {button(false, 640, 360, SDL_BUTTON_MIDDLE, 1)},
          {{502, 400, 300, 1, 2, 0x08}}},
         {"plain moves wait for the frame", {motion(10, 10, 0), motion(20, 20, 0)}, {}},
     };
@@ -224,18 +227,20 @@ TEST_F(WindowTest, KeysAndTypedText)
         {"Enter types its control character",
          {key(true, SDLK_RETURN, KMOD_NONE), key(false, SDLK_RETURN, KMOD_NONE)},
          {{401, VK_ENTER, u'\n', 1, 0}, {400, VK_UNDEFINED, u'\n', 0, 0}, {402, VK_ENTER, u'\n', 1, 0}}},
-        {"Tab reaches the engine", {key(true, SDLK_TAB, KMOD_LSHIFT)},
+        {"Tab reaches the engine",
+         {key(true, SDLK_TAB, KMOD_LSHIFT)},
          {{401, VK_TAB, u'\t', 1, 0x01}, {400, VK_UNDEFINED, u'\t', 0, 0x01}}},
         {"right control", {key(true, SDLK_RCTRL, KMOD_RCTRL)}, {{401, VK_CONTROL, 0xFFFF, 3, 0x02}}},
-        {"text beyond one unit", {text("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
+        {"text beyond one unit",
+         {text("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
          {{400, VK_UNDEFINED, 0xE9, 0, 0},
           {400, VK_UNDEFINED, 0x20AC, 0, 0},
           {400, VK_UNDEFINED, 0xD83D, 0, 0},
           {400, VK_UNDEFINED, 0xDE00, 0, 0}}},
         {"Ctrl+F: the press is queued, the release toggles full screen",
-         {key(true, SDLK_f, KMOD_LCTRL), key(false, SDLK_f, KMOD_LCTRL)}, {{401, VK_F, u'f', 1, 0x02}}},
-        {"Ctrl+Shift+F toggles nothing", {key(false, SDLK_f, KMOD_LCTRL | KMOD_LSHIFT)},
-         {{402, VK_F, u'F', 1, 0x03}}},
+         {key(true, SDLK_f, KMOD_LCTRL), key(false, SDLK_f, KMOD_LCTRL)},
+         {{401, VK_F, u'f', 1, 0x02}}},
+        {"Ctrl+Shift+F toggles nothing", {key(false, SDLK_f, KMOD_LCTRL | KMOD_LSHIFT)}, {{402, VK_F, u'F', 1, 0x03}}},
     };
     for (const auto& script : scripts) {
         for (const auto& e : script.events)
@@ -298,10 +303,10 @@ TEST_F(WindowTest, LayoutForAModeOrACentredWindow)
 
 struct SizeCase {
     const char* what;
-    std::int32_t w, h;      // the size the window system gave
-    std::int32_t dx, dy;    // the letterbox bars
-    std::int32_t x, y;      // a press there, in window pixels
-    std::int32_t lx, ly;    // reaches the engine here
+    std::int32_t w, h;   // the size the window system gave
+    std::int32_t dx, dy; // the letterbox bars
+    std::int32_t x, y;   // a press there, in window pixels
+    std::int32_t lx, ly; // reaches the engine here
 };
 
 // Full screen without a window manager: the window keeps another size than the 1280 × 720 mode asked for. The

@@ -21,7 +21,9 @@ struct RefCase {
 unsigned afterSurfaceOwner(cairo_surface_t* target)
 {
     cairo_surface_reference(target);
-    { const CairoSurface owner(target); }
+    {
+        const CairoSurface owner(target);
+    }
     return cairo_surface_get_reference_count(target);
 }
 
@@ -29,7 +31,9 @@ unsigned afterContextOwner(cairo_surface_t* target)
 {
     cairo_t* g = cairo_create(target);
     cairo_reference(g);
-    { const CairoContext owner(g); }
+    {
+        const CairoContext owner(g);
+    }
     const unsigned count = cairo_get_reference_count(g);
     const CairoContext last(g);
     return count;
@@ -39,7 +43,9 @@ unsigned afterPatternOwner(cairo_surface_t* target)
 {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(target);
     cairo_pattern_reference(pattern);
-    { const CairoPattern owner(pattern); }
+    {
+        const CairoPattern owner(pattern);
+    }
     const unsigned count = cairo_pattern_get_reference_count(pattern);
     const CairoPattern last(pattern);
     return count;
@@ -47,10 +53,11 @@ unsigned afterPatternOwner(cairo_surface_t* target)
 
 unsigned afterFontFaceOwner(cairo_surface_t*)
 {
-    cairo_font_face_t* face =
-        cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_font_face_reference(face);
-    { const CairoFontFace owner(face); }
+    {
+        const CairoFontFace owner(face);
+    }
     const unsigned count = cairo_font_face_get_reference_count(face);
     const CairoFontFace last(face);
     return count;

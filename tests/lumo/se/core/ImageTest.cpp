@@ -152,7 +152,7 @@ struct RectCase {
 
 // The image is 3 × 2.
 constexpr RectCase outside[] = {
-    {-1, 0, 1, 1}, {0, -1, 1, 1}, {3, 0, 1, 1}, {0, 2, 1, 1}, {2, 0, 2, 1},
+    {-1, 0, 1, 1}, {0, -1, 1, 1}, {3, 0, 1, 1},  {0, 2, 1, 1},          {2, 0, 2, 1},
     {0, 1, 1, 2},  {0, 0, -1, 1}, {0, 0, 1, -1}, {2147483647, 0, 1, 1}, {1, 0, 2147483647, 1},
 };
 
@@ -181,9 +181,8 @@ struct ArrayCase {
 
 // Reading the 2 × 2 rectangle at (1, 0) into arrays: rows go to offset + row·scan.
 constexpr ArrayCase arrayCases[] = {
-    {4, 0, 2, true},   {3, 0, 2, false}, // one value short
-    {9, 5, 2, true},   {8, 5, 2, false}, {6, -1, 2, false},
-    {6, 3, -3, true},  // rows written bottom up
+    {4, 0, 2, true},   {3, 0, 2, false},                                       // one value short
+    {9, 5, 2, true},   {8, 5, 2, false},  {6, -1, 2, false}, {6, 3, -3, true}, // rows written bottom up
     {4, 3, -3, false}, {6, 1, -3, false},
 };
 
@@ -277,8 +276,8 @@ TEST(Image, DrawBlendsSourceOver)
     auto image = filled(3, 3, 0xFFFFFFFF);
     image->draw(*buffer(2, 1, {0x80000000, 0xFF00FF00}), 2, 1); // the right half falls outside
     EXPECT_EQ(at(*image, 2, 1), 0xFF7F7F7Fu);
-    EXPECT_EQ(all(*image), (Pixels{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF7F7F7F,
-                                   0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}));
+    EXPECT_EQ(all(*image), (Pixels{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF,
+                                   0xFFFFFFFF, 0xFFFFFFFF}));
 
     // onto a transparent image the drawn pixels arrive unchanged, and transparent ones leave it alone
     auto empty = Image::CreateImage(3, 2);
@@ -349,7 +348,7 @@ TEST(Image, SmallMaskIsTiledFromTheCorner)
             else
                 ASSERT_EQ(p, 0xFF336699u) << x << "," << y;
         }
-    const std::vector<std::pair<int, int>> expected = {{0, 0},  {10, 0},  {20, 0},  {0, 10}, {10, 10},
+    const std::vector<std::pair<int, int>> expected = {{0, 0},   {10, 0}, {20, 0},  {0, 10}, {10, 10},
                                                        {20, 10}, {0, 20}, {10, 20}, {20, 20}};
     EXPECT_EQ(cleared, expected);
 }

@@ -21,8 +21,8 @@ inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expec
         const int a = static_cast<int>(actual >> shift & 0xFF);
         const int e = static_cast<int>(expected >> shift & 0xFF);
         if (a - e > tolerance || e - a > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not within " << std::dec
-                                                 << tolerance << " of " << std::hex << expected;
+            return ::testing::AssertionFailure() << std::hex << actual << " is not within " << std::dec << tolerance
+                                                 << " of " << std::hex << expected;
     }
     return ::testing::AssertionSuccess();
 }

@@ -149,9 +149,9 @@ TEST(RenderSaveRestore, ClipAndTransformComeBackOnlyWhenTheirMaskSaysSo)
         EXPECT_EQ(bounds.toString(), Rectangle(4, 4, 4, 4).toString());
         c.r.setColor(argb(RED));
         c.r.fillRect(0, 0, 12, 12);
-        EXPECT_EQ(c.coverage(), (Map{"............", "............", "............", "............",
-                                     "....####....", "....####....", "....####....", "....####....",
-                                     "............", "............", "............", "............"}));
+        EXPECT_EQ(c.coverage(), (Map{"............", "............", "............", "............", "....####....",
+                                     "....####....", "....####....", "....####....", "............", "............",
+                                     "............", "............"}));
     }
 }
 
@@ -415,8 +415,8 @@ TEST(RenderAlpha, AppliesToImagesAndPaintsToo)
 
 TEST(RenderAlpha, OutsideTheUnitRangeFails)
 {
-    for (const float bad : {-0.01F, 1.01F, std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {-0.01F, 1.01F, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         Canvas c(1, 1);
         c.r.setAlpha(0.5F);
         EXPECT_THROW(c.r.setAlpha(bad), IllegalArgumentException) << bad;
@@ -446,12 +446,12 @@ TEST(RenderXor, FlipsTheColourBitsOfCoveredPixels)
         int tolerance;
     };
     const Case cases[] = {
-        {WHITE, RED, 0},         // the XOR colour becomes the colour
-        {RED, WHITE, 0},         // and back
+        {WHITE, RED, 0}, // the XOR colour becomes the colour
+        {RED, WHITE, 0}, // and back
         {BLUE, GREEN, 0},
         {0xFF123456, 0xFF12CBA9, 0},
         {0x80FFFFFF, 0x80FF0000, 1}, // straight colour flipped, alpha kept
-        {0, 0, 0},               // nothing to flip where nothing is
+        {0, 0, 0},                   // nothing to flip where nothing is
     };
     Canvas c(static_cast<std::int32_t>(std::size(cases)), 2);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -664,8 +664,8 @@ TEST(RenderShapes, RectangleOutlinesCoverTheirEdgePixels)
         Canvas c(8, 6);
         c.r.setColor(argb(BLACK));
         c.r.drawRect(k.rect.x, k.rect.y, k.rect.width, k.rect.height);
-        EXPECT_EQ(c.coverage(), k.expected) << k.rect.x << "," << k.rect.y << " " << k.rect.width << "x"
-                                            << k.rect.height;
+        EXPECT_EQ(c.coverage(), k.expected)
+            << k.rect.x << "," << k.rect.y << " " << k.rect.width << "x" << k.rect.height;
     }
     // A translation moves the outline by whole pixels.
     Canvas c(8, 6);
@@ -773,15 +773,17 @@ TEST(RenderImages, CropFormsDrawAPartUnscaled)
     struct Case {
         const char* name;
         std::function<void(Render&)> draw;
-        Rectangle dest;    // where pixels land
+        Rectangle dest;     // where pixels land
         Point sourceCorner; // which image pixel lands at dest's corner
     };
     const Case cases[] = {
         {"whole", [&](Render& r) { r.drawImage(*image, 1, 2); }, {1, 2, 4, 4}, {0, 0}},
         {"top left part", [&](Render& r) { r.drawImage(*image, 1, 2, 2, 3); }, {1, 2, 2, 3}, {0, 0}},
         {"part", [&](Render& r) { r.drawImage(*image, 5, 0, 1, 2, 3, 2); }, {5, 0, 3, 2}, {1, 2}},
-        {"part as rectangle", [&](Render& r) { r.drawImage(*image, 5, 0, Rectangle(1, 2, 3, 2)); },
-         {5, 0, 3, 2}, {1, 2}},
+        {"part as rectangle",
+         [&](Render& r) { r.drawImage(*image, 5, 0, Rectangle(1, 2, 3, 2)); },
+         {5, 0, 3, 2},
+         {1, 2}},
         {"part past the image", [&](Render& r) { r.drawImage(*image, 0, 0, 2, 2, 4, 4); }, {0, 0, 2, 2}, {2, 2}},
     };
     for (const Case& k : cases) {
@@ -789,8 +791,8 @@ TEST(RenderImages, CropFormsDrawAPartUnscaled)
         k.draw(c.r);
         for (std::int32_t y = 0; y < 8; ++y) {
             for (std::int32_t x = 0; x < 8; ++x) {
-                const bool in = x >= k.dest.x && x < k.dest.x + k.dest.width && y >= k.dest.y &&
-                                y < k.dest.y + k.dest.height;
+                const bool in =
+                    x >= k.dest.x && x < k.dest.x + k.dest.width && y >= k.dest.y && y < k.dest.y + k.dest.height;
                 const auto sx = static_cast<std::uint32_t>(x - k.dest.x + k.sourceCorner.x);
                 const auto sy = static_cast<std::uint32_t>(y - k.dest.y + k.sourceCorner.y);
                 EXPECT_EQ(c.at(x, y), in ? (0xFF000000 | sx << 4 | sy) : 0U) << k.name << " " << x << "," << y;
@@ -885,12 +887,24 @@ TEST(RenderText, CharacterFormsDrawTheSameAsTheirString)
     const Case cases[] = {
         {"up to the NUL", [&](Render& r) { r.drawChars(withNul, 2, 12); }, "abc"},
         {"no NUL", [](Render& r) { r.drawChars("abc", 2, 12); }, "abc"},
-        {"first code points", [](Render& r) { r.drawChars("A\xC3\xA9\xE2\x82\xAC" "B", 3, 2, 12); },
+        {"first code points",
+         [](Render& r) {
+             r.drawChars("A\xC3\xA9\xE2\x82\xAC"
+                         "B",
+                         3, 2, 12);
+         },
          "A\xC3\xA9\xE2\x82\xAC"},
         {"count past the end", [](Render& r) { r.drawChars("Ab", 9, 2, 12); }, "Ab"},
         {"one character", [](Render& r) { r.drawChar(U'\u00E9', 2, 12); }, "\xC3\xA9"},
         {"string stops at NUL", [&](Render& r) { r.drawString(withNul, 2, 12); }, "abc"},
-        {"malformed byte", [](Render& r) { r.drawString("a\xFF" "b", 2, 12); }, "a\xEF\xBF\xBD" "b"},
+        {"malformed byte",
+         [](Render& r) {
+             r.drawString("a\xFF"
+                          "b",
+                          2, 12);
+         },
+         "a\xEF\xBF\xBD"
+         "b"},
     };
     for (const Case& k : cases) {
         Canvas drawn(48, 16);

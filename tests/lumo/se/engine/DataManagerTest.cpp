@@ -79,8 +79,13 @@ TEST_F(DataManagerTest, PackagedResourcesComeBeforeTheWorkingDirectory)
 TEST_F(DataManagerTest, NamesNeverLeaveTheirRoots)
 {
     const std::vector<std::string> refused = {
-        (root / "outside.txt").string(), "../outside.txt", "screens/../../outside.txt", "a/b/../../../outside.txt",
-        "", ".", std::string("only.txt\0/../../outside.txt", 27),
+        (root / "outside.txt").string(),
+        "../outside.txt",
+        "screens/../../outside.txt",
+        "a/b/../../../outside.txt",
+        "",
+        ".",
+        std::string("only.txt\0/../../outside.txt", 27),
     };
     for (const std::string& name : refused) {
         LogCapture log;
@@ -172,8 +177,7 @@ pid_t holder(const std::string& dir, bool& taken)
         char result = 'x';
         try {
             result = DataManager::CreateLock(dir) ? 't' : 'f';
-        } catch (...) {
-        }
+        } catch (...) {}
         if (write(report[1], &result, 1) != 1)
             _exit(2);
         while (true)
@@ -195,8 +199,7 @@ int tryLock(const std::string& dir)
         int code = 2;
         try {
             code = DataManager::CreateLock(dir) ? 0 : 1;
-        } catch (...) {
-        }
+        } catch (...) {}
         _exit(code);
     }
     int status = 0;

@@ -109,10 +109,7 @@ protected:
         lumo::event::Events::getList().clear();
     }
 
-    std::shared_ptr<MediaPlayer> newPlayer()
-    {
-        return std::make_shared<MediaPlayer>(std::make_shared<DataRes>());
-    }
+    std::shared_ptr<MediaPlayer> newPlayer() { return std::make_shared<MediaPlayer>(std::make_shared<DataRes>()); }
 
     lumo::test::LogCapture log;
     SoundRig rig;
@@ -127,10 +124,13 @@ protected:
 TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
 {
     enum class Made { PCM, OGG, MIDI, NONE };
-    struct Case { const char* name; Made made; };
+    struct Case {
+        const char* name;
+        Made made;
+    };
     const Case cases[] = {
-        {"sfx/beep.wav", Made::PCM},     {"music/theme.ogg", Made::OGG}, {"music/THEME.OGG", Made::OGG},
-        {"music/song.mid", Made::MIDI},  {"music/song.midi", Made::MIDI}, {"sfx/missing.wav", Made::NONE},
+        {"sfx/beep.wav", Made::PCM},       {"music/theme.ogg", Made::OGG},    {"music/THEME.OGG", Made::OGG},
+        {"music/song.mid", Made::MIDI},    {"music/song.midi", Made::MIDI},   {"sfx/missing.wav", Made::NONE},
         {"music/missing.ogg", Made::NONE}, {"music/missing.mid", Made::NONE},
     };
     const auto player = newPlayer();
@@ -138,10 +138,18 @@ TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
         SCOPED_TRACE(c.name);
         const auto sound = player->getSound(c.name);
         switch (c.made) {
-        case Made::PCM: EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::PCMSound>(sound)); break;
-        case Made::OGG: EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::OGGSound>(sound)); break;
-        case Made::MIDI: EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::MIDISound>(sound)); break;
-        case Made::NONE: EXPECT_EQ(sound, nullptr); break;
+        case Made::PCM:
+            EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::PCMSound>(sound));
+            break;
+        case Made::OGG:
+            EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::OGGSound>(sound));
+            break;
+        case Made::MIDI:
+            EXPECT_TRUE(std::dynamic_pointer_cast<lumo::se::media::MIDISound>(sound));
+            break;
+        case Made::NONE:
+            EXPECT_EQ(sound, nullptr);
+            break;
         }
         if (sound) {
             EXPECT_EQ(sound->getTag(), 0) << "the caller tags it";
@@ -155,9 +163,15 @@ TEST_F(DesktopPlayerThreads, GetSoundChoosesBySuffix)
 // other endings and missing resources give none.
 TEST_F(DesktopPlayerThreads, GetVideoChoosesBySuffixAfterTheLookup)
 {
-    struct Case { const char* name; bool made; };
+    struct Case {
+        const char* name;
+        bool made;
+    };
     const Case cases[] = {
-        {"intro.ogv", true}, {"INTRO.OGG", true}, {"clip.avi", false}, {"missing.ogv", false},
+        {"intro.ogv", true},
+        {"INTRO.OGG", true},
+        {"clip.avi", false},
+        {"missing.ogv", false},
     };
     const auto resources = std::make_shared<DataRes>("video");
     const auto player = newPlayer();
@@ -192,7 +206,10 @@ TEST_F(DesktopPlayerThreads, PlayRefusesWhatMayNotSoundAndSetsLoopsOnlyWhenTheyR
         sound->setListener(player);
         return sound;
     };
-    struct LoopCase { std::int32_t loops; std::int32_t kept; };
+    struct LoopCase {
+        std::int32_t loops;
+        std::int32_t kept;
+    };
     for (const LoopCase c : {LoopCase{1, 7}, LoopCase{0, 7}, LoopCase{-1, -1}, LoopCase{3, 3}}) {
         auto sound = medium(Type::SOUND);
         sound->loop(7);
@@ -472,7 +489,10 @@ TEST_F(DesktopPlayerPlayingThreads, ATrackThatFollowsItselfLoopsWithoutARestart)
     constexpr std::size_t length = 3000;
     source->add("loop.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 4000))));
     source->add("other.wav", SoundFiles::text(SoundFiles::wav16(std::vector<std::int16_t>(length, 9000))));
-    struct Case { const char* what; std::int32_t mode; };
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+    };
     for (const Case c : {Case{"a list of one in CYCLE", Repeat::CYCLE}, Case{"TRACK", Repeat::TRACK}}) {
         SCOPED_TRACE(c.what);
         rig.clear();

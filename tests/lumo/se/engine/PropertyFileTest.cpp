@@ -13,8 +13,8 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@
 namespace {
 
 using lumo::se::engine::PropertyFile;
-using lumo::test::LogCapture;
 using lumo::test::entriesOf;
+using lumo::test::LogCapture;
 using lumo::test::TempFolder;
 using lumo::xml::Attributes;
 using Entries = std::map<std::string, std::string>;
@@ -92,7 +92,9 @@ const std::vector<DamagedCase> damagedCases = {
     {"not a digit", "a=\\u12G4b\n", {{"a", "u12G4b"}}, "malformed \\uxxxx escape in line 1"},
     {"a high surrogate alone", "a=\\uD83Dx\n", {{"a", "\xEF\xBF\xBDx"}}, "unpaired surrogate escape in line 1"},
     {"a low surrogate alone", "\n\na=\\uDE00\n", {{"a", "\xEF\xBF\xBD"}}, "unpaired surrogate escape in line 3"},
-    {"two high surrogates", "a=\\uD83D\\uD83D\\uDE00\n", {{"a", "\xEF\xBF\xBD\xF0\x9F\x98\x80"}},
+    {"two high surrogates",
+     "a=\\uD83D\\uD83D\\uDE00\n",
+     {{"a", "\xEF\xBF\xBD\xF0\x9F\x98\x80"}},
      "unpaired surrogate escape in line 1"},
 };
 
@@ -290,8 +292,8 @@ TEST(PropertyFile, SaveSyncsTheTemporaryThenRenamesThenSyncsTheFolder)
     ASSERT_EQ(stat(file.c_str(), &written), 0);
     ASSERT_EQ(stat(file.parent_path().c_str(), &folder), 0);
     EXPECT_EQ(fileCalls, (std::vector<FileCall>{{"sync file", written.st_ino},
-                                                 {"rename to 416e6e", written.st_ino},
-                                                 {"sync folder", folder.st_ino}}));
+                                                {"rename to 416e6e", written.st_ino},
+                                                {"sync folder", folder.st_ino}}));
 }
 
 // A writer process killed at many points of its saves: the file is always one of the two tables, whole.
@@ -319,8 +321,7 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
     constexpr int spread = 60;
     constexpr int wanted = 3;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int round = 0; round < spread || (interrupted < wanted && std::chrono::steady_clock::now() < limit);
-         ++round) {
+    for (int round = 0; round < spread || (interrupted < wanted && std::chrono::steady_clock::now() < limit); ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();

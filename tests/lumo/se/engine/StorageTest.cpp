@@ -23,9 +23,9 @@ namespace {
 
 using lumo::se::engine::PropertyFile;
 using lumo::se::engine::Storage;
+using lumo::test::entriesOf;
 using lumo::test::EnvironmentVariable;
 using lumo::test::LogCapture;
-using lumo::test::entriesOf;
 using lumo::test::TempFolder;
 using lumo::xml::Attributes;
 using Entries = std::map<std::string, std::string>;
@@ -47,7 +47,8 @@ std::optional<Entries> fileEntries(const fs::path& file)
 bool hasLine(const LogCapture& log, const std::string& text)
 {
     const auto lines = log.lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 // A user directory of its own under a temporary APPDATA, and the storage installed in the engine.
@@ -113,10 +114,16 @@ TEST(StorageNames, UserDirectoryFollowsEnvironmentAndSettings)
         {"an empty APPDATA counts as none", "", "/xdg", {{"title", "T"}}, "/xdg/T"},
         {"a relative XDG_DATA_HOME is ignored", std::nullopt, "rel", {{"title", "T"}}, "HOME/.local/share/T"},
         {"no variable", std::nullopt, std::nullopt, {{"title", "T"}}, "HOME/.local/share/T"},
-        {"a climbing profile.dir is refused", "/appdata", std::nullopt, {{"profile.dir", "../x"}, {"title", "T"}},
+        {"a climbing profile.dir is refused",
+         "/appdata",
+         std::nullopt,
+         {{"profile.dir", "../x"}, {"title", "T"}},
          "/appdata/T"},
         {"an absolute one too", "/appdata", std::nullopt, {{"profile.dir", "/etc"}}, "/appdata/LUMO-App"},
-        {"a nested folder stays below", "/appdata", std::nullopt, {{"profile.dir", "Studio/Game"}},
+        {"a nested folder stays below",
+         "/appdata",
+         std::nullopt,
+         {{"profile.dir", "Studio/Game"}},
          "/appdata/Studio/Game"},
     };
     const EnvironmentVariable home("HOME", "/home/player");
@@ -141,7 +148,7 @@ TEST_F(StorageTest, InitInstallsTheStoreAndLogsItsFolders)
     LogCapture log;
     Storage::init();
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"[N] : USER DIR : " + (home / "game").string(),
-                                                      "[N] : PROFILE DIR : " + (home / "game/profile").string()}));
+                                                     "[N] : PROFILE DIR : " + (home / "game/profile").string()}));
 }
 
 TEST_F(StorageTest, SettingsFilesMergeOverEarlierLayers)
@@ -316,8 +323,9 @@ TEST_F(StorageTest, AFileThatFailsToLoadIsNeverOverwritten)
 // What a player's editor can do to a file: the store reads what it can, logs the rest and goes on.
 TEST_F(StorageTest, ADamagedFileLoadsWhatItCan)
 {
-    const std::string damaged = std::string("#USER CONFIG\r\nStats.level=5\r\nbad=\\u12\r\n\x01\x02\xff\xfe=\\uD800\r\n") +
-                                std::string("\0\0", 2) + "\r\nUser.name=Ann\\";
+    const std::string damaged =
+        std::string("#USER CONFIG\r\nStats.level=5\r\nbad=\\u12\r\n\x01\x02\xff\xfe=\\uD800\r\n") +
+        std::string("\0\0", 2) + "\r\nUser.name=Ann\\";
     TempFolder::write(playerFile("Ann"), damaged);
     LogCapture log;
     ASSERT_TRUE(storage->loadProfile("Ann"));
@@ -334,8 +342,8 @@ TEST_F(StorageTest, ADamagedFileLoadsWhatItCan)
 TEST_F(StorageTest, ProfileListSkipsWhatNoPlayerNameLeadsTo)
 {
     const fs::path folder = home / "game/profile";
-    for (const char* file : {"416e6e", "426f62", ".416e6e.tmp123", ".hidden", "notes.txt", "416E6E", "41626",
-                             "ff", "4g", "c3a4"})
+    for (const char* file :
+         {"416e6e", "426f62", ".416e6e.tmp123", ".hidden", "notes.txt", "416E6E", "41626", "ff", "4g", "c3a4"})
         TempFolder::write(folder / file, "#\r\n");
     LogCapture log;
     auto names = storage->getProfiles();

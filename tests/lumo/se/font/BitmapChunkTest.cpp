@@ -20,8 +20,8 @@ using lumo::se::font::SystemFont;
 using lumo::se::font::SystemFontBmpWrapper;
 using lumo::se::font::test::FontResources;
 using lumo::se::font::test::pixel;
-using lumo::test::AttributeSettings;
 using lumo::test::attributes;
+using lumo::test::AttributeSettings;
 
 namespace {
 
@@ -35,8 +35,8 @@ protected:
     }
 };
 
-void expectCell(const std::optional<Rectangle>& cell, std::int32_t x, std::int32_t y, std::int32_t w,
-                std::int32_t h, const char* what)
+void expectCell(const std::optional<Rectangle>& cell, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                const char* what)
 {
     ASSERT_TRUE(cell.has_value()) << what;
     EXPECT_EQ(cell->x, x) << what;

@@ -24,8 +24,8 @@ using lumo::se::font::SystemFontBmpWrapper;
 using lumo::se::font::test::channelDistance;
 using lumo::se::font::test::FontResources;
 using lumo::se::font::test::pixel;
-using lumo::test::AttributeSettings;
 using lumo::test::attributes;
+using lumo::test::AttributeSettings;
 
 namespace {
 
@@ -148,44 +148,31 @@ char goldenClass(std::uint32_t p)
 // Tolerance: a fill pixel may be one tenth off; '?' in the golden is not checked; every other pixel must be of
 // the class shown.
 const char* const borderedGradientHi[] = {
-    "........................................",
-    "........................................",
-    "........................................",
-    "........................................",
-    "........................................",
-    ".....................????...............",
-    "....?kk??.....?kkk?.?kkkk?..............",
-    "...?kkkk??...?kkkk??kk??kk?.............",
-    "...kk22?k?...?k?2?k?kk22kk?.............",
-    "...kk22?k?...?k?2?k?kk??kk?.............",
-    "...kk33?k?...?k?3?k??kkkk?..............",
-    "...kk33?k?...?k?3?k??kkkk??.............",
-    "...kk33?k????kk?3?k?kk33kk?.............",
-    "...kk44?kkkkkkk?4?k?kk44kk?.............",
-    "...kk44????????44?k?kk44kk?.............",
-    "...kk555555555555?k?kk55kk?.............",
-    "...kk55????????55?k?kk55kk?.............",
-    "...kk55?kkkkkkk?5?k?kk55kk?.............",
-    "...kk66?k????kk?6?k?kk66kk?.............",
-    "...kk66?k?...?k?6?k?kk66kk?.............",
-    "...kk66?k?...?k?6?k?kk66kk?.............",
-    "...kk77?k?...?k?7?k?kk77kk?.............",
-    "...kk77?k?...?k?7?k?kk77kk?.............",
-    "...kk77?k?...?k?7?k?kk77kk?.............",
-    "...?kkkk??...?kkkk???kkkk?..............",
-    "....?kk??.....?kk??..?kk?...............",
-    "........................................",
-    "........................................",
-    "........................................",
-    "........................................",
-    "........................................",
-    "........................................",
+    "........................................", "........................................",
+    "........................................", "........................................",
+    "........................................", ".....................????...............",
+    "....?kk??.....?kkk?.?kkkk?..............", "...?kkkk??...?kkkk??kk??kk?.............",
+    "...kk22?k?...?k?2?k?kk22kk?.............", "...kk22?k?...?k?2?k?kk??kk?.............",
+    "...kk33?k?...?k?3?k??kkkk?..............", "...kk33?k?...?k?3?k??kkkk??.............",
+    "...kk33?k????kk?3?k?kk33kk?.............", "...kk44?kkkkkkk?4?k?kk44kk?.............",
+    "...kk44????????44?k?kk44kk?.............", "...kk555555555555?k?kk55kk?.............",
+    "...kk55????????55?k?kk55kk?.............", "...kk55?kkkkkkk?5?k?kk55kk?.............",
+    "...kk66?k????kk?6?k?kk66kk?.............", "...kk66?k?...?k?6?k?kk66kk?.............",
+    "...kk66?k?...?k?6?k?kk66kk?.............", "...kk77?k?...?k?7?k?kk77kk?.............",
+    "...kk77?k?...?k?7?k?kk77kk?.............", "...kk77?k?...?k?7?k?kk77kk?.............",
+    "...?kkkk??...?kkkk???kkkk?..............", "....?kk??.....?kk??..?kk?...............",
+    "........................................", "........................................",
+    "........................................", "........................................",
+    "........................................", "........................................",
 };
 
 TEST_F(FontDrawing, BorderedGradientTextGolden)
 {
-    const auto f = font({{"border", "true"}, {"border.r", "2"}, {"gradient", "true"},
-                         {"gradient.colors", "0xFFFF0000 0xFF0000FF"}, {"size", "22"}});
+    const auto f = font({{"border", "true"},
+                         {"border.r", "2"},
+                         {"gradient", "true"},
+                         {"gradient.colors", "0xFFFF0000 0xFF0000FF"},
+                         {"size", "22"}});
     Canvas canvas(40, 32);
     f->draw(*canvas.render, 0, 0, "Hi");
     for (std::int32_t y = 0; y < 32; ++y) {
@@ -207,17 +194,14 @@ TEST_F(FontDrawing, BorderedGradientTextGolden)
 // The atlas draws each character's cell at the pen, the next one a cell width plus the spacing further.
 TEST_F(FontDrawing, AtlasTextIsCellsSideBySide)
 {
-    SystemFontBmpWrapper wrapped(attributes({{"size", "12"}, {"border", "true"}, {"forced", "true"},
-                                             {"spacingx", "3"}}),
-                                 fonts.res);
+    SystemFontBmpWrapper wrapped(
+        attributes({{"size", "12"}, {"border", "true"}, {"forced", "true"}, {"spacingx", "3"}}), fonts.res);
     Canvas canvas(80, 24);
     wrapped.draw(*canvas.render, 2, 5, "aba");
     auto& atlas = wrapped.getChunk();
     const auto a = *atlas.getCell(U'a');
     const auto b = *atlas.getCell(U'b');
-    const auto cellPixels = [&](const Rectangle& r) {
-        return atlas.getImage()->getRGB(r.x, r.y, r.width, r.height);
-    };
+    const auto cellPixels = [&](const Rectangle& r) { return atlas.getImage()->getRGB(r.x, r.y, r.width, r.height); };
     EXPECT_EQ(canvas.pixels(2, 5, a.width, a.height), cellPixels(a));
     EXPECT_EQ(canvas.pixels(2 + a.width + 3, 5, b.width, b.height), cellPixels(b));
     EXPECT_EQ(canvas.pixels(2 + a.width + b.width + 6, 5, a.width, a.height), cellPixels(a));

@@ -25,8 +25,8 @@ const NameCase nameCases[] = {
     {"Serif-BoldItalic", "Serif", true, true, 12},
     {"Serif italic", "Serif", false, true, 12},
     {"Serif-plain-9", "Serif", false, false, 9},
-    {"Serif 0", "Serif", false, false, 12},   // not positive: the default size
-    {"Serif--3", "Serif", false, false, 3},   // the last "-" separates; the one before is left over
+    {"Serif 0", "Serif", false, false, 12},              // not positive: the default size
+    {"Serif--3", "Serif", false, false, 3},              // the last "-" separates; the one before is left over
     {"Serif-heavy-10", "Serif-heavy", false, false, 10}, // an unknown style word is part of the family
     {"Serif-10-bold", "Serif-10", true, false, 12},      // a size only counts at the end
     {"bold", "bold", false, false, 12},                  // one word is a family

@@ -32,10 +32,12 @@ constexpr char32_t charsPerWorker = 120;
 TEST(FontThreads, MeasuringOnWorkersWhileOtherThreadsDraw)
 {
     FontResources fonts;
-    auto wrapped = std::make_shared<SystemFontBmpWrapper>(
-        attributes({{"size", "14"}, {"border", "true"}, {"shadow", "true"}, {"gradient", "true"},
-                    {"gradient.colors", "0xFFFFFF00 0xFFFF0000"}}),
-        fonts.res);
+    auto wrapped = std::make_shared<SystemFontBmpWrapper>(attributes({{"size", "14"},
+                                                                      {"border", "true"},
+                                                                      {"shadow", "true"},
+                                                                      {"gradient", "true"},
+                                                                      {"gradient.colors", "0xFFFFFF00 0xFFFF0000"}}),
+                                                          fonts.res);
     const auto outline = wrapped->getFont();
     const std::string line = "Drawn while measured";
 
@@ -103,9 +105,8 @@ TEST(FontThreads, MeasuringOnWorkersWhileOtherThreadsDraw)
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(atlas.getChars().size(), cells.size() + distinct.size());
-    std::sort(cells.begin(), cells.end(), [](const Rectangle& a, const Rectangle& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(cells.begin(), cells.end(),
+              [](const Rectangle& a, const Rectangle& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     for (std::size_t i = 1; i < cells.size(); ++i) {
         if (cells[i].y == cells[i - 1].y)
             EXPECT_GE(cells[i].x, cells[i - 1].x + cells[i - 1].width + BitmapChunk::CHARS_BORDER_X);

@@ -22,8 +22,8 @@ using lumo::se::font::SystemFontBmpWrapper;
 using lumo::se::font::test::channelDistance;
 using lumo::se::font::test::FontResources;
 using lumo::se::font::test::pixel;
-using lumo::test::AttributeSettings;
 using lumo::test::attributes;
+using lumo::test::AttributeSettings;
 using lumo::test::LogCapture;
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(SystemFonts, FileAndFamilyGiveTheSameFont)
 TEST_F(SystemFonts, SizeDefaultsToTheSourceSize)
 {
     EXPECT_EQ(make({{"file", "DejaVuSans.ttf"}})->getSize(), 1); // a font file is read at one point
-    EXPECT_EQ(make({})->getSize(), 12);                            // the dialog font
+    EXPECT_EQ(make({})->getSize(), 12);                          // the dialog font
     EXPECT_EQ(make({{"name", "DejaVu Sans-bold-17"}})->getSize(), 17);
     EXPECT_EQ(make({{"name", "DejaVu Sans-17"}, {"size", "9.6"}})->getSize(), 10);
 }
@@ -99,7 +99,10 @@ const std::vector<MarginCase> marginCases = {
     {"shadow up and left", {{"shadow", "true"}, {"shadow.dx", "-3"}, {"shadow.dy", "-2"}}, 3, 2, 0, 0},
     {"border and shadow",
      {{"border", "true"}, {"border.r", "2"}, {"shadow", "true"}, {"shadow.dx", "4"}, {"shadow.dy", "1"}},
-     3, 3, 4, 3},
+     3,
+     3,
+     4,
+     3},
     {"border off", {{"border", "false"}, {"border.r", "5"}}, 0, 0, 0, 0},
 };
 
@@ -150,7 +153,10 @@ TEST_F(SystemFonts, WidthFormsAgree)
 TEST_F(SystemFonts, MalformedTextMeasuresAsReplacementCharacters)
 {
     const auto font = make({});
-    EXPECT_EQ(font->getWidth("a\xFF" "b"), font->getWidth("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(font->getWidth("a\xFF"
+                             "b"),
+              font->getWidth("a\xEF\xBF\xBD"
+                             "b"));
 }
 
 TEST_F(SystemFonts, SpacingIsReadOnlyForForcedFonts)
@@ -182,7 +188,9 @@ TEST_F(SystemFonts, CharactersWithoutGlyphMeasureAsTheMissingGlyph)
     const std::int32_t missing = font->getWidth(U'\uE000');
     EXPECT_GT(missing, 0);
     EXPECT_EQ(font->getWidth(U'\U0010FFFD'), missing);
-    EXPECT_EQ(font->getWidth("a\xEE\x80\x80" "b"), font->getWidth("ab") + missing);
+    EXPECT_EQ(font->getWidth("a\xEE\x80\x80"
+                             "b"),
+              font->getWidth("ab") + missing);
 }
 
 // --- creation failures ---
@@ -201,7 +209,8 @@ const std::vector<FailureCase> failureCases = {
     {"gradient colour not a number", {{"gradient", "true"}, {"gradient.colors", "0xFF0000FF red"}}, false},
     {"gradient colours with a double space", {{"gradient", "true"}, {"gradient.colors", "1  2"}}, false},
     {"gradient position not a number",
-     {{"gradient", "true"}, {"gradient.colors", "1 2"}, {"gradient.positions", "0 half"}}, false},
+     {{"gradient", "true"}, {"gradient.colors", "1 2"}, {"gradient.positions", "0 half"}},
+     false},
     {"mask image the resources lack", {{"mask", "nowhere.png"}}, false},
     {"size zero", {{"size", "0"}}, false},
 };
@@ -322,8 +331,8 @@ TEST_F(FontFills, ShadowAndBorderSurroundTheFill)
     EXPECT_EQ(bordered.at(bordered.rect.width - 2, 10), 0xFF000000u);
 
     // A green shadow 3 to the right and 2 down shows beside and below the white glyph.
-    const Cell shadowed = blockCell({{"shadow", "true"}, {"shadow.dx", "3"}, {"shadow.dy", "2"},
-                                     {"shadow.color", "0xFF00FF00"}});
+    const Cell shadowed =
+        blockCell({{"shadow", "true"}, {"shadow.dx", "3"}, {"shadow.dy", "2"}, {"shadow.color", "0xFF00FF00"}});
     EXPECT_EQ(shadowed.rect.width, plain.rect.width + 3);
     EXPECT_EQ(shadowed.row(8), 0xFFFFFFFFu);
     EXPECT_EQ(shadowed.at(shadowed.rect.width - 2, 8), 0xFF00FF00u);

@@ -22,7 +22,7 @@ struct ReaderCase {
     const char* what;
     std::uint16_t tag;
     std::uint16_t bits;
-    Bytes data;         // one channel
+    Bytes data;           // one channel
     std::int32_t outBits; // the sample size that comes out, always signed little-endian
     Bytes expected;
 };
@@ -35,13 +35,13 @@ const ReaderCase readerCases[] = {
     {"24-bit widened to 32", SoundFiles::PCM, 24, {0x01, 0x02, 0x83}, 32, {0x00, 0x01, 0x02, 0x83}},
     {"32-bit signed plays as it is", SoundFiles::PCM, 32, {0x04, 0x03, 0x02, 0x81}, 32, {0x04, 0x03, 0x02, 0x81}},
     {"float: half scale, full scale saturates",
-     SoundFiles::FLOAT, 32,
+     SoundFiles::FLOAT,
+     32,
      {0x00, 0x00, 0x00, 0x3F, /* 0.5 */ 0x00, 0x00, 0x80, 0xBF, /* -1.0 */ 0x00, 0x00, 0x00, 0x40 /* 2.0 */},
      32,
      {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F}},
     // G.711: μ-law 0xFF is zero, 0x80 and 0x00 the extremes; A-law 0xD5 and 0x55 the smallest steps.
-    {"mu-law decoded to 16 bits", SoundFiles::MULAW, 8, {0xFF, 0x80, 0x00}, 16,
-     {0x00, 0x00, 0x7C, 0x7D, 0x84, 0x82}},
+    {"mu-law decoded to 16 bits", SoundFiles::MULAW, 8, {0xFF, 0x80, 0x00}, 16, {0x00, 0x00, 0x7C, 0x7D, 0x84, 0x82}},
     {"A-law decoded to 16 bits", SoundFiles::ALAW, 8, {0xD5, 0x55}, 16, {0x08, 0x00, 0xF8, 0xFF}},
 };
 
@@ -108,10 +108,10 @@ TEST(AudioFileReader, RefusesWhatNoReaderUnderstands)
     const Bytes valid = SoundFiles::wav16({1, 2, 3});
     const Bytes cases[] = {
         {},
-        Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96},     // a MIDI file
-        Bytes(valid.begin(), valid.begin() + 20),                       // cut inside the format chunk
-        SoundFiles::wav(0x55, 16, 1, 44100, {0, 0, 0, 0}),              // MPEG layer 3: no reader
-        SoundFiles::wav(SoundFiles::PCM, 16, 1, 0, {0, 0}),             // no sample rate
+        Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96}, // a MIDI file
+        Bytes(valid.begin(), valid.begin() + 20),                 // cut inside the format chunk
+        SoundFiles::wav(0x55, 16, 1, 44100, {0, 0, 0, 0}),        // MPEG layer 3: no reader
+        SoundFiles::wav(SoundFiles::PCM, 16, 1, 0, {0, 0}),       // no sample rate
     };
     for (const auto& bytes : cases)
         EXPECT_THROW(AudioFileReader::getAudioInputStream(bytes), UnsupportedAudioFileException) << bytes.size();

@@ -1,8 +1,8 @@
 #include "lumo/se/media/LineManager.h"
 
+#include "ManualOutput.h"
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
-#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST_F(LinePoolThreads, ReuseNeedsAMatchingFormatAndABigEnoughBuffer)
         std::int32_t size;
         bool reused;
     };
-    const AudioFormat unspecifiedRate(E::PCM_SIGNED, AudioFormat::NOT_SPECIFIED, 16, 2, 4,
-                                      AudioFormat::NOT_SPECIFIED, false);
+    const AudioFormat unspecifiedRate(E::PCM_SIGNED, AudioFormat::NOT_SPECIFIED, 16, 2, 4, AudioFormat::NOT_SPECIFIED,
+                                      false);
     const Case cases[] = {
         {"same format and size", stereo16, 4096, true},
         {"smaller buffer", stereo16, 2048, true},

@@ -1,10 +1,10 @@
+#include "SoundRig.h"
 #include "lumo/se/media/AudioFileReader.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/PCMSound.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/SoundFiles.h"
-#include "SoundRig.h"
 
 #include <gtest/gtest.h>
 

@@ -21,14 +21,11 @@ TEST(LineSound, GainToDB)
         float db;
     };
     const Case cases[] = {
-        {1.0f, -0.91515f},
-        {0.5f, -6.93575f},
-        {0.1f, -20.91515f},
-        {0.0f, -80.0f},      // log of 0
-        {0.0001f, -80.0f},   // -80.9 dB, clamped
-        {-1.0f, -80.0f},     // no logarithm at all
-        {1.12f, 0.0f},       // above 1/0.9
-        {1.1f, -0.0873f},    // just below it: 20 log10(0.99)
+        {1.0f, -0.91515f}, {0.5f, -6.93575f}, {0.1f, -20.91515f}, {0.0f, -80.0f}, // log of 0
+        {0.0001f, -80.0f},                                                        // -80.9 dB, clamped
+        {-1.0f, -80.0f},                                                          // no logarithm at all
+        {1.12f, 0.0f},                                                            // above 1/0.9
+        {1.1f, -0.0873f},                                                         // just below it: 20 log10(0.99)
     };
     for (const auto& c : cases)
         EXPECT_NEAR(LineSound::GainToDB(c.volume), c.db, 1e-4f) << c.volume;

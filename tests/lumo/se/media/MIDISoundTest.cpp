@@ -92,8 +92,7 @@ protected:
     MIDISoundTest()
         : listener(std::make_shared<RecordingListener>()),
           sound(MIDISound::create(organFile(), rendering.synthesizer, listener, "music/theme.mid"))
-    {
-    }
+    {}
 
     // Runs the queued commands, as the player's frame update does.
     void update() { sound->update(); }
@@ -218,8 +217,7 @@ TEST(MIDISound, VolumeIsChannelVolumeOnAllSixteenChannels)
         sound.setVolume(c.volume);
         if (c.value < 0) {
             EXPECT_TRUE(receiver->messages.empty()) << c.volume;
-            EXPECT_NE(log.text().find("[E] : MIDISound : InvalidMIDIDataException"), std::string::npos)
-                << log.text();
+            EXPECT_NE(log.text().find("[E] : MIDISound : InvalidMIDIDataException"), std::string::npos) << log.text();
             continue;
         }
         std::vector<ShortMessage> expected;
@@ -336,8 +334,8 @@ TEST(MIDISoundThreads, CommandsReleaseAndEndsWhileTheMixerRenders)
     }
     {
         std::unique_lock held(listener->lock);
-        EXPECT_TRUE(listener->told.wait_for(held, std::chrono::seconds(10),
-                                            [&] { return listener->finishes >= toEnd; }));
+        EXPECT_TRUE(
+            listener->told.wait_for(held, std::chrono::seconds(10), [&] { return listener->finishes >= toEnd; }));
         EXPECT_TRUE(listener->held_.empty());
     }
     done = true;
@@ -352,8 +350,7 @@ class MIDIPlayer : public lumo::engine::MediaPlayer {
 public:
     explicit MIDIPlayer(std::shared_ptr<lumo::se::media::midi::Synthesizer> synthesizer)
         : MediaPlayer(nullptr), synthesizer(std::move(synthesizer))
-    {
-    }
+    {}
 
     std::shared_ptr<lumo::engine::MediaPlayer> getPlayer(const std::shared_ptr<lumo::engine::DataRes>&) override
     {

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -152,7 +152,7 @@ TEST(MixerThreads, DetachWaitsForTheBlockThatMixesTheInput)
         std::atomic<bool> entered{false};
         std::mutex lock;
         std::condition_variable done;
-        bool detached = false;     // under lock
+        bool detached = false;      // under lock
         bool returnedEarly = false; // under lock
     };
 

@@ -1,5 +1,6 @@
 #include "lumo/se/media/OGGSound.h"
 
+#include "SoundRig.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OGGStreamSound.h"
@@ -8,7 +9,6 @@
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/SoundFiles.h"
-#include "SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,10 @@ TEST_F(OGGSoundThreads, PlaysItsFileAsOftenAsItsLoopCountWithoutASeam)
             }
         }
     }
-    struct Case { std::int32_t loops; std::size_t passes; };
+    struct Case {
+        std::int32_t loops;
+        std::size_t passes;
+    };
     for (const Case c : {Case{1, 1}, Case{3, 3}}) {
         SCOPED_TRACE(c.loops);
         SoundRig rig;
@@ -136,8 +139,8 @@ TEST_F(OGGSoundThreads, SecondStartNeedsRewind)
     const std::size_t heardBefore = rig.soundingCount(LOUD);
     sound->process(Media::Cmd::START);
     ASSERT_TRUE(rig.pumpUntil([&] { return rig.recorder->seen().size() == 6 && !sound->hasWorker(); }));
-    EXPECT_EQ(rig.recorder->seen(), (Statuses{Status::START, Status::FINISH, Status::FINISH, Status::UPDATE,
-                                              Status::START, Status::FINISH}));
+    EXPECT_EQ(rig.recorder->seen(),
+              (Statuses{Status::START, Status::FINISH, Status::FINISH, Status::UPDATE, Status::START, Status::FINISH}));
     EXPECT_NEAR(static_cast<double>(rig.soundingCount(LOUD) - heardBefore), FRAMES, FRAMES * 0.05);
 }
 

@@ -1,5 +1,6 @@
 #include "lumo/se/media/OGGVideo.h"
 
+#include "ManualOutput.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/Mixer.h"
@@ -9,7 +10,6 @@
 #include "lumo/test/OggClip.h"
 #include "lumo/test/RecordingRender.h"
 #include "vogg/VideoFixture.h"
-#include "ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,8 @@ TEST_F(OGGVideoThreads, EveryFileEndsAndReportsIt)
         {"video only", OggClip::encode(plain), 30, 0, 0},
         {"a soundtrack and a foreign stream", OggClip::encode(withForeign), 30, 0, 0},
         {"streams of a foreign codec only", OggClip::foreignOnly(), 0, 0, 1},
-        {"a soundtrack whose header fails", OggClip::streamOf(7, {{1, 'v', 'o', 'r', 'b', 'i', 's', 0xEE}, {3}}), 0, 0, 1},
+        {"a soundtrack whose header fails", OggClip::streamOf(7, {{1, 'v', 'o', 'r', 'b', 'i', 's', 0xEE}, {3}}), 0, 0,
+         1},
         {"no Ogg data at all", std::vector<std::uint8_t>(20000, 0x41), 0, 1, 1},
         {"empty", {}, 0, 0, 1},
         {"two damaged stretches", OggClip::damaged(clip, {0.4, 0.7}, 300), -1, 2, 0},
@@ -261,8 +262,8 @@ TEST_F(OGGVideoThreads, StartWhilePlayingAndStopDuringTheFeeding)
     EXPECT_EQ(count(log, "play done"), 1u);
     EXPECT_EQ(count(log, "done & stopped"), 1u);
     EXPECT_EQ(count(log, "released"), 1u);
-    EXPECT_EQ(listener->all(), (std::vector<std::int32_t>{IMediaListener::Status::START,
-                                                          IMediaListener::Status::FINISH}));
+    EXPECT_EQ(listener->all(),
+              (std::vector<std::int32_t>{IMediaListener::Status::START, IMediaListener::Status::FINISH}));
     // A second start reads on from where the first stopped: the byte stream is consumed once.
     ASSERT_TRUE(video->process(Media::Cmd::START));
     ASSERT_TRUE(eventually([&] { return !video->hasWorker(); }));
@@ -310,18 +311,20 @@ TEST_F(OGGVideoThreads, PicturesFollowTheSoundtrack)
     const std::size_t block = static_cast<std::size_t>(mixer->rate() / 200);
     std::vector<float> out(2 * block);
     std::int64_t lastKey = -1;
-    ASSERT_TRUE(eventually([&] {
-        mixer->pump(out.data(), block);
-        const std::int64_t key = video->getKeyTime();
-        const std::int64_t step = key > 0 && lastKey > 0 ? key - lastKey : 5;
-        if (key > 0)
-            lastKey = key;
-        if (step > 0)
-            clock->runTo(clock->now() + step, std::chrono::milliseconds(50));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the sound's worker fills its line
-        return !video->hasWorker();
-    }, std::chrono::seconds(120)));
+    ASSERT_TRUE(eventually(
+        [&] {
+            mixer->pump(out.data(), block);
+            const std::int64_t key = video->getKeyTime();
+            const std::int64_t step = key > 0 && lastKey > 0 ? key - lastKey : 5;
+            if (key > 0)
+                lastKey = key;
+            if (step > 0)
+                clock->runTo(clock->now() + step, std::chrono::milliseconds(50));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the sound's worker fills its line
+            return !video->hasWorker();
+        },
+        std::chrono::seconds(120)));
     video->image()->setFrameListener(nullptr);
     std::lock_guard guard(lock);
     std::size_t timed = 0;

@@ -226,10 +226,16 @@ TEST(OutputLine, DecodesEveryPlayableFormat)
         {"s32 be", AudioFormat::pcm(44100, 32, 1, true), {0x40, 0x00, 0x00, 0x00}, 0.5f, 0.5f},
         {"f32 le", AudioFormat(E::PCM_FLOAT, 44100, 32, 1, 4, 44100, false), {0x00, 0x00, 0x40, 0x3F}, 0.75f, 0.75f},
         {"f32 be", AudioFormat(E::PCM_FLOAT, 44100, 32, 1, 4, 44100, true), {0xBF, 0x40, 0x00, 0x00}, -0.75f, -0.75f},
-        {"f64 le", AudioFormat(E::PCM_FLOAT, 44100, 64, 1, 8, 44100, false),
-         {0, 0, 0, 0, 0, 0, 0xE0, 0x3F}, 0.5f, 0.5f},
-        {"f64 be", AudioFormat(E::PCM_FLOAT, 44100, 64, 1, 8, 44100, true),
-         {0xBF, 0xE0, 0, 0, 0, 0, 0, 0}, -0.5f, -0.5f},
+        {"f64 le",
+         AudioFormat(E::PCM_FLOAT, 44100, 64, 1, 8, 44100, false),
+         {0, 0, 0, 0, 0, 0, 0xE0, 0x3F},
+         0.5f,
+         0.5f},
+        {"f64 be",
+         AudioFormat(E::PCM_FLOAT, 44100, 64, 1, 8, 44100, true),
+         {0xBF, 0xE0, 0, 0, 0, 0, 0, 0},
+         -0.5f,
+         -0.5f},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.format.isPlayable()) << c.name;

@@ -1,11 +1,11 @@
 #include "lumo/se/media/PCMSound.h"
 
+#include "SoundRig.h"
 #include "lumo/se/media/AudioFileReader.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/SoundFiles.h"
-#include "SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,10 @@ protected:
 // A loop count of n plays the data n times in a row; 0 and 1 play them once.
 TEST_F(PCMSoundThreads, PlaysTheDataAsOftenAsItsLoopCount)
 {
-    struct Case { std::int32_t loops; std::size_t plays; };
+    struct Case {
+        std::int32_t loops;
+        std::size_t plays;
+    };
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
         SCOPED_TRACE(c.loops);
         SoundRig rig;
@@ -147,7 +150,10 @@ TEST_F(PCMSoundThreads, StopDoesNotDrainAndStartGoesOn)
 // stopped. The same holds when no worker is left (StopDoesNotDrainAndStartGoesOn).
 TEST_F(PCMSoundThreads, StopAndStartWhileThePreviousWorkerEnds)
 {
-    struct Case { const char* what; bool toTheEnd; };
+    struct Case {
+        const char* what;
+        bool toTheEnd;
+    };
     for (const Case c : {Case{"after the end", true}, Case{"in the middle", false}}) {
         SCOPED_TRACE(c.what);
         SoundRig rig;

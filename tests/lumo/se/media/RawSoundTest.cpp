@@ -1,11 +1,11 @@
 #include "lumo/se/media/RawSound.h"
 
+#include "ManualOutput.h"
+#include "SoundRig.h"
 #include "lumo/media/IMediaListener.h"
 #include "lumo/se/media/Mixer.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
-#include "ManualOutput.h"
-#include "SoundRig.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +113,10 @@ public:
     template <class Body>
     explicit Background(Body body)
         : thread([this, body] {
-            while (running.load())
-                body();
-        })
-    {
-    }
+              while (running.load())
+                  body();
+          })
+    {}
     ~Background()
     {
         running.store(false);
@@ -140,9 +139,9 @@ TEST_F(RawSoundThreads, BytesWrittenRightAfterStartArePlayed)
         const auto bytes = constant(8192, 300);
         sound->write(bytes.data(), 0, static_cast<std::int32_t>(bytes.size()));
         std::vector<float> heard;
-        ASSERT_TRUE(pumpUntil([&] { return sound->getPos() > 0 && sound->line()->available() ==
-                                                                      sound->line()->getBufferSize(); },
-                              &heard))
+        ASSERT_TRUE(pumpUntil(
+            [&] { return sound->getPos() > 0 && sound->line()->available() == sound->line()->getBufferSize(); },
+            &heard))
             << round;
         EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.25f), 300) << round;
         sound->process(Media::Cmd::STOP);
@@ -201,8 +200,8 @@ TEST_F(RawSoundThreads, StatusesComeFromTheWorkerAndTheLineGoesBackOnce)
     EXPECT_EQ(sound->line(), nullptr);
     EXPECT_EQ(LineManager::Pool::pooled(), std::vector<std::shared_ptr<OutputLine>>{line});
 
-    EXPECT_EQ(recorder->seen(), (std::vector<std::int32_t>{IMediaListener::Status::START,
-                                                           IMediaListener::Status::FINISH}));
+    EXPECT_EQ(recorder->seen(),
+              (std::vector<std::int32_t>{IMediaListener::Status::START, IMediaListener::Status::FINISH}));
     for (const auto& id : recorder->from())
         EXPECT_NE(id, std::this_thread::get_id());
 }
@@ -341,8 +340,8 @@ TEST_F(RawSoundThreads, NoLineIsLoggedAndThePlaybackStillEnds)
     auto sound = newSound();
     ASSERT_TRUE(sound->process(Media::Cmd::START));
     sound->awaitWorker();
-    EXPECT_EQ(recorder->seen(), (std::vector<std::int32_t>{IMediaListener::Status::START,
-                                                           IMediaListener::Status::FINISH}));
+    EXPECT_EQ(recorder->seen(),
+              (std::vector<std::int32_t>{IMediaListener::Status::START, IMediaListener::Status::FINISH}));
     EXPECT_EQ(sound->line(), nullptr);
     EXPECT_FALSE(sound->isPlaying());
     const std::string text = log.text();

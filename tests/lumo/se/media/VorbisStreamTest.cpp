@@ -35,7 +35,11 @@ std::int16_t sampleAt(const std::vector<std::uint8_t>& bytes, std::size_t index)
 
 TEST(VorbisStream, DecodesToSigned16BitAtTheFilesRateAndLength)
 {
-    struct Case { int channels; long rate; std::size_t frames; };
+    struct Case {
+        int channels;
+        long rate;
+        std::size_t frames;
+    };
     for (const Case c : {Case{2, 44100, 10000}, Case{1, 22050, 3001}}) {
         std::vector<float> tone;
         for (std::size_t i = 0; i < c.frames; ++i) {
@@ -69,9 +73,7 @@ TEST(VorbisStream, RefusesBytesThatAreNoOggVorbis)
     const auto wav = SoundFiles::wav16({1, 2, 3, 4});
     const auto ogg = SoundFiles::oggLevel(0.25f, 2000);
     const std::vector<std::uint8_t> cases[] = {
-        {},
-        wav,
-        std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 40), // cut in the first header page
+        {}, wav, std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 40), // cut in the first header page
     };
     for (const auto& bytes : cases) {
         std::istringstream in(SoundFiles::text(bytes));
@@ -96,7 +98,6 @@ TEST(VorbisStream, DamagedAudioEndsCleanly)
     std::size_t decoded = 0;
     try {
         decoded = decodeAll(stream).size();
-    } catch (const lumo::core::RuntimeException&) {
-    }
+    } catch (const lumo::core::RuntimeException&) {}
     EXPECT_LT(decoded, 20000u * 4);
 }

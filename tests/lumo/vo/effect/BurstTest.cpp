@@ -117,13 +117,25 @@ TEST_F(BurstTest, PiecesNarrowTheClipAndRestoreIt)
     vo->draw(render, 30, 40);
 
     const std::vector<std::string> expected = {
-        "save TRANSFORM",    "translate 30,40",   "transform [1 0 0 1 0 0]",
-        "save CLIP",         "clipRect (0,0) 50x50",
-        "save TRANSFORM",    "translate 0,0",     "transform [1 0 0 1 0 0]",
-        "fillRect (0,0) 100x50", "restore TRANSFORM", "restore CLIP",
-        "save CLIP",         "clipRect (50,0) 50x50",
-        "save TRANSFORM",    "translate 0,0",     "transform [1 0 0 1 0 0]",
-        "fillRect (0,0) 100x50", "restore TRANSFORM", "restore CLIP",
+        "save TRANSFORM",
+        "translate 30,40",
+        "transform [1 0 0 1 0 0]",
+        "save CLIP",
+        "clipRect (0,0) 50x50",
+        "save TRANSFORM",
+        "translate 0,0",
+        "transform [1 0 0 1 0 0]",
+        "fillRect (0,0) 100x50",
+        "restore TRANSFORM",
+        "restore CLIP",
+        "save CLIP",
+        "clipRect (50,0) 50x50",
+        "save TRANSFORM",
+        "translate 0,0",
+        "transform [1 0 0 1 0 0]",
+        "fillRect (0,0) 100x50",
+        "restore TRANSFORM",
+        "restore CLIP",
         "restore TRANSFORM",
     };
     EXPECT_EQ(render.log(), expected);

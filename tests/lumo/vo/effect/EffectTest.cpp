@@ -53,69 +53,140 @@ struct RateCase {
     float tolerance = 1e-5f;
 };
 
-float alpha(Probe& p) { return p.getAlpha(); }
-float scale(Probe& p) { return p.getScale().x; }
-float posX(Probe& p) { return static_cast<float>(p.x); }
-float posY(Probe& p) { return static_cast<float>(p.y); }
-float posZ(Probe& p) { return static_cast<float>(p.z); }
-float moves(Probe& p) { return static_cast<float>(p.moves); }
-float angle(Probe& p) { return p.angle(); }
-float shown(Probe& p) { return p.visible() ? 1.0f : 0.0f; }
-float enabled(Probe& p) { return p.enabled() ? 1.0f : 0.0f; }
-float state(Probe& p) { return static_cast<float>(p.getState()); }
+float alpha(Probe& p)
+{
+    return p.getAlpha();
+}
+float scale(Probe& p)
+{
+    return p.getScale().x;
+}
+float posX(Probe& p)
+{
+    return static_cast<float>(p.x);
+}
+float posY(Probe& p)
+{
+    return static_cast<float>(p.y);
+}
+float posZ(Probe& p)
+{
+    return static_cast<float>(p.z);
+}
+float moves(Probe& p)
+{
+    return static_cast<float>(p.moves);
+}
+float angle(Probe& p)
+{
+    return p.angle();
+}
+float shown(Probe& p)
+{
+    return p.visible() ? 1.0f : 0.0f;
+}
+float enabled(Probe& p)
+{
+    return p.enabled() ? 1.0f : 0.0f;
+}
+float state(Probe& p)
+{
+    return static_cast<float>(p.getState());
+}
 
 const std::vector<ZPoint> path{ZPoint(0, 0, 0), ZPoint(10, 0, 0), ZPoint(10, 100, 4)};
 
 const RateCase rateCases[] = {
-    {"fade from the current alpha", [](auto o) { o->setAlpha(0.8f); return std::make_shared<Fade>(o, 0.0f); }, alpha,
+    {"fade from the current alpha",
+     [](auto o) {
+         o->setAlpha(0.8f);
+         return std::make_shared<Fade>(o, 0.0f);
+     },
+     alpha,
      {{250, 0.6f}, {1000, 0.0f}}},
-    {"blink twice", [](auto o) { return std::make_shared<Blink>(o, 2); }, alpha,
-     {{0, 1.0f}, {333, 0.0f}, {667, 1.0f}, {1000, 0.0f}}, 0.01f},
-    {"blink in from invisible", [](auto o) { return std::make_shared<Blink>(o, 1, true); }, alpha,
+    {"blink twice",
+     [](auto o) { return std::make_shared<Blink>(o, 2); },
+     alpha,
+     {{0, 1.0f}, {333, 0.0f}, {667, 1.0f}, {1000, 0.0f}},
+     0.01f},
+    {"blink in from invisible",
+     [](auto o) { return std::make_shared<Blink>(o, 1, true); },
+     alpha,
      {{0, 0.0f}, {500, 1.0f}, {1000, 0.0f}}},
     {"scale linearly", [](auto o) { return std::make_shared<Scale>(o, 1.0f, 2.0f); }, scale, {{500, 1.5f}}},
-    {"scale slow start", [](auto o) { return std::make_shared<Scale>(o, 1.0f, 2.0f, true, true); }, scale,
+    {"scale slow start",
+     [](auto o) { return std::make_shared<Scale>(o, 1.0f, 2.0f, true, true); },
+     scale,
      {{500, 1.25f}, {1000, 2.0f}}},
-    {"scale slow end", [](auto o) { return std::make_shared<Scale>(o, 1.0f, 2.0f, true, false); }, scale,
+    {"scale slow end",
+     [](auto o) { return std::make_shared<Scale>(o, 1.0f, 2.0f, true, false); },
+     scale,
      {{500, 1.75f}}},
-    {"fly x", [](auto o) { return std::make_shared<Fly>(o, ZPoint(0, 0, 0), ZPoint(10, -10, 0)); }, posX,
+    {"fly x",
+     [](auto o) { return std::make_shared<Fly>(o, ZPoint(0, 0, 0), ZPoint(10, -10, 0)); },
+     posX,
      {{550, 5.0f}, {1000, 10.0f}}},
     {"fly y truncates toward zero",
-     [](auto o) { return std::make_shared<Fly>(o, ZPoint(0, 0, 0), ZPoint(10, -10, 0)); }, posY,
+     [](auto o) { return std::make_shared<Fly>(o, ZPoint(0, 0, 0), ZPoint(10, -10, 0)); },
+     posY,
      {{550, -5.0f}, {1000, -10.0f}}},
     // Flying from where the object is does not move it at 0; 0.55 and 0.56 land on the same pixel.
-    {"fly moves only to a new pixel", [](auto o) { return std::make_shared<Fly>(o, ZPoint(11, -9, 0)); }, moves,
+    {"fly moves only to a new pixel",
+     [](auto o) { return std::make_shared<Fly>(o, ZPoint(11, -9, 0)); },
+     moves,
      {{0, 0.0f}, {550, 1.0f}, {560, 1.0f}, {600, 2.0f}}},
     {"move by an offset", [](auto o) { return std::make_shared<Move>(o, 4, 8, 2); }, posY, {{500, 5.0f}, {1000, 9.0f}}},
-    {"move depth", [](auto o) { return std::make_shared<Move>(o, ZPoint(4, 8, 2)); }, posZ,
+    {"move depth",
+     [](auto o) { return std::make_shared<Move>(o, ZPoint(4, 8, 2)); },
+     posZ,
      {{500, 1.0f}, {1000, 2.0f}}},
     // Both segments take half the rate, though the second is ten times longer.
-    {"path x", [](auto o) { return std::make_shared<MovePath>(o, path); }, posX,
+    {"path x",
+     [](auto o) { return std::make_shared<MovePath>(o, path); },
+     posX,
      {{250, 5.0f}, {500, 10.0f}, {750, 10.0f}}},
-    {"path y", [](auto o) { return std::make_shared<MovePath>(o, path); }, posY,
+    {"path y",
+     [](auto o) { return std::make_shared<MovePath>(o, path); },
+     posY,
      {{250, 0.0f}, {500, 0.0f}, {750, 50.0f}, {1000, 100.0f}}},
-    {"path moves on every call", [](auto o) { return std::make_shared<MovePath>(o, path); }, moves,
+    {"path moves on every call",
+     [](auto o) { return std::make_shared<MovePath>(o, path); },
+     moves,
      {{0, 1.0f}, {0, 2.0f}}},
     // The accumulator gives 0 at 0.3, 1 at 0.6 (remainder -0.4), and the last 0.4 cancels the remainder.
-    {"shift in whole pixels", [](auto o) { return std::make_shared<Shift>(o, 1, 0, 0); }, posX,
+    {"shift in whole pixels",
+     [](auto o) { return std::make_shared<Shift>(o, 1, 0, 0); },
+     posX,
      {{300, 1.0f}, {600, 2.0f}, {1000, 2.0f}}},
     // -0.8 rounds to -1 at once; the remainders then carry.
-    {"shift a long way", [](auto o) { return std::make_shared<Shift>(o, -8, 0, 0); }, posX,
+    {"shift a long way",
+     [](auto o) { return std::make_shared<Shift>(o, -8, 0, 0); },
+     posX,
      {{100, 0.0f}, {500, -3.0f}, {1000, -7.0f}}},
-    {"rotate adds the change", [](auto o) { return std::make_shared<Rotate>(o, pi); }, angle,
+    {"rotate adds the change",
+     [](auto o) { return std::make_shared<Rotate>(o, pi); },
+     angle,
      {{500, pi / 2}, {1000, pi}}},
-    {"hide at the end", [](auto o) { return std::make_shared<Hider>(o); }, shown,
+    {"hide at the end",
+     [](auto o) { return std::make_shared<Hider>(o); },
+     shown,
      {{0, 1.0f}, {999, 1.0f}, {1000, 0.0f}}},
-    {"show at the end", [](auto o) { return std::make_shared<Hider>(o, false, true); }, shown,
+    {"show at the end",
+     [](auto o) { return std::make_shared<Hider>(o, false, true); },
+     shown,
      {{500, 0.0f}, {1000, 1.0f}}},
     {"disable at the end", [](auto o) { return std::make_shared<Enabler>(o); }, enabled, {{500, 1.0f}, {1000, 0.0f}}},
-    {"state at the end", [](auto o) { return std::make_shared<Stater>(o, 3); }, state,
+    {"state at the end",
+     [](auto o) { return std::make_shared<Stater>(o, 3); },
+     state,
      {{200, 1.0f}, {900, 1.0f}, {1000, 3.0f}}},
     {"subanimate part of the range",
-     [](auto o) { return std::make_shared<SubAnimator>(std::make_shared<Fade>(o, 1.0f, 0.0f), 0.5f, 1.0f); }, alpha,
+     [](auto o) { return std::make_shared<SubAnimator>(std::make_shared<Fade>(o, 1.0f, 0.0f), 0.5f, 1.0f); },
+     alpha,
      {{0, 0.5f}, {500, 0.25f}, {1000, 0.0f}}},
     {"subanimate backwards",
-     [](auto o) { return std::make_shared<SubAnimator>(std::make_shared<Fade>(o, 1.0f, 0.0f), 1.0f, 0.0f); }, alpha,
+     [](auto o) { return std::make_shared<SubAnimator>(std::make_shared<Fade>(o, 1.0f, 0.0f), 1.0f, 0.0f); },
+     alpha,
      {{0, 0.0f}, {250, 0.25f}, {1000, 1.0f}}},
 };
 

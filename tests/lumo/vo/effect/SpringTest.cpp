@@ -1,5 +1,5 @@
-#include "lumo/vo/effect/SpringAnimator.h"
 #include "lumo/vo/effect/phys/Spring.h"
+#include "lumo/vo/effect/SpringAnimator.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/test/LogCapture.h"

@@ -4,10 +4,8 @@
 
 namespace lumo::test {
 
-FakeMediaPlayer::FakeMediaPlayer(std::shared_ptr<engine::DataRes> resources)
-    : engine::MediaPlayer(std::move(resources))
-{
-}
+FakeMediaPlayer::FakeMediaPlayer(std::shared_ptr<engine::DataRes> resources) : engine::MediaPlayer(std::move(resources))
+{}
 
 std::shared_ptr<engine::MediaPlayer> FakeMediaPlayer::getPlayer(const std::shared_ptr<engine::DataRes>& resources)
 {

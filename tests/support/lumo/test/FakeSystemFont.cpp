@@ -25,8 +25,7 @@ void FakeSystemFont::draw(core::Render& r, std::int32_t x, std::int32_t y, std::
     draw(r, x, y, s, static_cast<std::int32_t>(s.size()));
 }
 
-void FakeSystemFont::draw(core::Render& r, std::int32_t x, std::int32_t y, std::u32string_view s,
-                          std::int32_t count)
+void FakeSystemFont::draw(core::Render& r, std::int32_t x, std::int32_t y, std::u32string_view s, std::int32_t count)
 {
     std::string text;
     for (std::size_t i = 0; i < s.size() && static_cast<std::int64_t>(i) < count && s[i] != 0; ++i)

@@ -16,7 +16,10 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
     put16(out, v & 0xFFFF);
 }
 
-std::uint8_t byte(std::int32_t v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t byte(std::int32_t v)
+{
+    return static_cast<std::uint8_t>(v);
+}
 
 } // namespace
 

@@ -202,8 +202,8 @@ std::vector<std::int32_t> MemoryImage::getRGB(std::int32_t x, std::int32_t y, st
     return out;
 }
 
-void MemoryImage::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                         std::span<std::int32_t> pixels, std::int32_t offset, std::int32_t scan) const
+void MemoryImage::getRGB(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::span<std::int32_t> pixels,
+                         std::int32_t offset, std::int32_t scan) const
 {
     checkRect(x, y, w, h);
     if (w == 0 || h == 0)

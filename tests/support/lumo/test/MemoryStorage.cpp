@@ -2,8 +2,7 @@
 
 namespace lumo::test {
 
-MemoryStorage::MemoryStorage(std::string profile)
-    : current(std::move(profile))
+MemoryStorage::MemoryStorage(std::string profile) : current(std::move(profile))
 {
     profiles[current];
 }
@@ -34,9 +33,7 @@ std::vector<std::string> MemoryStorage::getProfiles()
     return names;
 }
 
-void MemoryStorage::load()
-{
-}
+void MemoryStorage::load() {}
 
 std::optional<std::string> MemoryStorage::read(const std::string& section, const std::string& key)
 {

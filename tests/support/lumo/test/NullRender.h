@@ -22,13 +22,11 @@ public:
     void drawImage(const core::Image&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void drawImage(const core::Image&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                    std::int32_t) override
-    {
-    }
+    {}
     void drawImage(const core::Image&, std::int32_t, std::int32_t, const geom::Rectangle&) override {}
     void drawImage(const core::Image&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                    std::int32_t, std::int32_t, std::int32_t) override
-    {
-    }
+    {}
     void drawLine(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void drawPolygon(std::span<const geom::Point>) override {}
     void drawRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}

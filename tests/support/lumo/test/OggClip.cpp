@@ -64,7 +64,7 @@ void encodeVideo(const OggClip::Settings& settings, std::vector<TimedPage>& page
     ti.colorspace = TH_CS_UNSPECIFIED;
     ti.pixel_fmt = settings.chroma == OggClip::Chroma::C420   ? TH_PF_420
                    : settings.chroma == OggClip::Chroma::C422 ? TH_PF_422
-                                                          : TH_PF_444;
+                                                              : TH_PF_444;
     ti.target_bitrate = 0;
     ti.quality = settings.quality;
     ti.keyframe_granule_shift = 6;
@@ -227,7 +227,10 @@ void encodeForeign(std::vector<TimedPage>& pages, int dataPages)
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(n));
         if (n == 0)
-            std::memcpy(bytes.data(), "\x7F" "FOREIGN", 8);
+            std::memcpy(bytes.data(),
+                        "\x7F"
+                        "FOREIGN",
+                        8);
         op.packet = bytes.data();
         op.bytes = static_cast<long>(bytes.size());
         op.b_o_s = n == 0;
@@ -281,8 +284,7 @@ std::vector<std::uint8_t> OggClip::foreignOnly()
     return join(pages);
 }
 
-std::vector<std::uint8_t> OggClip::streamOf(std::int32_t serial,
-                                            const std::vector<std::vector<std::uint8_t>>& packets)
+std::vector<std::uint8_t> OggClip::streamOf(std::int32_t serial, const std::vector<std::vector<std::uint8_t>>& packets)
 {
     ogg_stream_state os;
     ogg_stream_init(&os, serial);

@@ -28,7 +28,7 @@ public:
         bool audio = true;
         std::int32_t audioRate = 44100;
         std::int32_t channels = 2;
-        bool framePerPage = false; // a page for every picture; otherwise libogg fills pages (many per page)
+        bool framePerPage = false;  // a page for every picture; otherwise libogg fills pages (many per page)
         bool foreignStream = false; // an extra stream of a codec the player does not know
         // The amplitude of a fixed grain over the luma that brightens by one step a frame: costly to code again,
         // so the encoder codes the pictures after a key frame as inter frames that refine the one before (flat

@@ -62,8 +62,8 @@ std::vector<std::uint8_t> zlibStored(std::span<const std::uint8_t> raw)
 
 } // namespace
 
-std::vector<std::uint8_t> PngFile::encode(std::int32_t width, std::int32_t height,
-                                          std::span<const std::uint32_t> argb, bool alpha)
+std::vector<std::uint8_t> PngFile::encode(std::int32_t width, std::int32_t height, std::span<const std::uint32_t> argb,
+                                          bool alpha)
 {
     if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("PngFile::encode: too few pixels");
@@ -79,8 +79,8 @@ std::vector<std::uint8_t> PngFile::encode(std::int32_t width, std::int32_t heigh
     for (std::int32_t y = 0; y < height; ++y) {
         raw.push_back(0); // no filter
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint32_t p = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(x)];
+            const std::uint32_t p =
+                argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             raw.insert(raw.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                                    static_cast<std::uint8_t>(p)});
             if (alpha)

@@ -46,8 +46,8 @@ std::string rect(const geom::Rectangle& r)
 
 std::string matrix(const geom::AffineTransform& t)
 {
-    return "[" + number(t.m00) + " " + number(t.m10) + " " + number(t.m01) + " " + number(t.m11) + " " +
-           number(t.m02) + " " + number(t.m12) + "]";
+    return "[" + number(t.m00) + " " + number(t.m10) + " " + number(t.m01) + " " + number(t.m11) + " " + number(t.m02) +
+           " " + number(t.m12) + "]";
 }
 
 std::string quoted(std::string_view text)
@@ -98,8 +98,8 @@ std::string RecordingRender::maskText(std::int32_t mask)
     if (mask == ALL)
         return "ALL";
     static constexpr std::pair<std::int32_t, const char*> names[] = {
-        {ALPHA, "ALPHA"}, {COLOR, "COLOR"}, {CLIP, "CLIP"}, {FONT, "FONT"}, {TRANSFORM, "TRANSFORM"},
-        {COMPOSITE, "COMPOSITE"}};
+        {ALPHA, "ALPHA"}, {COLOR, "COLOR"},         {CLIP, "CLIP"},
+        {FONT, "FONT"},   {TRANSFORM, "TRANSFORM"}, {COMPOSITE, "COMPOSITE"}};
     std::string text;
     for (const auto& [bit, name] : names) {
         if (mask & bit)

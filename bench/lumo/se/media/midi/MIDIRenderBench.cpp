@@ -109,11 +109,20 @@ void MIDIFluidSynthFloor(benchmark::State& state)
                 const auto& e = events[next];
                 const int channel = e.status & 0x0F;
                 switch (e.status & 0xF0) {
-                case 0x80: fluid_synth_noteoff(synth, channel, e.data1); break;
-                case 0x90: fluid_synth_noteon(synth, channel, e.data1, e.data2); break;
-                case 0xB0: fluid_synth_cc(synth, channel, e.data1, e.data2); break;
-                case 0xC0: fluid_synth_program_change(synth, channel, e.data1); break;
-                default: break;
+                case 0x80:
+                    fluid_synth_noteoff(synth, channel, e.data1);
+                    break;
+                case 0x90:
+                    fluid_synth_noteon(synth, channel, e.data1, e.data2);
+                    break;
+                case 0xB0:
+                    fluid_synth_cc(synth, channel, e.data1, e.data2);
+                    break;
+                case 0xC0:
+                    fluid_synth_program_change(synth, channel, e.data1);
+                    break;
+                default:
+                    break;
                 }
             }
             std::fill(out.begin(), out.end(), 0.0f);

@@ -192,9 +192,8 @@ void PlayingAt25FramesPerSecond(benchmark::State& state)
         std::vector<float> out(2 * 441);
         std::int64_t pumped = 0;
         while (video->hasWorker()) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  wall0)
-                                .count();
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
             if (ms >= pumped + 10) {
                 mixer->pump(out.data(), 441);
                 pumped += 10;

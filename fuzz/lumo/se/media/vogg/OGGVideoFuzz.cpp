@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     auto in = std::make_unique<std::istringstream>(std::string(reinterpret_cast<const char*>(data), size));
-    auto resource = std::make_shared<lumo::engine::DataManager::Resource>(std::move(in),
-                                                                        static_cast<std::int64_t>(size));
+    auto resource =
+        std::make_shared<lumo::engine::DataManager::Resource>(std::move(in), static_cast<std::int64_t>(size));
     auto video = std::make_shared<lumo::se::media::OGGVideo>(resource);
     video->setClock(std::make_shared<RacingClock>(mixer()));
     video->run();

@@ -6,8 +6,7 @@ namespace lumo::se::media::midi {
 
 TempoMap::TempoMap(std::int64_t numerator, std::int64_t denominator, bool smpte)
     : segments{Segment{0, 0, numerator, denominator}}, fixed(smpte)
-{
-}
+{}
 
 TempoMap TempoMap::metrical(std::int32_t ticksPerQuarter)
 {

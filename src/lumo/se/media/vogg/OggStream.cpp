@@ -37,8 +37,7 @@ std::int32_t OggStream::serialOf(const Page& page)
         return 0;
     const auto b = page.header;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[14]) | static_cast<std::uint32_t>(b[15]) << 8 |
-                                     static_cast<std::uint32_t>(b[16]) << 16 |
-                                     static_cast<std::uint32_t>(b[17]) << 24);
+                                     static_cast<std::uint32_t>(b[16]) << 16 | static_cast<std::uint32_t>(b[17]) << 24);
 }
 
 std::shared_ptr<Consumer> OggStream::chooseFor(const Packet& first, const std::shared_ptr<ImageBuffer>& image) const
@@ -116,8 +115,8 @@ std::int64_t OggStream::updateTo(std::int64_t time, std::int64_t avgtime)
         const std::int64_t d = t - time;
         if (t > 0 && d < -LATE && !decoder->isKeyFrame(*p)) {
             lumo::core::Log::debug(*decoder, "SKIP#" + std::to_string(p->packetno) + " pt=" + std::to_string(t) +
-                                           " wt=" + std::to_string(d) + " avg=" + std::to_string(avgtime) +
-                                           " Psz:" + std::to_string(buff.size()));
+                                                 " wt=" + std::to_string(d) + " avg=" + std::to_string(avgtime) +
+                                                 " Psz:" + std::to_string(buff.size()));
             buff.pop(scratch);
             decoder->skip(scratch);
             continue;

@@ -63,8 +63,7 @@ struct TheoraDecoder::State {
 
 TheoraDecoder::TheoraDecoder(std::shared_ptr<ImageBuffer> target, std::string file, std::shared_ptr<Clock> clock)
     : file(std::move(file)), clock(std::move(clock)), state(std::make_unique<State>()), target(std::move(target))
-{
-}
+{}
 
 TheoraDecoder::~TheoraDecoder() = default;
 
@@ -146,9 +145,9 @@ bool TheoraDecoder::intake(Packet& packet, std::int64_t)
         lumo::core::Log::debug(*this,
                                "size: " + std::to_string(ti.frame_width) + "x" + std::to_string(ti.frame_height));
         lumo::core::Log::debug(*this, "ratio: " + std::to_string(ti.aspect_numerator) + "x" +
-                                    std::to_string(ti.aspect_denominator));
+                                          std::to_string(ti.aspect_denominator));
         lumo::core::Log::debug(*this, "framerate: " + std::to_string(ti.fps_numerator) + "x" +
-                                    std::to_string(ti.fps_denominator));
+                                          std::to_string(ti.fps_denominator));
         lumo::core::Log::debug(*this, "gran shift: " + std::to_string(ti.keyframe_granule_shift));
         fdt = util::Numeric::toLong(ti.fps_denominator * 1000.0 / ti.fps_numerator);
         lumo::core::Log::debug(*this, "frame shift: " + std::to_string(fdt) + " ms");
@@ -204,8 +203,7 @@ void TheoraDecoder::consume(const Packet& packet)
         }
         YCbCr::Planes planes;
         for (int i = 0; i < 3; ++i)
-            planes[static_cast<std::size_t>(i)] = {buffer[i].data, buffer[i].width, buffer[i].height,
-                                                   buffer[i].stride};
+            planes[static_cast<std::size_t>(i)] = {buffer[i].data, buffer[i].width, buffer[i].height, buffer[i].stride};
         const auto write = [](void* context, std::uint32_t* pixels, std::size_t stride) {
             return YCbCr::convert(*static_cast<const YCbCr::Planes*>(context), pixels, stride);
         };

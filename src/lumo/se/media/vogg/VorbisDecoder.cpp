@@ -13,9 +13,7 @@
 
 namespace lumo::se::media::vogg {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 struct VorbisDecoder::State {
     vorbis_info info{};
@@ -51,8 +49,7 @@ struct VorbisDecoder::State {
 
 VorbisDecoder::VorbisDecoder(std::string file, std::shared_ptr<Clock> clock)
     : file(std::move(file)), clock(std::move(clock)), state(std::make_unique<State>()), convbuffer(8192)
-{
-}
+{}
 
 VorbisDecoder::~VorbisDecoder()
 {
@@ -115,7 +112,7 @@ void VorbisDecoder::start(const Packet& packet)
     const vorbis_info& vi = state->info;
     for (int i = 0; i < state->comment.comments; ++i)
         lumo::core::Log::debug(*this, std::string(state->comment.user_comments[i],
-                                            static_cast<std::size_t>(state->comment.comment_lengths[i])));
+                                                  static_cast<std::size_t>(state->comment.comment_lengths[i])));
     lumo::core::Log::debug(*this, std::to_string(vi.channels) + " channels, " + std::to_string(vi.rate) + "Hz");
     if (state->comment.vendor)
         lumo::core::Log::debug(*this, state->comment.vendor);

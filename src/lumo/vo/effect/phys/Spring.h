@@ -20,8 +20,7 @@ class Spring : public core::Object, public core::Updatable {
 public:
     Spring() = default;
     // Starts at rest at the object's position.
-    Spring(std::shared_ptr<VObject> object, std::int32_t x, std::int32_t y, float kfx, float kfy, float kvx,
-           float kvy);
+    Spring(std::shared_ptr<VObject> object, std::int32_t x, std::int32_t y, float kfx, float kfy, float kvx, float kvy);
 
     // dt in milliseconds; the result is false (a spring never finishes). Without an object it only moves its
     // own point.

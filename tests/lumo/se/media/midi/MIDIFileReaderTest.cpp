@@ -74,8 +74,8 @@ TEST(MIDIFileReader, ReadsRunningStatusAndSkipsSysexAndOtherMeta)
     const auto sequence = MIDIFileReader::read(file.bytes());
 
     const std::vector<EventRow> expected = {
-        {0, 0, 0, 0xC3, 19, 0},        {0, 0, 0, 0x93, 60, 90},      {16, 16666, 0, 0x93, 64, 91},
-        {32, 33333, 0, 0x93, 67, 92},  {32, 33333, 0, 0xE3, 0, 0x40}, {32, 33333, 0, 0xD3, 0x20, 0},
+        {0, 0, 0, 0xC3, 19, 0},       {0, 0, 0, 0x93, 60, 90},       {16, 16666, 0, 0x93, 64, 91},
+        {32, 33333, 0, 0x93, 67, 92}, {32, 33333, 0, 0xE3, 0, 0x40}, {32, 33333, 0, 0xD3, 0x20, 0},
     };
     EXPECT_EQ(rows(*sequence), expected);
     EXPECT_EQ(sequence->getTickLength(), 64);
@@ -103,7 +103,7 @@ TEST(MIDIFileReader, SkipsForeignChunksAndAcceptsTracksWithoutAnEnd)
     bytes.insert(bytes.end(), foreign.begin(), foreign.end());
     const auto second = MIDIBytes(1, 96).track().noteOn(0, 0, 60, 1).noteOff(192, 0, 60).bytes();
     bytes.insert(bytes.end(), second.begin() + 14, second.end()); // its track chunk only
-    bytes[11] = 2;                                               // the header declares both tracks
+    bytes[11] = 2;                                                // the header declares both tracks
 
     const auto sequence = MIDIFileReader::read(bytes);
 
@@ -126,11 +126,8 @@ TEST(MIDIFileReader, SmpteTimingHasFixedTicksAndIgnoresTempo)
         {0xE202, 60, 1000000},   // 30 frames of 2 ticks
     };
     for (const auto& c : cases) {
-        const auto bytes = MIDIBytes(0, c.division)
-                               .track()
-                               .tempo(0, 100000)
-                               .endOfTrack(static_cast<std::uint32_t>(c.ticks))
-                               .bytes();
+        const auto bytes =
+            MIDIBytes(0, c.division).track().tempo(0, 100000).endOfTrack(static_cast<std::uint32_t>(c.ticks)).bytes();
         EXPECT_EQ(MIDIFileReader::read(bytes)->getMicrosecondLength(), c.micros) << std::hex << c.division;
     }
 }
@@ -144,9 +141,7 @@ TEST(MIDIFileReader, DamagedFilesFailWithInvalidData)
         bytes[at] = value;
         return bytes;
     };
-    auto track = [](std::initializer_list<std::uint8_t> body) {
-        return MIDIBytes(0, 96).track().raw(body).bytes();
-    };
+    auto track = [](std::initializer_list<std::uint8_t> body) { return MIDIBytes(0, 96).track().raw(body).bytes(); };
     // Seventeen of the largest delta times pass 2^32 ticks.
     MIDIBytes longTrack(0, 1);
     longTrack.track();

@@ -6,8 +6,7 @@
 namespace lumo::test {
 
 Rendering::Rendering()
-    : mixer(se::media::Mixer::manual("midi", RATE)),
-      synthesizer(std::make_shared<se::media::midi::Synthesizer>(RATE))
+    : mixer(se::media::Mixer::manual("midi", RATE)), synthesizer(std::make_shared<se::media::midi::Synthesizer>(RATE))
 {
     mixer->attach(synthesizer);
 }

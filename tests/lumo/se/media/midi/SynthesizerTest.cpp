@@ -135,11 +135,10 @@ std::string tinySoundFont()
     headers += std::string{static_cast<char>(60), '\0'} + words({0, 1}); // key 60, no correction, unlinked, mono
     headers += std::string(46, '\0');
     const std::string noModulator(10, '\0');
-    const std::string patches = "pdta" + chunk("phdr", presets) + chunk("pbag", words({0, 0, 1, 0})) +
-                                chunk("pmod", noModulator) + chunk("pgen", words({41, 0, 0, 0})) +
-                                chunk("inst", instruments) + chunk("ibag", words({0, 0, 1, 0})) +
-                                chunk("imod", noModulator) + chunk("igen", words({53, 0, 0, 0})) +
-                                chunk("shdr", headers);
+    const std::string patches =
+        "pdta" + chunk("phdr", presets) + chunk("pbag", words({0, 0, 1, 0})) + chunk("pmod", noModulator) +
+        chunk("pgen", words({41, 0, 0, 0})) + chunk("inst", instruments) + chunk("ibag", words({0, 0, 1, 0})) +
+        chunk("imod", noModulator) + chunk("igen", words({53, 0, 0, 0})) + chunk("shdr", headers);
 
     return chunk("RIFF", "sfbk" + chunk("LIST", info) + chunk("LIST", data) + chunk("LIST", patches));
 }
@@ -152,8 +151,7 @@ public:
     {
         if (entered.exchange(true))
             return;
-        while (!released.load()) {
-        }
+        while (!released.load()) {}
     }
 
     std::atomic<bool> entered{false};
@@ -270,20 +268,18 @@ TEST(ShortMessage, CreateChecksEveryValue)
         int command, channel, data1, data2;
         bool valid;
     };
-    const Case cases[] = {
-        {0xB0, 0, 7, 127, true},
-        {0xB0, 15, 7, 0, true},
-        {0xC0, 3, 19, 999, true}, // one data byte: the second is not read
-        {0xE0, 0, 127, 127, true},
-        {0xB0, 0, 7, 128, false},
-        {0xB0, 0, 7, -1, false},
-        {0x90, 16, 60, 1, false},
-        {0x90, -1, 60, 1, false},
-        {0x90, 0, 128, 1, false},
-        {0xF0, 0, 0, 0, false},
-        {0x70, 0, 0, 0, false},
-        {0x91, 0, 60, 1, false}, // the channel belongs in its own argument
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {0xB0, 0, 7, 127, true},   {0xB0, 15, 7, 0, true},
+                    {0xC0, 3, 19, 999, true}, // one data byte: the second is not read
+                    {0xE0, 0, 127, 127, true}, {0xB0, 0, 7, 128, false},
+                    {0xB0, 0, 7, -1, false},   {0x90, 16, 60, 1, false},
+                    {0x90, -1, 60, 1, false},  {0x90, 0, 128, 1, false},
+                    {0xF0, 0, 0, 0, false},    {0x70, 0, 0, 0, false},
+                    {0x91, 0, 60, 1, false}, // the channel belongs in its own argument
+                };
     for (const auto& c : cases) {
         if (c.valid) {
             const auto m = ShortMessage::create(c.command, c.channel, c.data1, c.data2);

@@ -14,7 +14,7 @@ TEST(TempoMap, EachSegmentCountsFromItsOwnStart)
 
     const std::pair<std::int64_t, std::int64_t> cases[] = {
         {0, 0},
-        {1, 4166},          // 400000 / 96, rounded down
+        {1, 4166}, // 400000 / 96, rounded down
         {96, 400000},
         {100, 416666},
         {101, 416666 + 3472}, // 333333 / 96 = 3472.2: the rounding of one segment does not carry into the next

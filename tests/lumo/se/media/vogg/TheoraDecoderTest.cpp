@@ -46,8 +46,8 @@ int worstChannel(const std::vector<std::uint32_t>& frame, std::int32_t frameWidt
             const std::uint32_t got = frame[static_cast<std::size_t>(fy * frameWidth + fx)];
             const std::uint32_t want = OggClip::sourcePixel(n, fx, fy);
             for (int shift : {24, 16, 8, 0})
-                worst = std::max(worst, std::abs(static_cast<int>(got >> shift & 0xFF) -
-                                                 static_cast<int>(want >> shift & 0xFF)));
+                worst = std::max(
+                    worst, std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)));
         }
     }
     return worst;
@@ -204,11 +204,10 @@ TEST(TheoraDecoder, PicturesAreNumberedByCounting)
         std::int64_t given;
         std::int64_t numbered;
     } steps[] = {
-        {{0x40}, -1, (1 << 6) + 1}, // picture 2 counts on from key frame 1
-        {{}, -1, (1 << 6) + 2},     // an empty packet is a picture too
-        {{0x00}, -1, 4 << 6},       // key frame: picture 4 starts a group
-        {{0x40}, -1, (4 << 6) + 1},
-        {{0x40}, (9 << 6) + 2, (9 << 6) + 2}, // a position of its own re-synchronises
+        {{0x40}, -1, (1 << 6) + 1},                                       // picture 2 counts on from key frame 1
+        {{}, -1, (1 << 6) + 2},                                           // an empty packet is a picture too
+        {{0x00}, -1, 4 << 6},                                             // key frame: picture 4 starts a group
+        {{0x40}, -1, (4 << 6) + 1}, {{0x40}, (9 << 6) + 2, (9 << 6) + 2}, // a position of its own re-synchronises
         {{0x40}, -1, (9 << 6) + 3},
     };
     for (const auto& s : steps) {

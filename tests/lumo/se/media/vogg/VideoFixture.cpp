@@ -13,11 +13,11 @@ namespace lumo::test::video {
 using lumo::se::media::vogg::OggStream;
 
 std::shared_ptr<lumo::engine::DataManager::Resource> resourceOf(const std::vector<std::uint8_t>& bytes,
-                                                               const std::string& path)
+                                                                const std::string& path)
 {
     auto in = std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end()));
-    return std::make_shared<lumo::engine::DataManager::Resource>(std::move(in),
-                                                                 static_cast<std::int64_t>(bytes.size()), path);
+    return std::make_shared<lumo::engine::DataManager::Resource>(std::move(in), static_cast<std::int64_t>(bytes.size()),
+                                                                 path);
 }
 
 std::vector<OggStream::Page> pagesOf(const std::vector<std::uint8_t>& file)

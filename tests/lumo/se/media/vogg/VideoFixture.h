@@ -7,10 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ namespace lumo::test::video {
 // A resource over bytes in memory, as the resource source hands out.
 // A resource of the bytes, named path.
 std::shared_ptr<lumo::engine::DataManager::Resource> resourceOf(const std::vector<std::uint8_t>& bytes,
-                                                               const std::string& path = "video/clip.ogv");
+                                                                const std::string& path = "video/clip.ogv");
 
 // The pages of a well-formed Ogg file, split by their headers (no checksum test): for driving streams without a
 // player.

@@ -1,5 +1,6 @@
 #include "lumo/se/media/vogg/VorbisDecoder.h"
 
+#include "../ManualOutput.h"
 #include "VideoFixture.h"
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/Mixer.h"
@@ -8,7 +9,6 @@
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/OggClip.h"
-#include "../ManualOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST(VorbisDecoder, SamplesToSixteenBits)
         float sample;
         std::int16_t pcm;
     } cases[] = {
-        {1.0f, 32767},   {-1.0f, -32767}, {1.5f, 32767}, {-1.5f, -32768}, {0.5f, 16383},
-        {-0.5f, -16383}, {0.0f, 0},       {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767}, {-1.5f, -32768},
+        {0.5f, 16383}, {-0.5f, -16383}, {0.0f, 0},     {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VorbisDecoder::toPcm(c.sample), c.pcm) << c.sample;
@@ -76,7 +76,6 @@ protected:
             throw std::runtime_error("no soundtrack decoder");
         return *vorbis;
     }
-
 };
 
 // The first audio packet opens the soundtrack's sound in the stream's format; the sound's position becomes the

@@ -122,8 +122,8 @@ TEST(YCbCr, RowsAgreeWithSinglePixels)
             std::vector<std::uint32_t> out(luma.size());
             ASSERT_TRUE(YCbCr::convert(planes, out.data()));
             for (std::size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ(out[i], YCbCr::pixel(luma[i], cb, cr)) << "Y " << int(luma[i]) << " Cb " << int(cb)
-                                                                 << " Cr " << int(cr);
+                ASSERT_EQ(out[i], YCbCr::pixel(luma[i], cb, cr))
+                    << "Y " << int(luma[i]) << " Cb " << int(cb) << " Cr " << int(cr);
         }
     }
 }
