@@ -1,10 +1,23 @@
 #include "game/marl/Game.h"
 
+#include "game/effects/VOAnimationExt.h"
+#include "game/effects/VOCourse.h"
+#include "game/effects/VOFade.h"
+#include "game/effects/VORotatedProgress.h"
+#include "game/effects/VOScaler.h"
+#include "lumo/xml/VOFactory.h"
+
 namespace game::marl {
 
 void Game::Register()
 {
     // Every registration below replaces one by the same name, so a second call leaves the tables as they are.
+    using lumo::xml::VOFactory;
+    VOFactory::add<effects::VOFade>("fader");
+    VOFactory::add<effects::VOAnimationExt>("animationext");
+    VOFactory::add<effects::VOScaler>("scaler");
+    VOFactory::add<effects::VOCourse>("course");
+    VOFactory::add<effects::VORotatedProgress>("rprogress");
 }
 
 } // namespace game::marl
