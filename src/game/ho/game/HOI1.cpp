@@ -40,6 +40,17 @@ constexpr const char* resourcePath = "game";
 constexpr const char* gameFile = "stats/game.xml";
 constexpr const char* bagFile = "stats/bag.xml";
 
+} // namespace
+
+struct HOI1::Trees {
+    std::shared_ptr<Stats> root;
+    std::shared_ptr<Stats> bag;
+    std::shared_ptr<Stats> episode;
+    std::shared_ptr<Stats> task;
+};
+
+namespace {
+
 struct State {
     // Reload and the episode and task switches, one at a time. Re-entrant: the first use inside a switch builds
     // the trees on the same thread.
@@ -48,10 +59,7 @@ struct State {
 
     // The references and the hooks; held only to copy or replace them.
     std::mutex refs;
-    std::shared_ptr<HOI1::Stats> root;
-    std::shared_ptr<HOI1::Stats> bag;
-    std::shared_ptr<HOI1::Stats> episode;
-    std::shared_ptr<HOI1::Stats> task;
+    HOI1::Trees trees;
     HOI1::StoryFactory story;
     HOI1::MiniGameFactory miniGame;
 };
@@ -65,10 +73,31 @@ State& state()
 template <class T>
 T copied(const T& field)
 {
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.refs);
+    std::lock_guard<std::mutex> guard(state().refs);
     return field;
 }
+
+} // namespace
+
+// A switch works on a copy of the references and puts them in place as it ends, however it ends: readers on other
+// threads see the trees before or after a switch, and a file that fails to read still leaves the nodes it
+// replaced out of play.
+class HOI1::Publish {
+public:
+    explicit Publish(const Trees& trees) : trees(trees) {}
+    ~Publish()
+    {
+        std::lock_guard<std::mutex> guard(state().refs);
+        state().trees = trees;
+    }
+    Publish(const Publish&) = delete;
+    Publish& operator=(const Publish&) = delete;
+
+private:
+    const Trees& trees;
+};
+
+namespace {
 
 // The story screens' parameters before a trigger's "screen." entries go over them.
 const Attributes& storyDefaults()
@@ -131,25 +160,25 @@ void HOI1::build()
 std::shared_ptr<HOI1::Stats> HOI1::root()
 {
     build();
-    return copied(state().root);
+    return copied(state().trees.root);
 }
 
 std::shared_ptr<HOI1::Stats> HOI1::bag()
 {
     build();
-    return copied(state().bag);
+    return copied(state().trees.bag);
 }
 
 std::shared_ptr<HOI1::Stats> HOI1::episode()
 {
     build();
-    return copied(state().episode);
+    return copied(state().trees.episode);
 }
 
 std::shared_ptr<HOI1::Stats> HOI1::task()
 {
     build();
-    return copied(state().task);
+    return copied(state().trees.task);
 }
 
 // --- values of the game tree ---
@@ -184,18 +213,14 @@ void HOI1::set(std::string_view name, float number)
 
 std::int32_t HOI1::getEpisode()
 {
-    const std::shared_ptr<Stats> tree = root();
-    if (!tree)
-        return 1;
-    return std::max(Numeric::saturate<std::int32_t>(tree->get("episode")->get()), 1);
+    build();
+    return episodeOf(copied(state().trees));
 }
 
 std::int32_t HOI1::getTask()
 {
-    const std::shared_ptr<Stats> tree = root();
-    if (!tree || !episode())
-        return 0;
-    return std::max(Numeric::saturate<std::int32_t>(tree->get("task")->get()), 0);
+    build();
+    return taskOf(copied(state().trees));
 }
 
 bool HOI1::isComplete(std::string_view name)
@@ -221,22 +246,17 @@ void HOI1::reload()
 void HOI1::rebuild()
 {
     State& s = state();
-    // Marked first: the steps below ask for the trees, which must not build them again.
+    // Marked first: what asks for the trees meanwhile must not build them again.
     s.built.store(true, std::memory_order_release);
-    Log::debug(copied(s.root), "RELOAD");
-    // Read whole before it replaces the old tree: a file that fails leaves the old player's trees in place.
-    const auto fresh = std::make_shared<Stats>(getInstance(), std::make_shared<lumo::engine::DataRes>(resourcePath));
-    fresh->load(gameFile);
-    const std::shared_ptr<Stats> freshBag = fresh->load(bagFile);
-    {
-        std::lock_guard<std::mutex> guard(s.refs);
-        s.root = fresh;
-        s.bag = freshBag;
-        s.episode = nullptr;
-        s.task = nullptr;
-    }
-    switchEpisode(getEpisode());
-    switchTask(getTask());
+    Log::debug(copied(s.trees.root), "RELOAD");
+    Trees fresh;
+    fresh.root = std::make_shared<Stats>(getInstance(), std::make_shared<lumo::engine::DataRes>(resourcePath));
+    fresh.root->load(gameFile);
+    fresh.bag = fresh.root->load(bagFile);
+    // From here on the new player's trees replace the old ones, also when a file below fails to read.
+    const Publish publish(fresh);
+    switchEpisode(fresh, episodeOf(fresh));
+    switchTask(fresh, taskOf(fresh));
 }
 
 void HOI1::load()
@@ -249,105 +269,111 @@ void HOI1::loadEpisode(std::int32_t n, bool /*save*/)
 {
     build();
     std::lock_guard<std::recursive_mutex> guard(state().switching);
-    switchEpisode(n);
+    Trees trees = copied(state().trees);
+    const Publish publish(trees);
+    switchEpisode(trees, n);
 }
 
 void HOI1::loadTask(std::int32_t n, bool /*save*/)
 {
     build();
     std::lock_guard<std::recursive_mutex> guard(state().switching);
-    switchTask(n);
+    Trees trees = copied(state().trees);
+    const Publish publish(trees);
+    switchTask(trees, n);
 }
 
 void HOI1::loadTask(const std::string& name, bool /*save*/)
 {
     build();
     std::lock_guard<std::recursive_mutex> guard(state().switching);
-    switchTaskFile(name);
+    Trees trees = copied(state().trees);
+    const Publish publish(trees);
+    switchTaskFile(trees, name);
 }
 
 void HOI1::load(std::int32_t episodeNumber, std::int32_t taskIndex, bool /*save*/)
 {
     build();
     std::lock_guard<std::recursive_mutex> guard(state().switching);
-    switchEpisode(episodeNumber);
-    switchTask(taskIndex);
+    Trees trees = copied(state().trees);
+    const Publish publish(trees);
+    switchEpisode(trees, episodeNumber);
+    switchTask(trees, taskIndex);
 }
 
-void HOI1::switchEpisode(std::int32_t n)
+std::int32_t HOI1::episodeOf(const Trees& trees)
 {
-    State& s = state();
+    if (!trees.root)
+        return 1;
+    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("episode")->get()), 1);
+}
+
+std::int32_t HOI1::taskOf(const Trees& trees)
+{
+    if (!trees.root || !trees.episode)
+        return 0;
+    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("task")->get()), 0);
+}
+
+void HOI1::switchEpisode(Trees& trees, std::int32_t n)
+{
     const std::string number = std::to_string(n);
     const std::string file = "ho/episodes/ep" + number + ".xml";
-    const std::shared_ptr<Stats> tree = copied(s.root);
-    const std::shared_ptr<Stats> old = copied(s.episode);
-    if (!tree) {
+    if (!trees.root) {
         Log::warning(getInstance(), "no game tree: episode " + number + " not loaded");
         return;
     }
-    if (old && contains(old->getXmlFile(), file)) {
-        Log::debug(old, "Load episode " + number + " SKIPPED: already loaded");
+    if (trees.episode && contains(trees.episode->getXmlFile(), file)) {
+        Log::debug(trees.episode, "Load episode " + number + " SKIPPED: already loaded");
         return;
     }
-    if (old) {
-        old->erase(true);
-        tree->removeChild(old);
+    if (trees.episode) {
+        trees.episode->erase(true);
+        trees.root->removeChild(trees.episode);
     }
-    const std::shared_ptr<Stats> node = tree->createChild();
-    {
-        // The old task went with the old episode: whatever task comes next is read into the new one, even
-        // when its file has the same name.
-        std::lock_guard<std::mutex> guard(s.refs);
-        s.episode = node;
-        s.task = nullptr;
-    }
-    tree->get("episode")->set(static_cast<float>(n));
-    node->load(file);
-    Log::debug(node, "Loaded episode " + number + " SAVED: false");
+    trees.episode = trees.root->createChild();
+    // The old task went with the old episode: the next task is read into the new one, even when its file has
+    // the same name.
+    trees.task = nullptr;
+    trees.root->get("episode")->set(static_cast<float>(n));
+    trees.episode->load(file);
+    Log::debug(trees.episode, "Loaded episode " + number + " SAVED: false");
 }
 
-void HOI1::switchTask(std::int32_t n)
+void HOI1::switchTask(Trees& trees, std::int32_t n)
 {
-    const std::shared_ptr<Stats> tree = copied(state().root);
-    const std::shared_ptr<Stats> node = copied(state().episode);
-    if (!tree || !node) {
+    if (!trees.root || !trees.episode) {
         Log::warning(getInstance(), "no episode: task " + std::to_string(n) + " not loaded");
         return;
     }
-    const float first = node->get("task.first")->get() - 1.0f;
-    const float last = node->get("task.last")->get() - 1.0f;
+    const float first = trees.episode->get("task.first")->get() - 1.0f;
+    const float last = trees.episode->get("task.last")->get() - 1.0f;
     const std::int32_t c = Numeric::saturate<std::int32_t>(std::min(std::max(static_cast<float>(n), first), last));
     Log::debug(getInstance(), "CLAMP TASK : " + std::to_string(n) + " -> " + std::to_string(c));
+    trees.root->get("task")->set(static_cast<float>(c));
     // In 64 bits: the clamped index may be the largest int.
-    switchTaskFile("task." + std::to_string(static_cast<std::int64_t>(c) + 1));
-    tree->get("task")->set(static_cast<float>(c));
+    switchTaskFile(trees, "task." + std::to_string(static_cast<std::int64_t>(c) + 1));
 }
 
-void HOI1::switchTaskFile(const std::string& name)
+void HOI1::switchTaskFile(Trees& trees, const std::string& name)
 {
-    State& s = state();
     const std::string file = "ho/tasks/" + name + ".xml";
-    const std::shared_ptr<Stats> node = copied(s.episode);
-    const std::shared_ptr<Stats> old = copied(s.task);
-    if (!node) {
+    if (!trees.episode) {
         Log::warning(getInstance(), "no episode: task " + name + " not loaded");
         return;
     }
-    if (old && contains(old->getXmlFile(), file)) {
-        Log::debug(old, "Load task " + name + " SKIPPED: already loaded");
+    if (trees.task && contains(trees.task->getXmlFile(), file)) {
+        Log::debug(trees.task, "Load task " + name + " SKIPPED: already loaded");
         return;
     }
-    if (old) {
-        old->erase(true);
-        node->removeChild(old);
+    if (trees.task) {
+        trees.task->erase(true);
+        trees.episode->removeChild(trees.task);
     }
-    const std::shared_ptr<Stats> fresh = node->createChild();
-    {
-        std::lock_guard<std::mutex> guard(s.refs);
-        s.task = fresh;
-    }
-    fresh->load(file);
-    Log::debug(fresh, "Loaded task " + name + " SAVED: false");
+    trees.task = trees.episode->createChild();
+    trees.task->load(file);
+    Log::debug(trees.task, "Loaded task " + name + " SAVED: false");
 }
 
 void HOI1::save()

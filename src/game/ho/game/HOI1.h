@@ -123,13 +123,22 @@ public:
 private:
     HOI1() = default;
 
+public:
+    // The four references, copied and replaced together.
+    struct Trees;
+
+private:
+    class Publish;
+
     // The trees, built when first asked for.
     static void build();
-    // The steps behind the public switches, for a caller that holds the switch lock.
+    // The steps behind the public switches, for a caller that holds the switch lock; they work on trees.
     static void rebuild();
-    static void switchEpisode(std::int32_t n);
-    static void switchTask(std::int32_t n);
-    static void switchTaskFile(const std::string& name);
+    static std::int32_t episodeOf(const Trees& trees);
+    static std::int32_t taskOf(const Trees& trees);
+    static void switchEpisode(Trees& trees, std::int32_t n);
+    static void switchTask(Trees& trees, std::int32_t n);
+    static void switchTaskFile(Trees& trees, const std::string& name);
     static void sceneCommands(IScene& scene, const lumo::xml::Attributes& params);
 };
 
