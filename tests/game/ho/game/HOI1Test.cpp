@@ -251,6 +251,8 @@ TEST_F(HOI1Test, GameValuesAreTheRootsAndEpisodeAndTaskReadAtLeastTheirFloor)
 TEST_F(HOI1Test, AnotherPlayersReloadReadsTheirProgressAndErasesNothing)
 {
     // A is at episode 1, task 2 with a found item; B at episode 2, task 13 with a bag.
+    storage->setProfile("A");
+    HOI1::reload();
     HOI1::loadTask(2, false);
     HOI1::setComplete("ring");
     HOI1::save();
@@ -272,7 +274,7 @@ TEST_F(HOI1Test, AnotherPlayersReloadReadsTheirProgressAndErasesNothing)
     EXPECT_FALSE(HOI1::isComplete("ring"));
     EXPECT_EQ(storage->table(), tableB) << "nothing of B's erased";
 
-    storage->setProfile("default");
+    storage->setProfile("A");
     HOI1::reload();
     EXPECT_EQ(storage->table(), tableA);
     EXPECT_EQ(HOI1::getEpisode(), 1);
