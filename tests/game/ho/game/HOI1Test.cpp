@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 namespace game::ho::game {
 namespace {
@@ -48,7 +47,8 @@ TEST_F(HOI1Test, TaskIndexIsClampedToTheEpisodesTaskNumbers)
     const Case cases[] = {
         {"a trigger's load.task 3 in tasks 1-10",
          [] {
-             arm({{"load.task", "3"}}), cycle();
+             arm({{"load.task", "3"}});
+             cycle();
          },
          "ho/tasks/task.4.xml", 3.0f, 3},
         {"index 0 where the episode starts at task 5",
@@ -66,7 +66,8 @@ TEST_F(HOI1Test, TaskIndexIsClampedToTheEpisodesTaskNumbers)
          "ho/tasks/task.0.xml", -1.0f, 0},
         {"load.episode 2 then load.task 0: the clamp takes the new episode's bounds",
          [] {
-             arm({{"load.episode", "2"}, {"load.task", "0"}}), cycle();
+             arm({{"load.episode", "2"}, {"load.task", "0"}});
+             cycle();
          },
          "ho/tasks/task.11.xml", 10.0f, 10},
         {"load(episode, task)", [] { HOI1::load(2, 15, false); }, "ho/tasks/task.16.xml", 15.0f, 15},
