@@ -11,15 +11,12 @@ namespace game::marl::screens {
 
 namespace {
 
-// A started animator of time ms over the targets after delay ms. It is not one of the screen's tasks: the screen
-// advances it itself, also while its content stands still.
-std::shared_ptr<lumo::core::TimerAnimator> run(std::int64_t time, std::int64_t delay,
+// A started animator of time ms over the targets. It is not one of the screen's tasks: the screen advances it
+// itself, also while its content stands still.
+std::shared_ptr<lumo::core::TimerAnimator> run(std::int64_t time,
                                                const std::vector<std::shared_ptr<lumo::core::Animated>>& targets)
 {
-    auto animator = std::make_shared<lumo::core::TimerAnimator>(time, targets, false);
-    animator->setDelay(delay);
-    animator->start();
-    return animator;
+    return std::make_shared<lumo::core::TimerAnimator>(time, targets, true);
 }
 
 // A fade is over when its clock reaches its length, not a frame later as the engine's animators end: a fade-out of
@@ -61,12 +58,13 @@ void FadeScreen::start()
     const std::int32_t delay = params()->get("screen.delay", std::int32_t{0});
     fadingOut = false;
     if (delay > 0)
-        enabler = run(delay, 0, {std::make_shared<lumo::vo::effect::Enabler>(root, false, true)});
+        enabler = run(delay, {std::make_shared<lumo::vo::effect::Enabler>(root, false, true)});
     else
         root->setEnabled(true);
-    if (in > 0)
-        fader = run(in, delay > 0 ? delay : 0, {std::make_shared<lumo::vo::effect::Fade>(root, 0.0f, 1.0f)});
-    else
+    if (in > 0) {
+        fader = run(in, {std::make_shared<lumo::vo::effect::Fade>(root, 0.0f, 1.0f)});
+        fader->setDelay(delay > 0 ? delay : 0);
+    } else
         root->setAlpha(1.0f);
 }
 
@@ -108,9 +106,8 @@ bool FadeScreen::close()
     if (!root || root->getAlpha() == 0.0f || out <= 0)
         return XMLScreen::close();
     fadingOut = true;
-    fader = run(
-        out, 0,
-        {std::make_shared<lumo::vo::effect::Fade>(root, 1.0f, 0.0f), std::make_shared<lumo::vo::effect::Killer>(root)});
+    fader = run(out, {std::make_shared<lumo::vo::effect::Fade>(root, 1.0f, 0.0f),
+                      std::make_shared<lumo::vo::effect::Killer>(root)});
     return true;
 }
 
