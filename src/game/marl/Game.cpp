@@ -1,10 +1,14 @@
 #include "game/marl/Game.h"
 
+#include "game/effects/CommonEffect.h"
+#include "game/effects/MultiShift.h"
 #include "game/effects/VOAnimationExt.h"
 #include "game/effects/VOCourse.h"
 #include "game/effects/VOFade.h"
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
+#include "game/effects/VOSpeech.h"
+
 #include "lumo/xml/VOFactory.h"
 
 namespace game::marl {
@@ -13,6 +17,9 @@ void Game::Register()
 {
     // Every registration below replaces one by the same name, so a second call leaves the tables as they are.
     using lumo::xml::VOFactory;
+    VOFactory::add<effects::VOSpeech>("speech");
+    VOFactory::add<effects::CommonEffect>("commoneffect");
+    VOFactory::add<effects::MultiShift>("shifting");
     VOFactory::add<effects::VOFade>("fader");
     VOFactory::add<effects::VOAnimationExt>("animationext");
     VOFactory::add<effects::VOScaler>("scaler");
