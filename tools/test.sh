@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (with every
-# benchmark program run once, briefly), every fuzz harness once over its seeds (tools/fuzz.sh's clang build),
-# then the threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Before the
-# tests: every C++ file is checked against .clang-format, and clang-tidy (.clang-tidy) reads every source of src/
-# with the flags of the sanitized build; a finding of either ends the script. Headless: the
-# unit tests use SDL's dummy drivers; the program's own test (ProgramOnXvfb) starts an X server of its own with
-# xvfb-run. Each step ends with CTest's summary and the first failing one ends the script.
+# Builds and runs every test. First the static checks: every C++ file against .clang-format, and clang-tidy
+# (.clang-tidy) over every source of src/ with the flags of the sanitized build; a finding of either ends the
+# script. Then the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, with every benchmark program
+# run once, briefly, and every fuzz harness once over its seeds (built in the same build, with a main of our own in
+# place of libFuzzer's; tools/fuzz.sh makes the libFuzzer programs); then the threaded suites (test suites whose
+# name ends in "Threads") again under ThreadSanitizer. Headless: the unit tests use SDL's dummy drivers; the
+# program's own test (ProgramOnXvfb) starts an X server of its own with xvfb-run. Each step ends with CTest's
+# summary and the first failing one ends the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +24,6 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=addre
 git ls-files -z 'src/*.cpp' | xargs -0 -P "$jobs" -n 4 clang-tidy -p build/asan --quiet
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure
-
-bash tools/fuzz.sh
-ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=thread -DLUMO_BENCH=OFF
 cmake --build build/tsan -j "$jobs"
