@@ -69,9 +69,9 @@ TEST(MemoryStorage, AFailedSwitchKeepsTheNameWithNothingToSave)
 {
     for (const auto& c : switchCases) {
         MemoryStorage storage("A");
-        storage.setProfile("B"); // B has values stored
+        storage.setProfile("B");
         storage.write("S", "k", std::string("b"));
-        storage.setProfile("A");
+        storage.setProfile("A"); // stores B's value
         storage.write("S", "k", std::string("a"));
         if (c.fails)
             storage.failSwitchTo(c.name);
