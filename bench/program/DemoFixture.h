@@ -3,6 +3,7 @@
 // The demo started as the program starts it, for the program's frame benchmarks. The engine's services are
 // process-wide, so a run has one demo: every benchmark file takes it from demo() here.
 
+#include "game/marl/Game.h"
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
 #include "lumo/engine/Application.h"
@@ -38,6 +39,7 @@ inline void preparePackage()
     static const bool prepared = [] {
         lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
         game::screen::ShellScreens::Register();
+        game::marl::Game::Register();
         lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
             return std::static_pointer_cast<lumo::core::Object>(
                 std::make_shared<program::DemoScreen>("screens/start.xml"));

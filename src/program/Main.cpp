@@ -1,6 +1,7 @@
-// The desktop program: the host application with the shell's loading and splash screens, on the data folder
-// installed beside the executable.
+// The desktop program: the host application with the shell's loading and splash screens and the game's
+// classes, on the data folder installed beside the executable.
 
+#include "game/marl/Game.h"
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
 #include "game/screen/SplashScreen.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     game::screen::ShellScreens::Register();
+    game::marl::Game::Register();
     // By its class name alone the demo's screen is the start screen; "class#file" names another file.
     lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
         return std::static_pointer_cast<lumo::core::Object>(std::make_shared<program::DemoScreen>("screens/start.xml"));

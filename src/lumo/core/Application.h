@@ -43,7 +43,10 @@ public:
     // Opens the address in the system's browser.
     virtual void openURL(std::string_view address) = 0;
 
+    // Ends the run at the next frame.
     virtual void quit() = 0;
+    // With confirm, behaves as the window's close request (which may ask the player first); without, quit().
+    virtual void quit(bool confirm) = 0;
 
     // Stores the user settings.
     virtual void save() = 0;

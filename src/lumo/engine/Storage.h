@@ -36,7 +36,9 @@ public:
     // Deletes a player's values; whether a stored file was deleted.
     virtual bool removeProfile(const std::string& name) = 0;
     virtual void save() = 0;
-    virtual void setProfile(const std::string& name) = 0;
+    // Saves the current player, then makes name the current one with its stored values. False when that player
+    // could not be loaded: the name is current all the same, with no values, and is not saved.
+    virtual bool setProfile(const std::string& name) = 0;
     // Default: writeBytes with the UTF-8 bytes of text; an absent text asks for the value to be removed.
     virtual void write(const std::string& section, const std::string& key, const std::optional<std::string>& text);
     virtual void writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes) = 0;

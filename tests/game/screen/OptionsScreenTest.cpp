@@ -3,7 +3,6 @@
 #include "game/screen/LanguageSelect.h"
 
 #include "ShellStage.h"
-#include "lumo/engine/RecordingCursors.h"
 
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/engine/MediaPlayer.h"
@@ -15,6 +14,7 @@
 #include "lumo/media/Media.h"
 #include "lumo/test/FakeSound.h"
 #include "lumo/test/MemoryImage.h"
+#include "lumo/test/RecordingCursors.h"
 #include "lumo/vo/VButton.h"
 #include "lumo/vo/VCheckBox.h"
 #include "lumo/vo/VOAnimation.h"

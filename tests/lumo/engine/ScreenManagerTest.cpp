@@ -1,6 +1,5 @@
 #include "lumo/engine/ScreenManager.h"
 
-#include "RecordingCursors.h"
 #include "ScriptedScreen.h"
 
 #include "lumo/core/Exceptions.h"
@@ -16,6 +15,7 @@
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/test/NullRender.h"
+#include "lumo/test/RecordingCursors.h"
 
 #include <gtest/gtest.h>
 

@@ -71,7 +71,7 @@ public:
     }
     bool removeProfile(const std::string&) override { return false; }
     void save() override {}
-    void setProfile(const std::string&) override {}
+    bool setProfile(const std::string&) override { return false; }
     void writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes) override
     {
         written[section + "." + key] = bytes;

@@ -11,10 +11,10 @@
 #include "lumo/test/AttributeList.h"
 #include "lumo/test/InstalledSource.h"
 #include "lumo/test/MemoryImage.h"
+#include "lumo/test/RecordingCursors.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
-#include "../engine/RecordingCursors.h"
 #include "../vo/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>

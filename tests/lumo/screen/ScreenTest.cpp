@@ -1,6 +1,5 @@
 #include "lumo/screen/Screen.h"
 
-#include "../engine/RecordingCursors.h"
 #include "../engine/ScriptedScreen.h"
 #include "../vo/ContainerTestObjects.h"
 
@@ -18,6 +17,7 @@
 #include "lumo/test/InstalledServices.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryImage.h"
+#include "lumo/test/RecordingCursors.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VObject.h"

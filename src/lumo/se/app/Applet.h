@@ -65,6 +65,8 @@ public:
     // --- the engine's host operations ---
 
     void quit() override;
+    // A page has no close request to confirm: both end the run.
+    void quit(bool) override { quit(); }
     void setLoadProgress(float fraction) override;
     void startLoader() override;
     void stopLoader() override;

@@ -150,7 +150,7 @@ public:
     // Ends the frame loop after the current frame.
     void quit() override { quit(false); }
     // With confirm as the window's close request, otherwise the end of the run.
-    void quit(bool confirm);
+    void quit(bool confirm) override;
     void save() override;
     void setFullScreen(bool on) override;
     void setLoadProgress(float p) override;

@@ -410,9 +410,9 @@ void Storage::saveLocked()
     }
 }
 
-void Storage::setProfile(const std::string& name)
+bool Storage::setProfile(const std::string& name)
 {
-    loadProfile(name);
+    return loadProfile(name);
 }
 
 void Storage::write(const std::string& section, const std::string& key, const std::optional<std::string>& text)

@@ -83,7 +83,8 @@ public:
     // Writes the table to the current player's file; nothing without a player, after a failed load or after
     // close.
     void save() override;
-    void setProfile(const std::string& name) override;
+    // loadProfile's answer.
+    bool setProfile(const std::string& name) override;
     void write(const std::string& section, const std::string& key, const std::optional<std::string>& text) override;
     void writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes) override;
 

@@ -344,5 +344,25 @@ TEST_F(AppletScenario, AfterTheLoopThePageGoesToTheQuitPage)
     }
 }
 
+// A page has no close request to confirm: a quit asked with confirmation ends the run as a plain one does.
+TEST_F(AppletScenario, AConfirmedQuitEndsTheRunAsAPlainOne)
+{
+    for (const bool confirm : {true, false}) {
+        ScreenManager::Reset(); // a run that ended stays finished
+        page.parameters = {{"quit", "bye.html"}};
+        page.shown.clear();
+        const auto component = applet();
+        component->init();
+        const auto screen = probe();
+        page.activeLooks = 3;
+        lumo::core::Application& contract = *component;
+        contract.quit(confirm);
+        component->start();
+        EXPECT_TRUE(screen->updates.empty()) << confirm;
+        EXPECT_EQ(page.shown.size(), 1U) << confirm;
+        ScreenManager::getInstance()->clear();
+    }
+}
+
 } // namespace
 } // namespace lumo::se::app

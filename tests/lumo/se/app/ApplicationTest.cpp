@@ -388,6 +388,51 @@ TEST_F(ApplicationLoop, CloseWithAnOncloseThatCannotBeMadeEndsTheRun)
     }
 }
 
+// The screen an "onclose" setting names in the quit cases.
+class ConfirmScreen : public lumo::screen::XMLScreen {};
+
+struct QuitCase {
+    bool confirm;
+    std::optional<std::string> onclose;
+    bool goesOn; // the confirmation screen opened and the run went on to its own end
+};
+
+// Through the engine's contract: a confirmed quit is the window's close request, which opens the "onclose"
+// screen when there is one; an unconfirmed one ends the run whatever the setting.
+const QuitCase quitCases[] = {
+    {true, "test::ConfirmScreen", true},
+    {true, std::nullopt, false},
+    {false, "test::ConfirmScreen", false},
+};
+
+TEST_F(ApplicationLoop, QuitWithConfirmIsTheCloseRequest)
+{
+    lumo::engine::ScreenManager::RegisterScreen<ConfirmScreen>("test::ConfirmScreen");
+    lumo::se::engine::DataManager::setPackageRoot({});
+    TempFolder home;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    for (const QuitCase& c : quitCases) {
+        const std::string name = std::string(c.confirm ? "confirm" : "plain") + (c.onclose ? ".onclose" : "");
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+        FakeClock fake;
+        auto app = std::make_shared<TimedApplication>(fake, std::vector<std::int64_t>{5, 5});
+        std::vector<std::string> args{"profile.dir=" + name};
+        if (c.onclose)
+            args.push_back("onclose=" + *c.onclose);
+        ASSERT_TRUE(app->readSettings(args));
+        LogCapture capture; // readSettings put the log on the standard output
+        lumo::core::Application& contract = *app;
+        app->mainQueue().post([&contract, &c] { contract.quit(c.confirm); });
+        app->run();
+        lumo::engine::ScreenManager::getInstance()->joinWorkers();
+        EXPECT_TRUE(lumo::engine::ScreenManager::getInstance()->finished()) << name;
+        EXPECT_EQ(app->drawThreads.size(), c.goesOn ? 2U : 0U) << name;
+        EXPECT_EQ(lumo::engine::ScreenManager::getInstance()->findScreenByClass<ConfirmScreen>() != nullptr, c.goesOn)
+            << name;
+    }
+}
+
 // An application whose activation fails, as it does when the platform cannot make the new window.
 class FailingActivation : public TimedApplication {
 public:

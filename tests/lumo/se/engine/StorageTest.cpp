@@ -51,6 +51,16 @@ bool hasLine(const LogCapture& log, const std::string& text)
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
+// Every path under folder (the folder too) with its time of change, to see that nothing was written or tried
+// there: a temporary file made and removed again changes its folder's time.
+std::map<std::string, fs::file_time_type> folderContents(const fs::path& folder)
+{
+    std::map<std::string, fs::file_time_type> contents{{folder.string(), fs::last_write_time(folder)}};
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        contents[entry.path().string()] = entry.last_write_time();
+    return contents;
+}
+
 // A user directory of its own under a temporary APPDATA, and the storage installed in the engine.
 class StorageTest : public ::testing::Test {
 protected:
@@ -282,6 +292,43 @@ TEST_F(StorageTest, NothingIsSavedAfterCloseUntilAProfileIsLoaded)
     storage->write("Stats", "level", std::string("4"));
     storage->save();
     EXPECT_EQ(fileEntries(playerFile("Ann")), (Entries{{"Stats.level", "4"}}));
+}
+
+struct SwitchCase {
+    std::string name;
+    bool folderInPlace; // a folder where the player's file would be
+    bool loads;
+};
+
+// Through the engine's contract: a switch answers whether the player's values could be loaded. A new player's
+// file is made at once; a player that failed is current all the same, and saving it writes nothing.
+const SwitchCase switchCases[] = {
+    {"Ann", false, true},
+    {"Cid", true, false},
+    {"", false, false},
+};
+
+TEST_F(StorageTest, SwitchAnswersWhetherThePlayerLoaded)
+{
+    lumo::engine::Storage& contract = *storage;
+    for (const auto& c : switchCases) {
+        if (c.folderInPlace)
+            fs::create_directories(playerFile(c.name));
+        EXPECT_EQ(contract.setProfile(c.name), c.loads) << c.name;
+        EXPECT_EQ(contract.getProfile(), c.name);
+        if (c.loads) {
+            EXPECT_EQ(fileEntries(playerFile(c.name)), Entries{}) << c.name;
+        }
+
+        const auto before = folderContents(home / "game");
+        contract.write("Stats", "level", std::string("7"));
+        contract.save();
+        if (c.loads) {
+            EXPECT_EQ(fileEntries(playerFile(c.name)), (Entries{{"Stats.level", "7"}})) << c.name;
+        } else {
+            EXPECT_EQ(folderContents(home / "game"), before) << c.name;
+        }
+    }
 }
 
 // A player file that cannot be read: the player stays current with no values, and nothing the game does

@@ -94,6 +94,11 @@ void FakeApplication::quit()
     record("quit");
 }
 
+void FakeApplication::quit(bool confirm)
+{
+    record("quit " + flag(confirm));
+}
+
 void FakeApplication::save()
 {
     record("save");

@@ -51,6 +51,8 @@ public:
     bool isWindowModeSupported() override { return windowModeSupported; }
     void openURL(std::string_view address) override;
     void quit() override;
+    // "quit true" / "quit false".
+    void quit(bool confirm) override;
     void save() override;
     void setFullScreen(bool on) override;
     void setLoadProgress(float fraction) override;

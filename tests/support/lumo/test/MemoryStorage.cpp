@@ -2,9 +2,12 @@
 
 namespace lumo::test {
 
-MemoryStorage::MemoryStorage(std::string profile) : current(std::move(profile))
+MemoryStorage::MemoryStorage(std::optional<std::string> profile)
 {
-    profiles[current];
+    if (profile) {
+        std::lock_guard<std::mutex> guard(mutex);
+        switchLocked(*profile);
+    }
 }
 
 void MemoryStorage::close()
@@ -15,7 +18,7 @@ void MemoryStorage::close()
 void MemoryStorage::deleteValue(const std::string& section, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    profiles[current].erase(keyOf(section, key));
+    values.erase(keyOf(section, key));
 }
 
 std::optional<std::string> MemoryStorage::getProfile()
@@ -28,7 +31,7 @@ std::vector<std::string> MemoryStorage::getProfiles()
 {
     std::lock_guard<std::mutex> guard(mutex);
     std::vector<std::string> names;
-    for (const auto& entry : profiles)
+    for (const auto& entry : stored)
         names.push_back(entry.first);
     return names;
 }
@@ -38,7 +41,6 @@ void MemoryStorage::load() {}
 std::optional<std::string> MemoryStorage::read(const std::string& section, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    const Table& values = profiles[current];
     const auto it = values.find(keyOf(section, key));
     if (it == values.end())
         return std::nullopt;
@@ -56,26 +58,50 @@ std::optional<MemoryStorage::Bytes> MemoryStorage::readBytes(const std::string& 
 bool MemoryStorage::removeProfile(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    return profiles.erase(name) > 0;
+    if (current == name) {
+        values.clear();
+        current.reset();
+        saveable = false;
+    }
+    return stored.erase(name) > 0;
 }
 
 void MemoryStorage::save()
 {
     std::lock_guard<std::mutex> guard(mutex);
     ++saveCount;
+    saveLocked();
 }
 
-void MemoryStorage::setProfile(const std::string& name)
+void MemoryStorage::saveLocked()
+{
+    if (current && saveable)
+        stored[*current] = values;
+}
+
+bool MemoryStorage::setProfile(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(mutex);
+    return switchLocked(name);
+}
+
+bool MemoryStorage::switchLocked(const std::string& name)
+{
+    saveLocked();
     current = name;
-    profiles[current];
+    values.clear();
+    saveable = false;
+    if (name.empty() || failing.contains(name))
+        return false;
+    // A player met for the first time is stored empty, as the host creates the file.
+    values = stored[name];
+    saveable = true;
+    return true;
 }
 
 void MemoryStorage::write(const std::string& section, const std::string& key, const std::optional<std::string>& text)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    Table& values = profiles[current];
     if (text)
         values[keyOf(section, key)] = *text;
     else
@@ -90,11 +116,25 @@ void MemoryStorage::writeBytes(const std::string& section, const std::string& ke
         write(section, key, std::nullopt);
 }
 
-std::map<std::string, std::string> MemoryStorage::table() const
+void MemoryStorage::failSwitchTo(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    const auto it = profiles.find(current);
-    return it != profiles.end() ? it->second : Table();
+    failing.insert(name);
+}
+
+MemoryStorage::Table MemoryStorage::table() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return values;
+}
+
+std::optional<MemoryStorage::Table> MemoryStorage::saved(const std::string& name) const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    const auto it = stored.find(name);
+    if (it == stored.end())
+        return std::nullopt;
+    return it->second;
 }
 
 int MemoryStorage::saves() const
