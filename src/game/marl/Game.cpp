@@ -8,6 +8,9 @@
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
+#include "game/ho/game/HOI1.h"
+#include "game/marl/minigames/MazeCell.h"
+#include "game/marl/minigames/MiniGameScreen.h"
 
 #include "lumo/xml/VOFactory.h"
 
@@ -25,6 +28,9 @@ void Game::Register()
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
+
+    ho::game::HOI1::setMiniGameFactory(minigames::MiniGameScreen::getGame);
+    VOFactory::add<minigames::MazeCell>("cell");
 }
 
 } // namespace game::marl
