@@ -5,7 +5,7 @@
 
 #include "MiniGameStage.h"
 
-#include "lumo/engine/FakeHostPlayer.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/test/RecordingRender.h"
 

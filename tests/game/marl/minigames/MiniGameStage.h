@@ -4,7 +4,7 @@
 #include "game/marl/Game.h"
 #include "game/screen/ShellStage.h"
 
-#include "lumo/engine/FakeHostPlayer.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
