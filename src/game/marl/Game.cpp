@@ -1,10 +1,20 @@
 #include "game/marl/Game.h"
 
+#include "game/marl/minigames/Hexagon.h"
+#include "game/marl/minigames/HexagonSpot.h"
+#include "game/marl/minigames/LetterPiece.h"
+#include "game/marl/minigames/Switch.h"
+#include "lumo/xml/VOFactory.h"
+
 namespace game::marl {
 
 void Game::Register()
 {
     // Every registration below replaces one by the same name, so a second call leaves the tables as they are.
+    lumo::xml::VOFactory::add<minigames::Hexagon>("hexagon");
+    lumo::xml::VOFactory::add<minigames::HexagonSpot>("spot");
+    lumo::xml::VOFactory::add<minigames::Switch>("switch");
+    lumo::xml::VOFactory::add<minigames::LetterPiece>("piece");
 }
 
 } // namespace game::marl
