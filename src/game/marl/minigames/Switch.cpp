@@ -10,7 +10,8 @@ namespace game::marl::minigames {
 void Switch::toggle()
 {
     switched = !switched;
-    const auto shown = animation.lock();
+    // Looked up at each toggle: a screen file adds the switch's children after its init.
+    const auto shown = std::dynamic_pointer_cast<lumo::vo::VOAnimation>(getByID(lumo::util::Utf8::hash("anm")));
     if (!shown) {
         lumo::core::Log::error(this, "there is no switch animation");
         return;
@@ -26,8 +27,6 @@ void Switch::init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
     switched = a.get("switched", false);
     pair.i = a.get("switchi", std::int32_t{0});
     pair.j = a.get("switchj", std::int32_t{0});
-    // Found once here rather than at every toggle: the switch's children are built by the settings above.
-    animation = std::dynamic_pointer_cast<lumo::vo::VOAnimation>(getByID(lumo::util::Utf8::hash("anm")));
 }
 
 } // namespace game::marl::minigames

@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace lumo::vo {
-class VOAnimation;
-}
-
 namespace game::marl::minigames {
 
 // One switch of the switch board (element "switch"): a list button that is on or off, showing it through its
@@ -34,7 +30,6 @@ public:
 private:
     bool switched = false;
     SwitchBoard::Pair pair;
-    std::weak_ptr<lumo::vo::VOAnimation> animation;
 };
 
 } // namespace game::marl::minigames

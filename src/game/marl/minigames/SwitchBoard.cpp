@@ -34,10 +34,11 @@ bool SwitchBoard::solvable(State start, const Pairs& pairs)
 {
     // Presses commute and a second press undoes the first, so the reachable boards are start XOR any sum of the
     // nine masks: a walk over the 512 boards from start finds them.
-    std::array<State, 9> masks{};
+    std::vector<State> masks;
+    masks.reserve(9);
     for (std::int32_t r = 1; r <= 3; ++r) {
         for (std::int32_t c = 1; c <= 3; ++c)
-            masks.at(static_cast<std::size_t>(3 * (r - 1) + (c - 1))) = pressMask(r, c, pairs);
+            masks.push_back(pressMask(r, c, pairs));
     }
     std::array<bool, 512> seen{};
     std::vector<State> open{start & ALL_ON};
