@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -23,8 +24,8 @@ using lumo::test::MemoryImage;
 constexpr const char* FILE_NAME = "screen/minigames/switch/game.xml";
 const char* const NAMES[] = {"11", "12", "13", "21", "22", "23", "31", "32", "33"};
 
-// All nine off; "21" has no picture. The pairs are the test's.
-std::string board(const std::map<std::string, std::pair<int, int>>& pairs)
+// "21" has no picture. The pairs and the switches that start on are the test's; the others have the pair (0, 0).
+std::string board(const std::map<std::string, std::pair<int, int>>& pairs, const std::set<std::string>& on = {})
 {
     std::string xml = R"(<list id="page">
     <param sound.minigame_switch.click="click.ogg"/>
@@ -34,7 +35,8 @@ std::string board(const std::map<std::string, std::pair<int, int>>& pairs)
     for (const char* name : NAMES) {
         const auto pair = pairs.contains(name) ? pairs.at(name) : std::pair{0, 0};
         xml += std::string("<switch id=\"") + name + "\" switchi=\"" + std::to_string(pair.first) + "\" switchj=\"" +
-               std::to_string(pair.second) + "\" ax=\"" + std::to_string(x) + "\">";
+               std::to_string(pair.second) + "\" switched=\"" + (on.contains(name) ? "true" : "false") + "\" ax=\"" +
+               std::to_string(x) + "\">";
         if (std::string(name) != "21")
             xml += R"(<animation.lever id="anm"/>)";
         xml += "</switch>";
@@ -148,6 +150,27 @@ TEST_F(SwitchesTest, ASwitchWithoutItsPictureStillFlipsAndSaysSo)
     EXPECT_TRUE(on(*screen).empty());
     EXPECT_EQ(errors("there is no switch animation"), 2);
     EXPECT_EQ(clicks(*screen), 14);
+}
+
+TEST_F(SwitchesTest, TheSolvingPressStopsTheClicksAndEndsTheGameASecondLater)
+{
+    // Each switch flips its column and its row.
+    std::map<std::string, std::pair<int, int>> cross;
+    for (const char* name : NAMES)
+        cross[name] = {name[1] - '0', name[0] - '0'};
+    const auto screen = switches(board(cross, {"13", "22", "31"}));
+    ASSERT_NE(screen, nullptr);
+    const auto clicks = screen->getByName("switches")->asInteractive();
+    press(*screen, "11");
+    EXPECT_FALSE(screen->checkSwitches());
+    EXPECT_TRUE(clicks->enabled());
+    press(*screen, "33");
+    EXPECT_TRUE(screen->checkSwitches());
+    EXPECT_FALSE(clicks->enabled());
+    frames(100);
+    EXPECT_EQ(doneMark("mini.switch"), -1.0f);
+    frames(2); // the second ends on the first frame past it, and the mark is set at the next
+    EXPECT_EQ(doneMark("mini.switch"), 1.0f);
 }
 
 } // namespace
