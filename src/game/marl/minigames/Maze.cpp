@@ -44,8 +44,9 @@ void Maze::init()
     mouse.reset();
     arrows.reset();
 
+    // Everything the maze needs is looked up before anything is placed, so a file that lacks a part fails whole.
     const std::vector<std::shared_ptr<MazeCell>> entry = cellsOf(ENTRY_PATH);
-    cellsOf(EXIT_PATH);
+    static_cast<void>(cellsOf(EXIT_PATH));
     const std::shared_ptr<lumo::xml::Attributes> mouseDefinition = requiredDefinition("mouse");
     const std::shared_ptr<lumo::xml::Attributes> arrowsDefinition = requiredDefinition("arrows");
 
