@@ -8,7 +8,6 @@
 
 #include "MiniGameStage.h"
 
-#include "lumo/engine/FakeHostPlayer.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/test/MemoryImage.h"

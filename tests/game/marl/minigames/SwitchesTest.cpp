@@ -6,7 +6,6 @@
 
 #include "MiniGameStage.h"
 
-#include "lumo/engine/FakeHostPlayer.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOAnimation.h"
 
