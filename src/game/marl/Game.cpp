@@ -9,8 +9,16 @@
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/HOI1.h"
+#include "game/marl/minigames/Hexagon.h"
+#include "game/marl/minigames/HexagonSpot.h"
+#include "game/marl/minigames/LetterPiece.h"
+#include "game/marl/minigames/Hexagon.h"
+#include "game/marl/minigames/HexagonSpot.h"
+#include "game/marl/minigames/LetterPiece.h"
 #include "game/marl/minigames/MazeCell.h"
 #include "game/marl/minigames/MiniGameScreen.h"
+#include "game/marl/minigames/Switch.h"
+#include "game/marl/minigames/Switch.h"
 
 #include "lumo/xml/VOFactory.h"
 
@@ -31,6 +39,15 @@ void Game::Register()
 
     ho::game::HOI1::setMiniGameFactory(minigames::MiniGameScreen::getGame);
     VOFactory::add<minigames::MazeCell>("cell");
+    VOFactory::add<minigames::Hexagon>("hexagon");
+    VOFactory::add<minigames::HexagonSpot>("spot");
+    VOFactory::add<minigames::Switch>("switch");
+    VOFactory::add<minigames::LetterPiece>("piece");
+    lumo::xml::VOFactory::add<minigames::MazeCell>("cell");
+    lumo::xml::VOFactory::add<minigames::Hexagon>("hexagon");
+    lumo::xml::VOFactory::add<minigames::HexagonSpot>("spot");
+    lumo::xml::VOFactory::add<minigames::Switch>("switch");
+    lumo::xml::VOFactory::add<minigames::LetterPiece>("piece");
 }
 
 } // namespace game::marl

@@ -1,7 +1,11 @@
 #include "game/marl/minigames/MiniGameScreen.h"
 
 #include "game/ho/game/HOI1.h"
+#include "game/marl/minigames/Hexagons.h"
+#include "game/marl/minigames/Letter.h"
 #include "game/marl/minigames/Maze.h"
+#include "game/marl/minigames/Phone.h"
+#include "game/marl/minigames/Switches.h"
 
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Log.h"
@@ -43,7 +47,8 @@ struct Kind {
 
 // Tested in this order, so a name ending in "phoneswitch" is a switch game. A row without a class makes no game.
 constexpr Kind KINDS[] = {
-    {"switch", nullptr}, {"letter", nullptr}, {"maze", make<Maze>}, {"phone", nullptr}, {"hexagons", nullptr},
+    {"switch", make<Switches>}, {"letter", make<Letter>},     {"maze", make<Maze>},
+    {"phone", make<Phone>},     {"hexagons", make<Hexagons>},
 };
 
 // Sets "<trigger name>.done" in the episode statistics when the queue is drained on the main thread, the only

@@ -1,8 +1,18 @@
 // The demo's mini-game files (data/screen/minigames/*/game.xml): the rules their data keeps, and each file
 // played headless through its trigger name with the pointer, once solved and once skipped.
 
+#include "game/marl/minigames/Hexagon.h"
+#include "game/marl/minigames/HexagonSpot.h"
+#include "game/marl/minigames/Hexagons.h"
+#include "game/marl/minigames/Letter.h"
+#include "game/marl/minigames/LetterPiece.h"
 #include "game/marl/minigames/Maze.h"
 #include "game/marl/minigames/MiniGameScreen.h"
+#include "game/marl/minigames/Phone.h"
+#include "game/marl/minigames/PhoneDial.h"
+#include "game/marl/minigames/Switch.h"
+#include "game/marl/minigames/SwitchBoard.h"
+#include "game/marl/minigames/Switches.h"
 
 #include "MiniGameStage.h"
 
@@ -10,6 +20,8 @@
 #include "lumo/ivo/IVObject.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/VButton.h"
+#include "lumo/vo/VOAnimation.h"
 #include "lumo/vo/VSlider.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +29,25 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
 namespace {
 
+using game::marl::minigames::Hexagon;
+using game::marl::minigames::Hexagons;
+using game::marl::minigames::HexagonSpot;
+using game::marl::minigames::Letter;
+using game::marl::minigames::LetterPiece;
 using game::marl::minigames::Maze;
 using game::marl::minigames::MazeCell;
 using game::marl::minigames::MiniGameScreen;
+using game::marl::minigames::Phone;
+using game::marl::minigames::Switch;
+using game::marl::minigames::SwitchBoard;
+using game::marl::minigames::Switches;
 using lumo::test::MemoryImage;
 
 // The folders of the demo's mini-games, in name order.
@@ -45,12 +68,26 @@ protected:
     {
         MiniGameStage::SetUp();
         source->add("fonts/demo.xml", R"(<sysfont name="demo" size="16"/>)");
-        addLocale("en", "en", "demo", {"button.close"});
+        source->add("fonts/text.xml", R"(<sysfont name="text" size="16"/>)");
+        addLocale("en", "en", "demo", {"button.close", "phone.ok", "phone.wrong"});
         // The generator's sizes.
         source->addImage("images/slider.png", MemoryImage::filled(96, 24, -1));
         source->addImage("img/minigames/mouse.png", MemoryImage::filled(72, 36, -1));
         source->addImage("img/minigames/maze.arrows.png", MemoryImage::filled(800, 600, -1));
         source->addImage("img/minigames/bigmaze.arrows.png", MemoryImage::filled(800, 600, -1));
+        for (std::int32_t k = 1; k <= 6; ++k)
+            source->addImage("img/minigames/hexagons/hex" + std::to_string(k) + ".png",
+                             MemoryImage::filled(720, 104, -1));
+        source->addImage("img/minigames/hexagons/board.png", MemoryImage::filled(400, 360, -1));
+        source->addImage("img/minigames/switch/switch.png", MemoryImage::filled(200, 100, -1));
+        for (std::int32_t d = 0; d <= 9; ++d)
+            source->addImage("img/minigames/phone/key" + std::to_string(d) + ".png", MemoryImage::filled(256, 64, -1));
+        source->addImage("img/minigames/phone/call.png", MemoryImage::filled(256, 64, -1));
+        source->addImage("img/minigames/phone/body.png", MemoryImage::filled(280, 440, -1));
+        for (std::int32_t k = 1; k <= 4; ++k)
+            source->addImage("img/minigames/letter/piece" + std::to_string(k) + ".png",
+                             MemoryImage::filled(208, 128, -1));
+        source->addImage("img/minigames/letter/place.png", MemoryImage::filled(400, 240, -1));
     }
 
     // The game of the folder, opened through its trigger name.
@@ -72,6 +109,24 @@ protected:
         const std::int32_t y = r.y + r.height / 2;
         for (const std::int32_t id : {lumo::event::MouseEvent::MOUSE_PRESSED, lumo::event::MouseEvent::MOUSE_RELEASED})
             manager->dispatch(std::make_shared<lumo::event::MouseEvent>(manager, id, now, 0, x, y, 1, 1));
+    }
+
+    struct Point {
+        std::int32_t x;
+        std::int32_t y;
+    };
+
+    // A press at from, a drag half-way and one to to, and the release there, as the window posts them.
+    void drag(Point from, Point to)
+    {
+        using lumo::event::MouseEvent;
+        const Point half{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        const std::pair<std::int32_t, Point> steps[] = {{MouseEvent::MOUSE_PRESSED, from},
+                                                        {MouseEvent::MOUSE_DRAGGED, half},
+                                                        {MouseEvent::MOUSE_DRAGGED, to},
+                                                        {MouseEvent::MOUSE_RELEASED, to}};
+        for (const auto& [id, p] : steps)
+            manager->dispatch(std::make_shared<MouseEvent>(manager, id, now, 0, p.x, p.y, 1, 1));
     }
 
     // The maze's cells by name.
@@ -211,6 +266,182 @@ TEST_F(MiniGameFilesTest, EachMazeIsSolvedWithThePointer)
         frames(30);
         EXPECT_TRUE(maze->closed());
         EXPECT_EQ(doneMark("mini." + folder), 1.0f);
+        EXPECT_TRUE(complaints().empty()) << complaints().front();
+    }
+}
+
+// --- the hexagons, the switches, the phone and the letter ---------------------------------------------------
+
+TEST_F(MiniGameFilesTest, HexagonsStartUnsolvedWithEveryTileOnASpotOfItsOwn)
+{
+    const auto game = std::dynamic_pointer_cast<Hexagons>(play("hexagons"));
+    ASSERT_NE(game, nullptr);
+    const auto resources = game->getDataRes();
+    const auto spotsDefinition = resources->getRefData("spots");
+    ASSERT_NE(spotsDefinition, nullptr);
+    EXPECT_EQ(spotsDefinition->get("id", ""), "spots");
+    const auto board = std::dynamic_pointer_cast<lumo::vo::VOList>(game->getByName("spots"));
+    ASSERT_NE(board, nullptr);
+    std::vector<std::shared_ptr<HexagonSpot>> spots;
+    lumo::vo::VOList::lookUp(*board, spots);
+    ASSERT_GE(spots.size(), 6U);
+
+    // Closer than the nearest two spots, so that a drop is near one spot at most.
+    std::int64_t nearest2 = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        for (std::size_t j = i + 1; j < spots.size(); ++j) {
+            const std::int64_t dx = spots[i]->x - spots[j]->x;
+            const std::int64_t dy = spots[i]->y - spots[j]->y;
+            nearest2 = std::min(nearest2, dx * dx + dy * dy);
+        }
+    }
+    const auto positionExists = [&](std::int32_t p) {
+        return std::ranges::any_of(spots, [p](const auto& s) { return s->getPosition() == p; });
+    };
+    std::set<std::string> starts;
+    std::set<std::int32_t> finals;
+    for (std::int32_t k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const auto definition = resources->getRefData("hexagon" + std::to_string(k));
+        ASSERT_NE(definition, nullptr);
+        const std::string start = definition->get("spot", "");
+        starts.insert(start);
+        const Hexagon& tile = *game->getTiles().at(static_cast<std::size_t>(k - 1));
+        EXPECT_EQ(tile.getLastSpot(), board->getByID(lumo::util::Utf8::hash(start))) << start;
+        EXPECT_TRUE(positionExists(tile.getFinalPosition()));
+        finals.insert(tile.getFinalPosition());
+        EXPECT_GE(tile.getFinalRotation(), 0);
+        EXPECT_LE(tile.getFinalRotation(), 5);
+        EXPECT_EQ(definition->get("frame", -1), definition->get("rotation", 0));
+        EXPECT_LT(tile.getSpotRadius2(), nearest2);
+    }
+    EXPECT_EQ(starts.size(), 6U);
+    EXPECT_EQ(finals.size(), 6U);
+    EXPECT_FALSE(game->checkFinalCondition());
+}
+
+TEST_F(MiniGameFilesTest, SwitchesStartOffButSolvableWithTheirOwnPairs)
+{
+    const auto game = std::dynamic_pointer_cast<Switches>(play("switch"));
+    ASSERT_NE(game, nullptr);
+    SwitchBoard::Pairs pairs{};
+    SwitchBoard::State start = 0;
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        for (std::int32_t j = 1; j <= 3; ++j) {
+            const std::string name = std::to_string(i) + std::to_string(j);
+            SCOPED_TRACE(name);
+            const auto s = std::dynamic_pointer_cast<Switch>(game->getByName(name));
+            ASSERT_NE(s, nullptr);
+            const auto picture = std::dynamic_pointer_cast<lumo::vo::VOAnimation>(s->getByName("anm"));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->getFramesCount(), 2);
+            EXPECT_EQ(picture->getFrame(), s->getSwitched() ? 1 : 0);
+            EXPECT_TRUE(s->getI() >= 1 && s->getI() <= 3);
+            EXPECT_TRUE(s->getJ() >= 1 && s->getJ() <= 3);
+            pairs.at(static_cast<std::size_t>(i - 1)).at(static_cast<std::size_t>(j - 1)) = s->getPair();
+            if (s->getSwitched())
+                start |= SwitchBoard::bitOf(name);
+        }
+    }
+    EXPECT_NE(start, SwitchBoard::ALL_ON);
+    EXPECT_TRUE(SwitchBoard::solvable(start, pairs));
+    EXPECT_NE(game->getByName("switches"), nullptr);
+}
+
+TEST_F(MiniGameFilesTest, ThePhoneHasEveryDigitAndTheCallAndItsTextsInEveryLocale)
+{
+    const auto game = std::dynamic_pointer_cast<Phone>(play("phone"));
+    ASSERT_NE(game, nullptr);
+    const auto keypad = std::dynamic_pointer_cast<lumo::vo::VOList>(game->getByName("btns"));
+    ASSERT_NE(keypad, nullptr);
+    std::vector<std::shared_ptr<lumo::vo::VButton>> buttons;
+    lumo::vo::VOList::lookUp(*keypad, buttons);
+    std::multiset<std::int32_t> ids;
+    for (const auto& button : buttons)
+        ids.insert(button->getEvent()->getID());
+    std::multiset<std::int32_t> expected{Phone::OK};
+    for (std::int32_t d = 0; d <= 9; ++d)
+        expected.insert(Phone::EVENT_DIGIT + d);
+    EXPECT_EQ(ids, expected);
+
+    // Every locale of the demo has the two messages.
+    const std::string locales = readData("locale/en.xml");
+    std::int32_t count = 0;
+    for (std::size_t at = locales.find("<locale "); at != std::string::npos; at = locales.find("<locale ", at + 1)) {
+        const std::string locale = locales.substr(at, locales.find("</locale>", at) - at);
+        SCOPED_TRACE(locale.substr(0, 30));
+        EXPECT_NE(locale.find("id=\"phone.ok\""), std::string::npos);
+        EXPECT_NE(locale.find("id=\"phone.wrong\""), std::string::npos);
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(MiniGameFilesTest, LetterPiecesStartAwayFromTheirPlaces)
+{
+    const auto game = std::dynamic_pointer_cast<Letter>(play("letter"));
+    ASSERT_NE(game, nullptr);
+    std::vector<std::shared_ptr<LetterPiece>> pieces;
+    lumo::vo::VOList::lookUp(*std::dynamic_pointer_cast<lumo::vo::VOList>(game->getByName("pieces")), pieces);
+    EXPECT_EQ(pieces.size(), 4U);
+    for (const auto& piece : pieces)
+        EXPECT_FALSE(piece->checkSpotCondition()) << piece->getID();
+}
+
+TEST_F(MiniGameFilesTest, EachPuzzleIsSolvedWithThePointer)
+{
+    using Solve = std::function<void(MiniGameScreen&)>;
+    const std::pair<const char*, Solve> puzzles[] = {
+        {"hexagons",
+         [this](MiniGameScreen& screen) {
+             auto& game = dynamic_cast<Hexagons&>(screen);
+             std::vector<std::shared_ptr<HexagonSpot>> spots;
+             lumo::vo::VOList::lookUp(*std::dynamic_pointer_cast<lumo::vo::VOList>(game.getByName("spots")), spots);
+             // Each tile onto its final spot (the tile there moves to where this one was), then turned.
+             for (const auto& tile : game.getTiles()) {
+                 const auto target = *std::ranges::find_if(
+                     spots, [&](const auto& s) { return s->getPosition() == tile->getFinalPosition(); });
+                 if (tile->getLastSpot() != target)
+                     drag({tile->x, tile->y}, {target->x, target->y});
+             }
+             for (const auto& tile : game.getTiles()) {
+                 while (tile->getRotation() != tile->getFinalRotation()) {
+                     drag({tile->x, tile->y}, {tile->x, tile->y});
+                     frames(20);
+                 }
+             }
+         }},
+        {"switch",
+         [this](MiniGameScreen& game) {
+             click(*game.getByName("11"));
+             click(*game.getByName("33"));
+         }},
+        {"phone",
+         [this](MiniGameScreen& game) {
+             for (const char digit : game::marl::minigames::PhoneDial::NUMBER)
+                 click(*game.getByName(std::string("key") + digit));
+             click(*game.getByName("call"));
+         }},
+        {"letter",
+         [this](MiniGameScreen& game) {
+             std::vector<std::shared_ptr<LetterPiece>> pieces;
+             lumo::vo::VOList::lookUp(*std::dynamic_pointer_cast<lumo::vo::VOList>(game.getByName("pieces")), pieces);
+             for (const auto& piece : pieces) {
+                 const Point grip{piece->x + 20, piece->y + 20};
+                 drag(grip, {piece->getSpotPoint().x + 20, piece->getSpotPoint().y + 20});
+             }
+         }},
+    };
+    for (const auto& [folder, solve] : puzzles) {
+        SCOPED_TRACE(folder);
+        game::ho::game::HOI1::reload();
+        const auto game = play(folder);
+        ASSERT_NE(game, nullptr);
+        fadeIn(*game);
+        solve(*game);
+        frames(4 * SECOND_FRAMES); // the phone's message blinks for three seconds
+        EXPECT_TRUE(game->closed());
+        EXPECT_EQ(doneMark(std::string("mini.") + folder), 1.0f);
         EXPECT_TRUE(complaints().empty()) << complaints().front();
     }
 }
