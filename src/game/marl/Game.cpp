@@ -43,11 +43,6 @@ void Game::Register()
     VOFactory::add<minigames::HexagonSpot>("spot");
     VOFactory::add<minigames::Switch>("switch");
     VOFactory::add<minigames::LetterPiece>("piece");
-    lumo::xml::VOFactory::add<minigames::MazeCell>("cell");
-    lumo::xml::VOFactory::add<minigames::Hexagon>("hexagon");
-    lumo::xml::VOFactory::add<minigames::HexagonSpot>("spot");
-    lumo::xml::VOFactory::add<minigames::Switch>("switch");
-    lumo::xml::VOFactory::add<minigames::LetterPiece>("piece");
 }
 
 } // namespace game::marl
