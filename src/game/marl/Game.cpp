@@ -12,12 +12,8 @@
 #include "game/marl/minigames/Hexagon.h"
 #include "game/marl/minigames/HexagonSpot.h"
 #include "game/marl/minigames/LetterPiece.h"
-#include "game/marl/minigames/Hexagon.h"
-#include "game/marl/minigames/HexagonSpot.h"
-#include "game/marl/minigames/LetterPiece.h"
 #include "game/marl/minigames/MazeCell.h"
 #include "game/marl/minigames/MiniGameScreen.h"
-#include "game/marl/minigames/Switch.h"
 #include "game/marl/minigames/Switch.h"
 
 #include "lumo/xml/VOFactory.h"
