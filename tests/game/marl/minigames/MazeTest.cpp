@@ -5,8 +5,8 @@
 
 #include "MiniGameStage.h"
 
-#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/event/LUMOEvent.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/RecordingRender.h"
 
 #include <gtest/gtest.h>

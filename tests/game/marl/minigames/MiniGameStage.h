@@ -4,12 +4,12 @@
 #include "game/marl/Game.h"
 #include "game/screen/ShellStage.h"
 
-#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/screen/Screen.h"
 #include "lumo/screen/XMLScreen.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
 
