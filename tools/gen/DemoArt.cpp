@@ -2,6 +2,8 @@
 // boxes with their four states side by side, a frame strip of a turning arc, a soft particle and the glyph strip
 // of the demo's bitmap font. Every picture is made here, so the demo carries no artwork from elsewhere.
 
+#include "Drawing.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -11,26 +13,10 @@
 
 namespace {
 
+using lumo::gen::roundedRect;
+using lumo::gen::save;
+
 constexpr double PI = 3.14159265358979323846;
-
-void roundedRect(cairo_t* g, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(g);
-    cairo_arc(g, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(g, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(g, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(g, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(g);
-}
-
-bool save(cairo_surface_t* surface, const std::string& file)
-{
-    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok)
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-    cairo_surface_destroy(surface);
-    return ok;
-}
 
 // Normal, pressed, hover, disabled: one cell each, left to right.
 bool buttons(const std::string& folder)

@@ -8,6 +8,8 @@
 
 #include "game/marl/minigames/PhoneDial.h"
 
+#include "Drawing.h"
+
 #include <cairo.h>
 
 #include <array>
@@ -19,16 +21,10 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using lumo::gen::roundedRect;
+using lumo::gen::save;
 
-bool save(cairo_surface_t* surface, const std::string& file)
-{
-    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok)
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-    cairo_surface_destroy(surface);
-    return ok;
-}
+constexpr double PI = 3.14159265358979323846;
 
 // Two frames of 36 × 36: body, head, ears and a tail that swings from one side to the other.
 bool mouse(const std::string& folder)
@@ -99,16 +95,6 @@ bool makeFolder(const std::string& path)
     if (failure)
         std::fprintf(stderr, "cannot make %s\n", path.c_str());
     return !failure;
-}
-
-void roundedRect(cairo_t* g, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(g);
-    cairo_arc(g, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(g, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(g, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(g, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(g);
 }
 
 void centredText(cairo_t* g, const char* text, double cx, double cy, double size)

@@ -7,6 +7,8 @@
 //
 // Usage: lumo_gen_shell_images <data folder>
 
+#include "Drawing.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -16,20 +18,11 @@
 
 namespace {
 
+using lumo::gen::roundedRect;
+
 struct Rgb {
     double r, g, b;
 };
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius)
-{
-    const double quarter = M_PI / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -quarter, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, quarter);
-    cairo_arc(cr, x + radius, y + h - radius, radius, quarter, 2 * quarter);
-    cairo_arc(cr, x + radius, y + radius, radius, 2 * quarter, 3 * quarter);
-    cairo_close_path(cr);
-}
 
 // A vertical gradient from top to bottom.
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom)
