@@ -77,7 +77,7 @@ private:
 
 public:
     struct Entry {
-        const std::type_info* type;
+        const std::type_info* type = nullptr;
         std::array<std::ptrdiff_t, count> offsets;
         // A record of another table for the same type, kept here by a class that asks questions of its own (see
         // vo::VObject), so that its objects need no second pointer.

@@ -25,7 +25,7 @@ LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t i
     addKinds(KIND_LUMO);
 }
 
-std::string LUMOEvent::voString() const
+std::string LUMOEvent::voString() const // NOLINT(bugprone-virtual-near-miss)
 {
     return voID < 0 ? std::string() : " VO=" + std::to_string(voID);
 }

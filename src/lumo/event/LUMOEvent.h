@@ -22,7 +22,7 @@ public:
     std::int32_t getVoID() const { return voID; }
 
     // "" when there is no visual object, else " VO=" + its id.
-    std::string voString() const;
+    std::string voString() const; // NOLINT(bugprone-virtual-near-miss): a part of toString, not a variant of it
 
     // "LUMO id=" + id + voString.
     std::string paramString() const override;

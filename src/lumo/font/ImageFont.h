@@ -29,7 +29,7 @@ public:
     public:
         // Above this many pixels a scaled glyph image is refused: a font file must not make the program
         // allocate without bound.
-        static constexpr std::int64_t maxScaledPixels = 4096 * 4096;
+        static constexpr std::int64_t maxScaledPixels = std::int64_t{4096} * 4096;
 
         // While the glyphs are cut the line height; afterwards the chunk height, the line height less the
         // marker row.

@@ -69,7 +69,7 @@ private:
     };
 
     static constexpr std::size_t recordsPerBlock = 512;
-    static constexpr std::size_t textBlockSize = 16 * 1024;
+    static constexpr std::size_t textBlockSize = std::size_t{16} * 1024;
 
     std::vector<std::unique_ptr<Record[]>> records;
     std::size_t count = 0;

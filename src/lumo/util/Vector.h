@@ -192,6 +192,7 @@ public:
 
     bool contains(const Ref& obj) const { return indexOf(obj, 0) >= 0; }
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): swaps two elements by index, and throws on a bad one
     void swap(std::int32_t i, std::int32_t j)
     {
         Guard guard(mutex);

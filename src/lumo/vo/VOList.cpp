@@ -86,7 +86,7 @@ void VOList::construct()
     tasks.setParent(this);
 }
 
-VOList::~VOList()
+VOList::~VOList() // NOLINT(bugprone-exception-escape)
 {
     // Children that outlive the container must not keep pointing at it.
     List::Item cursor(list, 0);

@@ -49,7 +49,7 @@ public:
     VOList(const ZPoint& point, std::int32_t w, std::int32_t h);
     VOList(const ZPoint& point, const geom::Dimension& size);
     explicit VOList(ZRect& r);
-    ~VOList() override;
+    ~VOList() override; // NOLINT(bugprone-exception-escape): the walk locks the list, which only a broken mutex fails
 
     // --- membership ---
 

@@ -355,7 +355,8 @@ void VObject::keepTransform(const geom::AffineTransform& t)
 {
     if (transform)
         *transform = t;
-    else if (std::memcmp(&t, &identity, sizeof t) != 0) // bit for bit: a negative zero is kept as it is
+    // Bit for bit: a negative zero is kept as it is (the transform is six doubles, no padding).
+    else if (std::memcmp(&t, &identity, sizeof t) != 0) // NOLINT(bugprone-suspicious-memory-comparison)
         transform = std::make_unique<geom::AffineTransform>(t);
 }
 

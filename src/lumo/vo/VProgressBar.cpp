@@ -41,7 +41,7 @@ void VProgressBar::init(const std::shared_ptr<xml::Attributes>& attributes,
                         const std::shared_ptr<engine::DataRes>& resources)
 {
     // Not VRect::init: the bar reads the same names itself, together with its own.
-    VObject::init(attributes, resources);
+    VObject::init(attributes, resources); // NOLINT(bugprone-parent-virtual-call)
     const xml::Attributes& a = *attributes;
     color = a.get("border", color);
     fillcolor = a.get("fill", fillcolor);

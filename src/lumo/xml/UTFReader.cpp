@@ -109,8 +109,11 @@ std::int32_t UTFReader::read(std::span<char16_t> buffer, std::int32_t offset, st
         throw core::IndexOutOfBoundsException("offset " + std::to_string(offset) + " count " + std::to_string(count) +
                                               " outside " + std::to_string(buffer.size()));
     std::int32_t stored = 0;
+    const auto put = [&](char16_t unit) {
+        buffer[static_cast<std::size_t>(offset) + static_cast<std::size_t>(stored++)] = unit;
+    };
     if (pending != 0 && stored < count) {
-        buffer[static_cast<std::size_t>(offset + stored++)] = pending;
+        put(pending);
         pending = 0;
     }
     while (stream != nullptr && stored < count) {
@@ -119,14 +122,14 @@ std::int32_t UTFReader::read(std::span<char16_t> buffer, std::int32_t offset, st
         char32_t code = decode();
         if (code >= 0x10000) {
             code -= 0x10000;
-            buffer[static_cast<std::size_t>(offset + stored++)] = static_cast<char16_t>(0xD800 + (code >> 10));
+            put(static_cast<char16_t>(0xD800 + (code >> 10)));
             const auto low = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
             if (stored < count)
-                buffer[static_cast<std::size_t>(offset + stored++)] = low;
+                put(low);
             else
                 pending = low;
         } else {
-            buffer[static_cast<std::size_t>(offset + stored++)] = static_cast<char16_t>(code);
+            put(static_cast<char16_t>(code));
         }
     }
     return stored;

@@ -52,7 +52,7 @@ private:
     char16_t high = 0;    // readUtf8: a high surrogate unit waiting for the unit after it
 
     // Bytes taken from the stream and not yet decoded: input[begin, end).
-    std::array<char, bufferSize> input;
+    std::array<char, bufferSize> input{};
     std::size_t begin = 0;
     std::size_t end = 0;
     bool exhausted = false; // the stream has given its last byte

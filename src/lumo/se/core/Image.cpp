@@ -95,12 +95,22 @@ std::mutex decodeLock;
 
 Image::Image(cairo_surface_t* src, bool pixelBuffer) : src(src), buffer(pixelBuffer) {}
 
+namespace {
+
+// An image over a surface the caller owned: the surface is let go only once the image holds it.
+std::shared_ptr<Image> adopt(CairoSurface surface, bool pixelBuffer)
+{
+    auto image = std::make_shared<Image>(surface.get(), pixelBuffer);
+    static_cast<void>(surface.release());
+    return image;
+}
+
+} // namespace
+
 std::shared_ptr<Image> Image::CreateImage(std::int32_t w, std::int32_t h)
 {
     CairoSurface surface = newSurface(w, h);
-    auto image = std::make_shared<Image>(surface.get(), true);
-    surface.release();
-    return image;
+    return adopt(std::move(surface), true);
 }
 
 std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
@@ -137,9 +147,7 @@ std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
     if (SDL_MUSTLOCK(argb.get()))
         SDL_UnlockSurface(argb.get());
     cairo_surface_mark_dirty(surface.get());
-    auto image = std::make_shared<Image>(surface.get(), false);
-    surface.release();
-    return image;
+    return adopt(std::move(surface), false);
 }
 
 cairo_surface_t* Image::live() const
@@ -198,9 +206,7 @@ std::shared_ptr<lumo::core::Image> Image::copy(bool deep)
     cairo_surface_t* source = live();
     if (deep) {
         CairoSurface surface = copyOf(source);
-        auto image = std::make_shared<Image>(surface.get(), true);
-        surface.release();
-        return image;
+        return adopt(std::move(surface), true);
     }
     return std::make_shared<Image>(cairo_surface_reference(source), buffer);
 }
@@ -230,9 +236,7 @@ std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t x, std::int32
 {
     checkRect(x, y, w, h);
     CairoSurface surface = copyOf(src.get(), x, y, w, h);
-    auto image = std::make_shared<Image>(surface.get(), true);
-    surface.release();
-    return image;
+    return adopt(std::move(surface), true);
 }
 
 void Image::dispose()

@@ -56,7 +56,7 @@ bool endsWith(std::string_view text, std::string_view end)
 std::vector<std::uint8_t> readAll(std::istream& in, std::size_t limit)
 {
     std::vector<std::uint8_t> bytes;
-    std::vector<char> block(64 * 1024);
+    std::vector<char> block(std::size_t{64} * 1024);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());

@@ -238,7 +238,7 @@ CairoFontFace faceFromBytes(std::vector<unsigned char> bytes)
         face.reset(); // before the FreeType face it reads
         throw lumo::core::IllegalStateException("font face bookkeeping failed");
     }
-    file.release(); // the face owns it now
+    static_cast<void>(file.release()); // the face owns it now
     return face;
 }
 

@@ -40,7 +40,7 @@ public:
 
     // A font file read into memory is refused beyond this size: data must not make the program allocate
     // without bound.
-    static constexpr std::int64_t maxFileBytes = 64 * 1024 * 1024;
+    static constexpr std::int64_t maxFileBytes = std::int64_t{64} * 1024 * 1024;
 
     // Reads the description (init); a failure is a RuntimeException for the font registry.
     SystemFont(const std::shared_ptr<xml::Attributes>& attributes,

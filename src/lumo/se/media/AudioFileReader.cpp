@@ -85,7 +85,7 @@ std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::span<
 std::unique_ptr<MemoryPCMStream> AudioFileReader::getAudioInputStream(std::istream& in)
 {
     std::vector<std::uint8_t> bytes;
-    std::vector<char> block(64 * 1024);
+    std::vector<char> block(std::size_t{64} * 1024);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());

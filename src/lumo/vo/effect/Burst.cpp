@@ -102,8 +102,11 @@ void Burst::BurstVO::init(std::int32_t hRange, std::int32_t vRange, std::int32_t
             Part part;
             part.x = static_cast<float>(r.x + prtW * i);
             part.y = static_cast<float>(r.y + prtH * j);
-            part.vx = static_cast<float>(uniform(random, hRange) - hRange / 2);
-            part.vy = static_cast<float>(uniform(random, vRange) - vRange / 2);
+            // Whole-number speeds, centred on zero.
+            const std::int32_t vx = uniform(random, hRange) - hRange / 2;
+            const std::int32_t vy = uniform(random, vRange) - vRange / 2;
+            part.vx = static_cast<float>(vx);
+            part.vy = static_cast<float>(vy);
             part.srcX = Numeric::toInt(part.x);
             part.srcY = Numeric::toInt(part.y);
             list.push_back(part);

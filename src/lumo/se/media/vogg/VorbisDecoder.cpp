@@ -157,8 +157,8 @@ void VorbisDecoder::decode(const Packet& packet)
         const int k = std::min(n, convsize);
         for (int c = 0; c < channels; ++c) {
             const float* from = pcm[c];
-            std::uint8_t* to = convbuffer.data() + 2 * c;
-            for (int j = 0; j < k; ++j, to += 2 * channels) {
+            std::uint8_t* to = convbuffer.data() + static_cast<std::ptrdiff_t>(2) * c;
+            for (int j = 0; j < k; ++j, to += static_cast<std::ptrdiff_t>(2) * channels) {
                 const auto v = static_cast<std::uint16_t>(toPcm(from[j]));
                 to[0] = static_cast<std::uint8_t>(v & 0xFF);
                 to[1] = static_cast<std::uint8_t>(v >> 8);
