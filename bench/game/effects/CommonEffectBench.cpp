@@ -24,36 +24,69 @@ using lumo::vo::VObject;
 using Clock = std::chrono::steady_clock;
 
 // Whether timings mean anything in this build: the sanitized debug build runs every benchmark once to keep it
-// working (bench/CMakeLists.txt), and there a ratio is shown, not held.
+// working (bench/CMakeLists.txt), and there the floors are not measured.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 constexpr bool timed = true;
 #else
 constexpr bool timed = false;
 #endif
 
-// The least time of rounds runs of each of the two, taken in turns so that a busy machine slows both alike; the
-// ratio of the work's to the floor's.
-double ratioToFloor(const std::function<void()>& work, const std::function<void()>& floor, int rounds)
+// The work against its floor when both are repeated rounds times, in turns so that a busy machine slows both
+// alike. The work goes through phases steps that differ (the frames of a cycle) and repeats them in every round;
+// each step counts with its least time, the floor with its least time per step. The ratio of the sums.
+double ratioToFloor(const std::function<void()>& work, const std::function<void()>& floor, int phases, int rounds)
 {
-    auto best = [](const std::function<void()>& run, Clock::duration& least) {
-        const Clock::time_point start = Clock::now();
-        run();
-        least = std::min(least, Clock::now() - start);
-    };
-    Clock::duration workLeast = Clock::duration::max();
+    std::vector<Clock::duration> workLeast(static_cast<std::size_t>(phases), Clock::duration::max());
     Clock::duration floorLeast = Clock::duration::max();
-    for (int i = 0; i < rounds; ++i) {
-        best(work, workLeast);
-        best(floor, floorLeast);
+    for (int r = 0; r < rounds; ++r) {
+        for (Clock::duration& least : workLeast) {
+            Clock::time_point start = Clock::now();
+            work();
+            least = std::min(least, Clock::now() - start);
+            start = Clock::now();
+            floor();
+            floorLeast = std::min(floorLeast, Clock::now() - start);
+        }
     }
-    return std::chrono::duration<double>(workLeast).count() /
-           std::max(std::chrono::duration<double>(floorLeast).count(), 1e-12);
+    double workSum = 0.0;
+    for (const Clock::duration least : workLeast)
+        workSum += std::chrono::duration<double>(least).count();
+    const double floorSum = std::chrono::duration<double>(floorLeast).count() * phases;
+    return workSum / std::max(floorSum, 1e-12);
+}
+
+// The work against its floor in rounds of one run each, in turns: the median of the rounds' ratios, which a round
+// that the machine slowed down on one side only does not move.
+double medianRatio(const std::function<void()>& work, const std::function<void()>& floor, int rounds)
+{
+    std::vector<double> ratios;
+    for (int r = 0; r < rounds; ++r) {
+        Clock::time_point start = Clock::now();
+        work();
+        const Clock::duration workTime = Clock::now() - start;
+        start = Clock::now();
+        floor();
+        const Clock::duration floorTime = Clock::now() - start;
+        ratios.push_back(std::chrono::duration<double>(workTime).count() /
+                         std::max(std::chrono::duration<double>(floorTime).count(), 1e-12));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// The least of three measurements: a machine busy with other work can only make a ratio worse, and a work that is
+// slower than its bound is slower in every measurement.
+double leastOfThree(const std::function<double()>& measure)
+{
+    return std::min({measure(), measure(), measure()});
 }
 
 void holdRatio(benchmark::State& state, double ratio, double limit, const std::string& what)
 {
+    if (!timed)
+        return;
     state.counters["x floor"] = ratio;
-    if (timed && ratio > limit) {
+    if (ratio > limit) {
         const std::string why =
             what + " takes " + std::to_string(ratio) + " times its floor, more than " + std::to_string(limit);
         lumo::bench::fail(state, why.c_str());
@@ -90,8 +123,9 @@ constexpr int effectCount = 1000;
 constexpr int objectsPerEffect = 4;
 
 // 1,000 looping effects, each driving 4 objects of its own through three segments of all five tracks, advance
-// one 16 ms frame; beside them, the floor: the same translate, rotate, scaleTo and setAlpha calls on 4,000 objects
-// from a plain loop. A steady frame allocates nothing and takes at most 1.5 times the floor.
+// one 16 ms frame; beside them, the floor: the calls of the five tracks (setAlign, translate, rotate, scaleTo and
+// setAlpha, each from the current value where it needs one) on the same 4,000 objects from a plain loop. A steady
+// frame allocates nothing and takes at most 1.5 times the floor.
 void BM_CommonEffectFrame(benchmark::State& state)
 {
     std::string xml = "<list>";
@@ -114,9 +148,9 @@ void BM_CommonEffectFrame(benchmark::State& state)
         lumo::bench::fail(state, "the screen file did not make every effect");
         return;
     }
-    std::vector<std::shared_ptr<VObject>> plain;
-    for (int i = 0; i < effectCount * objectsPerEffect; ++i)
-        plain.push_back(std::make_shared<lumo::vo::VRect>(lumo::vo::ZPoint(i % 800, i % 600, 0), 10, 10, 0));
+    // The floor works on the same objects, where they are: in the screen's root container.
+    std::vector<std::shared_ptr<lumo::vo::VRect>> plain;
+    lumo::vo::VOList::lookUp<lumo::vo::VRect>(*stage.screen->getRoot(), plain);
 
     const auto frame = [&effects] {
         for (const auto& effect : effects)
@@ -126,15 +160,19 @@ void BM_CommonEffectFrame(benchmark::State& state)
     const auto floor = [&plain, &sign] {
         sign = -sign;
         for (const auto& object : plain) {
+            const lumo::geom::Point2D::Float& align = object->getAlign();
+            object->setAlign(align.x + 0.01f * sign, align.y + 0.01f * sign);
             object->translate(0.25f * sign, 0.5f * sign, 0.0f);
             object->rotate(0.01f * sign);
-            object->scaleTo(1.0f + 0.01f * sign, 1.0f);
+            const lumo::geom::Point2D::Float& scale = object->getScale();
+            object->scaleTo(scale.x + 0.01f * sign, scale.y);
             object->setAlpha(object->getAlpha() - 0.01f * sign);
         }
     };
     for (int i = 0; i < 100; ++i) // a few cycles: every segment change and every new cycle has been seen
         frame();
-    const double ratio = ratioToFloor(frame, floor, 25);
+    // The 75 frames of a whole cycle of 1,200 ms, each against a floor pass: segments differ in what they change.
+    const double ratio = timed ? leastOfThree([&] { return ratioToFloor(frame, floor, 75, 9); }) : 0.0;
 
     const std::size_t before = lumo::bench::allocations();
     for (auto _ : state)
@@ -196,7 +234,7 @@ void BM_CommonEffectRestart(benchmark::State& state)
         }
     };
     restart();
-    const double ratio = ratioToFloor(restart, floor, 25);
+    const double ratio = timed ? leastOfThree([&] { return medianRatio(restart, floor, 51); }) : 0.0;
     for (auto _ : state)
         restart();
     holdRatio(state, ratio, 3.0, "restarting 50 effects");

@@ -175,6 +175,14 @@ void CommonEffect::animate(float rate, std::int32_t k)
     apply(k, rate, rate == 1.0f);
 }
 
+void CommonEffect::showAndAnimate(float rate, std::int32_t k)
+{
+    // One pass over the objects: each is shown as the segment reaches it.
+    showing = true;
+    animate(rate, k);
+    showing = false;
+}
+
 void CommonEffect::apply(std::int32_t k, float r, bool complete)
 {
     const auto at = static_cast<std::size_t>(k);
@@ -186,23 +194,37 @@ void CommonEffect::apply(std::int32_t k, float r, bool complete)
     const Pair shift{r * static_cast<float>(whole.x), r * static_cast<float>(whole.y)};
     const float shiftZ = r * static_cast<float>(whole.z);
 
+    // The same change for every object; a track that does not change this time is not applied.
+    const Pair dAlign{align.x - lastAlign.x, align.y - lastAlign.y};
+    const float dAngle = angle - lastAngle;
+    const Pair dScale{scale.x - lastScale.x, scale.y - lastScale.y};
+    const Pair dShift{shift.x - lastShift.x, shift.y - lastShift.y};
+    const float dZ = shiftZ - lastZ;
+    const bool aligning = !aligns.empty() && (dAlign.x != 0.0f || dAlign.y != 0.0f);
+    const bool turning = !angles.empty() && dAngle != 0.0f;
+    const bool scaling = !scales.empty() && (dScale.x != 0.0f || dScale.y != 0.0f);
+    const bool fading = !alphas.empty() && alpha != lastAlpha;
+    const bool shifting = !shifts.empty() && (complete || dShift.x != 0.0f || dShift.y != 0.0f || dZ != 0.0f);
+
     for (std::size_t i = 0; i < vos.size(); ++i) {
         if (!vos[i].alive())
             continue;
         VObject& object = *vos[i].object;
-        if (!aligns.empty()) {
+        if (showing)
+            object.setVisible(true);
+        if (aligning) {
             const lumo::geom::Point2D::Float& current = object.getAlign();
-            object.setAlign(current.x + align.x - lastAlign.x, current.y + align.y - lastAlign.y);
+            object.setAlign(current.x + dAlign.x, current.y + dAlign.y);
         }
-        if (!angles.empty())
-            object.rotate(angle - lastAngle);
-        if (!scales.empty()) {
+        if (turning)
+            object.rotate(dAngle);
+        if (scaling) {
             const lumo::geom::Point2D::Float& current = object.getScale();
-            object.scaleTo(current.x + scale.x - lastScale.x, current.y + scale.y - lastScale.y);
+            object.scaleTo(current.x + dScale.x, current.y + dScale.y);
         }
-        if (!alphas.empty())
+        if (fading)
             object.setAlpha(object.getAlpha() + alpha - lastAlpha);
-        if (shifts.empty())
+        if (!shifting)
             continue;
         Shift& moved = starts[i].moved;
         if (complete) {
@@ -217,7 +239,7 @@ void CommonEffect::apply(std::int32_t k, float r, bool complete)
             moved = whole;
         } else {
             const Shift before{object.x, object.y, object.z};
-            object.translate(shift.x - lastShift.x, shift.y - lastShift.y, shiftZ - lastZ);
+            object.translate(dShift.x, dShift.y, dZ);
             moved.x = Numeric::wrapAdd(moved.x, Numeric::wrapSub(object.x, before.x));
             moved.y = Numeric::wrapAdd(moved.y, Numeric::wrapSub(object.y, before.y));
             moved.z = Numeric::wrapAdd(moved.z, Numeric::wrapSub(object.z, before.z));

@@ -31,6 +31,7 @@ public:
 protected:
     void begin() override;
     void animate(float rate, std::int32_t k) override;
+    void showAndAnimate(float rate, std::int32_t k) override;
     const char* shortTrack() const override;
 
 private:
@@ -72,6 +73,8 @@ private:
     float lastAlpha = 0.0f;
     std::int32_t lastFrame = 0;
     std::int64_t lastCycle = 0;
+    // Whether apply shows the objects it reaches.
+    bool showing = false;
     // One per driven object, in the same order.
     std::vector<Start> starts;
 };

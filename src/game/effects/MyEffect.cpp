@@ -2,6 +2,7 @@
 
 #include "lumo/core/Log.h"
 #include "lumo/core/Timed.h"
+#include "lumo/screen/Screen.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
@@ -96,6 +97,12 @@ void MyEffect::checkTimeline()
     runnable = true;
 }
 
+bool MyEffect::add(const std::shared_ptr<VObject>& object)
+{
+    holdsChildren = true;
+    return VOList::add(object);
+}
+
 void MyEffect::setCurTime(std::int32_t) {}
 
 void MyEffect::start()
@@ -107,22 +114,27 @@ void MyEffect::begin()
 {
     t = 0;
     cycle = 0;
+    passed = 0;
+    cycleAt = 0;
     started = true;
     finished = false;
     willStart = false;
     resolved = true;
     vos.clear();
-    // Looked up by hand once per start: the effect may sit anywhere under the screen's root.
-    auto* screen = dynamic_cast<lumo::vo::VOContainer*>(getScreen());
+    // One walk of the screen's tree for all the names.
+    found.assign(objects.size(), nullptr);
+    auto* screen = dynamic_cast<lumo::screen::Screen*>(getScreen());
+    if (const std::shared_ptr<lumo::vo::VOList> root = screen != nullptr ? screen->getRoot() : nullptr)
+        root->getByIDs(objectIDs, found);
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        std::shared_ptr<VObject> found = screen != nullptr ? screen->getByID(objectIDs[i]) : nullptr;
-        if (!found) {
+        if (!found[i]) {
             Log::warning(this, "OBJECT NOT FOUND : " + objects[i]);
             continue;
         }
-        VObject* object = found.get();
-        vos.push_back(Driven{std::move(found), object});
+        VObject* object = found[i].get();
+        vos.push_back(Driven{std::move(found[i]), object});
     }
+    found.clear();
 }
 
 bool MyEffect::update(std::int64_t dt)
@@ -136,21 +148,28 @@ bool MyEffect::update(std::int64_t dt)
     t += dt;
     if (t < delay)
         return false;
-    for (const Driven& driven : vos) {
-        if (driven.alive())
-            driven.object->setVisible(true);
-    }
     const std::int64_t elapsed = t - delay;
     const std::int32_t last = segments() - 1;
-    if (loops != -1 && elapsed / commonTime >= loops) {
+    // The cycle is followed from frame to frame; a division only for a frame longer than a cycle.
+    std::int64_t e = elapsed - cycleAt;
+    if (e >= commonTime) {
+        if (e < 2 * commonTime) {
+            ++passed;
+            cycleAt += commonTime;
+        } else {
+            passed = elapsed / commonTime;
+            cycleAt = passed * commonTime;
+        }
+        e = elapsed - cycleAt;
+    }
+    if (loops != -1 && passed >= loops) {
         // The landing on the end of the last segment belongs to the last cycle, not to a new one.
         cycle = loops > 0 ? loops - 1 : 0;
-        animate(1.0f, last);
+        showAndAnimate(1.0f, last);
         finish();
         return false;
     }
-    cycle = elapsed / commonTime;
-    const std::int64_t e = elapsed % commonTime;
+    cycle = passed;
     std::int32_t k = 0;
     std::int64_t s = 0;
     if (last > 0 && e > times[0]) {
@@ -170,9 +189,19 @@ bool MyEffect::update(std::int64_t dt)
             static_cast<std::size_t>(k) < types.size() ? types[static_cast<std::size_t>(k)] : LINEAR;
         rate = ease(rate, kind);
     }
-    animate(rate, k);
-    updateChildren(dt);
+    showAndAnimate(rate, k);
+    if (holdsChildren)
+        updateChildren(dt);
     return false;
+}
+
+void MyEffect::showAndAnimate(float rate, std::int32_t k)
+{
+    for (const Driven& driven : vos) {
+        if (driven.alive())
+            driven.object->setVisible(true);
+    }
+    animate(rate, k);
 }
 
 void MyEffect::updateChildren(std::int64_t dt)

@@ -35,6 +35,9 @@ public:
     // segment in full. Then it is finished, deletes itself with "autokill" and its objects with
     // "autokill.objects". A running effect stays where it is.
     void finish() override;
+    // A child also makes the effect walk its children every frame: one that never held any skips the walk.
+    bool add(const std::shared_ptr<lumo::vo::VObject>& object) override;
+
     // Nothing: the effect keeps its own time.
     void setCurTime(std::int32_t ms) override;
     // The next update starts from the beginning, delay included, and looks the names up again.
@@ -66,6 +69,9 @@ protected:
     virtual void begin();
     // Applies segment k at the eased rate; cycle is the cycle the time falls in (see update).
     virtual void animate(float rate, std::int32_t k) = 0;
+    // Shows every driven object, then animate: the frame's work once the delay is over. A kind may do both in
+    // one pass over the objects.
+    virtual void showAndAnimate(float rate, std::int32_t k);
     // The name of a track attribute with fewer entries than there are segments, or null when every track fits.
     virtual const char* shortTrack() const { return nullptr; }
     // Decides whether the timeline can run, warning about what stops it; the concrete kinds call it at the end
@@ -81,11 +87,16 @@ protected:
     std::vector<std::string> objects;
     std::vector<std::int32_t> objectIDs;
     std::vector<Driven> vos;
+    // The lookup's results while the effect starts; empty otherwise.
+    std::vector<std::shared_ptr<lumo::vo::VObject>> found;
     // Empty: every segment linear.
     std::vector<std::int32_t> types;
     std::int64_t t = 0;
     // The cycle the segment animated last belongs to: the landing after the last cycle belongs to that cycle.
     std::int64_t cycle = 0;
+    // The cycles the time has passed since the start, and where the current one began (ms after the delay).
+    std::int64_t passed = 0;
+    std::int64_t cycleAt = 0;
     bool autokillEffect = true;
     bool autokillObjects = false;
     bool started = false;
@@ -94,6 +105,7 @@ protected:
     // Whether the names were ever looked up (the effect ever started).
     bool resolved = false;
     bool runnable = false;
+    bool holdsChildren = false;
 
 private:
     void updateChildren(std::int64_t dt);
