@@ -28,6 +28,7 @@ namespace game::ho::game {
 
 using lumo::core::Log;
 using lumo::engine::ScreenManager;
+using lumo::game::stats::Stats;
 using lumo::game::stats::StatsEvent;
 using lumo::util::FloatFormat;
 using lumo::util::Numeric;
@@ -40,16 +41,13 @@ constexpr const char* resourcePath = "game";
 constexpr const char* gameFile = "stats/game.xml";
 constexpr const char* bagFile = "stats/bag.xml";
 
-} // namespace
-
-struct HOI1::Trees {
+// The four references, copied and replaced together.
+struct Trees {
     std::shared_ptr<Stats> root;
     std::shared_ptr<Stats> bag;
     std::shared_ptr<Stats> episode;
     std::shared_ptr<Stats> task;
 };
-
-namespace {
 
 struct State {
     // Reload and the episode and task switches, one at a time. Re-entrant: the first use inside a switch builds
@@ -59,7 +57,7 @@ struct State {
 
     // The references and the hooks; held only to copy or replace them.
     std::mutex refs;
-    HOI1::Trees trees;
+    Trees trees;
     HOI1::StoryFactory story;
     HOI1::MiniGameFactory miniGame;
 };
@@ -77,12 +75,10 @@ T copied(const T& field)
     return field;
 }
 
-} // namespace
-
 // A switch works on a copy of the references and puts them in place as it ends, however it ends: readers on other
 // threads see the trees before or after a switch, and a file that fails to read still leaves the nodes it
 // replaced out of play.
-class HOI1::Publish {
+class Publish {
 public:
     explicit Publish(const Trees& trees) : trees(trees) {}
     ~Publish()
@@ -96,8 +92,6 @@ public:
 private:
     const Trees& trees;
 };
-
-namespace {
 
 // The story screens' parameters before a trigger's "screen." entries go over them.
 const Attributes& storyDefaults()
@@ -137,6 +131,159 @@ std::optional<std::int32_t> integer(const Attributes& params, std::string_view k
     }
 }
 
+// --- the steps behind the switches, for a caller that holds the switch lock ---
+
+std::int32_t episodeOf(const Trees& trees)
+{
+    if (!trees.root)
+        return 1;
+    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("episode")->get()), 1);
+}
+
+std::int32_t taskOf(const Trees& trees)
+{
+    if (!trees.root || !trees.episode)
+        return 0;
+    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("task")->get()), 0);
+}
+
+void switchEpisode(Trees& trees, std::int32_t n)
+{
+    const std::string number = std::to_string(n);
+    const std::string file = "ho/episodes/ep" + number + ".xml";
+    if (!trees.root) {
+        Log::warning(HOI1::getInstance(), "no game tree: episode " + number + " not loaded");
+        return;
+    }
+    if (trees.episode && contains(trees.episode->getXmlFile(), file)) {
+        Log::debug(trees.episode, "Load episode " + number + " SKIPPED: already loaded");
+        return;
+    }
+    if (trees.episode) {
+        trees.episode->erase(true);
+        trees.root->removeChild(trees.episode);
+    }
+    trees.episode = trees.root->createChild();
+    // The old task went with the old episode: the next task is read into the new one, even when its file has
+    // the same name.
+    trees.task = nullptr;
+    trees.root->get("episode")->set(static_cast<float>(n));
+    trees.episode->load(file);
+    Log::debug(trees.episode, "Loaded episode " + number + " SAVED: false");
+}
+
+void switchTaskFile(Trees& trees, const std::string& name)
+{
+    const std::string file = "ho/tasks/" + name + ".xml";
+    if (!trees.episode) {
+        Log::warning(HOI1::getInstance(), "no episode: task " + name + " not loaded");
+        return;
+    }
+    if (trees.task && contains(trees.task->getXmlFile(), file)) {
+        Log::debug(trees.task, "Load task " + name + " SKIPPED: already loaded");
+        return;
+    }
+    if (trees.task) {
+        trees.task->erase(true);
+        trees.episode->removeChild(trees.task);
+    }
+    trees.task = trees.episode->createChild();
+    trees.task->load(file);
+    Log::debug(trees.task, "Loaded task " + name + " SAVED: false");
+}
+
+void switchTask(Trees& trees, std::int32_t n)
+{
+    if (!trees.root || !trees.episode) {
+        Log::warning(HOI1::getInstance(), "no episode: task " + std::to_string(n) + " not loaded");
+        return;
+    }
+    const float first = trees.episode->get("task.first")->get() - 1.0f;
+    const float last = trees.episode->get("task.last")->get() - 1.0f;
+    const std::int32_t c = Numeric::saturate<std::int32_t>(std::min(std::max(static_cast<float>(n), first), last));
+    Log::debug(HOI1::getInstance(), "CLAMP TASK : " + std::to_string(n) + " -> " + std::to_string(c));
+    trees.root->get("task")->set(static_cast<float>(c));
+    // In 64 bits: the clamped index may be the largest int.
+    switchTaskFile(trees, "task." + std::to_string(static_cast<std::int64_t>(c) + 1));
+}
+
+void rebuild()
+{
+    State& s = state();
+    // Marked first: what asks for the trees meanwhile must not build them again.
+    s.built.store(true, std::memory_order_release);
+    Log::debug(copied(s.trees.root), "RELOAD");
+    Trees fresh;
+    fresh.root = std::make_shared<Stats>(HOI1::getInstance(), std::make_shared<lumo::engine::DataRes>(resourcePath));
+    fresh.root->load(gameFile);
+    fresh.bag = fresh.root->load(bagFile);
+    // From here on the new player's trees replace the old ones, also when a file below fails to read.
+    const Publish publish(fresh);
+    switchEpisode(fresh, episodeOf(fresh));
+    switchTask(fresh, taskOf(fresh));
+}
+
+void build()
+{
+    State& s = state();
+    if (s.built.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::recursive_mutex> guard(s.switching);
+    if (!s.built.load(std::memory_order_acquire))
+        rebuild();
+}
+
+void sceneCommands(IScene& scene, const Attributes& params)
+{
+    const auto lastActive = params.get("last.active");
+    const auto newActive = params.get("new.active");
+    if (const std::shared_ptr<Stats> node = HOI1::bag()) {
+        if (lastActive)
+            node->get(*lastActive)->add(-1.0f);
+        if (newActive)
+            node->get("new." + *newActive)->add(1.0f);
+    }
+    if (lastActive || newActive)
+        scene.createCase();
+
+    if (const auto item = params.get("active.object"))
+        scene.addItemToCase(*item, false);
+
+    if (const auto object = params.get("interactive.object")) {
+        if (const std::shared_ptr<Stats> node = HOI1::task()) {
+            node->get("new." + *object)->set(1.0f);
+            const auto value = node->get(*object);
+            if (value->get() == 0.0f)
+                value->set(1.0f);
+        }
+        scene.showIO(*object);
+    }
+
+    const auto hide = params.get("hide.onComplete");
+    const auto show = params.get("show.onComplete");
+    if (!hide && !show)
+        return;
+    auto* screen = dynamic_cast<lumo::screen::Screen*>(&scene);
+    if (!screen)
+        return;
+    if (hide) {
+        for (const std::string& name : names(*hide)) {
+            const std::shared_ptr<lumo::vo::VObject> object = screen->getByName(name);
+            if (!object)
+                continue;
+            if (auto* item = dynamic_cast<IVHOI*>(object.get()); item && item->isVHOI())
+                HOI1::setComplete(item->name(), true);
+            object->setVisible(false);
+        }
+    }
+    if (show) {
+        for (const std::string& name : names(*show)) {
+            if (const std::shared_ptr<lumo::vo::VObject> object = screen->getByName(name))
+                object->setVisible(true);
+        }
+    }
+}
+
 } // namespace
 
 std::shared_ptr<HOI1> HOI1::getInstance()
@@ -147,35 +294,25 @@ std::shared_ptr<HOI1> HOI1::getInstance()
 
 // --- the trees ---
 
-void HOI1::build()
-{
-    State& s = state();
-    if (s.built.load(std::memory_order_acquire))
-        return;
-    std::lock_guard<std::recursive_mutex> guard(s.switching);
-    if (!s.built.load(std::memory_order_acquire))
-        rebuild();
-}
-
-std::shared_ptr<HOI1::Stats> HOI1::root()
+std::shared_ptr<Stats> HOI1::root()
 {
     build();
     return copied(state().trees.root);
 }
 
-std::shared_ptr<HOI1::Stats> HOI1::bag()
+std::shared_ptr<Stats> HOI1::bag()
 {
     build();
     return copied(state().trees.bag);
 }
 
-std::shared_ptr<HOI1::Stats> HOI1::episode()
+std::shared_ptr<Stats> HOI1::episode()
 {
     build();
     return copied(state().trees.episode);
 }
 
-std::shared_ptr<HOI1::Stats> HOI1::task()
+std::shared_ptr<Stats> HOI1::task()
 {
     build();
     return copied(state().trees.task);
@@ -243,22 +380,6 @@ void HOI1::reload()
     rebuild();
 }
 
-void HOI1::rebuild()
-{
-    State& s = state();
-    // Marked first: what asks for the trees meanwhile must not build them again.
-    s.built.store(true, std::memory_order_release);
-    Log::debug(copied(s.trees.root), "RELOAD");
-    Trees fresh;
-    fresh.root = std::make_shared<Stats>(getInstance(), std::make_shared<lumo::engine::DataRes>(resourcePath));
-    fresh.root->load(gameFile);
-    fresh.bag = fresh.root->load(bagFile);
-    // From here on the new player's trees replace the old ones, also when a file below fails to read.
-    const Publish publish(fresh);
-    switchEpisode(fresh, episodeOf(fresh));
-    switchTask(fresh, taskOf(fresh));
-}
-
 void HOI1::load()
 {
     if (const std::shared_ptr<Stats> tree = root())
@@ -300,80 +421,6 @@ void HOI1::load(std::int32_t episodeNumber, std::int32_t taskIndex, bool /*save*
     const Publish publish(trees);
     switchEpisode(trees, episodeNumber);
     switchTask(trees, taskIndex);
-}
-
-std::int32_t HOI1::episodeOf(const Trees& trees)
-{
-    if (!trees.root)
-        return 1;
-    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("episode")->get()), 1);
-}
-
-std::int32_t HOI1::taskOf(const Trees& trees)
-{
-    if (!trees.root || !trees.episode)
-        return 0;
-    return std::max(Numeric::saturate<std::int32_t>(trees.root->get("task")->get()), 0);
-}
-
-void HOI1::switchEpisode(Trees& trees, std::int32_t n)
-{
-    const std::string number = std::to_string(n);
-    const std::string file = "ho/episodes/ep" + number + ".xml";
-    if (!trees.root) {
-        Log::warning(getInstance(), "no game tree: episode " + number + " not loaded");
-        return;
-    }
-    if (trees.episode && contains(trees.episode->getXmlFile(), file)) {
-        Log::debug(trees.episode, "Load episode " + number + " SKIPPED: already loaded");
-        return;
-    }
-    if (trees.episode) {
-        trees.episode->erase(true);
-        trees.root->removeChild(trees.episode);
-    }
-    trees.episode = trees.root->createChild();
-    // The old task went with the old episode: the next task is read into the new one, even when its file has
-    // the same name.
-    trees.task = nullptr;
-    trees.root->get("episode")->set(static_cast<float>(n));
-    trees.episode->load(file);
-    Log::debug(trees.episode, "Loaded episode " + number + " SAVED: false");
-}
-
-void HOI1::switchTask(Trees& trees, std::int32_t n)
-{
-    if (!trees.root || !trees.episode) {
-        Log::warning(getInstance(), "no episode: task " + std::to_string(n) + " not loaded");
-        return;
-    }
-    const float first = trees.episode->get("task.first")->get() - 1.0f;
-    const float last = trees.episode->get("task.last")->get() - 1.0f;
-    const std::int32_t c = Numeric::saturate<std::int32_t>(std::min(std::max(static_cast<float>(n), first), last));
-    Log::debug(getInstance(), "CLAMP TASK : " + std::to_string(n) + " -> " + std::to_string(c));
-    trees.root->get("task")->set(static_cast<float>(c));
-    // In 64 bits: the clamped index may be the largest int.
-    switchTaskFile(trees, "task." + std::to_string(static_cast<std::int64_t>(c) + 1));
-}
-
-void HOI1::switchTaskFile(Trees& trees, const std::string& name)
-{
-    const std::string file = "ho/tasks/" + name + ".xml";
-    if (!trees.episode) {
-        Log::warning(getInstance(), "no episode: task " + name + " not loaded");
-        return;
-    }
-    if (trees.task && contains(trees.task->getXmlFile(), file)) {
-        Log::debug(trees.task, "Load task " + name + " SKIPPED: already loaded");
-        return;
-    }
-    if (trees.task) {
-        trees.task->erase(true);
-        trees.episode->removeChild(trees.task);
-    }
-    trees.task = trees.episode->createChild();
-    trees.task->load(file);
-    Log::debug(trees.task, "Loaded task " + name + " SAVED: false");
 }
 
 void HOI1::save()
@@ -499,57 +546,6 @@ bool HOI1::process(const std::shared_ptr<StatsEvent>& event)
         break;
     }
     return true;
-}
-
-void HOI1::sceneCommands(IScene& scene, const Attributes& params)
-{
-    const auto lastActive = params.get("last.active");
-    const auto newActive = params.get("new.active");
-    if (const std::shared_ptr<Stats> node = bag()) {
-        if (lastActive)
-            node->get(*lastActive)->add(-1.0f);
-        if (newActive)
-            node->get("new." + *newActive)->add(1.0f);
-    }
-    if (lastActive || newActive)
-        scene.createCase();
-
-    if (const auto item = params.get("active.object"))
-        scene.addItemToCase(*item, false);
-
-    if (const auto object = params.get("interactive.object")) {
-        if (const std::shared_ptr<Stats> node = task()) {
-            node->get("new." + *object)->set(1.0f);
-            const auto value = node->get(*object);
-            if (value->get() == 0.0f)
-                value->set(1.0f);
-        }
-        scene.showIO(*object);
-    }
-
-    const auto hide = params.get("hide.onComplete");
-    const auto show = params.get("show.onComplete");
-    if (!hide && !show)
-        return;
-    auto* screen = dynamic_cast<lumo::screen::Screen*>(&scene);
-    if (!screen)
-        return;
-    if (hide) {
-        for (const std::string& name : names(*hide)) {
-            const std::shared_ptr<lumo::vo::VObject> object = screen->getByName(name);
-            if (!object)
-                continue;
-            if (auto* item = dynamic_cast<IVHOI*>(object.get()); item && item->isVHOI())
-                setComplete(item->name(), true);
-            object->setVisible(false);
-        }
-    }
-    if (show) {
-        for (const std::string& name : names(*show)) {
-            if (const std::shared_ptr<lumo::vo::VObject> object = screen->getByName(name))
-                object->setVisible(true);
-        }
-    }
 }
 
 } // namespace game::ho::game

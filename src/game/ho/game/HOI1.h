@@ -122,24 +122,6 @@ public:
 
 private:
     HOI1() = default;
-
-public:
-    // The four references, copied and replaced together.
-    struct Trees;
-
-private:
-    class Publish;
-
-    // The trees, built when first asked for.
-    static void build();
-    // The steps behind the public switches, for a caller that holds the switch lock; they work on trees.
-    static void rebuild();
-    static std::int32_t episodeOf(const Trees& trees);
-    static std::int32_t taskOf(const Trees& trees);
-    static void switchEpisode(Trees& trees, std::int32_t n);
-    static void switchTask(Trees& trees, std::int32_t n);
-    static void switchTaskFile(Trees& trees, const std::string& name);
-    static void sceneCommands(IScene& scene, const lumo::xml::Attributes& params);
 };
 
 } // namespace game::ho::game

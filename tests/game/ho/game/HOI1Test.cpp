@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 namespace game::ho::game {
 namespace {
@@ -49,7 +48,8 @@ TEST_F(HOI1Test, TaskIndexIsClampedToTheEpisodesTaskNumbers)
     const Case cases[] = {
         {"a trigger's load.task 3 in tasks 1-10",
          [] {
-             arm({{"load.task", "3"}}), cycle();
+             arm({{"load.task", "3"}});
+             cycle();
          },
          "ho/tasks/task.4.xml", 3.0f, 3},
         {"index 0 where the episode starts at task 5",
@@ -67,7 +67,8 @@ TEST_F(HOI1Test, TaskIndexIsClampedToTheEpisodesTaskNumbers)
          "ho/tasks/task.0.xml", -1.0f, 0},
         {"load.episode 2 then load.task 0: the clamp takes the new episode's bounds",
          [] {
-             arm({{"load.episode", "2"}, {"load.task", "0"}}), cycle();
+             arm({{"load.episode", "2"}, {"load.task", "0"}});
+             cycle();
          },
          "ho/tasks/task.11.xml", 10.0f, 10},
         {"load(episode, task)", [] { HOI1::load(2, 15, false); }, "ho/tasks/task.16.xml", 15.0f, 15},
@@ -268,6 +269,8 @@ TEST_F(HOI1Test, GameValuesAreTheRootsAndEpisodeAndTaskReadAtLeastTheirFloor)
 TEST_F(HOI1Test, AnotherPlayersReloadReadsTheirProgressAndErasesNothing)
 {
     // A is at episode 1, task 2 with a found item; B at episode 2, task 13 with a bag.
+    storage->setProfile("A");
+    HOI1::reload();
     HOI1::loadTask(2, false);
     HOI1::setComplete("ring");
     HOI1::save();
@@ -289,7 +292,7 @@ TEST_F(HOI1Test, AnotherPlayersReloadReadsTheirProgressAndErasesNothing)
     EXPECT_FALSE(HOI1::isComplete("ring"));
     EXPECT_EQ(storage->table(), tableB) << "nothing of B's erased";
 
-    storage->setProfile("default");
+    storage->setProfile("A");
     HOI1::reload();
     EXPECT_EQ(storage->table(), tableA);
     EXPECT_EQ(HOI1::getEpisode(), 1);
