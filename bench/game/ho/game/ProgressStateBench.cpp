@@ -95,8 +95,8 @@ public:
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
-    // Opens a scene, under which the game runs its trees.
-    static void openScene();
+    // Opens a scene, under which the game runs its trees; fails the benchmark when the progress state does not see it.
+    static void openScene(benchmark::State& state);
 
 private:
     lumo::test::InstalledServices services;
@@ -112,9 +112,11 @@ public:
     void showIO(const std::string& /*name*/) override {}
 };
 
-void Stage::openScene()
+void Stage::openScene(benchmark::State& state)
 {
     lumo::engine::ScreenManager::getInstance()->switchTo(std::make_shared<Scene>(), false, false, true);
+    if (!HOI1::getInstance()->play())
+        lumo::bench::fail(state, "no scene is open");
 }
 
 // The triggers of the task node that fire in every cycle once re-armed, after checking that the file was read
@@ -156,7 +158,7 @@ void BM_ProgressCycle(benchmark::State& state)
 {
     const Stage stage;
     game::marl::Game::Register();
-    Stage::openScene();
+    Stage::openScene(state);
     HOI1::reload();
     const std::vector<std::shared_ptr<Trigger>> armed = firing(state, HOI1::task());
     for (auto _ : state) {
@@ -211,7 +213,7 @@ void BM_ProgressCycleNothingFires(benchmark::State& state)
 {
     const Stage stage;
     game::marl::Game::Register();
-    Stage::openScene();
+    Stage::openScene(state);
     HOI1::reload();
     const std::vector<std::shared_ptr<Trigger>> armed = firing(state, HOI1::task());
     HOI1::root()->update(0, true); // the tenth that can fire fires now, once
