@@ -3,9 +3,10 @@
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
 # Harnesses: one per fuzz/lumo/**/*Fuzz.cpp and fuzz/game/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz,
 # FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz,
-# EffectFileFuzz …), seeds in fuzz/corpus/NAME.
+# EffectFileFuzz, ProgressStateFuzz, MiniGameFileFuzz …), seeds in fuzz/corpus/NAME.
 # With no NAME it builds them and lists them. Findings are written to build/fuzz/findings/NAME.
-# tools/test.sh runs every harness once over its seeds after this build (ctest --test-dir build/fuzz/fuzz).
+# `ctest --test-dir build/fuzz/fuzz` runs every harness once over its seeds after this build (tools/test.sh does
+# the same in its sanitized test build, with a main of our own in place of libFuzzer's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,3 +1,4 @@
+#include "FloorRatio.h"
 #include "RunEnd.h"
 
 #include "lumo/core/Heap.h"
@@ -13,7 +14,8 @@ namespace {
 
 // The display the flags ask for, noting every benchmark that failed on the way: a benchmark fails (SkipWithError)
 // when what it measured was not the work it names (a steady state that allocated, a file not read whole, a frame
-// that drew nothing), and a script running the benchmarks must see that as a failure, not as a figure.
+// that drew nothing), or when it is slower than its floor allows (FloorRatio.h), and a script running the
+// benchmarks must see that as a failure, not as a figure.
 class FailureNotingReporter : public benchmark::BenchmarkReporter {
 public:
     FailureNotingReporter() : display(benchmark::CreateDefaultDisplayReporter()) {}
@@ -21,10 +23,13 @@ public:
     bool ReportContext(const Context& context) override { return display->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs)
+        std::vector<Run> judged = runs;
+        for (auto& run : judged) {
+            lumo::bench::judgeFloorRatio(run);
             if (run.error_occurred)
                 failed.push_back(run.benchmark_name() + ": " + run.error_message);
-        display->ReportRuns(runs);
+        }
+        display->ReportRuns(judged);
     }
     void Finalize() override { display->Finalize(); }
 

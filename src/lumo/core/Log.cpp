@@ -102,6 +102,14 @@ void Log::setOptions(std::string_view options)
         s.TOUT[level] = options.find(TAGS[level]) != std::string_view::npos ? s.OUT : nullptr;
 }
 
+bool Log::isOn(int level)
+{
+    checkLevel(level);
+    LogState& s = state();
+    std::lock_guard guard(s.lock);
+    return s.TOUT[level] != nullptr;
+}
+
 void Log::setStream(Stream stream)
 {
     LogState& s = state();

@@ -484,8 +484,11 @@ bool HOI1::process(const std::shared_ptr<StatsEvent>& event)
         return true; // the trigger is gone, and with it everything the event could ask for
     const Params params = trigger->params();
     const std::string& name = trigger->getName();
-    Log::debug(this, "SE : " + trigger->toString());
-    Log::debug(this, "PARAMS : " + params->toString());
+    // Made only when they are written: a trigger's text looks up every value it names, at every firing.
+    if (Log::isOn(Log::DEBUG)) {
+        Log::debug(this, "SE : " + trigger->toString());
+        Log::debug(this, "PARAMS : " + params->toString());
+    }
 
     if (params->hasValue("load.episode")) {
         if (const auto n = integer(*params, "load.episode", name))

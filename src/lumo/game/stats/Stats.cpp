@@ -119,9 +119,12 @@ std::optional<std::string> Stats::getStorage() const
 void Stats::setStorage(std::optional<std::string> value)
 {
     Text text = value ? std::make_shared<const std::string>(std::move(*value)) : nullptr;
-    std::lock_guard<std::mutex> guard(fieldMutex);
-    persistent.store(text != nullptr, std::memory_order_release);
-    storage = std::move(text);
+    {
+        std::lock_guard<std::mutex> guard(fieldMutex);
+        persistent.store(text != nullptr, std::memory_order_release);
+        storage = std::move(text);
+    }
+    forgetMissing();
 }
 
 std::optional<std::string> Stats::getXmlFile() const
@@ -181,10 +184,40 @@ std::optional<float> Stats::stored(const std::string& sectionName, std::string_v
     }
 }
 
+std::optional<float> Stats::storedForLookup(const Text& sectionName, std::string_view name)
+{
+    std::uint64_t asked = 0;
+    {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        if (notStored.find(name) != notStored.end())
+            return std::nullopt;
+        asked = notStoredEpoch;
+    }
+    const std::optional<float> number = stored(*sectionName, name);
+    if (!number) {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        // Not when the node forgot meanwhile (another section, stored numbers read again, a value joined): the
+        // answer may be out of date.
+        if (notStoredEpoch == asked)
+            notStored.emplace(name);
+    }
+    return number;
+}
+
+void Stats::forgetMissing()
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    notStored.clear();
+    ++notStoredEpoch;
+}
+
 void Stats::put(const std::shared_ptr<Value>& value)
 {
     {
         std::lock_guard<std::mutex> guard(valueMutex);
+        if (const auto missing = notStored.find(value->getName()); missing != notStored.end())
+            notStored.erase(missing);
+        ++notStoredEpoch;
         values.insert_or_assign(value->getName(), value);
     }
     if (dynamic_cast<const Trigger*>(value.get()) != nullptr) {
@@ -200,7 +233,7 @@ std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
     if (auto value = own(name))
         return value;
     if (const Text sectionName = section()) {
-        if (const auto number = stored(*sectionName, name)) {
+        if (const auto number = storedForLookup(sectionName, name)) {
             auto value = std::make_shared<Value>(std::string(name), *number, self());
             put(value);
             return value;
@@ -359,6 +392,7 @@ std::shared_ptr<Stats> Stats::load(const std::string& file, const std::shared_pt
 
 void Stats::load()
 {
+    forgetMissing();
     if (const Text sectionName = section()) {
         for (const std::shared_ptr<Value>& value : snapshot()) {
             if (const auto number = stored(*sectionName, value->getName()))
@@ -374,6 +408,8 @@ void Stats::reload(bool recursive)
         {
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
+            notStored.clear();
+            ++notStoredEpoch;
         }
         {
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());

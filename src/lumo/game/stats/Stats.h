@@ -31,7 +31,8 @@ class Value;
 // One node of the game's progress store: named float values, the values that run as timers and the one-shot
 // triggers, read from at most one statistics file. A node with a storage section keeps its numbers in the
 // current player's profile: they are read when a value joins the node, when a lookup falls through to the
-// section and by load(), and written only by save. The tree advances when its owner updates the root: children
+// section (a name the section lacks is asked for once, until the stored numbers are read again by load or reload)
+// and by load(), and written only by save. The tree advances when its owner updates the root: children
 // first, then, once per period ("update.dt", 100 ms), the timers grow by the elapsed seconds and the triggers
 // are evaluated.
 //
@@ -210,6 +211,13 @@ private:
 
     mutable std::mutex valueMutex;
     Table values;
+    // Names this node's section was found not to hold, under valueMutex: a condition on an ancestor's value passes
+    // through every persistent node between, and asking the storage builds its key each time, so each name is
+    // asked once. Forgotten with the section (setStorage, erase), when the stored numbers are read again (load,
+    // reload), and name by name when a value of that name joins the table (it may be saved, then removed).
+    std::unordered_set<std::string, NameHash, std::equal_to<>> notStored;
+    // Counts what made the node forget, so that an answer that arrives after that is not kept.
+    std::uint64_t notStoredEpoch = 0;
     util::Vector<Value> timers;
     util::Vector<Trigger> triggers;
     // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
@@ -229,6 +237,10 @@ private:
     // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
     // damaged profile must not stop the game from loading the player's trees.
     std::optional<float> stored(const std::string& section, std::string_view name) const;
+    // The stored number of name in this node's section for a lookup, asking the storage only for a name not yet
+    // found missing there.
+    std::optional<float> storedForLookup(const Text& section, std::string_view name);
+    void forgetMissing();
     // Puts value into the table under its name and files a trigger; no storage read.
     void put(const std::shared_ptr<Value>& value);
 

@@ -4,6 +4,7 @@
 
 #include "game/ho/game/HOI.h"
 
+#include "lumo/core/Log.h"
 #include "lumo/game/stats/StatsEvent.h"
 #include "lumo/game/stats/StatsHandler.h"
 
@@ -189,6 +190,22 @@ TEST_F(HOI1Test, EventIdsTheProgressStateActsOn)
     cycle();
     EXPECT_EQ(HOI1::task()->get("new.a", 0.0f), 1.0f);
     EXPECT_EQ(HOI1::task()->get("new.b", 0.0f), 1.0f);
+}
+
+// A fired trigger's lines name the trigger with its conditions' values and its parameters, and are made only while
+// debug lines are written.
+TEST_F(HOI1Test, AFiredTriggerIsLoggedWithItsValuesWhileDebugLinesAreWritten)
+{
+    for (const bool debug : {true, false}) {
+        SCOPED_TRACE(debug);
+        HOI1::reload();
+        lumo::core::Log::setOptions(debug ? "NWED" : "NWE");
+        arm({{"eventid", "7"}, {"x", "1"}}, "rule");
+        log.clear();
+        cycle();
+        EXPECT_EQ(logged("SE : rule=1.0 [ armed=1.0 ] VALUES (armed=1.0)"), debug);
+        EXPECT_EQ(logged("PARAMS : "), debug);
+    }
 }
 
 TEST_F(HOI1Test, ALoadStepThatIsNotAnIntegerIsSkippedAndTheOthersRun)

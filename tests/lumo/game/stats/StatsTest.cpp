@@ -326,6 +326,44 @@ TEST_F(StatsStorageTest, NodeWithoutSectionNeverTouchesTheStorage)
     EXPECT_EQ(handler->events.size(), 1u);
 }
 
+// A lookup asks a persistent node's section once for a name it lacks (an evaluation passes through that node for
+// every condition on an ancestor's value); what reads the stored numbers again, or gives the node another section,
+// asks again, and so does a lookup after a value of that name has joined the node and left it.
+TEST_F(StatsStorageTest, NameMissingFromTheSectionIsAskedForAgainOnceTheStoredNumbersAreReadAgain)
+{
+    file("empty.xml", "<stats/>");
+    struct Case {
+        const char* what;
+        std::function<void(Stats&)> between;
+    };
+    const Case cases[] = {
+        {"load()", [](Stats& node) { node.load(); }},
+        {"the section set again", [](Stats& node) { node.setStorage("s"); }},
+        {"reload of a node with a file",
+         [](Stats& node) {
+             node.setXmlFile("empty.xml");
+             node.reload(false);
+         }},
+        {"a value of that name joined and left",
+         [](Stats& node) {
+             node.add("late");
+             node.remove("late");
+         }},
+    };
+    for (const auto& c : cases) {
+        services.storage->deleteValue("s", "late");
+        const auto node = root->createChild();
+        node->setStorage("s");
+        EXPECT_EQ(node->lookup("late"), nullptr) << c.what;
+        store("s", "late", "4.0");
+        c.between(*node);
+        const auto value = node->lookup("late", false, false);
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(value->get(), 4.0f) << c.what;
+        root->removeChild(node);
+    }
+}
+
 TEST_F(StatsStorageTest, ReloadReadsTheFileAgainAndKeepsTheTimers)
 {
     root->setStorage(std::nullopt);
