@@ -26,8 +26,8 @@ RuntimeException::RuntimeException() : RuntimeException(std::nullopt, nullptr) {
 RuntimeException::RuntimeException(std::optional<std::string> message) : RuntimeException(std::move(message), nullptr)
 {}
 
-// NOLINTNEXTLINE(bugprone-throw-keyword-missing): the cause is kept, not thrown
 RuntimeException::RuntimeException(std::optional<std::string> message, std::shared_ptr<const RuntimeException> cause)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): the cause is kept, not thrown
     : message(std::move(message)), cause(std::move(cause)), frames(captureFrames())
 {}
 
