@@ -32,6 +32,18 @@ const char* chars(const xmlChar* s)
     return reinterpret_cast<const char*>(s);
 }
 
+// The length of an attribute value and whether it holds a reference, in one pass: values are a few bytes long,
+// and a length and a search through the library cost more than the bytes themselves.
+std::size_t valueLength(const char* raw, bool& reference)
+{
+    std::size_t n = 0;
+    bool ampersand = false;
+    for (; raw[n] != 0; ++n)
+        ampersand |= raw[n] == '&';
+    reference = ampersand;
+    return n;
+}
+
 // The platform's plain integer reading: an optional "-", one or more digits of the base, nothing else, the
 // value within 32 bits.
 std::int32_t parsePlainInt(const std::string& digits, int base)
@@ -341,8 +353,9 @@ struct SAXParser::Document {
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view attrName = chars(atts[2 * i]);
             const char* raw = atts[2 * i + 1] != nullptr ? chars(atts[2 * i + 1]) : "";
-            std::string_view value = raw;
-            if (value.find('&') != std::string_view::npos) {
+            bool reference = false;
+            std::string_view value(raw, valueLength(raw, reference));
+            if (reference) {
                 values[i] = attributeValue(raw);
                 if (stopped)
                     return;
