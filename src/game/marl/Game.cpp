@@ -1,5 +1,7 @@
 #include "game/marl/Game.h"
 
+#include "game/effects/CommonEffect.h"
+#include "game/effects/MultiShift.h"
 #include "game/effects/VOAnimationExt.h"
 #include "game/effects/VOCourse.h"
 #include "game/effects/VOFade.h"
@@ -13,6 +15,8 @@ void Game::Register()
 {
     // Every registration below replaces one by the same name, so a second call leaves the tables as they are.
     using lumo::xml::VOFactory;
+    VOFactory::add<effects::CommonEffect>("commoneffect");
+    VOFactory::add<effects::MultiShift>("shifting");
     VOFactory::add<effects::VOFade>("fader");
     VOFactory::add<effects::VOAnimationExt>("animationext");
     VOFactory::add<effects::VOScaler>("scaler");
