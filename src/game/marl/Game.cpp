@@ -8,6 +8,7 @@
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
+#include "game/ho/game/VHOI.h"
 
 #include "lumo/xml/VOFactory.h"
 
@@ -25,6 +26,7 @@ void Game::Register()
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
+    VOFactory::add<ho::game::VHOI>("hoi");
 }
 
 } // namespace game::marl
