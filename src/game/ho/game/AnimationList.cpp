@@ -38,7 +38,8 @@ void AnimationList::finish()
 {
     finished = true;
     if (eventID > 0) {
-        if (const auto screen = lumo::engine::ScreenManager::getInstance()->top()) {
+        // A top screen still being built has nowhere to keep the event yet.
+        if (const auto screen = lumo::engine::ScreenManager::getInstance()->top(); screen && screen->getRoot()) {
             // A list above the screen's top edge sends at once.
             screen->schedule(std::max(y, 0),
                              std::make_shared<lumo::event::LUMOEvent>(weak_from_this().lock(), eventID, -1));
