@@ -8,7 +8,9 @@
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
+#include "game/ho/game/AnimationList.h"
 #include "game/ho/game/HOI1.h"
+#include "game/ho/game/VHOI.h"
 #include "game/marl/minigames/Hexagon.h"
 #include "game/marl/minigames/HexagonSpot.h"
 #include "game/marl/minigames/LetterPiece.h"
@@ -32,6 +34,8 @@ void Game::Register()
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
+    VOFactory::add<ho::game::VHOI>("hoi");
+    VOFactory::add<ho::game::AnimationList>("animlist");
 
     ho::game::HOI1::setMiniGameFactory(minigames::MiniGameScreen::getGame);
     VOFactory::add<minigames::MazeCell>("cell");
