@@ -3,10 +3,10 @@
 #include "ItemStage.h"
 
 #include "game/ho/game/VHOI.h"
-#include "lumo/engine/RecordingCursors.h"
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/Stateable.h"
+#include "lumo/test/RecordingCursors.h"
 
 #include <gtest/gtest.h>
 
