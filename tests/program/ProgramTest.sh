@@ -41,29 +41,43 @@ first=$!
 wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
 input="python3 $(dirname "$0")/xinput.py"
 golden=$(dirname "$0")/golden
+
+# Takes pictures of the window until one is the golden picture within the tolerance (a mean difference per
+# channel), for at most the seconds given: a busy machine may finish a screen's change later than the scripted
+# wait. The last picture stays in the file; on a failure its difference is printed.
+settle() { # picture golden tolerance seconds
+    local i
+    for ((i = 0; i < $4 * 4; i++)); do
+        $input "Lumo Demo" shot:"$1" >/dev/null 2>&1 && $input - same:"$1":"$2":"$3" >/dev/null 2>&1 && return 0
+        sleep 0.25
+    done
+    $input - same:"$1":"$2":"$3"
+    return 1
+}
+
 # Two clicks skip the two splash frames; the start screen is compared with its golden picture (a quarter of the
-# size; the tolerance, a mean difference per channel, leaves room for the animation and the particles).
-$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:3500 shot:"$work/start.png" || fail "scripted input"
-$input - same:"$work/start.png":"$golden/start.png":1.0 || fail "the start screen differs from its golden picture"
+# size; the tolerance leaves room for the animation and the particles).
+$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:3500 || fail "scripted input"
+settle "$work/start.png" "$golden/start.png" 1.0 10 || fail "the start screen differs from its golden picture"
 # The language button: the texts change in the next picture.
-$input "Lumo Demo" click:400:445 wait:1200 shot:"$work/start.de.png" || fail "scripted input"
-$input - same:"$work/start.de.png":"$golden/start.de.png":1.0 || fail "the German start screen differs"
+$input "Lumo Demo" click:400:445 wait:1200 || fail "scripted input"
+settle "$work/start.de.png" "$golden/start.de.png" 1.0 10 || fail "the German start screen differs"
 $input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
 # The next button opens the second screen; its back button returns to the start screen (the next button is
 # still drawn pressed there, hence the wider tolerance).
 # The second screen plays a three-second video, then shows its golden picture.
-$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/video.png" wait:3500 shot:"$work/second.png" \
-    click:400:505 wait:1200 shot:"$work/back.png" || fail "scripted input"
-$input - same:"$work/second.png":"$golden/second.png":1.0 || fail "the second screen differs from its golden picture"
+$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/video.png" wait:3500 || fail "scripted input"
+settle "$work/second.png" "$golden/second.png" 1.0 10 || fail "the second screen differs from its golden picture"
 $input - same:"$work/video.png":"$golden/second.png":1.0 >/dev/null 2>&1 && fail "no video on the second screen"
-$input - same:"$work/back.png":"$golden/start.de.png":2.5 || fail "the back button did not return to the start screen"
+$input "Lumo Demo" click:400:505 wait:1200 || fail "scripted input"
+settle "$work/back.png" "$golden/start.de.png" 2.5 10 || fail "the back button did not return to the start screen"
 # A click on the name field starts the editing; Enter commits what was typed, which the profile keeps.
 $input "Lumo Demo" click:450:272 wait:300 type:"ada 42" key:Return wait:500 || fail "scripted input"
 # The options button opens the shell's options screen, whose close button comes back; the volume slider
 # sets the master volume, which the profile keeps.
-$input "Lumo Demo" click:400:505 wait:1500 shot:"$work/options.png" click:560:540 wait:1000 click:470:326 wait:300 ||
-    fail "scripted input"
-$input - same:"$work/options.png":"$golden/options.de.png":1.0 || fail "the options screen differs from its golden picture"
+$input "Lumo Demo" click:400:505 wait:1500 || fail "scripted input"
+settle "$work/options.png" "$golden/options.de.png" 1.0 10 || fail "the options screen differs from its golden picture"
+$input "Lumo Demo" click:560:540 wait:1000 click:470:326 wait:300 || fail "scripted input"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
 grep -q "DemoScreen : MUSIC : sound/music.ogg" "$work/first.log" || fail "the start screen's music was not started"
 wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
