@@ -1,5 +1,7 @@
 #include "game/marl/Game.h"
 
+#include "game/effects/CommonEffect.h"
+#include "game/effects/MultiShift.h"
 #include "game/effects/VOAnimationExt.h"
 #include "game/effects/VOCourse.h"
 #include "game/effects/VOFade.h"
@@ -18,6 +20,8 @@ void Game::Register()
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
+    VOFactory::add<effects::CommonEffect>("commoneffect");
+    VOFactory::add<effects::MultiShift>("shifting");
 }
 
 } // namespace game::marl

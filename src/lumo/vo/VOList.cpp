@@ -174,18 +174,75 @@ std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
 {
     if (getID() == id)
         return self<VObject>();
-    List::Item cursor(list, 0);
-    while (cursor.obj) {
-        const std::shared_ptr<VObject> child = cursor.obj;
-        if (child->getID() == id)
-            return child;
-        if (VOContainer* container = child->asContainer()) {
+    // A walk, not a cursor: a lookup runs over whole screens, and a step of a walk costs neither a lock nor a
+    // reference count.
+    List::Walk walk(list);
+    while (walk) {
+        VObject& child = *walk;
+        if (child.getID() == id)
+            return walk.ref();
+        if (VOContainer* container = child.asContainer()) {
             if (std::shared_ptr<VObject> found = container->getByID(id))
                 return found;
         }
-        cursor.next();
+        walk.next();
     }
     return nullptr;
+}
+
+namespace {
+
+// The ids of a multiple lookup not found yet.
+bool open(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
+{
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!found[i])
+            return true;
+    }
+    return false;
+}
+
+// Depth first in index order, as getByID walks: each id takes the first object of the walk that has it.
+void findAll(VOList::List& list, std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
+{
+    VOList::List::Walk walk(list);
+    while (walk) {
+        VObject& child = *walk;
+        const std::int32_t id = child.getID();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!found[i] && ids[i] == id)
+                found[i] = walk.ref();
+        }
+        if (!open(ids, found))
+            return;
+        if (VOContainer* sub = child.asContainer()) {
+            if (VOList* subList = child.asList())
+                subList->getByIDs(ids, found);
+            else {
+                for (std::size_t i = 0; i < ids.size(); ++i) {
+                    if (!found[i])
+                        found[i] = sub->getByID(ids[i]);
+                }
+            }
+            if (!open(ids, found))
+                return;
+        }
+        walk.next();
+    }
+}
+
+} // namespace
+
+void VOList::getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
+{
+    if (ids.size() != found.size())
+        throw core::IllegalArgumentException("ids and results differ in size");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!found[i] && ids[i] == getID())
+            found[i] = self<VObject>();
+    }
+    if (open(ids, found))
+        findAll(list, ids, found);
 }
 
 std::shared_ptr<VObject> VOList::getByName(std::string_view name)

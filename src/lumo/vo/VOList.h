@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     // This container when its own id matches, else the first match of a depth-first walk in index order.
     std::shared_ptr<VObject> getByID(std::int32_t id) override;
     std::shared_ptr<VObject> getByName(std::string_view name) override;
+    // getByID for each of ids in one walk over the tree: found[i], null on the call, becomes what getByID(ids[i])
+    // gives. Spans of different sizes are an IllegalArgumentException.
+    virtual void getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found);
     // getByName.
     virtual std::shared_ptr<VObject> lookUp(std::string_view name) { return getByName(name); }
     // getByName on the containers up the parent chain, nearest first.

@@ -307,6 +307,40 @@ TEST_F(VOListLookup, ByIdNameUpAndDown)
     EXPECT_EQ(boxes, (std::vector<std::shared_ptr<Box>>{deep, twin, sibling}));
 }
 
+TEST_F(VOListLookup, ManyIdsInOneWalkFindWhatEachLookupFinds)
+{
+    // A container named like an object inside a later sibling, and two of one name: the walk's order decides.
+    auto inner = std::make_shared<VOList>();
+    auto later = std::make_shared<VOList>();
+    auto deep = box("deep", 0);
+    auto twin = box("twin", 1);
+    auto last = box("last", 0);
+    inner->setID("inner");
+    later->setID("deep");
+    deep->setID("deep");
+    twin->setID("twin");
+    last->setID("inner");
+    root->setID("root");
+    root->add(inner);
+    root->add(later);
+    inner->add(deep);
+    later->add(twin);
+    later->add(last);
+
+    const std::vector<std::string> names = {"twin", "deep", "root", "missing", "inner", "deep", "later"};
+    std::vector<std::int32_t> ids;
+    for (const std::string& name : names)
+        ids.push_back(util::Utf8::hash(name));
+    std::vector<std::shared_ptr<VObject>> found(ids.size());
+    root->getByIDs(ids, found);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(found[i], root->getByID(ids[i])) << names[i];
+    EXPECT_EQ(found[0], twin);
+
+    std::vector<std::shared_ptr<VObject>> fewer(1);
+    EXPECT_THROW(root->getByIDs(ids, fewer), core::IllegalArgumentException);
+}
+
 // --- bounds ---
 
 TEST(VOListBounds, UnionOfVisibleChildrenCachedUntilInvalidate)
