@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and runs one of them.
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
-# Harnesses: one per fuzz/lumo/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz, FontFileFuzz, PropertyFileFuzz,
-# MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz …), seeds in fuzz/corpus/NAME.
+# Harnesses: one per fuzz/lumo/**/*Fuzz.cpp and fuzz/game/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz,
+# FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz,
+# EffectFileFuzz …), seeds in fuzz/corpus/NAME.
 # With no NAME it builds them and lists them. Findings are written to build/fuzz/findings/NAME.
 # tools/test.sh runs every harness once over its seeds after this build (ctest --test-dir build/fuzz/fuzz).
 set -euo pipefail

@@ -16,6 +16,8 @@ namespace game::effects {
 // completed segment leaves its objects on the whole pixels its shifts lead to.
 class CommonEffect : public MyEffect {
 public:
+    using MyEffect::animate;
+
     // The amounts of the current segment already applied, and the segment animated last, back to 0.
     void setDefaultValue();
 

@@ -17,6 +17,9 @@ public:
     // The most steps a path may have; a larger "count" is reported and cut to it.
     static constexpr std::int32_t MAX_STEPS = 4096;
 
+    // The container's animators stay callable beside the step below.
+    using lumo::vo::VOList::animate;
+
     // While the delay runs out nothing else happens; then the children and tasks, and the step the time falls
     // in. After "loops" cycles it is finished and with "autokill" deletes itself, staying where the frame before
     // put it.

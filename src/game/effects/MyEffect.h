@@ -22,6 +22,9 @@ public:
     static constexpr std::int32_t SINE = 2;
     static constexpr std::int32_t COSINE = 3;
 
+    // The container's animators stay callable beside the segment step below.
+    using lumo::vo::VOList::animate;
+
     // Once per frame: (re)starts when asked to, waits out the delay, shows the driven objects, animates the
     // segment the time falls in (a time on a segment's end belongs to that segment), lands on the end of the last
     // segment and finishes after the last cycle, then updates the children from the last to the first. A stopped,

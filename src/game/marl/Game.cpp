@@ -7,6 +7,8 @@
 #include "game/effects/VOFade.h"
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
+#include "game/effects/VOSpeech.h"
+
 #include "lumo/xml/VOFactory.h"
 
 namespace game::marl {
@@ -15,13 +17,14 @@ void Game::Register()
 {
     // Every registration below replaces one by the same name, so a second call leaves the tables as they are.
     using lumo::xml::VOFactory;
+    VOFactory::add<effects::VOSpeech>("speech");
+    VOFactory::add<effects::CommonEffect>("commoneffect");
+    VOFactory::add<effects::MultiShift>("shifting");
     VOFactory::add<effects::VOFade>("fader");
     VOFactory::add<effects::VOAnimationExt>("animationext");
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
-    VOFactory::add<effects::CommonEffect>("commoneffect");
-    VOFactory::add<effects::MultiShift>("shifting");
 }
 
 } // namespace game::marl

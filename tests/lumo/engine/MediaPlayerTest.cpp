@@ -1,6 +1,5 @@
 #include "lumo/engine/MediaPlayer.h"
 
-#include "FakeHostPlayer.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
@@ -8,6 +7,7 @@
 #include "lumo/event/Event.h"
 #include "lumo/event/Events.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/FakeSound.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryStorage.h"

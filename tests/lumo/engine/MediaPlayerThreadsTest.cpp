@@ -1,9 +1,9 @@
 #include "lumo/engine/MediaPlayer.h"
 
-#include "FakeHostPlayer.h"
 #include "lumo/core/EventHandler.h"
 #include "lumo/event/Event.h"
 #include "lumo/event/Events.h"
+#include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/FakeSound.h"
 
 #include <gtest/gtest.h>

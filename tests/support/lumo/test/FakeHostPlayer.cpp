@@ -1,4 +1,4 @@
-#include "FakeHostPlayer.h"
+#include "lumo/test/FakeHostPlayer.h"
 
 #include "lumo/engine/DataRes.h"
 #include "lumo/media/Video.h"
