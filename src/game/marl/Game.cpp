@@ -8,6 +8,8 @@
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
+#include "game/ho/game/AnimationList.h"
+#include "game/ho/game/VHOI.h"
 
 #include "lumo/xml/VOFactory.h"
 
@@ -25,6 +27,8 @@ void Game::Register()
     VOFactory::add<effects::VOScaler>("scaler");
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
+    VOFactory::add<ho::game::VHOI>("hoi");
+    VOFactory::add<ho::game::AnimationList>("animlist");
 }
 
 } // namespace game::marl

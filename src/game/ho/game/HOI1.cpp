@@ -1,7 +1,7 @@
 #include "game/ho/game/HOI1.h"
 
 #include "game/ho/game/IScene.h"
-#include "game/ho/game/IVHOI.h"
+#include "game/ho/game/VHOI.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
@@ -271,8 +271,12 @@ void sceneCommands(IScene& scene, const Attributes& params)
             const std::shared_ptr<lumo::vo::VObject> object = screen->getByName(name);
             if (!object)
                 continue;
-            if (auto* item = dynamic_cast<IVHOI*>(object.get()); item && item->isVHOI())
+            if (auto* item = dynamic_cast<VHOI*>(object.get())) {
                 HOI1::setComplete(item->name(), true);
+                // The copy itself is found under its own key; without it the next set-up brings it back.
+                if (const std::shared_ptr<Stats> node = HOI1::episode())
+                    node->get(item->completeKey())->set(1.0f);
+            }
             object->setVisible(false);
         }
     }

@@ -3,6 +3,7 @@
 #include "ProgressStage.h"
 
 #include "game/ho/game/HOI.h"
+#include "game/ho/game/VHOI.h"
 
 #include "lumo/game/stats/StatsEvent.h"
 #include "lumo/game/stats/StatsHandler.h"
@@ -449,9 +450,14 @@ protected:
             object->setVisible(*name != '\0');
             scene->add(object);
         }
-        scene->add(std::make_shared<CountedObject>("gem", true));
+        gem = std::make_shared<VHOI>();
+        gem->setID(std::string_view("gem"));
+        gem->setUniqueNumber(1032);
+        scene->add(gem);
         scene->add(std::make_shared<CountedObject>("door", false));
     }
+
+    std::shared_ptr<VHOI> gem;
 
     bool visible(const char* name) { return scene->getByName(name)->visible(); }
 };
@@ -501,6 +507,18 @@ TEST_F(HOI1SceneTest, HideAndShowNameObjectsBetweenSingleSpaces)
     EXPECT_FALSE(visible("door"));
     EXPECT_TRUE(HOI1::isComplete("gem")) << "a hidden item is done";
     EXPECT_FALSE(HOI1::isComplete("door")) << "an interactive object is not a hidden item";
+}
+
+// The copy reads its own key: marked by name only, a hidden item would be back at the next set-up.
+TEST_F(HOI1SceneTest, AHiddenItemHiddenOnCompleteStaysFoundAtTheNextSetUp)
+{
+    openScene();
+    arm({{"hide.onComplete", "gem"}});
+    cycle();
+    EXPECT_EQ(HOI1::episode()->get("gem.complete", 0.0f), 1.0f);
+    EXPECT_EQ(HOI1::episode()->get("gem1032.complete", 0.0f), 1.0f);
+    EXPECT_TRUE(gem->checkComplete());
+    EXPECT_EQ(scene->getByName("gem"), nullptr) << "the set-up takes the copy out of the scene";
 }
 
 TEST_F(HOI1SceneTest, WithoutASceneNothingChanges)

@@ -1,0 +1,111 @@
+#include "game/ho/game/VHOI.h"
+
+#include "game/ho/game/ClicksCollector.h"
+#include "game/ho/game/HOI1.h"
+
+#include "lumo/game/stats/Stats.h"
+#include "lumo/game/stats/Value.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/vo/VOList.h"
+#include "lumo/xml/Attributes.h"
+
+namespace game::ho::game {
+
+using lumo::game::stats::Stats;
+
+namespace {
+
+// An item without a name keeps its counts under this one.
+constexpr const char* noName = "null";
+
+} // namespace
+
+bool VHOI::checkComplete()
+{
+    const std::shared_ptr<Stats> episode = HOI1::episode();
+    if (!episode || episode->get(completeKey(), 0.0f) <= 0.0f)
+        return false;
+    hide();
+    if (lumo::vo::VOList* container = getVisualParent() != nullptr ? getVisualParent()->asList() : nullptr) {
+        if (const auto me = weak_from_this().lock())
+            container->remove(std::static_pointer_cast<lumo::vo::VObject>(me));
+    }
+    return true;
+}
+
+std::int32_t VHOI::getCnt()
+{
+    const std::shared_ptr<Stats> task = HOI1::task();
+    return task ? lumo::util::Numeric::saturate<std::int32_t>(task->get(name(), 0.0f)) : 0;
+}
+
+void VHOI::incCnt(std::int32_t n)
+{
+    if (const std::shared_ptr<Stats> task = HOI1::task())
+        task->get(name())->add(static_cast<float>(n));
+}
+
+bool VHOI::isNew()
+{
+    const std::shared_ptr<Stats> task = HOI1::task();
+    return task && task->get("new." + name(), 0.0f) > 0.0f;
+}
+
+std::string VHOI::name() const
+{
+    return sid.value_or(noName);
+}
+
+void VHOI::setNew(bool isNew)
+{
+    if (const std::shared_ptr<Stats> task = HOI1::task())
+        task->get("new." + name())->set(isNew ? 1.0f : 0.0f);
+}
+
+std::string VHOI::completeKey() const
+{
+    return name() + std::to_string(uid) + ".complete";
+}
+
+void VHOI::update()
+{
+    const std::shared_ptr<Stats> task = HOI1::task();
+    const float count = task ? task->get(name(), 0.0f) : 0.0f;
+    setEnabled(isNew());
+    if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
+        setVisible(true);
+}
+
+bool VHOI::activate()
+{
+    if (ClicksCollector::isLocked()) {
+        handler.set(lumo::ivo::IVOHandler::State::ACTIVE, this);
+        return false;
+    }
+    incCnt(-1);
+    if (const std::shared_ptr<Stats> episode = HOI1::episode())
+        episode->get(completeKey())->set(1.0f);
+    return VListButton::activate();
+}
+
+void VHOI::setID(std::string_view text)
+{
+    VListButton::setID(text);
+    sid = std::string(text);
+}
+
+bool VHOI::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
+{
+    return false;
+}
+
+void VHOI::init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
+                const std::shared_ptr<lumo::engine::DataRes>& resources)
+{
+    VListButton::init(attributes, resources);
+    if (auto value = attributes->get("sid"))
+        sid = std::move(value);
+    update();
+}
+
+} // namespace game::ho::game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "game/ho/game/IVHOI.h"
+#include "lumo/ivo/VListButton.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game::ho::game {
+
+// One clickable copy of a thing to find in a scene ("hoi"). Its count lives in the current task (task[name]
+// copies still asked for, task["new." + name] active in this task); a click counts it off and marks this copy
+// found for the episode (name + unique number + ".complete"), then sends the item's event to the scene. Its
+// first child is normally a state image whose state 2 shows the found picture.
+//
+// The name is the "sid" attribute, else the id's text; an item with neither counts under "null".
+class VHOI : public lumo::ivo::VListButton, public IVHOI {
+public:
+    VHOI() = default;
+
+    // Episode value name + unique number + ".complete" above 0: the item is hidden and leaves its container
+    // (true); otherwise false.
+    bool checkComplete() override;
+    // The whole part of task[name], 0 without a task.
+    std::int32_t getCnt() override;
+    void incCnt(std::int32_t n) override;
+    bool isNew() override;
+    bool isVHOI() override { return true; }
+    std::string name() const override;
+    virtual void setName(std::optional<std::string> value) { sid = std::move(value); }
+    void setNew(bool isNew) override;
+    void setUniqueNumber(std::int32_t number) override { uid = number; }
+    std::int32_t getUniqueNumber() const { return uid; }
+    // The episode key that marks this copy found: name + unique number + ".complete".
+    std::string completeKey() const;
+
+    using VListButton::update;
+    // Enabled exactly when new in the task; shown when the task still asks for one or more, otherwise its
+    // visibility is kept.
+    void update() override;
+
+    // While the click lock is on the item refuses: back to the active state, nothing counted (false).
+    // Otherwise one copy is counted off the task and this one marked found, then the list button's activation
+    // sends the event.
+    bool activate() override;
+
+    // The id as for any object, and the name with it.
+    using VListButton::setID;
+    void setID(std::string_view text) override;
+
+    // No keyboard focus and no key handling of its own.
+    using VListButton::setFocus;
+    bool setFocus() override { return false; }
+    using VListButton::process;
+    bool process(const std::shared_ptr<lumo::event::KeyEvent>& event) override;
+
+    // The list button's settings, then "sid" (default: the current name), then update.
+    void init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override;
+
+private:
+    std::optional<std::string> sid;
+    std::int32_t uid = 0;
+};
+
+} // namespace game::ho::game
