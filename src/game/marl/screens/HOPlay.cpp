@@ -375,7 +375,11 @@ void HOPlay::resume() {}
 
 bool HOPlay::dispatch(const std::shared_ptr<lumo::event::Event>& event)
 {
-    if (!event || typeid(*event) != typeid(lumo::event::MouseEvent))
+    if (!event)
+        return false;
+    // Exactly a mouse event: wheel events and the like go their own way.
+    const lumo::event::Event& received = *event;
+    if (typeid(received) != typeid(lumo::event::MouseEvent))
         return XMLScreen::dispatch(event);
     if (event->getID() == lumo::event::MouseEvent::MOUSE_RELEASED)
         return false;

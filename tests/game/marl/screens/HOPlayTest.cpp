@@ -382,6 +382,36 @@ TEST_F(HOPlayTest, ReEntryKeepsFoundCopiesGoneAndCountsTheRest)
     EXPECT_EQ(entryText("key"), "(2)");
 }
 
+// Presses that nothing takes, every 2 s, through the scene's own input path.
+TEST_F(HOPlayTest, FiveMissesLockTheSceneUntilTheNextScene)
+{
+    openScene();
+    sounds();
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            runFor(1900);
+        press(760, 200); // empty space
+        frame();
+    }
+    frame(); // the lock's event, scheduled on the scene
+    EXPECT_EQ(play->getCursorRefName(), "cursor-demolished");
+    EXPECT_EQ(sounds(), Names{"noclick"});
+    EXPECT_TRUE(HOPlay::isCursorDemolished());
+
+    click(100);
+    EXPECT_EQ(item("key1")->getState(), lumo::ivo::Stateable::State::ACTIVE);
+    EXPECT_EQ(task("key"), 3.0f) << "nothing counted while locked";
+    mouse(lumo::event::MouseEvent::MOUSE_MOVED, 5, 5);
+    frame();
+    EXPECT_EQ(play->getCursorRefName(), "cursor-demolished");
+
+    manager->clear();
+    openScene();
+    EXPECT_FALSE(HOPlay::isCursorDemolished()) << "the next scene starts unlocked";
+    click(100);
+    EXPECT_EQ(task("key"), 2.0f);
+}
+
 // After a find, a second set-up must not hand the found copy's number to a remaining one.
 TEST_F(HOPlayTest, UpdateTaskKeepsTheNumbersOfTheFirstSetUp)
 {
@@ -559,7 +589,7 @@ TEST_F(HOPlayTest, TalkSentAwayLeavesOneBubbleThatCloses)
         if (c.secondTalk) {
             play->showTalk("second");
         } else {
-            press(0, 0);
+            press(760, 200); // empty space
             frame();
         }
         EXPECT_EQ(named(), c.left) << "the bubble sent away has no name";
