@@ -3,7 +3,7 @@
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
 # Harnesses: one per fuzz/lumo/**/*Fuzz.cpp and fuzz/game/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz,
 # FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz,
-# EffectFileFuzz …), seeds in fuzz/corpus/NAME.
+# EffectFileFuzz, SceneFileFuzz …), seeds in fuzz/corpus/NAME.
 # With no NAME it builds them and lists them. Findings are written to build/fuzz/findings/NAME.
 # tools/test.sh runs every harness once over its seeds after this build (ctest --test-dir build/fuzz/fuzz).
 set -euo pipefail
