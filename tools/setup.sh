@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-image-dev libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libxml2-dev libogg-dev libvorbis-dev libtheora-dev libfluidsynth-dev timgm6mb-soundfont
-    xvfb xauth clang libclang-rt-14-dev
+    xvfb xauth clang libclang-rt-14-dev clang-tidy clang-format
 )
 
 missing=()

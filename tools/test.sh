@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (with every
 # benchmark program run once, briefly), every fuzz harness once over its seeds (tools/fuzz.sh's clang build),
-# then the threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Headless: the
+# then the threaded suites (test suites whose name ends in "Threads") again under ThreadSanitizer. Before the
+# tests: every C++ file is checked against .clang-format, and clang-tidy (.clang-tidy) reads every source of src/
+# with the flags of the sanitized build; a finding of either ends the script. Headless: the
 # unit tests use SDL's dummy drivers; the program's own test (ProgramOnXvfb) starts an X server of its own with
 # xvfb-run. Each step ends with CTest's summary and the first failing one ends the script.
 set -euo pipefail
@@ -15,7 +17,10 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror
+
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=address -DLUMO_BENCH=ON
+git ls-files -z 'src/*.cpp' | xargs -0 -P "$jobs" -n 4 clang-tidy -p build/asan --quiet
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure
 

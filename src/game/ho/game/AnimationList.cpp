@@ -59,7 +59,7 @@ void AnimationList::start()
     if (const std::shared_ptr<Stats> episode = HOI1::episode())
         episode->get("new." + statsName)->add(1.0f);
     started = true;
-    curtime = lumo::util::Numeric::saturate<std::int32_t>(episodeValue(statsName + ".time"));
+    curtime = lumo::util::Numeric::saturate<std::int32_t>(episodeValue(timeKey));
     continueAnimation();
 }
 
@@ -78,7 +78,7 @@ bool AnimationList::update(std::int64_t dt)
     const std::shared_ptr<Stats> episode = HOI1::episode();
     float ran = 0.0f;
     if (episode) {
-        const auto value = episode->get(statsName + ".time");
+        const auto value = episode->get(timeKey);
         value->add(static_cast<float>(dt));
         ran = value->get();
     }
@@ -99,6 +99,8 @@ void AnimationList::init(const std::shared_ptr<lumo::xml::Attributes>& attribute
     if (!name)
         name = a.get("id");
     statsName = name.value_or("null");
+    // Made once: the running list reads its time every frame without building a key.
+    timeKey = statsName + ".time";
     time = a.get("time", std::int32_t{0});
     curtime = 0;
     started = a.get("start", false);
@@ -112,7 +114,7 @@ void AnimationList::init(const std::shared_ptr<lumo::xml::Attributes>& attribute
     }
     if (episodeValue("new." + statsName) > 0.0f) {
         started = true;
-        curtime = lumo::util::Numeric::saturate<std::int32_t>(episodeValue(statsName + ".time"));
+        curtime = lumo::util::Numeric::saturate<std::int32_t>(episodeValue(timeKey));
         continueAnimation();
     }
 }

@@ -51,6 +51,7 @@ private:
     void continueAnimation(lumo::vo::VObject& child);
 
     std::string statsName = "null";
+    std::string timeKey = "null.time";
     std::int32_t time = 0;
     std::int32_t curtime = 0;
     std::int32_t eventID = 0;
