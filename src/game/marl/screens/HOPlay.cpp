@@ -113,6 +113,7 @@ void HOPlay::init()
     ho::game::ClicksCollector::setLocked(false);
 
     desk = std::dynamic_pointer_cast<VOList>(required("hints"));
+    talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
     initPerson();
     initTask();
 }
@@ -641,12 +642,14 @@ void HOPlay::missAction()
 
 void HOPlay::showTalk(const std::optional<std::string>& text)
 {
-    if (const auto shown = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"))) {
+    // Every press asks, so the bubble is looked up in the tree only while one may be there.
+    if (std::shared_ptr<effects::VOSpeech> shown = talk.lock(); shown && !shown->deleted()) {
         // The bubble leaves under no name, so the next one is the one found, and goes once its shrink is over.
         shown->setID(0);
         shown->setAutokill(true);
         shown->hideEndFinish(false);
     }
+    talk.reset();
     if (!text)
         return;
     try {
@@ -659,6 +662,7 @@ void HOPlay::showTalk(const std::optional<std::string>& text)
             line->setName(*text);
         bubble->setID(std::string_view("sp-frame"));
         add(bubble);
+        talk = bubble;
     } catch (const lumo::core::RuntimeException& failure) {
         Log::error(this, failure);
     }

@@ -20,6 +20,9 @@ class VObject;
 class VOList;
 class VCheckBox;
 } // namespace lumo::vo
+namespace game::effects {
+class VOSpeech;
+}
 namespace game::ho::game {
 class ClicksCollector;
 class EnvironmentSound;
@@ -177,6 +180,8 @@ private:
     std::int32_t nexti = 0;
     std::vector<std::shared_ptr<lumo::vo::VObject>> vhois;
     std::shared_ptr<lumo::vo::VCheckBox> checkMissionUpDown;
+    // The talk bubble shown ("sp-frame"): the file's, or the last one made; not owned.
+    std::weak_ptr<effects::VOSpeech> talk;
     bool hintsIsStrings = true;
     bool missUp = false;
     bool deskUp = false;
