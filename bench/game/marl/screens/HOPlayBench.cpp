@@ -11,6 +11,7 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
 #include "lumo/event/MouseEvent.h"
+#include "lumo/game/stats/Stats.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/InstalledServices.h"
@@ -53,10 +54,11 @@ std::string scene(const char* element)
     std::string xml = R"(<list><param hintsCount="4"/><ref.hoi-hint class="localestring"/>)"
                       R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
                       R"(<ref.h4 ax="750" ay="540"/><list id="hints"/>)";
+    // The last item shares the first item's name, the first on the desk, so that it can be found.
     for (int i = 0; i < ITEMS; ++i) {
         xml += std::string("<") + element + " id=\"item" + std::to_string(i) + "\" sid=\"name" +
-               std::to_string(i % NAMES) + "\" eventid=\"1\"" + at(i) + R"(><stateimage src="item.png"/></)" + element +
-               ">";
+               std::to_string(i == ITEMS - 1 ? 0 : i % NAMES) + "\" eventid=\"1\"" + at(i) +
+               R"(><stateimage src="item.png"/></)" + element + ">";
     }
     return xml + "</list>";
 }
@@ -123,13 +125,13 @@ struct Stage {
         ScreenManager::getInstance()->updateTo(now);
     }
 
-    void press(std::int32_t x, std::int32_t y)
+    void mouse(std::int32_t id, std::int32_t x, std::int32_t y)
     {
         const auto manager = ScreenManager::getInstance();
-        lumo::event::Events::post(std::make_shared<lumo::event::MouseEvent>(
-                                      manager, lumo::event::MouseEvent::MOUSE_PRESSED, now, 0, x, y, 1, 1),
-                                  manager);
+        lumo::event::Events::post(std::make_shared<lumo::event::MouseEvent>(manager, id, now, 0, x, y, 1, 1), manager);
     }
+
+    void press(std::int32_t x, std::int32_t y) { mouse(lumo::event::MouseEvent::MOUSE_PRESSED, x, y); }
 
     std::int64_t now = 0;
 };
@@ -174,6 +176,7 @@ BENCHMARK(BM_SceneFramePlainFloor)->Unit(benchmark::kMicrosecond);
 void BM_ScenePressOnLastItem(benchmark::State& state)
 {
     Stage stage;
+    lumo::test::NullRender render;
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
     for (auto _ : state) {
@@ -181,11 +184,23 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
         ScreenManager::getInstance()->clear();
         lumo::event::Events::getList().clear();
         game::ho::game::HOI1::reload();
-        stage.open(std::make_shared<HOPlay>(1, 1));
+        const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
+        // A scene the player presses on has run and been drawn, and the pointer has moved onto the item: the
+        // containers' bounds are known by then.
+        stage.frame();
+        play->show(render);
+        stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+        lumo::event::Events::dispatch();
         stage.press(x, y);
         stage.now += FRAME_MS;
         state.ResumeTiming();
         lumo::event::Events::dispatch();
+        state.PauseTiming();
+        if (game::ho::game::HOI1::task()->get("name0", 0.0f) != 7.0f) {
+            lumo::bench::fail(state, "the press found nothing");
+            break;
+        }
+        state.ResumeTiming();
     }
     ScreenManager::getInstance()->clear();
 }
@@ -194,9 +209,14 @@ BENCHMARK(BM_ScenePressOnLastItem)->Unit(benchmark::kMicrosecond);
 void BM_ScenePressButtonsFloor(benchmark::State& state)
 {
     Stage stage;
-    stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
+    const auto buttons = stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
+    lumo::test::NullRender render;
+    stage.frame();
+    buttons->show(render);
+    stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+    lumo::event::Events::dispatch();
     for (auto _ : state) {
         stage.press(x, y);
         lumo::event::Events::dispatch();
