@@ -1,0 +1,252 @@
+// The scene screen on a generated location (300 hidden items of 40 names, a task file with 100 triggers), each
+// measure beside its floor in the same run: a steady frame (allocating nothing) beside the same objects in plain
+// lists on a plain screen, a press on the last item beside a press on the last of 300 engine buttons, and the
+// scene's build beside libxml2's bare parse of its files.
+#include "game/ho/game/HOI1.h"
+#include "game/marl/Game.h"
+#include "game/marl/screens/HOPlay.h"
+
+#include "lumo/core/Log.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/event/Events.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/game/stats/Stats.h"
+#include "lumo/screen/XMLScreen.h"
+#include "lumo/test/FakeHostPlayer.h"
+#include "lumo/test/InstalledServices.h"
+#include "lumo/test/MemoryImage.h"
+#include "lumo/test/NullRender.h"
+
+#include "../../../lumo/AllocationCounter.h"
+#include "../../../lumo/Libxml2Floor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+using game::marl::screens::HOPlay;
+using lumo::engine::ScreenManager;
+
+constexpr int ITEMS = 300;
+constexpr int NAMES = 40;
+constexpr int TRIGGERS = 100;
+constexpr std::int64_t FRAME_MS = 16;
+constexpr const char* SCENE_FILE = "game/ho/locations/loc1/mission1.xml";
+constexpr const char* TASK_FILE = "game/ho/tasks/task.1.xml";
+constexpr const char* PLAIN_FILE = "bench/plain.xml";
+constexpr const char* BUTTONS_FILE = "bench/buttons.xml";
+
+// Item i: 20 × 20 on a grid of 20 columns, above the ones before it.
+std::string at(int i)
+{
+    return " ax=\"" + std::to_string((i % 20) * 30) + "\" ay=\"" + std::to_string((i / 20) * 30) + "\" z=\"" +
+           std::to_string(i + 1) + "\"";
+}
+
+// The scene with its items as element (hoi, or list for the plain floor).
+std::string scene(const char* element)
+{
+    std::string xml = R"(<list><param hintsCount="4"/><ref.hoi-hint class="localestring"/>)"
+                      R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
+                      R"(<ref.h4 ax="750" ay="540"/><list id="hints"/>)";
+    // The last item shares the first item's name, the first on the desk, so that it can be found.
+    for (int i = 0; i < ITEMS; ++i) {
+        xml += std::string("<") + element + " id=\"item" + std::to_string(i) + "\" sid=\"name" +
+               std::to_string(i == ITEMS - 1 ? 0 : i % NAMES) + "\" eventid=\"1\"" + at(i) +
+               R"(><stateimage src="item.png"/></)" + element + ">";
+    }
+    return xml + "</list>";
+}
+
+std::string taskFile()
+{
+    std::string xml = R"(<stats><init storage="task"/><values show.task.done="1")";
+    for (int n = 0; n < NAMES; ++n)
+        xml += " name" + std::to_string(n) + "=\"8\" new.name" + std::to_string(n) + "=\"1\"";
+    xml += "/>";
+    for (int t = 0; t < TRIGGERS; ++t)
+        xml += "<trigger name=\"t" + std::to_string(t) + "\" condition=\"never" + std::to_string(t) + "=1\"/>";
+    return xml + "</stats>";
+}
+
+std::string buttons()
+{
+    std::string xml = "<list>";
+    for (int i = 0; i < ITEMS; ++i)
+        xml += R"(<button src="item.png" eventid="77")" + at(i) + "/>";
+    return xml + "</list>";
+}
+
+struct Stage {
+    lumo::test::InstalledServices services;
+
+    Stage()
+    {
+        lumo::core::Log::setOptions("");
+        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
+        ScreenManager::setScreenSize(800, 600);
+        auto& source = *services.source;
+        source.addImage("item.png", lumo::test::MemoryImage::filled(20, 20, -1, "item"));
+        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
+        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
+        source.add("game/ho/episodes/ep1.xml",
+                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
+        source.add(TASK_FILE, taskFile());
+        source.add(SCENE_FILE, scene("hoi"));
+        source.add(PLAIN_FILE, scene("list"));
+        source.add(BUTTONS_FILE, buttons());
+        game::marl::Game::Register();
+        game::ho::game::HOI1::reload();
+    }
+
+    ~Stage()
+    {
+        ScreenManager::Reset();
+        lumo::event::Events::getList().clear();
+    }
+
+    template <class S>
+    std::shared_ptr<S> open(std::shared_ptr<S> screen)
+    {
+        ScreenManager::getInstance()->switchTo(screen, false, false, true);
+        now = 0;
+        ScreenManager::getInstance()->updateTo(now);
+        return screen;
+    }
+
+    void frame()
+    {
+        now += FRAME_MS;
+        ScreenManager::getInstance()->updateTo(now);
+    }
+
+    void mouse(std::int32_t id, std::int32_t x, std::int32_t y)
+    {
+        const auto manager = ScreenManager::getInstance();
+        lumo::event::Events::post(std::make_shared<lumo::event::MouseEvent>(manager, id, now, 0, x, y, 1, 1), manager);
+    }
+
+    void press(std::int32_t x, std::int32_t y) { mouse(lumo::event::MouseEvent::MOUSE_PRESSED, x, y); }
+
+    std::int64_t now = 0;
+};
+
+void steady(benchmark::State& state, const std::shared_ptr<lumo::screen::Screen>& screen, Stage& stage)
+{
+    lumo::test::NullRender render;
+    for (int i = 0; i < 20; ++i) {
+        stage.frame();
+        screen->show(render);
+    }
+    const std::size_t before = lumo::bench::allocations();
+    for (auto _ : state) {
+        stage.frame();
+        screen->show(render);
+    }
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+}
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    Stage stage;
+    const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
+    if (play->getByName("item299") == nullptr)
+        lumo::bench::fail(state, "the scene file did not make its items");
+    steady(state, play, stage);
+    ScreenManager::getInstance()->clear();
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneFramePlainFloor(benchmark::State& state)
+{
+    Stage stage;
+    const auto plain = stage.open(std::make_shared<lumo::screen::XMLScreen>(PLAIN_FILE));
+    steady(state, plain, stage);
+    ScreenManager::getInstance()->clear();
+}
+BENCHMARK(BM_SceneFramePlainFloor)->Unit(benchmark::kMicrosecond);
+
+// The item on top of the others, at the middle of its square; found and flown away, so a new scene is built
+// (untimed) for every press.
+void BM_ScenePressOnLastItem(benchmark::State& state)
+{
+    Stage stage;
+    lumo::test::NullRender render;
+    const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
+    const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScreenManager::getInstance()->clear();
+        lumo::event::Events::getList().clear();
+        game::ho::game::HOI1::reload();
+        const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
+        // A scene the player presses on has run and been drawn, and the pointer has moved onto the item: the
+        // containers' bounds are known by then.
+        stage.frame();
+        play->show(render);
+        stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+        lumo::event::Events::dispatch();
+        stage.press(x, y);
+        stage.now += FRAME_MS;
+        state.ResumeTiming();
+        lumo::event::Events::dispatch();
+        state.PauseTiming();
+        if (game::ho::game::HOI1::task()->get("name0", 0.0f) != 7.0f) {
+            lumo::bench::fail(state, "the press found nothing");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    ScreenManager::getInstance()->clear();
+}
+BENCHMARK(BM_ScenePressOnLastItem)->Unit(benchmark::kMicrosecond);
+
+void BM_ScenePressButtonsFloor(benchmark::State& state)
+{
+    Stage stage;
+    const auto buttons = stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
+    const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
+    const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
+    lumo::test::NullRender render;
+    stage.frame();
+    buttons->show(render);
+    stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+    lumo::event::Events::dispatch();
+    for (auto _ : state) {
+        stage.press(x, y);
+        lumo::event::Events::dispatch();
+        state.PauseTiming();
+        lumo::event::Events::getList().clear();
+        state.ResumeTiming();
+    }
+    ScreenManager::getInstance()->clear();
+}
+BENCHMARK(BM_ScenePressButtonsFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneBuild(benchmark::State& state)
+{
+    Stage stage;
+    for (auto _ : state) {
+        game::ho::game::HOI1::reload();
+        stage.open(std::make_shared<HOPlay>(1, 1));
+        state.PauseTiming();
+        ScreenManager::getInstance()->clear();
+        lumo::event::Events::getList().clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneBuild)->Unit(benchmark::kMillisecond);
+
+void BM_SceneBuildLibxml2Floor(benchmark::State& state)
+{
+    // Both files in one document, so that one parse reads the bytes of both.
+    lumo::bench::libxml2Floor(state, "<files>" + scene("hoi") + taskFile() + "</files>");
+}
+BENCHMARK(BM_SceneBuildLibxml2Floor)->Unit(benchmark::kMillisecond);
+
+} // namespace

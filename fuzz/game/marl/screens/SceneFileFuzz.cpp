@@ -1,0 +1,105 @@
+// Feeds bytes to a hidden-object scene as the game opens one: the input, split at its NUL bytes, gives the scene
+// file, the current task's statistics file and the location's ambient playlist. The progress state is read again,
+// the scene is opened, runs three frames, takes a press at a point from the input, sets its task up again, runs
+// a frame and closes. The project's failures are logged, by the readers or here; nothing else may leave.
+#include "game/ho/game/HOI1.h"
+#include "game/marl/Game.h"
+#include "game/marl/screens/HOPlay.h"
+
+#include "lumo/core/Failure.h"
+#include "lumo/core/Log.h"
+#include "lumo/core/RuntimeException.h"
+#include "lumo/engine/MediaPlayer.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/event/Events.h"
+#include "lumo/event/MouseEvent.h"
+#include "lumo/test/FakeHostPlayer.h"
+#include "lumo/test/InstalledServices.h"
+#include "lumo/test/MemoryImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using lumo::engine::ScreenManager;
+
+constexpr std::int64_t FRAME_MS = 100;
+
+// The engine and the game as the program installs them, with the progress state's files and the picture the
+// seeds name. Made once: every input rewrites the three files it gives.
+struct Engine {
+    lumo::test::InstalledServices services;
+
+    Engine()
+    {
+        // Bad attributes and missing objects are logged by design; keeping those lines would only slow the run.
+        lumo::core::Log::setOptions("");
+        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
+        ScreenManager::setScreenSize(800, 600);
+        auto& source = *services.source;
+        source.addImage("item.png", lumo::test::MemoryImage::filled(40, 40, -1, "item"));
+        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
+        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
+        source.add("game/ho/episodes/ep1.xml",
+                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
+        game::marl::Game::Register();
+    }
+};
+
+// The part of the input up to the next NUL byte (or its end); the rest moves past that byte.
+std::string_view take(std::string_view& rest)
+{
+    const std::size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return part;
+}
+
+void frame(std::int64_t& now)
+{
+    now += FRAME_MS;
+    ScreenManager::getInstance()->updateTo(now);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Engine engine;
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    auto& source = *engine.services.source;
+    source.add("game/ho/locations/loc1/mission1.xml", std::string(take(rest)));
+    source.add("game/ho/tasks/task.1.xml", std::string(take(rest)));
+    source.add("sound/env/L1/playlist.xml", std::string(take(rest)));
+    // The press lands on the point the input's first bytes give.
+    const std::int32_t x = size >= 1 ? data[0] * 3 : 0;
+    const std::int32_t y = size >= 2 ? data[1] * 2 : 0;
+
+    const std::shared_ptr<ScreenManager> manager = ScreenManager::getInstance();
+    try {
+        game::ho::game::HOI1::reload();
+        const auto scene = std::make_shared<game::marl::screens::HOPlay>(1, 1);
+        manager->switchTo(scene, false, false, true);
+        std::int64_t now = 0;
+        manager->updateTo(now);
+        for (int i = 0; i < 3; ++i)
+            frame(now);
+        lumo::event::Events::post(std::make_shared<lumo::event::MouseEvent>(
+                                      manager, lumo::event::MouseEvent::MOUSE_PRESSED, now, 0, x, y, 1, 1),
+                                  manager);
+        frame(now);
+        scene->updateTask();
+        frame(now);
+        scene->close();
+    } catch (const lumo::core::RuntimeException&) {
+        lumo::core::Failure::log(std::current_exception());
+    }
+    manager->clear();
+    // What the scene posted (finished media, the lock's events) would otherwise pile up from input to input.
+    lumo::event::Events::getList().clear();
+    return 0;
+}
