@@ -85,6 +85,10 @@ public:
         return type != nullptr ? shortName(*type) : "null";
     }
 
+    // Whether the level writes anywhere; a caller whose line costs something to build asks this first. A level
+    // outside 0..3 is off.
+    static bool enabled(int level);
+
     // Switches each level on (to the shared stream) when options contain its tag letter, off otherwise.
     static void setOptions(std::string_view options);
 
