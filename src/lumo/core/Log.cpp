@@ -4,7 +4,6 @@
 #include "lumo/core/Exceptions.h"
 
 #include <array>
-#include <atomic>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -20,8 +19,6 @@ struct LogState {
     Log::Stream OUT{&std::cout, [](std::ostream*) {}};
     // One stream per level; null switches the level off.
     std::array<Log::Stream, 4> TOUT{OUT, OUT, OUT, OUT};
-    // Bit l set while level l has a stream: read without the lock by enabled, rewritten under it.
-    std::atomic<unsigned> on{0b1111u};
 };
 
 // Never destroyed: objects torn down during static destruction may still log, whatever the order in which
@@ -30,17 +27,6 @@ LogState& state()
 {
     static LogState* const instance = new LogState();
     return *instance;
-}
-
-// Called under the lock after every change of the stream table.
-void refresh(LogState& s)
-{
-    unsigned bits = 0;
-    for (int level = Log::NOTE; level <= Log::DEBUG; ++level) {
-        if (s.TOUT[static_cast<std::size_t>(level)])
-            bits |= 1u << static_cast<unsigned>(level);
-    }
-    s.on.store(bits, std::memory_order_relaxed);
 }
 
 void checkLevel(int level)
@@ -107,13 +93,6 @@ void Log::error(const std::type_info* type, const RuntimeException& failure)
     write(*stream, entry);
 }
 
-bool Log::enabled(int level)
-{
-    if (level < NOTE || level > DEBUG)
-        return false;
-    return (state().on.load(std::memory_order_relaxed) & (1u << static_cast<unsigned>(level))) != 0;
-}
-
 void Log::setOptions(std::string_view options)
 {
     LogState& s = state();
@@ -121,7 +100,14 @@ void Log::setOptions(std::string_view options)
     std::lock_guard guard(s.lock);
     for (int level = NOTE; level <= DEBUG; ++level)
         s.TOUT[level] = options.find(TAGS[level]) != std::string_view::npos ? s.OUT : nullptr;
-    refresh(s);
+}
+
+bool Log::isOn(int level)
+{
+    checkLevel(level);
+    LogState& s = state();
+    std::lock_guard guard(s.lock);
+    return s.TOUT[level] != nullptr;
 }
 
 void Log::setStream(Stream stream)
@@ -133,7 +119,6 @@ void Log::setStream(Stream stream)
         if (entry)
             entry = s.OUT;
     }
-    refresh(s);
 }
 
 void Log::setStream(int level, Stream stream)
@@ -142,7 +127,6 @@ void Log::setStream(int level, Stream stream)
     LogState& s = state();
     std::lock_guard guard(s.lock);
     s.TOUT[level] = std::move(stream);
-    refresh(s);
 }
 
 std::string Log::shortName(const std::type_info& type)

@@ -85,12 +85,12 @@ public:
         return type != nullptr ? shortName(*type) : "null";
     }
 
-    // Whether the level writes anywhere; a caller whose line costs something to build asks this first. A level
-    // outside 0..3 is off.
-    static bool enabled(int level);
-
     // Switches each level on (to the shared stream) when options contain its tag letter, off otherwise.
     static void setOptions(std::string_view options);
+
+    // Whether the level writes anywhere: for a caller whose message costs more to make than to skip (a text form
+    // that looks values up), so that it makes none while the level is off.
+    static bool isOn(int level);
 
     // Replaces the shared stream; every level that is on moves to it, levels that are off stay off.
     static void setStream(Stream stream);

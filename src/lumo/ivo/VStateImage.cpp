@@ -77,7 +77,7 @@ bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshol
     const geom::Rectangle& r = getRect(nullptr);
     const bool inside = r.contains(x, y);
     // Hit tests run on every press and move: their trace lines are built only when someone reads them.
-    const bool traced = core::Log::enabled(core::Log::DEBUG);
+    const bool traced = core::Log::isOn(core::Log::DEBUG);
     if (traced) {
         core::Log::debug(*this, std::string("[") + (inside ? "X" : " ") + "]HIT [" + std::to_string(x) + "," +
                                     std::to_string(y) + "] -> " + r.toString());

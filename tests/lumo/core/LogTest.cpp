@@ -107,7 +107,7 @@ TEST_F(LogTest, OptionsSwitchLevelsByCaseSensitiveTagLetters)
             stream->str("");
             Log::out(nullptr, level, "x");
             EXPECT_EQ(!stream->str().empty(), c.on[level]) << '"' << c.options << "\" level " << level;
-            EXPECT_EQ(Log::enabled(level), c.on[level]) << '"' << c.options << "\" level " << level;
+            EXPECT_EQ(Log::isOn(level), c.on[level]) << '"' << c.options << "\" level " << level;
         }
         restore();
     }
@@ -145,13 +145,13 @@ TEST_F(LogTest, LevelStreamOverridesOptions)
     Log::debug("d");
     EXPECT_EQ(shared->str(), "");
     EXPECT_EQ(debug->str(), "[D] : d\n");
-    EXPECT_TRUE(Log::enabled(Log::DEBUG));
-    EXPECT_FALSE(Log::enabled(Log::NOTE));
+    EXPECT_TRUE(Log::isOn(Log::DEBUG));
+    EXPECT_FALSE(Log::isOn(Log::NOTE));
 
     Log::setStream(Log::DEBUG, nullptr);
     Log::debug("gone");
     EXPECT_EQ(debug->str(), "[D] : d\n");
-    EXPECT_FALSE(Log::enabled(Log::DEBUG));
+    EXPECT_FALSE(Log::isOn(Log::DEBUG));
 }
 
 TEST_F(LogTest, LevelOutsideRangeFailsAndChangesNothing)
@@ -162,7 +162,7 @@ TEST_F(LogTest, LevelOutsideRangeFailsAndChangesNothing)
     for (int level : {-1, 4}) {
         EXPECT_THROW(Log::out(nullptr, level, "x"), lumo::core::IndexOutOfBoundsException) << level;
         EXPECT_THROW(Log::setStream(level, other), lumo::core::IndexOutOfBoundsException) << level;
-        EXPECT_FALSE(Log::enabled(level)) << level;
+        EXPECT_THROW(Log::isOn(level), lumo::core::IndexOutOfBoundsException) << level;
     }
     Log::note("n");
     EXPECT_EQ(stream->str(), "[N] : n\n");
