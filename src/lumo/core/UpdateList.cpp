@@ -9,11 +9,15 @@ void UpdateList::addElement(std::shared_ptr<Object> item)
 {
     if (item)
         static_cast<void>(item->asUpdatable());
+    const Guard guard(lock());
     Vector::addElement(std::move(item));
+    filled.store(true, std::memory_order_release);
 }
 
 bool UpdateList::update(std::int64_t dt)
 {
+    if (!filled.load(std::memory_order_acquire))
+        return false;
     const WalkOwner::Scope owned(walkOwner, "task list");
     // One lock for the whole walk rather than one per step: the lock is re-entrant, so the items may still add
     // and remove items while they are updated, and the held list keeps those removed alive until the walk ends.
@@ -29,6 +33,8 @@ bool UpdateList::update(std::int64_t dt)
         items.clear();
         if (outer)
             walking.store(false);
+        if (elements.empty())
+            filled.store(false, std::memory_order_release);
     });
     items.clear();
     for (const std::shared_ptr<Object>& element : elements)

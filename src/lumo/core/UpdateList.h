@@ -46,6 +46,10 @@ private:
     EventProxy* parent = nullptr;
     std::vector<Object*> walkBuffer;
     std::atomic<bool> walking{false};
+    // False only while the list is known to be empty: set by every addition, cleared by a walk that ends on an
+    // empty list (both under the lock), so that the frames of an idle list take no lock at all. A list made
+    // otherwise (a copy) starts as possibly filled.
+    std::atomic<bool> filled{true};
     WalkOwner walkOwner;
 };
 

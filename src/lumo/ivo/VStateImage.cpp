@@ -76,15 +76,21 @@ bool VStateImage::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t threshol
 {
     const geom::Rectangle& r = getRect(nullptr);
     const bool inside = r.contains(x, y);
-    core::Log::debug(*this, std::string("[") + (inside ? "X" : " ") + "]HIT [" + std::to_string(x) + "," +
-                                std::to_string(y) + "] -> " + r.toString());
+    // Hit tests run on every press and move: their trace lines are built only when someone reads them.
+    const bool traced = core::Log::isOn(core::Log::DEBUG);
+    if (traced) {
+        core::Log::debug(*this, std::string("[") + (inside ? "X" : " ") + "]HIT [" + std::to_string(x) + "," +
+                                    std::to_string(y) + "] -> " + r.toString());
+    }
     if (!inside)
         return false;
     const geom::Point2D::Float local(static_cast<float>(Numeric::wrapSub(x, r.x)),
                                      static_cast<float>(Numeric::wrapSub(y, r.y)));
     btransform(local, tmpPF);
-    core::Log::debug(*this, "RECT : " + r.toString());
-    core::Log::debug(*this, "btrans [" + std::to_string(x) + "," + std::to_string(y) + "] -> " + tmpPF.toString());
+    if (traced) {
+        core::Log::debug(*this, "RECT : " + r.toString());
+        core::Log::debug(*this, "btrans [" + std::to_string(x) + "," + std::to_string(y) + "] -> " + tmpPF.toString());
+    }
     if (!frames)
         return false;
     const std::int32_t u = Numeric::toInt(tmpPF.x + 0.5f);

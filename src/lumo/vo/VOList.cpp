@@ -114,6 +114,7 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
     // in its first frame (an object its class's factory made knows it already).
     static_cast<void>(object->asUpdatable());
     list.add(object);
+    mayHaveChildren.store(true, std::memory_order_release);
     invalidate();
     return true;
 }
@@ -375,7 +376,7 @@ bool VOList::update(std::int64_t dt)
     const core::WalkOwner::Scope owned(walkOwner, "container update");
     std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
     bool unsorted = false;
-    {
+    if (mayHaveChildren.load(std::memory_order_acquire)) {
         // The walk finds its child again when an update adds or removes children under it, so every child is
         // visited once, those after a dropped one included.
         List::Walk walk(list);
@@ -406,6 +407,8 @@ bool VOList::update(std::int64_t dt)
                 maxZ = childZ;
             walk.next();
         }
+        if (list.sizeHeld() == 0)
+            mayHaveChildren.store(false, std::memory_order_release);
     }
     tasks.update(dt);
     if (unsorted)

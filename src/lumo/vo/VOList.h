@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -246,6 +247,10 @@ protected:
     // thread, which receives the screen through the event queue), so it needs no lock of its own; the frame
     // walks take the list's lock once per walk, and in debug builds check that no second thread walks it.
     List list;
+    // False only while the children are known to be none: set by every add, cleared by an update whose walk
+    // ends on an empty list (under the list's lock), so that the frames of a container without children (most
+    // buttons) take no lock for them.
+    std::atomic<bool> mayHaveChildren{true};
     core::WalkOwner walkOwner;
     std::shared_ptr<VObject> lastVO;
     core::UpdateList tasks;

@@ -131,6 +131,56 @@ TEST(UpdateList, ItemAddedDuringTheWalkWaitsForTheNextFrame)
     EXPECT_EQ(trace, "BADBA");
 }
 
+// A list that has run empty skips its frames without a look at its items; whatever empties it, the next item
+// added runs in the next frame.
+TEST(UpdateList, ItemAddedToAListThatRanEmptyRunsInTheNextFrame)
+{
+    struct Case {
+        const char* what;
+        std::function<void(UpdateList&, std::string&)> empty;
+    };
+    const Case cases[] = {
+        {"never filled", [](UpdateList&, std::string&) {}},
+        {"emptied between frames",
+         [](UpdateList& list, std::string& trace) {
+             list.add(std::make_shared<Task>('X', &trace));
+             list.update(16);
+             list.clear();
+         }},
+        {"the last item removes itself",
+         [](UpdateList& list, std::string& trace) {
+             auto x = std::make_shared<Task>('X', &trace);
+             x->list = &list;
+             x->action = [](UpdateList& l) { l.removeElementAt(0); };
+             list.add(x);
+             list.update(16);
+         }},
+        {"the last item ends",
+         [](UpdateList& list, std::string&) {
+             list.add(std::make_shared<Ending>(true, true));
+             list.update(16);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        UpdateList list;
+        c.empty(list, trace);
+        ASSERT_TRUE(list.isEmpty()) << c.what;
+        list.update(16); // an idle frame
+        trace.clear();
+        list.add(std::make_shared<Task>('A', &trace));
+        list.update(16);
+        EXPECT_EQ(trace, "A") << c.what;
+    }
+    // A copy of a filled list runs its items.
+    std::string trace;
+    UpdateList list;
+    list.add(std::make_shared<Task>('A', &trace));
+    const auto copy = list.copy();
+    static_cast<UpdateList&>(*copy).update(16);
+    EXPECT_EQ(trace, "A");
+}
+
 struct AutokillCase {
     bool over;
     bool kill;

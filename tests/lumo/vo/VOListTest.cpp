@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <memory>
 #include <string>
@@ -208,6 +209,50 @@ TEST_F(VOListUpdate, ChildrenMayDropEachOtherDuringTheWalk)
     journal.clear();
     root->update(16);
     EXPECT_EQ(journal, (Journal{"update first", "update last"}));
+}
+
+// A container whose children are gone skips their walk; whatever emptied it, a child added later is updated
+// in the next frame.
+TEST_F(VOListUpdate, ChildAddedToAContainerThatRanEmptyIsUpdatedInTheNextFrame)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> empty;
+    };
+    const Case cases[] = {
+        {"never filled", [] {}},
+        {"cleared between frames",
+         [&] {
+             root->add(box("X", 0));
+             root->update(16);
+             root->clear();
+         }},
+        {"its last child deleted",
+         [&] {
+             auto x = box("X", 0);
+             root->add(x);
+             root->update(16);
+             x->deleteObject();
+         }},
+        {"its last child finished",
+         [&] {
+             auto x = std::make_shared<FinishingBox>("X", journal, 0, 0, 0, 10, 10);
+             root->add(x);
+             x->done = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        root = std::make_shared<VOList>();
+        root->setParent(screen.get());
+        c.empty();
+        root->update(16);
+        ASSERT_EQ(root->size(), 0) << c.what;
+        root->update(16); // an idle frame
+        journal.clear();
+        root->add(box("A", 0));
+        root->update(16);
+        EXPECT_EQ(journal, (Journal{"update A"})) << c.what;
+    }
 }
 
 TEST_F(VOListUpdate, ResortsWhenADepthFalls)

@@ -195,9 +195,12 @@ TEST_F(MiniGameFilesTest, EveryFileHasABarThatSendsNothingAndASkipButtonThatClos
         // Skipped: the button appears after the bar has run and closes the game when clicked.
         frames(1100);
         ASSERT_TRUE(skip->visible());
+        log.clear();
         click(*skip);
         frames(30);
         EXPECT_TRUE(game->closed());
+        // It sends 0, not the solved 2.
+        EXPECT_EQ(log.text().find(": complete"), std::string::npos) << log.text();
         EXPECT_EQ(doneMark("mini." + folder), 1.0f);
         EXPECT_TRUE(complaints().empty()) << complaints().front();
     }

@@ -3,6 +3,7 @@
 
 #include "game/marl/minigames/MiniGameScreen.h"
 #include "game/marl/minigames/Maze.h"
+#include "game/marl/minigames/Switches.h"
 
 #include "MiniGameStage.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using game::marl::minigames::Maze;
 using game::marl::minigames::MiniGameScreen;
+using game::marl::minigames::Switches;
 using lumo::test::MemoryImage;
 
 constexpr const char* FILE_NAME = "screen/minigames/frame/game.xml";
@@ -60,11 +62,20 @@ TEST_F(MiniGameScreenTest, GetGameChoosesTheClassByTheEndAndTheFolderByTheRestOf
     struct Case {
         const char* name;
         const char* file;
+        bool (*ofClass)(const std::shared_ptr<lumo::screen::Screen>&);
     };
-    // Five characters are cut whatever they are; the end of the whole name decides the class.
+    const auto maze = [](const std::shared_ptr<lumo::screen::Screen>& s) {
+        return std::dynamic_pointer_cast<Maze>(s) != nullptr;
+    };
+    const auto switches = [](const std::shared_ptr<lumo::screen::Screen>& s) {
+        return std::dynamic_pointer_cast<Switches>(s) != nullptr;
+    };
+    // Five characters are cut whatever they are; the end of the whole name decides the class, "switch" before
+    // "phone".
     const Case cases[] = {
-        {"mini.maze", "screen/minigames/maze/game.xml"},
-        {"quiz.bigmaze", "screen/minigames/bigmaze/game.xml"},
+        {"mini.maze", "screen/minigames/maze/game.xml", maze},
+        {"quiz.bigmaze", "screen/minigames/bigmaze/game.xml", maze},
+        {"mini.phoneswitch", "screen/minigames/phoneswitch/game.xml", switches},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +83,8 @@ TEST_F(MiniGameScreenTest, GetGameChoosesTheClassByTheEndAndTheFolderByTheRestOf
         trigger->set("skip.time", "5000");
         trigger->set("name", "overwritten");
         const auto game = MiniGameScreen::getGame(c.name, trigger);
-        ASSERT_NE(std::dynamic_pointer_cast<Maze>(game), nullptr);
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(c.ofClass(game));
         EXPECT_EQ(game->getInitXML(), c.file);
         EXPECT_EQ(game->params()->get("skip.time", ""), "5000");
         EXPECT_EQ(game->params()->get("name", ""), c.name);

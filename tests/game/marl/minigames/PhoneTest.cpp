@@ -54,6 +54,27 @@ protected:
             EXPECT_TRUE(send(*phone, Phone::EVENT_DIGIT + d));
     }
 
+    // How often the message's alpha turns back over the frames: a blink of n swings makes n + 1 half-waves,
+    // so n turns.
+    std::int32_t turns(std::int32_t count)
+    {
+        std::int32_t found = 0;
+        std::int32_t direction = 0;
+        float last = message()->getAlpha();
+        for (std::int32_t i = 0; i < count; ++i) {
+            frames(1);
+            const float alpha = message()->getAlpha();
+            const std::int32_t way = alpha > last ? 1 : (alpha < last ? -1 : 0);
+            if (way != 0) {
+                if (direction != 0 && way != direction)
+                    ++found;
+                direction = way;
+            }
+            last = alpha;
+        }
+        return found;
+    }
+
     bool keypadEnabled() const { return phone->getByName("btns")->asInteractive()->enabled(); }
 
     std::shared_ptr<Phone> phone;
@@ -67,10 +88,10 @@ TEST_F(PhoneTest, TheRightNumberBlinksItsMessageLocksTheKeypadAndEndsTheGame)
     EXPECT_TRUE(send(*phone, Phone::OK));
     EXPECT_EQ(message()->getName(), "phone.ok");
     EXPECT_FALSE(keypadEnabled());
-    // It blinks: visible, its alpha swinging, until it hides at the end.
-    frames(50);
+    // It blinks four times, visible, until it hides at the end.
+    EXPECT_EQ(turns(50), 0);
     EXPECT_TRUE(message()->visible());
-    frames(250);
+    EXPECT_EQ(turns(250), 4);
     EXPECT_EQ(doneMark("mini.phone"), -1.0f);
     frames(2); // the blinking ends on the first frame past 3000 ms, and the mark is set at the next
     EXPECT_FALSE(message()->visible());
@@ -86,7 +107,7 @@ TEST_F(PhoneTest, AWrongNumberEmptiesTheDisplayAndTheRightOneIsTakenAfterIt)
     EXPECT_EQ(message()->getName(), "phone.wrong");
     EXPECT_EQ(display(), "");
     EXPECT_TRUE(keypadEnabled());
-    frames(201);
+    EXPECT_EQ(turns(201), 2); // twice, over two seconds
     EXPECT_FALSE(message()->visible());
     EXPECT_FALSE(phone->closed());
 
