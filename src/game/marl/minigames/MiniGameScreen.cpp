@@ -142,22 +142,13 @@ void MiniGameScreen::startSkipTimer()
 
 bool MiniGameScreen::process(const std::shared_ptr<lumo::event::Event>& event)
 {
-    if (!event->isLUMOEvent())
-        return false;
-    switch (event->getID()) {
-    case EVENT_MINI_GAME_COMPLETE:
+    // A solved game closes as a close does; the screen's own ids are the base's.
+    if (event->isLUMOEvent() && event->getID() == EVENT_MINI_GAME_COMPLETE) {
         lumo::core::Log::debug(this, "complete");
         close();
         return true;
-    case EVENT_ID_CLOSE:
-        close();
-        return true;
-    case EVENT_ID_EXIT:
-        quit();
-        return true;
-    default:
-        return false;
     }
+    return FadeScreen::process(event);
 }
 
 bool MiniGameScreen::process(const std::shared_ptr<lumo::event::KeyEvent>& event)

@@ -23,6 +23,7 @@ namespace {
 using game::marl::minigames::Hexagon;
 using game::marl::minigames::Hexagons;
 using game::marl::minigames::HexagonSpot;
+using game::marl::minigames::test::Point;
 using lumo::event::MouseEvent;
 using lumo::test::MemoryImage;
 
@@ -71,17 +72,6 @@ std::shared_ptr<MemoryImage> tileStrip()
         }
     }
     return MemoryImage::create(240, 40, std::move(pixels), "hex");
-}
-
-struct Point {
-    std::int32_t x;
-    std::int32_t y;
-    bool operator==(const Point&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& p)
-{
-    return out << '(' << p.x << ", " << p.y << ')';
 }
 
 class HexagonsTest : public game::marl::minigames::test::MiniGameStage {

@@ -16,6 +16,7 @@ namespace {
 
 using game::marl::minigames::Letter;
 using game::marl::minigames::LetterPiece;
+using game::marl::minigames::test::Point;
 using lumo::event::MouseEvent;
 using lumo::test::MemoryImage;
 
@@ -32,17 +33,6 @@ constexpr const char* LETTER = R"(<list id="page">
                spot.radius="20"/>
     </list>
 </list>)";
-
-struct Point {
-    std::int32_t x;
-    std::int32_t y;
-    bool operator==(const Point&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& p)
-{
-    return out << '(' << p.x << ", " << p.y << ')';
-}
 
 class LetterTest : public game::marl::minigames::test::MiniGameStage {
 protected:

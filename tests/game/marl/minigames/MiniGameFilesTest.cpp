@@ -48,6 +48,7 @@ using game::marl::minigames::Phone;
 using game::marl::minigames::Switch;
 using game::marl::minigames::SwitchBoard;
 using game::marl::minigames::Switches;
+using game::marl::minigames::test::Point;
 using lumo::test::MemoryImage;
 
 // The folders of the demo's mini-games, in name order.
@@ -110,11 +111,6 @@ protected:
         for (const std::int32_t id : {lumo::event::MouseEvent::MOUSE_PRESSED, lumo::event::MouseEvent::MOUSE_RELEASED})
             manager->dispatch(std::make_shared<lumo::event::MouseEvent>(manager, id, now, 0, x, y, 1, 1));
     }
-
-    struct Point {
-        std::int32_t x;
-        std::int32_t y;
-    };
 
     // A press at from, a drag half-way and one to to, and the release there, as the window posts them.
     void drag(Point from, Point to)

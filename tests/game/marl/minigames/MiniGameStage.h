@@ -18,10 +18,23 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 namespace game::marl::minigames::test {
+
+// A point on the board, compared and printed whole in assertions.
+struct Point {
+    std::int32_t x;
+    std::int32_t y;
+    bool operator==(const Point&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Point& p)
+{
+    return out << '(' << p.x << ", " << p.y << ')';
+}
 
 // The stage of the mini-game tests: the shell stage with the game's element names, a media player that makes
 // recording sounds, a fresh progress state, and a clock that the tests advance frame by frame.
