@@ -284,7 +284,7 @@ TEST_F(TaskScreenTest, CurrentEpisodeIsNotReloadedButTheTaskIsClamped)
 
 // --- where the story leaves for -------------------------------------------------------------------------------
 
-class LeavingTest : public TaskScreenTest {
+class TaskScreenLeavingTest : public TaskScreenTest {
 protected:
     void SetUp() override
     {
@@ -314,7 +314,7 @@ protected:
     std::shared_ptr<HOPlay> topScene() const { return std::dynamic_pointer_cast<HOPlay>(manager->top()); }
 };
 
-TEST_F(LeavingTest, PlayReturnsToTheOpenSceneOfThatLocation)
+TEST_F(TaskScreenLeavingTest, PlayReturnsToTheOpenSceneOfThatLocation)
 {
     const auto scene = openScene(3);
     const int before = count("UPADATE TASK");
@@ -327,7 +327,7 @@ TEST_F(LeavingTest, PlayReturnsToTheOpenSceneOfThatLocation)
     EXPECT_EQ(manager->size(), 1);
 }
 
-TEST_F(LeavingTest, PlayOfAnotherLocationReplacesEveryScreen)
+TEST_F(TaskScreenLeavingTest, PlayOfAnotherLocationReplacesEveryScreen)
 {
     const auto scene = openScene(3);
     const auto screen = leave(R"(screen="play" loc="4")");
@@ -342,7 +342,7 @@ TEST_F(LeavingTest, PlayOfAnotherLocationReplacesEveryScreen)
     EXPECT_EQ(manager->size(), 1);
 }
 
-TEST_F(LeavingTest, MenuSavesTheEpisodeAloneAndOpensTheMainMenu)
+TEST_F(TaskScreenLeavingTest, MenuSavesTheEpisodeAloneAndOpensTheMainMenu)
 {
     for (const char* value : {"menu", "Menu", "MENU"}) {
         SCOPED_TRACE(value);
@@ -360,7 +360,7 @@ TEST_F(LeavingTest, MenuSavesTheEpisodeAloneAndOpensTheMainMenu)
     }
 }
 
-TEST_F(LeavingTest, AnythingElseOpensTheMap)
+TEST_F(TaskScreenLeavingTest, AnythingElseOpensTheMap)
 {
     struct Case {
         const char* what;
@@ -389,7 +389,7 @@ TEST_F(LeavingTest, AnythingElseOpensTheMap)
     }
 }
 
-TEST_F(LeavingTest, MenuThatCannotBeMadeOnlyClosesTheStory)
+TEST_F(TaskScreenLeavingTest, MenuThatCannotBeMadeOnlyClosesTheStory)
 {
     // A name whose class makes no screen: Create logs and refuses it.
     lumo::engine::ScreenManager::RegisterScreen("game::marl::screens::Menu", typeid(lumo::xml::Attributes),
@@ -404,7 +404,7 @@ TEST_F(LeavingTest, MenuThatCannotBeMadeOnlyClosesTheStory)
     EXPECT_FALSE(manager->finished());
 }
 
-TEST_F(LeavingTest, EveryWayOutMarksTheStoryDone)
+TEST_F(TaskScreenLeavingTest, EveryWayOutMarksTheStoryDone)
 {
     struct Case {
         const char* what;
