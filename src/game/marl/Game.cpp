@@ -17,8 +17,12 @@
 #include "game/marl/minigames/MazeCell.h"
 #include "game/marl/minigames/MiniGameScreen.h"
 #include "game/marl/minigames/Switch.h"
+#include "game/marl/screens/TaskScreen.h"
 
 #include "lumo/xml/VOFactory.h"
+
+#include <memory>
+#include <string>
 
 namespace game::marl {
 
@@ -37,6 +41,10 @@ void Game::Register()
     VOFactory::add<ho::game::VHOI>("hoi");
     VOFactory::add<ho::game::AnimationList>("animlist");
 
+    ho::game::HOI1::setStoryFactory(
+        [](const std::string& file, const std::string& name, const ho::game::HOI1::Params& parameters) {
+            return std::make_shared<screens::TaskScreen>(file, name, parameters);
+        });
     ho::game::HOI1::setMiniGameFactory(minigames::MiniGameScreen::getGame);
     VOFactory::add<minigames::MazeCell>("cell");
     VOFactory::add<minigames::Hexagon>("hexagon");

@@ -1,23 +1,18 @@
 #include "game/marl/minigames/MiniGameScreen.h"
 
-#include "game/ho/game/HOI1.h"
+#include "game/ho/game/DoneMark.h"
 #include "game/marl/minigames/Hexagons.h"
 #include "game/marl/minigames/Letter.h"
 #include "game/marl/minigames/Maze.h"
 #include "game/marl/minigames/Phone.h"
 #include "game/marl/minigames/Switches.h"
 
-#include "lumo/core/EventHandler.h"
 #include "lumo/core/Log.h"
-#include "lumo/core/Object.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/engine/Application.h"
 #include "lumo/event/Event.h"
-#include "lumo/event/Events.h"
 #include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
-#include "lumo/game/stats/Stats.h"
-#include "lumo/game/stats/Value.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/vo/VSlider.h"
@@ -49,29 +44,6 @@ struct Kind {
 constexpr Kind KINDS[] = {
     {"switch", make<Switches>}, {"letter", make<Letter>},     {"maze", make<Maze>},
     {"phone", make<Phone>},     {"hexagons", make<Hexagons>},
-};
-
-// Sets "<trigger name>.done" in the episode statistics when the queue is drained on the main thread, the only
-// thread that changes the trees.
-class DoneMark : public lumo::core::Object, public lumo::core::EventHandler {
-public:
-    explicit DoneMark(std::string key) : key(std::move(key)) {}
-
-    bool dispatch(const std::shared_ptr<lumo::event::Event>& /*event*/) override
-    {
-        const std::shared_ptr<lumo::game::stats::Stats> episode = ho::game::HOI1::episode();
-        if (!episode) {
-            lumo::core::Log::warning("no episode to mark '" + key + "' in");
-            return false;
-        }
-        episode->get(key)->set(1.0f);
-        return true;
-    }
-
-    bool process(const std::shared_ptr<lumo::event::Event>& /*event*/) override { return false; }
-
-private:
-    const std::string key;
 };
 
 } // namespace
@@ -166,8 +138,7 @@ bool MiniGameScreen::process(const std::shared_ptr<lumo::event::KeyEvent>& event
 bool MiniGameScreen::close()
 {
     const bool result = FadeScreen::close();
-    lumo::event::Events::post(std::make_shared<lumo::event::Event>(shared_from_this(), 0),
-                              std::make_shared<DoneMark>(params()->get("name", "") + ".done"));
+    ho::game::DoneMark::post(shared_from_this(), params()->get("name", "") + ".done");
     return result;
 }
 

@@ -76,10 +76,12 @@ bool FadeScreen::running() const
 
 bool FadeScreen::update(std::int64_t dt)
 {
-    if (running())
-        return XMLScreen::update(dt);
+    // A screen built on a worker is on the stack, and updated, while the worker still sets its root up: nothing of
+    // the root is read before the screen has started on the main thread.
     if (!started())
         return false;
+    if (running())
+        return XMLScreen::update(dt);
     // Copies: the members may be replaced while an animator runs.
     const std::shared_ptr<lumo::core::TimerAnimator> delay = enabler;
     const std::shared_ptr<lumo::core::TimerAnimator> fade = fader;
