@@ -8,6 +8,7 @@
 #include "game/screen/OptionsScreen.h"
 #include "game/screen/ShellScreens.h"
 
+#include "DemoData.h"
 #include "ShellStage.h"
 
 #include "lumo/engine/LocaleManager.h"
@@ -18,10 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
+
+using game::screen::test::readData;
 
 using lumo::test::MemoryImage;
 
@@ -44,14 +44,6 @@ const std::vector<std::string> KEYS = {"lang.title",
                                        "options.language",
                                        "hof.title",
                                        "button.close"};
-
-std::string readData(const std::string& name)
-{
-    std::ifstream in(std::string(LUMO_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Widget {
     const char* name;

@@ -15,6 +15,7 @@
 #include "game/marl/minigames/Switches.h"
 
 #include "MiniGameStage.h"
+#include "game/screen/DemoData.h"
 
 #include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
@@ -49,6 +50,7 @@ using game::marl::minigames::Switch;
 using game::marl::minigames::SwitchBoard;
 using game::marl::minigames::Switches;
 using game::marl::minigames::test::Point;
+using game::screen::test::readData;
 using lumo::test::MemoryImage;
 
 // The folders of the demo's mini-games, in name order.

@@ -16,10 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace game::marl::minigames::test {
@@ -101,15 +99,6 @@ protected:
     {
         const auto value = game::ho::game::HOI1::episode()->lookup(name + ".done");
         return value ? value->get() : -1.0f;
-    }
-
-    // A file of the demo data, as the source tree has it.
-    static std::string readData(const std::string& name)
-    {
-        std::ifstream in(std::string(LUMO_DATA_DIR) + "/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     // "00" leads right to "10" (one way) and down to "01"; "66" is reached from "01" (from the left) or from "10"

@@ -3,6 +3,7 @@
 #include "game/marl/minigames/Phone.h"
 
 #include "MiniGameStage.h"
+#include "game/screen/DemoData.h"
 
 #include "lumo/ivo/IVObject.h"
 #include "lumo/test/MemoryImage.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using game::marl::minigames::Phone;
+using game::screen::test::readData;
 using lumo::test::MemoryImage;
 
 constexpr const char* FILE_NAME = "screen/minigames/phone/game.xml";

@@ -6,6 +6,7 @@
 #include "StoryStage.h"
 
 #include "game/ho/game/HOI1.h"
+#include "game/screen/DemoData.h"
 
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/event/MouseEvent.h"
@@ -14,14 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace game::marl::screens::test {
 namespace {
+
+using game::screen::test::readData;
 
 using game::ho::game::HOI1;
 
@@ -42,14 +43,6 @@ protected:
             const std::string file = std::string("game/speech/") + story + "/movie.xml";
             source->add(file, readData(file));
         }
-    }
-
-    static std::string readData(const std::string& name)
-    {
-        std::ifstream in(std::string(LUMO_DATA_DIR) + "/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     // Opens the story as a trigger does, with the progress state's parameters (1000 ms fades).
