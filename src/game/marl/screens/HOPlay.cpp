@@ -1117,10 +1117,11 @@ void HOPlay::createCase()
 {
     Log::debug(this, "BAG : re-create");
     caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
-    if (const std::shared_ptr<VOList> root = getRoot()) {
-        std::vector<std::shared_ptr<ho::game::CaseObject>> buttons;
-        VOList::lookUp<ho::game::CaseObject>(*root, buttons);
-        for (const std::shared_ptr<ho::game::CaseObject>& button : buttons) {
+    // Buttons are only ever put into the bar's slots, so the bar is walked, not the whole scene.
+    if (caseRoot) {
+        caseButtons.clear();
+        VOList::lookUp<ho::game::CaseObject>(*caseRoot, caseButtons);
+        for (const std::shared_ptr<ho::game::CaseObject>& button : caseButtons) {
             VObject* slot = button->getVisualParent();
             VOList* list = slot != nullptr ? slot->asList() : nullptr;
             if (list == nullptr) {
@@ -1130,29 +1131,47 @@ void HOPlay::createCase()
             list->remove(button);
             slot->hide();
         }
+        caseButtons.clear();
     }
     caseN = 1;
     const std::shared_ptr<Stats> bag = ho::game::HOI1::bag();
     if (!bag)
         return;
+    // Every item of the rebuilt bar fades in at the same time: one timer drives them all.
+    Tasks fadeIn;
+    barFadeIn = &fadeIn;
     for (const std::shared_ptr<lumo::game::stats::Value>& value : bag->getValues()) {
         const std::string& name = value->getName();
         if (name.starts_with("new.") || value->get() <= 0.0f || bag->get("new." + name, 0.0f) <= 0.0f)
             continue;
         addItemToCase(name, false);
     }
+    barFadeIn = nullptr;
+    if (!fadeIn.empty())
+        animate(BAG_OPEN_TIME, 0, fadeIn);
 }
 
 void HOPlay::addItemToCase(const std::string& name, bool fly)
 {
-    Log::debug(this, "BAG : add (" + std::to_string(caseN) + ") : '" + name + "'");
+    if (Log::isOn(Log::DEBUG))
+        Log::debug(this, "BAG : add (" + std::to_string(caseN) + ") : '" + name + "'");
     if (const std::shared_ptr<Stats> bag = ho::game::HOI1::bag())
         bag->get("new." + name)->set(1.0f);
 
     if (!caseRoot)
         caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
     const std::string slotName = "item" + std::to_string(caseN);
-    const std::shared_ptr<VObject> slot = caseRoot ? caseRoot->getByName(slotName) : nullptr;
+    std::shared_ptr<VObject> slot;
+    if (caseRoot) {
+        // The slots are the bar's own children: looked for there first, without descending into each slot.
+        const std::int32_t id = lumo::util::Utf8::hash(slotName);
+        for (std::int32_t i = 0; !slot && i < caseRoot->size(); ++i) {
+            if (std::shared_ptr<VObject> child = caseRoot->get(i); child && child->getID() == id)
+                slot = std::move(child);
+        }
+        if (!slot)
+            slot = caseRoot->getByName(slotName);
+    }
     VOList* slotList = slot ? slot->asList() : nullptr;
     if (slotList == nullptr) {
         Log::warning(this, "scene " + fileName() + " has no bag slot '" + slotName + "' for " + name);
@@ -1197,13 +1216,18 @@ void HOPlay::addItemToCase(const std::string& name, bool fly)
                       std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
                       std::make_shared<lumo::vo::effect::Hider>(button, false, true)});
         animate(BAG_CLOSE_TIME, BAG_FLIGHT_TIME, Tasks{std::make_shared<lumo::vo::effect::Shift>(slot, half, 0, 0)});
-        Log::debug(this, "BAG : flyed " + name);
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "BAG : flyed " + name);
     } else {
-        animate(BAG_OPEN_TIME, 0,
-                Tasks{std::make_shared<lumo::vo::effect::Hider>(slot, true, true),
-                      std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
-                      std::make_shared<lumo::vo::effect::Hider>(button, false, true)});
-        Log::debug(this, "BAG : added " + name);
+        Tasks fadeIn{std::make_shared<lumo::vo::effect::Hider>(slot, true, true),
+                     std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
+                     std::make_shared<lumo::vo::effect::Hider>(button, false, true)};
+        if (barFadeIn != nullptr)
+            barFadeIn->insert(barFadeIn->end(), fadeIn.begin(), fadeIn.end());
+        else
+            animate(BAG_OPEN_TIME, 0, fadeIn);
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "BAG : added " + name);
     }
     ++caseN;
 
@@ -1226,7 +1250,8 @@ void HOPlay::initInteractiveObjects()
         if (object->checkComplete()) {
             for (const std::string& id : ids(params.get("obj.start"))) {
                 const std::shared_ptr<VObject> target = getByName(id);
-                Log::debug(this, "FINISH : " + id + " : " + textOf(target));
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "FINISH : " + id + " : " + textOf(target));
                 if (!target)
                     continue;
                 target->setVisible(true);
@@ -1237,19 +1262,22 @@ void HOPlay::initInteractiveObjects()
             }
             for (const std::string& id : ids(params.get("hide.oncomplete"))) {
                 const std::shared_ptr<VObject> target = getByName(id);
-                Log::debug(this, "HIDE : " + id + " : " + textOf(target));
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "HIDE : " + id + " : " + textOf(target));
                 if (target)
                     target->hide();
             }
         } else {
             for (const std::string& id : ids(params.get("object"))) {
-                Log::debug(this, "HIDE objects : " + id + " of " + object->name());
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "HIDE objects : " + id + " of " + object->name());
                 if (const std::shared_ptr<VObject> target = getByName(id))
                     target->hide();
             }
             for (const std::string& id : ids(params.get("obj.force.show"))) {
                 const std::shared_ptr<VObject> target = getByName(id);
-                Log::debug(this, "FORCE SHOW : " + id + " : " + textOf(target));
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "FORCE SHOW : " + id + " : " + textOf(target));
                 if (target)
                     target->setVisible(true);
             }
@@ -1338,7 +1366,8 @@ void HOPlay::foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>
 void HOPlay::startObject(const std::string& id, bool stop)
 {
     const std::shared_ptr<VObject> target = getByName(id);
-    Log::debug(this, (stop ? "STOP : " : "START : ") + id + " : " + textOf(target));
+    if (Log::isOn(Log::DEBUG))
+        Log::debug(this, (stop ? "STOP : " : "START : ") + id + " : " + textOf(target));
     if (!target)
         return;
     target->setVisible(true);
@@ -1399,7 +1428,8 @@ bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event
         // Empty ids are looked up too: an object may carry the empty name.
         for (const std::string& id : lumo::util::StringUtil::split(*shown, " ")) {
             const std::shared_ptr<VObject> object = getByName(id);
-            Log::debug(this, "SHOW : " + id + " : " + textOf(object));
+            if (Log::isOn(Log::DEBUG))
+                Log::debug(this, "SHOW : " + id + " : " + textOf(object));
             if (!object)
                 continue;
             object->setVisible(true);
@@ -1426,7 +1456,8 @@ bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event
         startObject(id, true);
     for (const std::string& id : ids(p.get("obj.activate"))) {
         const std::shared_ptr<VObject> object = getByName(id);
-        Log::debug(this, "ACTIVATE : " + id + " : " + textOf(object));
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "ACTIVATE : " + id + " : " + textOf(object));
         if (!object)
             continue;
         object->setVisible(true);
@@ -1434,7 +1465,8 @@ bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event
             interactive->activate();
     }
     for (const std::string& name : ids(p.get("sound.start"))) {
-        Log::debug(this, "SOUND : " + name);
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "SOUND : " + name);
         if (music)
             music->play(name);
     }

@@ -277,6 +277,10 @@ private:
     std::shared_ptr<lumo::vo::VOParticles> click_prt;
     std::shared_ptr<lumo::vo::VOList> caseRoot;
     std::int32_t caseN = 1;
+    // While the bar is rebuilt: where the items' fade-ins are gathered for one timer.
+    Tasks* barFadeIn = nullptr;
+    // The buttons taken out of the bar by a rebuild; kept between rebuilds so that its storage is reused.
+    std::vector<std::shared_ptr<ho::game::CaseObject>> caseButtons;
     std::shared_ptr<lumo::vo::VCheckBox> checkMissionUpDown;
     std::shared_ptr<lumo::vo::VOString> hintStr;
     std::shared_ptr<lumo::vo::VObject> hintBtn;

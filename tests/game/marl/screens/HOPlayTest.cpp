@@ -1116,6 +1116,31 @@ TEST_F(HOPlayHintsTest, PressOnEmptySpaceWithNothingLeftShowsTheMissText)
     EXPECT_EQ(std::dynamic_pointer_cast<lumo::vo::VOLocaleString>(object("hint.task"))->getName(), "hint.4");
 }
 
+// The host's reload in debug mode: stop, clear, init, start on the same scene.
+TEST_F(HOPlayHintsTest, ReloadMakesTheHintPartsAndTheBagAnew)
+{
+    hints(2);
+    stats("stats/bag.xml", R"(<init storage="bag"/><values key="1" new.key="1"/>)");
+    game::ho::game::HOI1::reload();
+    openScene();
+    send(*play, HOPlay::EVENT_HINT);
+    play->startParticles(object("cup"), HOPlay::PARTICLES_CLICK);
+    const auto timer = play->getHintTimer();
+    play->stop();
+    play->clear();
+    play->init();
+    play->start();
+    EXPECT_NE(play->getHintTimer(), timer);
+    EXPECT_TRUE(recharging());
+    EXPECT_EQ(play->getHintParticles(), nullptr);
+    EXPECT_EQ(play->getClickParticles(), nullptr);
+    EXPECT_EQ(bar(), Names{"key"});
+    send(*play, HOPlay::EVENT_HINT);
+    EXPECT_EQ(count(), 0);
+    ASSERT_NE(play->getHintParticles(), nullptr);
+    EXPECT_GE(play->getRoot()->getIndex(play->getHintParticles()), 0) << "in the new scene";
+}
+
 // With the lock on every item refuses and stays usable: opening all must still end.
 TEST_F(HOPlayHintsTest, DebugOpenAllStopsAtAnObjectItAlreadyUsed)
 {
