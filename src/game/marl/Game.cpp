@@ -9,7 +9,9 @@
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/AnimationList.h"
+#include "game/ho/game/CaseObject.h"
 #include "game/ho/game/HOI1.h"
+#include "game/ho/game/InteractiveObject.h"
 #include "game/ho/game/VHOI.h"
 #include "game/marl/minigames/Hexagon.h"
 #include "game/marl/minigames/HexagonSpot.h"
@@ -39,6 +41,8 @@ void Game::Register()
     VOFactory::add<effects::VOCourse>("course");
     VOFactory::add<effects::VORotatedProgress>("rprogress");
     VOFactory::add<ho::game::VHOI>("hoi");
+    VOFactory::add<ho::game::CaseObject>("casevo");
+    VOFactory::add<ho::game::InteractiveObject>("interactive");
     VOFactory::add<ho::game::AnimationList>("animlist");
 
     ho::game::HOI1::setStoryFactory(

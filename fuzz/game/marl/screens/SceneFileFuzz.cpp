@@ -1,8 +1,12 @@
 // Feeds bytes to a hidden-object scene as the game opens one: the input, split at its NUL bytes, gives the scene
 // file, the current task's statistics file and the location's ambient playlist. The progress state is read again,
 // the scene is opened, runs three frames, takes a press at a point from the input, sets its task up again, runs
-// a frame and closes. The project's failures are logged, by the readers or here; nothing else may leave.
+// a frame; then each trigger of the task fires, the hint button is pressed, every bag button and interactive
+// object is clicked, and after a frame the scene closes. The project's failures are logged, by the readers or
+// here; nothing else may leave.
+#include "game/ho/game/CaseObject.h"
 #include "game/ho/game/HOI1.h"
+#include "game/ho/game/InteractiveObject.h"
 #include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
 
@@ -12,16 +16,22 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/event/Events.h"
+#include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
+#include "lumo/game/stats/Stats.h"
+#include "lumo/game/stats/StatsEvent.h"
+#include "lumo/game/stats/Trigger.h"
 #include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/InstalledServices.h"
 #include "lumo/test/MemoryImage.h"
+#include "lumo/vo/VOList.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -65,6 +75,31 @@ void frame(std::int64_t& now)
     ScreenManager::getInstance()->updateTo(now);
 }
 
+// Every trigger of the task fires as the progress state hands it on; the hint button is pressed; every bag button
+// and interactive object is clicked.
+void play(game::marl::screens::HOPlay& scene)
+{
+    if (const std::shared_ptr<lumo::game::stats::Stats> task = game::ho::game::HOI1::task()) {
+        for (const std::shared_ptr<lumo::game::stats::Trigger>& trigger : task->getTriggers()) {
+            if (const std::shared_ptr<lumo::game::stats::StatsEvent>& event = trigger->getEvent())
+                game::ho::game::HOI1::getInstance()->process(event);
+        }
+    }
+    const std::shared_ptr<lumo::core::Object> self = scene.shared_from_this();
+    scene.dispatch(std::make_shared<lumo::event::LUMOEvent>(self, game::marl::screens::HOPlay::EVENT_HINT));
+    const std::shared_ptr<lumo::vo::VOList> root = scene.getRoot();
+    if (!root)
+        return;
+    std::vector<std::shared_ptr<game::ho::game::CaseObject>> buttons;
+    lumo::vo::VOList::lookUp<game::ho::game::CaseObject>(*root, buttons);
+    for (const auto& button : buttons)
+        scene.dispatch(std::make_shared<lumo::event::LUMOEvent>(button, game::marl::screens::HOPlay::EVENT_BAG_ITEM));
+    std::vector<std::shared_ptr<game::ho::game::InteractiveObject>> objects;
+    lumo::vo::VOList::lookUp<game::ho::game::InteractiveObject>(*root, objects);
+    for (const auto& object : objects)
+        object->activate();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -93,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   manager);
         frame(now);
         scene->updateTask();
+        frame(now);
+        play(*scene);
         frame(now);
         scene->close();
     } catch (const lumo::core::RuntimeException&) {

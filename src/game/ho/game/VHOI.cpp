@@ -1,7 +1,9 @@
 #include "game/ho/game/VHOI.h"
 
+#include "game/ho/game/CaseObject.h"
 #include "game/ho/game/ClicksCollector.h"
 #include "game/ho/game/HOI1.h"
+#include "game/marl/screens/HOPlay.h"
 
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
@@ -78,7 +80,7 @@ void VHOI::update()
 
 bool VHOI::activate()
 {
-    if (ClicksCollector::isLocked()) {
+    if (ClicksCollector::isLocked() || marl::screens::HOPlay::GameCursor()) {
         handler.set(lumo::ivo::IVOHandler::State::ACTIVE, this);
         return false;
     }

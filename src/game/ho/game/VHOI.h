@@ -42,7 +42,8 @@ public:
     // visibility is kept.
     void update() override;
 
-    // While the click lock is on the item refuses: back to the active state, nothing counted (false).
+    // While the click lock is on, or a bag item is held, the item refuses: back to the active state, nothing
+    // counted (false).
     // Otherwise one copy is counted off the task and this one marked found, then the list button's activation
     // sends the event.
     bool activate() override;

@@ -1,27 +1,42 @@
 #include "game/marl/screens/HOPlay.h"
 
+#include "game/effects/MultiShift.h"
 #include "game/effects/VOSpeech.h"
+#include "game/ho/game/CaseObject.h"
 #include "game/ho/game/ClicksCollector.h"
 #include "game/ho/game/EnvironmentSound.h"
 #include "game/ho/game/HOI1.h"
 #include "game/ho/game/IAnimation.h"
 #include "game/ho/game/IVHOI.h"
+#include "game/ho/game/InteractiveObject.h"
 #include "game/ho/game/PlayCrap.h"
+#include "game/ho/game/VHOI.h"
 
+#include "lumo/core/Application.h"
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/TimerAnimator.h"
+#include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/engine/Storage.h"
+#include "lumo/event/KeyEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/game/stats/Stats.h"
+#include "lumo/game/stats/StatsEvent.h"
+#include "lumo/game/stats/Trigger.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/VStateImage.h"
+#include "lumo/util/FloatFormat.h"
+#include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
+#include "lumo/util/Utf8.h"
 #include "lumo/vo/VCheckBox.h"
 #include "lumo/vo/VImage.h"
+#include "lumo/vo/VOAnimationList.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VOLocaleString.h"
@@ -29,6 +44,7 @@
 #include "lumo/vo/ZPoint.h"
 #include "lumo/vo/effect/Fade.h"
 #include "lumo/vo/effect/Fly.h"
+#include "lumo/vo/effect/Hider.h"
 #include "lumo/vo/effect/Killer.h"
 #include "lumo/vo/effect/Scale.h"
 #include "lumo/vo/effect/Shift.h"
@@ -36,7 +52,10 @@
 #include "lumo/xml/VOFactory.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace game::marl::screens {
 
@@ -55,6 +74,13 @@ constexpr std::int32_t SLOT_OUT_TIME = 1000;
 constexpr std::int32_t SLOT_IN_DELAY = 1000;
 constexpr std::int32_t SLOT_IN_TIME = 100;
 constexpr std::int32_t HOVER_TIME = 200;
+constexpr std::int32_t SCREEN_HEIGHT = 600;
+constexpr float HELD_ALPHA = 0.3f;
+// An item flies into its bag slot in 500 ms; the slot opens half its width from 100 ms on and closes at 500 ms.
+constexpr std::int32_t BAG_FLIGHT_TIME = 500;
+constexpr std::int32_t BAG_OPEN_DELAY = 100;
+constexpr std::int32_t BAG_OPEN_TIME = 400;
+constexpr std::int32_t BAG_CLOSE_TIME = 200;
 
 std::string sceneFile(std::int32_t loc, std::int32_t episode)
 {
@@ -70,6 +96,41 @@ lumo::vo::VOString::Params countParams(std::int32_t n)
 ho::game::IAnimation* animation(const std::shared_ptr<VObject>& object)
 {
     return dynamic_cast<ho::game::IAnimation*>(object.get());
+}
+
+// Animations that cannot be started or ended from outside say so; the scene goes on without them.
+void startAnimation(const std::shared_ptr<VObject>& object)
+{
+    try {
+        if (ho::game::IAnimation* running = animation(object))
+            running->start();
+    } catch (const lumo::core::UnsupportedOperationException&) {}
+}
+
+void finishAnimation(const std::shared_ptr<VObject>& object)
+{
+    try {
+        if (ho::game::IAnimation* running = animation(object))
+            running->finish();
+    } catch (const lumo::core::UnsupportedOperationException&) {}
+}
+
+// The ids of a list attribute, split at single spaces, empty ones left out.
+std::vector<std::string> ids(const std::optional<std::string>& text)
+{
+    std::vector<std::string> found;
+    if (!text)
+        return found;
+    for (std::string& id : lumo::util::StringUtil::split(*text, " ")) {
+        if (!id.empty())
+            found.push_back(std::move(id));
+    }
+    return found;
+}
+
+std::string textOf(const std::shared_ptr<VObject>& object)
+{
+    return object ? object->toString() : std::string("null");
 }
 
 } // namespace
@@ -112,6 +173,8 @@ void HOPlay::init()
                                                                   ho::game::ClicksCollector::COUNT_EVENT);
     ho::game::ClicksCollector::setLocked(false);
 
+    initHintTimer();
+
     desk = std::dynamic_pointer_cast<VOList>(required("hints"));
     talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
     initPerson();
@@ -140,6 +203,7 @@ void HOPlay::initTask()
     task = ho::game::HOI1::getTask();
 
     hideUsedItems();
+    setGameCursor(nullptr);
 
     std::int32_t mission = stTask ? static_cast<std::int32_t>(stTask->get("mission.id", 0.0f)) : 0;
     if (mission == 0)
@@ -157,6 +221,7 @@ void HOPlay::initTask()
         if (c.item->isNew())
             vhois.push_back(c.object);
     }
+    initInteractiveObjects();
 
     initHOINames();
     createDesk();
@@ -388,10 +453,16 @@ bool HOPlay::dispatch(const std::shared_ptr<lumo::event::Event>& event)
         showTalk(std::nullopt);
         event->setID(lumo::event::MouseEvent::MOUSE_RELEASED);
     }
+    const std::int32_t missesBefore = misses;
     const bool taken = XMLScreen::dispatch(event);
     const auto& mouse = static_cast<const lumo::event::MouseEvent&>(*event);
-    if (!taken && mouse.getButton() == 1 && mouse.getID() == lumo::event::MouseEvent::MOUSE_RELEASED)
+    // An object that refused the click has counted it already: one press is one wrong click at most.
+    if (!taken && misses == missesBefore && mouse.getButton() == 1 &&
+        mouse.getID() == lumo::event::MouseEvent::MOUSE_RELEASED) {
         missAction();
+        if (!findNextHOI(false))
+            showMissHint();
+    }
     return taken;
 }
 
@@ -403,7 +474,7 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
     const std::shared_ptr<lumo::core::Object> source = event->getSource();
     switch (event->getID()) {
     case EVENT_FOUND:
-        if (isCursorDemolished())
+        if (isCursorDemolished() || GameCursor())
             missAction();
         else if (auto item = std::dynamic_pointer_cast<VObject>(source))
             found(item, true);
@@ -439,11 +510,28 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
         hover(source);
         return true;
     case EVENT_HINT:
+        hint();
+        return true;
     case EVENT_TO_BAG:
+        if (isCursorDemolished() || GameCursor()) {
+            missAction();
+        } else if (auto item = std::dynamic_pointer_cast<VObject>(source)) {
+            if (const auto* counted = dynamic_cast<ho::game::IVHOI*>(item.get())) {
+                addItemToCase(counted->name(), true);
+                found(item, false);
+            }
+        }
+        return true;
     case EVENT_BAG_ITEM:
+        if (!isCursorDemolished())
+            setGameCursor(std::dynamic_pointer_cast<ho::game::CaseObject>(source));
+        return true;
     case EVENT_INTERACTIVE:
+        if (auto object = std::dynamic_pointer_cast<ho::game::InteractiveObject>(source))
+            process(object);
+        return true;
     case ID_HINTS_INC:
-        // The hint, the bag and the interactive objects are not played yet: taken, nothing done.
+        updateHintsCounter(1);
         return true;
     default:
         break;
@@ -454,16 +542,6 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
     if (crap->process(event))
         return true;
     return XMLScreen::process(event);
-}
-
-bool HOPlay::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
-{
-    return false;
-}
-
-bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& /*event*/)
-{
-    return false;
 }
 
 void HOPlay::hover(const std::shared_ptr<lumo::core::Object>& source)
@@ -496,16 +574,23 @@ bool HOPlay::close()
     }
     if (!isMissionComplete() && stTask)
         stTask->get("mis." + std::to_string(loc) + ".completed")->add(1.0f);
-    if (const std::shared_ptr<Stats> root = ho::game::HOI1::game())
+    if (const std::shared_ptr<Stats> root = ho::game::HOI1::game()) {
+        // Only a recharge under way has progress to keep: a completed timer's rate of 1 would give the next
+        // scene its hint at once.
+        const float rate = recharging() ? hintTimer->getRate() : 0.0f;
+        const std::shared_ptr<lumo::game::stats::Value> saved = root->get("hints.inc.rate");
+        Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> " +
+                             lumo::util::FloatFormat::toString(rate));
+        saved->set(rate);
         root->save(true);
+    }
     return XMLScreen::close();
 }
 
 bool HOPlay::isMissionComplete() const
 {
+    // Hidden items and interactive objects alike: either kind left usable is something left to do.
     for (const Countable& c : countables()) {
-        if (!c.item->isVHOI())
-            continue;
         lumo::ivo::IVObject* interactive = c.object->asInteractive();
         if (c.object->visible() && (interactive == nullptr || interactive->enabled()))
             return true;
@@ -527,6 +612,7 @@ void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
     const std::shared_ptr<VObject> entry = desk ? desk->getByName("hint-" + name) : nullptr;
     if (!entry)
         Log::warning(this, "NO HINT FOR " + name);
+    startParticles(item, PARTICLES_CLICK);
     std::erase(vhois, item);
 
     if (VOList* list = item->asList(); list != nullptr && list->size() > 0) {
@@ -554,25 +640,30 @@ void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
         }
     }
 
-    std::int32_t n = 0;
-    if (Count* left = count(name)) {
-        --left->left;
-        n = left->left;
-    }
-    if (entry) {
-        if (n < 1) {
-            auto next = std::make_shared<lumo::event::LUMOEvent>(entry, EVENT_NEXT_NAME);
-            animate(SLOT_OUT_TIME, SLOT_OUT_DELAY, next,
-                    Tasks{std::make_shared<lumo::vo::effect::Fade>(entry, entry->getAlpha(), 0.0f)});
-        } else if (hintsIsStrings) {
-            setEntryCount(*entry, name, n);
-        }
-    }
+    countOff(name, entry);
     decHoisValue();
     updateDesk();
     playSound("sound.foundItem");
     if (clicksCollector)
         clicksCollector->collect(true);
+}
+
+void HOPlay::countOff(const std::string& name, const std::shared_ptr<VObject>& entry)
+{
+    std::int32_t n = 0;
+    if (Count* left = count(name)) {
+        --left->left;
+        n = left->left;
+    }
+    if (!entry)
+        return;
+    if (n < 1) {
+        auto next = std::make_shared<lumo::event::LUMOEvent>(entry, EVENT_NEXT_NAME);
+        animate(SLOT_OUT_TIME, SLOT_OUT_DELAY, next,
+                Tasks{std::make_shared<lumo::vo::effect::Fade>(entry, entry->getAlpha(), 0.0f)});
+    } else if (hintsIsStrings) {
+        setEntryCount(*entry, name, n);
+    }
 }
 
 std::optional<std::string> HOPlay::addNextItem(const std::shared_ptr<VObject>& entry)
@@ -634,8 +725,16 @@ void HOPlay::decHoisValue()
 
 void HOPlay::missAction()
 {
+    ++misses;
     if (clicksCollector)
         clicksCollector->collect(false);
+    setGameCursor(nullptr);
+}
+
+void HOPlay::rightClick()
+{
+    if (clicksCollector)
+        clicksCollector->collect(true);
 }
 
 // --- panels -------------------------------------------------------------------------------------------------------
@@ -706,8 +805,10 @@ void HOPlay::showHint(const std::string& name)
         return;
     if (auto* text = dynamic_cast<lumo::vo::VOLocaleString*>(list->getByName("hint.task").get()))
         text->setName(name);
-    if (ho::game::IAnimation* effect = animation(shift))
-        effect->start();
+    if (auto* moving = dynamic_cast<effects::MultiShift*>(shift.get()))
+        moving->start();
+    else
+        startAnimation(shift);
 }
 
 void HOPlay::showIO(const std::string& name)
@@ -721,9 +822,711 @@ void HOPlay::showIO(const std::string& name)
     object->setVisible(true);
 }
 
-void HOPlay::createCase() {}
+// --- hints --------------------------------------------------------------------------------------------------------
 
-void HOPlay::addItemToCase(const std::string& /*name*/, bool /*fly*/) {}
+void HOPlay::initHintTimer()
+{
+    // A second init (the host's reload) starts over: the clear before it took the old timer and particles away.
+    hint_prt.reset();
+    click_prt.reset();
+    hintStr.reset();
+    hintBtn.reset();
+    Tasks targets;
+    if (const std::shared_ptr<VObject> progress = getByName("hint.progress"))
+        targets.push_back(std::make_shared<lumo::vo::effect::Hider>(progress, true, false));
+    if (const std::shared_ptr<VObject> bar = required("hint.progress.bar")) {
+        if (lumo::core::Animated* animated = bar->asAnimated())
+            targets.push_back(std::shared_ptr<lumo::core::Animated>(bar, animated));
+        else
+            Log::warning(this, "scene " + fileName() + ": 'hint.progress.bar' is not animated");
+    }
+    hintTimer = animate(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode, 0,
+                        std::make_shared<lumo::event::LUMOEvent>(self(), ID_HINTS_INC, -1), targets);
+    hintTimer->setAutokill(false);
+    hintTimer->stop();
+    updateHintsCounter(0);
+}
+
+bool HOPlay::recharging() const
+{
+    return hintTimer && hintTimer->started() && !hintTimer->finished();
+}
+
+bool HOPlay::updateHintsCounter(std::int32_t delta)
+{
+    const std::shared_ptr<Stats> root = ho::game::HOI1::game();
+    if (!root)
+        return false;
+    const std::shared_ptr<lumo::game::stats::Value> count = root->get("hint.count");
+    const std::shared_ptr<lumo::game::stats::Value> saved = root->get("hints.inc.rate");
+    const std::int32_t n = lumo::util::Numeric::saturate<std::int32_t>(count->get()) + delta;
+    if (n < 0 || n > MAX_HINTS) {
+        Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
+        saved->set(0.0f);
+        return false;
+    }
+    Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(count->get()) + " -> " + std::to_string(n));
+    count->set(static_cast<float>(n));
+    if (!hintStr)
+        hintStr = std::dynamic_pointer_cast<lumo::vo::VOString>(required("hint_item"));
+    if (hintStr)
+        hintStr->setParams(lumo::vo::VOString::Strings{std::to_string(n)});
+    if (!hintBtn)
+        hintBtn = required("hint");
+    if (lumo::ivo::IVObject* button = hintBtn ? hintBtn->asInteractive() : nullptr)
+        button->setEnabled(n > 0);
+    if (n == MAX_HINTS || !hintTimer || recharging())
+        return true;
+    hintTimer->reset();
+    hintTimer->start();
+    hintTimer->setRate(saved->get());
+    Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
+    saved->set(0.0f);
+    return true;
+}
+
+void HOPlay::hint()
+{
+    if (hint_prt) {
+        // One hint at a time: the last one's particles are still on their way.
+        if (!hint_prt->finished())
+            return;
+        remove(hint_prt);
+        hint_prt.reset();
+    }
+    if (const std::shared_ptr<VObject> target = findNextHOI(false)) {
+        startParticles(target, PARTICLES_HINT);
+        updateHintsCounter(-1);
+        playSound("sound.btnHint");
+    } else {
+        showMissHint();
+    }
+}
+
+std::shared_ptr<VObject> HOPlay::findNextHOI(bool strict)
+{
+    const std::shared_ptr<VOList> root = getRoot();
+    if (!root)
+        return nullptr;
+    const auto hiddenParent = [](VObject& object) {
+        const VObject* parent = object.getVisualParent();
+        return parent != nullptr && !parent->visible();
+    };
+    const auto usable = [](VObject& object) {
+        const lumo::ivo::IVObject* interactive = object.asInteractive();
+        return object.visible() && interactive != nullptr && interactive->enabled();
+    };
+
+    std::vector<std::shared_ptr<ho::game::VHOI>> items;
+    VOList::lookUp<ho::game::VHOI>(*root, items);
+    for (const std::shared_ptr<ho::game::VHOI>& item : items) {
+        if (strict && hiddenParent(*item))
+            continue;
+        if (usable(*item))
+            return item;
+    }
+
+    std::vector<std::shared_ptr<ho::game::InteractiveObject>> objects;
+    VOList::lookUp<ho::game::InteractiveObject>(*root, objects);
+    std::vector<std::shared_ptr<ho::game::CaseObject>> bag;
+    bool bagRead = false;
+    for (const std::shared_ptr<ho::game::InteractiveObject>& object : objects) {
+        if (!usable(*object))
+            continue;
+        const auto& cursors = object->getCursors();
+        if (strict && (!object->isVHOI() || cursors || hiddenParent(*object)))
+            continue;
+        if (object->getParams() && object->getParams()->get("no.search", false))
+            continue;
+        if (!cursors)
+            return object;
+        if (!bagRead) {
+            VOList::lookUp<ho::game::CaseObject>(*root, bag);
+            bagRead = true;
+        }
+        for (const std::shared_ptr<ho::game::CaseObject>& button : bag) {
+            if (std::ranges::find(*cursors, button->name()) != cursors->end())
+                return object;
+        }
+    }
+    return nullptr;
+}
+
+void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t kind)
+{
+    if (!object)
+        return;
+    const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+    if (kind == PARTICLES_HINT) {
+        const lumo::vo::ZPoint centre = object->getAbsCenter();
+        std::int32_t y = centre.y;
+        // The part of a tall background that is on the screen: the lower band until it has scrolled up.
+        const bool up = crap->isUp();
+        const std::int32_t top = up ? 0 : 50;
+        const std::int32_t bottom = up ? 550 : 600;
+        if (y < top || y > bottom) {
+            if (const std::shared_ptr<VObject> move = getByName("move")) {
+                const std::int32_t c = move->getHeight() - SCREEN_HEIGHT;
+                crap->moveBG();
+                y = up ? y - c : y + c;
+            }
+        }
+        try {
+            hint_prt =
+                std::dynamic_pointer_cast<lumo::vo::VOParticles>(lumo::xml::VOFactory::Create("hint_prt", resources));
+        } catch (const lumo::core::RuntimeException& failure) {
+            Log::error(this, failure);
+        }
+        if (!hint_prt) {
+            Log::warning(this, "scene " + fileName() + " has no particles 'hint_prt'");
+            return;
+        }
+        add(hint_prt);
+        const std::shared_ptr<VObject> counter = required("hint_item");
+        const std::int32_t sx = counter ? counter->getX() : 0;
+        const std::int32_t sy = counter ? counter->getY() : 0;
+        hint_prt->setController(std::make_shared<HintFlight>(sx, sy, centre.x, y, *this));
+        hint_prt->start();
+    } else if (kind == PARTICLES_CLICK) {
+        if (!click_prt) {
+            try {
+                click_prt = std::dynamic_pointer_cast<lumo::vo::VOParticles>(
+                    lumo::xml::VOFactory::Create("click_prt", resources));
+            } catch (const lumo::core::RuntimeException& failure) {
+                Log::error(this, failure);
+            }
+            if (!click_prt) {
+                Log::warning(this, "scene " + fileName() + " has no particles 'click_prt'");
+                return;
+            }
+            add(click_prt);
+        }
+        const lumo::vo::ZPoint at = object->getAbsPos();
+        const std::int32_t w = object->getWidth();
+        const std::int32_t h = object->getHeight();
+        click_prt->setEmmiter(at.x, at.y, w, h);
+        // The product in 64 bits: a huge object must not overflow into a negative count.
+        const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(w) * h / 400, 0,
+                                                                          std::numeric_limits<std::int32_t>::max()));
+        click_prt->setCapacity(n);
+        click_prt->setCount(n);
+        click_prt->setSpread(n);
+        click_prt->restart();
+    }
+}
+
+void HOPlay::HintFlight::update(lumo::vo::VOParticles& particles, float rate)
+{
+    std::int32_t x = vdx;
+    std::int32_t y = vdy;
+    if (rate <= 0.8f) {
+        // The quotient in float: at 0.8 it is exactly 1, so the truncation lands on the target.
+        const double l = rate / 0.8f;
+        const double a = 2.0 * std::numbers::pi * l;
+        x = lumo::util::Numeric::saturate<std::int32_t>(srcX + l * (std::cos(a) + 3.0) * (vdx - srcX) / 4.0);
+        y = lumo::util::Numeric::saturate<std::int32_t>(srcY + l * (std::sin(a) + 4.0 * l) * (vdy - srcY) / 4.0);
+    }
+    lumo::geom::Rectangle& emitter = particles.getEmmiter();
+    emitter.x = x;
+    emitter.y = y;
+}
+
+void HOPlay::showMissHint()
+{
+    std::int32_t k = 0;
+    if (stTask) {
+        const std::string own = "loc." + std::to_string(loc) + ".miss.hint";
+        const float value = stTask->get(own, 0.0f) != 0.0f ? stTask->get(own, 0.0f) : stTask->get("miss.hint", 0.0f);
+        k = lumo::util::Numeric::saturate<std::int32_t>(value);
+    }
+    showHint(k < 1 ? std::string("hint.lookfor") : "hint." + std::to_string(k));
+    const std::shared_ptr<Stats> root = ho::game::HOI1::game();
+    if (!root)
+        return;
+    const std::shared_ptr<lumo::game::stats::Value> shown = root->get("tut.map");
+    if (shown->get() >= 1.0f)
+        return;
+    startAnimation(required("tut-map"));
+    Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(shown->get()) + " -> 1.0");
+    shown->set(1.0f);
+}
+
+// --- the bag and interactive objects ------------------------------------------------------------------------------
+
+namespace {
+
+// The held item outlives the scene that took it (the next scene's set-up drops it). It is never destroyed, so no
+// scene object dies after the engine at exit.
+std::shared_ptr<ho::game::CaseObject>& held()
+{
+    static auto* item = new std::shared_ptr<ho::game::CaseObject>();
+    return *item;
+}
+
+} // namespace
+
+std::shared_ptr<ho::game::CaseObject> HOPlay::GameCursor()
+{
+    return held();
+}
+
+std::optional<std::string> HOPlay::getGameCursor()
+{
+    const std::shared_ptr<ho::game::CaseObject>& item = held();
+    return item ? std::optional<std::string>(item->name()) : std::nullopt;
+}
+
+bool HOPlay::isGameCursor(const std::string& name) const
+{
+    const std::shared_ptr<ho::game::CaseObject>& item = held();
+    return item && item->name() == name;
+}
+
+void HOPlay::setGameCursor(const std::shared_ptr<ho::game::CaseObject>& item)
+{
+    std::shared_ptr<ho::game::CaseObject>& holding = held();
+    if (holding) {
+        if (item && item != holding)
+            return;
+        holding->setAlpha(1.0f);
+        holding.reset();
+        setDefaultCursor("defcursor");
+        return;
+    }
+    // Nothing held and nothing to take: the scene's cursor, or the lock's, stays.
+    if (!item)
+        return;
+    holding = item;
+    const std::string cursor = "cursor_" + item->name();
+    if (const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+        resources && !resources->getRefData(cursor)) {
+        const std::shared_ptr<lumo::xml::Attributes> base = resources->getRefData("gamecursor");
+        if (!base)
+            Log::warning(this, "scene " + fileName() + " has no cursor definition 'gamecursor'");
+        const std::shared_ptr<lumo::xml::Attributes> made =
+            base ? base->clone() : std::make_shared<lumo::xml::Attributes>();
+        if (const std::shared_ptr<lumo::xml::Attributes> picture = resources->getRefData("cursor_I" + item->name()))
+            made->addChild(picture);
+        resources->setRefData(cursor, made);
+    }
+    setDefaultCursor(cursor);
+    item->setAlpha(HELD_ALPHA);
+}
+
+void HOPlay::createCase()
+{
+    Log::debug(this, "BAG : re-create");
+    caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
+    // Buttons are only ever put into the bar's slots, so the bar is walked, not the whole scene.
+    if (caseRoot) {
+        caseButtons.clear();
+        VOList::lookUp<ho::game::CaseObject>(*caseRoot, caseButtons);
+        for (const std::shared_ptr<ho::game::CaseObject>& button : caseButtons) {
+            VObject* slot = button->getVisualParent();
+            VOList* list = slot != nullptr ? slot->asList() : nullptr;
+            if (list == nullptr) {
+                Log::debug(this, "null parent for case item : " + button->toString());
+                continue;
+            }
+            list->remove(button);
+            slot->hide();
+        }
+        caseButtons.clear();
+    }
+    caseN = 1;
+    const std::shared_ptr<Stats> bag = ho::game::HOI1::bag();
+    if (!bag)
+        return;
+    // Every item of the rebuilt bar fades in at the same time: one timer drives them all.
+    Tasks fadeIn;
+    barFadeIn = &fadeIn;
+    for (const std::shared_ptr<lumo::game::stats::Value>& value : bag->getValues()) {
+        const std::string& name = value->getName();
+        if (name.starts_with("new.") || value->get() <= 0.0f || bag->get("new." + name, 0.0f) <= 0.0f)
+            continue;
+        addItemToCase(name, false);
+    }
+    barFadeIn = nullptr;
+    if (!fadeIn.empty())
+        animate(BAG_OPEN_TIME, 0, fadeIn);
+}
+
+void HOPlay::addItemToCase(const std::string& name, bool fly)
+{
+    if (Log::isOn(Log::DEBUG))
+        Log::debug(this, "BAG : add (" + std::to_string(caseN) + ") : '" + name + "'");
+    if (const std::shared_ptr<Stats> bag = ho::game::HOI1::bag())
+        bag->get("new." + name)->set(1.0f);
+
+    if (!caseRoot)
+        caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
+    const std::string slotName = "item" + std::to_string(caseN);
+    std::shared_ptr<VObject> slot;
+    if (caseRoot) {
+        // The slots are the bar's own children: looked for there first, without descending into each slot.
+        const std::int32_t id = lumo::util::Utf8::hash(slotName);
+        for (std::int32_t i = 0; !slot && i < caseRoot->size(); ++i) {
+            if (std::shared_ptr<VObject> child = caseRoot->get(i); child && child->getID() == id)
+                slot = std::move(child);
+        }
+        if (!slot)
+            slot = caseRoot->getByName(slotName);
+    }
+    VOList* slotList = slot ? slot->asList() : nullptr;
+    if (slotList == nullptr) {
+        Log::warning(this, "scene " + fileName() + " has no bag slot '" + slotName + "' for " + name);
+        return;
+    }
+    const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+    std::shared_ptr<ho::game::CaseObject> button;
+    try {
+        button = std::dynamic_pointer_cast<ho::game::CaseObject>(lumo::xml::VOFactory::Create("listbtn", resources));
+        if (!button)
+            throw lumo::core::ClassCastException("'listbtn' is no bag button");
+        button->setName(name);
+        button->add(lumo::xml::VOFactory::Create(name, resources));
+    } catch (const lumo::core::RuntimeException& failure) {
+        Log::error(this, failure);
+        if (!button)
+            return;
+    }
+    button->hide();
+    slotList->add(button);
+    slot->hide();
+
+    const std::shared_ptr<VObject> object = fly ? getByName(name) : nullptr;
+    lumo::ivo::IVObject* flying = object ? object->asInteractive() : nullptr;
+    if (fly && flying == nullptr)
+        Log::warning(this, "scene " + fileName() + " has no object '" + name + "' to fly into the bag");
+    const std::int32_t half = slot->getWidth() / 2;
+    if (flying != nullptr) {
+        flying->disable();
+        flying->setState(2);
+        const lumo::vo::ZPoint at = slot->getAbsPos();
+        const lumo::vo::ZPoint from = object->getAbsPos();
+        const std::int32_t tx = at.x - half + object->getAlignDX() - object->getWidth() / 2;
+        const std::int32_t ty = at.y + object->getAlignDY() - object->getHeight() / 2;
+        object->move(object->getX(), object->getY(), at.z);
+        animate(BAG_FLIGHT_TIME, 0,
+                Tasks{std::make_shared<lumo::vo::effect::Shift>(object, tx - from.x, ty - from.y, 0),
+                      std::make_shared<lumo::vo::effect::Hider>(object, true, false)});
+        animate(BAG_OPEN_TIME, BAG_OPEN_DELAY,
+                Tasks{std::make_shared<lumo::vo::effect::Shift>(slot, -half, 0, 0),
+                      std::make_shared<lumo::vo::effect::Hider>(slot, true, true),
+                      std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
+                      std::make_shared<lumo::vo::effect::Hider>(button, false, true)});
+        animate(BAG_CLOSE_TIME, BAG_FLIGHT_TIME, Tasks{std::make_shared<lumo::vo::effect::Shift>(slot, half, 0, 0)});
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "BAG : flyed " + name);
+    } else {
+        Tasks fadeIn{std::make_shared<lumo::vo::effect::Hider>(slot, true, true),
+                     std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
+                     std::make_shared<lumo::vo::effect::Hider>(button, false, true)};
+        if (barFadeIn != nullptr)
+            barFadeIn->insert(barFadeIn->end(), fadeIn.begin(), fadeIn.end());
+        else
+            animate(BAG_OPEN_TIME, 0, fadeIn);
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "BAG : added " + name);
+    }
+    ++caseN;
+
+    const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
+    if (definition && definition->get("to.hand", false)) {
+        Log::debug(this, "BAG : to hand " + name);
+        setGameCursor(button);
+    }
+}
+
+void HOPlay::initInteractiveObjects()
+{
+    const std::shared_ptr<VOList> root = getRoot();
+    if (!root)
+        return;
+    std::vector<std::shared_ptr<ho::game::InteractiveObject>> objects;
+    VOList::lookUp<ho::game::InteractiveObject>(*root, objects);
+    for (const std::shared_ptr<ho::game::InteractiveObject>& object : objects) {
+        const lumo::xml::Attributes& params = *object->getParams();
+        if (object->checkComplete()) {
+            for (const std::string& id : ids(params.get("obj.start"))) {
+                const std::shared_ptr<VObject> target = getByName(id);
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "FINISH : " + id + " : " + textOf(target));
+                if (!target)
+                    continue;
+                target->setVisible(true);
+                if (auto* list = dynamic_cast<lumo::vo::VOAnimationList*>(target.get()))
+                    list->finish();
+                else
+                    finishAnimation(target);
+            }
+            for (const std::string& id : ids(params.get("hide.oncomplete"))) {
+                const std::shared_ptr<VObject> target = getByName(id);
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "HIDE : " + id + " : " + textOf(target));
+                if (target)
+                    target->hide();
+            }
+        } else {
+            for (const std::string& id : ids(params.get("object"))) {
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "HIDE objects : " + id + " of " + object->name());
+                if (const std::shared_ptr<VObject> target = getByName(id))
+                    target->hide();
+            }
+            for (const std::string& id : ids(params.get("obj.force.show"))) {
+                const std::shared_ptr<VObject> target = getByName(id);
+                if (Log::isOn(Log::DEBUG))
+                    Log::debug(this, "FORCE SHOW : " + id + " : " + textOf(target));
+                if (target)
+                    target->setVisible(true);
+            }
+        }
+    }
+}
+
+void HOPlay::process(const std::shared_ptr<ho::game::InteractiveObject>& object)
+{
+    if (object->isVHOI())
+        foundInteractive(object);
+    object->applyToDo();
+    const auto each = [&](const ho::game::InteractiveObject::Names& names, auto&& action) {
+        if (!names)
+            return;
+        for (const std::string& id : *names) {
+            if (const std::shared_ptr<VObject> target = getByName(id))
+                action(target);
+        }
+    };
+    each(object->getObjects(), [](const std::shared_ptr<VObject>& target) {
+        startAnimation(target);
+        target->setVisible(true);
+    });
+    each(object->getHideObjectsOnComplete(), [](const std::shared_ptr<VObject>& target) {
+        finishAnimation(target);
+        target->hide();
+    });
+    if (const auto& shown = object->getInteractiveObject()) {
+        for (const std::string& id : *shown)
+            showIO(id);
+    }
+
+    if (const std::shared_ptr<ho::game::CaseObject> item = GameCursor()) {
+        if (const std::shared_ptr<Stats> bag = ho::game::HOI1::bag()) {
+            const std::shared_ptr<lumo::game::stats::Value> carried = bag->get(item->name());
+            carried->add(-1.0f);
+            if (carried->get() <= 0.0f) {
+                createCase();
+                setGameCursor(nullptr);
+            } else if (bag->get(item->name() + ".once", 0.0f) > 0.0f) {
+                missAction();
+            }
+        }
+    }
+    if (const auto& given = object->getActiveObject()) {
+        for (const std::string& name : *given) {
+            addItemToCase(name, false);
+            decHoisValue();
+        }
+    }
+    if (object->isIncTask())
+        ho::game::HOI1::inc("task");
+    if (const std::optional<std::string> started = object->getParams()->get("obj.start")) {
+        for (const std::string& id : ids(started))
+            startObject(id, false);
+    } else if (object->getActiveObject()) {
+        playSound("sound.questItem");
+    }
+    updateDesk();
+}
+
+void HOPlay::foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>& object)
+{
+    const std::string name = object->name();
+    const std::shared_ptr<VObject> entry = desk ? desk->getByName("hint-" + name) : nullptr;
+    startParticles(object, PARTICLES_CLICK);
+    std::erase(vhois, std::static_pointer_cast<VObject>(object));
+    if (object->getParams()->get("to.search", true)) {
+        animate(GROW_TIME, std::make_shared<lumo::vo::effect::Scale>(object, 1.0f, 1.2f));
+        if (entry) {
+            const lumo::vo::ZPoint centre = entry->getAbsCenter();
+            animate(FLIGHT_TIME, GROW_TIME,
+                    Tasks{std::make_shared<lumo::vo::effect::Fade>(object, object->getAlpha(), 0.3f),
+                          std::make_shared<lumo::vo::effect::Scale>(object, 1.2f, 0.2f),
+                          std::make_shared<lumo::vo::effect::Fly>(object,
+                                                                  lumo::vo::ZPoint(centre.x, centre.y, object->getZ())),
+                          std::make_shared<lumo::vo::effect::Killer>(object)});
+        }
+    }
+    countOff(name, entry);
+    if (!object->hasSound())
+        playSound("sound.foundItem");
+}
+
+void HOPlay::startObject(const std::string& id, bool stop)
+{
+    const std::shared_ptr<VObject> target = getByName(id);
+    if (Log::isOn(Log::DEBUG))
+        Log::debug(this, (stop ? "STOP : " : "START : ") + id + " : " + textOf(target));
+    if (!target)
+        return;
+    target->setVisible(true);
+    if (auto* list = dynamic_cast<lumo::vo::VOAnimationList*>(target.get())) {
+        if (const std::shared_ptr<lumo::core::TimerAnimator>& timer = list->getTimer()) {
+            if (stop)
+                timer->stop();
+            else
+                timer->start();
+        }
+    }
+    if (stop)
+        finishAnimation(target);
+    else
+        startAnimation(target);
+    if (auto* particles = dynamic_cast<lumo::vo::VOParticles*>(target.get())) {
+        if (stop)
+            particles->finish();
+        else
+            particles->restart();
+    }
+}
+
+// --- triggers and debug keys --------------------------------------------------------------------------------------
+
+bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event)
+{
+    const std::shared_ptr<lumo::xml::Attributes> params = event ? event->getParams() : nullptr;
+    if (!params)
+        return false;
+    const lumo::xml::Attributes& p = *params;
+    const std::shared_ptr<lumo::engine::MediaPlayer> music = player();
+    if (p.get("sound.stop", false)) {
+        if (envSound)
+            envSound->stop();
+        if (music)
+            music->stop();
+    }
+    if (p.get("sound.pause", false)) {
+        if (envSound)
+            envSound->pause();
+        if (music)
+            music->pause();
+    }
+    if (p.get("sound.resume", false)) {
+        if (envSound)
+            envSound->resume();
+        if (music)
+            music->resume();
+    }
+    if (const std::optional<std::string> text = p.get("talk"))
+        showTalk(*text);
+    if (const std::optional<std::string> name = p.get("hint"))
+        showHint(*name);
+    if (p.get("task.update", false))
+        updateTask();
+    if (const std::optional<std::string> shown = p.get("obj.show")) {
+        // Empty ids are looked up too: an object may carry the empty name.
+        for (const std::string& id : lumo::util::StringUtil::split(*shown, " ")) {
+            const std::shared_ptr<VObject> object = getByName(id);
+            if (Log::isOn(Log::DEBUG))
+                Log::debug(this, "SHOW : " + id + " : " + textOf(object));
+            if (!object)
+                continue;
+            object->setVisible(true);
+            if (auto* item = dynamic_cast<ho::game::IVHOI*>(object.get())) {
+                item->setNew(true);
+                // New in the task is what makes it clickable: an item disabled by the set-up is enabled now.
+                item->update();
+            }
+        }
+    }
+    for (const std::string& id : ids(p.get("obj.hide"))) {
+        if (const std::shared_ptr<VObject> object = getByName(id))
+            object->hide();
+    }
+    for (const std::string& id : ids(p.get("obj.kill"))) {
+        const std::shared_ptr<VObject> object = getByName(id);
+        VObject* parent = object ? object->getVisualParent() : nullptr;
+        if (VOList* list = parent != nullptr ? parent->asList() : nullptr)
+            list->remove(object);
+    }
+    for (const std::string& id : ids(p.get("obj.start")))
+        startObject(id, false);
+    for (const std::string& id : ids(p.get("obj.stop")))
+        startObject(id, true);
+    for (const std::string& id : ids(p.get("obj.activate"))) {
+        const std::shared_ptr<VObject> object = getByName(id);
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "ACTIVATE : " + id + " : " + textOf(object));
+        if (!object)
+            continue;
+        object->setVisible(true);
+        if (lumo::ivo::IVObject* interactive = object->asInteractive())
+            interactive->activate();
+    }
+    for (const std::string& name : ids(p.get("sound.start"))) {
+        if (Log::isOn(Log::DEBUG))
+            Log::debug(this, "SOUND : " + name);
+        if (music)
+            music->play(name);
+    }
+    if (const std::optional<std::string> track = p.get("sound.track")) {
+        if (music) {
+            music->kill(false, true);
+            music->playTrack(*track);
+        }
+        if (lumo::engine::Storage::getInstance())
+            lumo::engine::Storage::set("e" + std::to_string(episode) + "l" + std::to_string(loc), "track", *track);
+        if (music)
+            music->start();
+    }
+    return false;
+}
+
+bool HOPlay::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
+{
+    if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED)
+        return false;
+    const std::shared_ptr<lumo::core::Application> app = lumo::engine::Application::getInstance();
+    const std::optional<std::string> debug = app ? app->getParam("debug") : std::nullopt;
+    if (!debug || !lumo::util::Utf8::equalsIgnoreCase(*debug, "true"))
+        return false;
+    switch (event->getKeyChar()) {
+    case u'X':
+        Log::debug(this, "DEBUG : open all");
+        openAll(true);
+        return true;
+    case u'Z':
+        openAll(false);
+        return true;
+    case u'h':
+        Log::debug(this, "DEBUG : +hint");
+        if (hintTimer)
+            hintTimer->finish();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void HOPlay::openAll(bool all)
+{
+    // An object that stays usable after its use (a held item it refuses, "todo" 0, switches that re-arm each
+    // other, the lock) would come back for ever: the run ends when one it used comes back.
+    std::unordered_set<const VObject*> used;
+    while (const std::shared_ptr<VObject> next = findNextHOI(true)) {
+        if (!used.insert(next.get()).second) {
+            Log::debug(this, "DEBUG : open stops, used again : " + next->toString());
+            return;
+        }
+        const auto* item = dynamic_cast<ho::game::IVHOI*>(next.get());
+        Log::debug(this, "DEBUG : open next : " + (item ? item->name() : next->toString()));
+        if (lumo::ivo::IVObject* interactive = next->asInteractive())
+            interactive->activate();
+        if (!all)
+            return;
+    }
+}
 
 // --- helpers ------------------------------------------------------------------------------------------------------
 

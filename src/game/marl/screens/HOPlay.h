@@ -5,6 +5,7 @@
 #include "lumo/event/KeyHandler.h"
 #include "lumo/game/stats/StatsHandler.h"
 #include "lumo/screen/XMLScreen.h"
+#include "lumo/vo/VOParticles.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,20 +13,29 @@
 #include <string>
 #include <vector>
 
+namespace lumo::core {
+class TimerAnimator;
+}
 namespace lumo::game::stats {
 class Stats;
+}
+namespace lumo::ivo {
+class IVObject;
 }
 namespace lumo::vo {
 class VObject;
 class VOList;
+class VOString;
 class VCheckBox;
 } // namespace lumo::vo
 namespace game::effects {
 class VOSpeech;
 }
 namespace game::ho::game {
+class CaseObject;
 class ClicksCollector;
 class EnvironmentSound;
+class InteractiveObject;
 class IVHOI;
 class PlayCrap;
 } // namespace game::ho::game
@@ -33,9 +43,13 @@ class PlayCrap;
 namespace game::marl::screens {
 
 // The screen a location of the current episode is played on: its scene file with the hidden items, the desk that
-// lists the names being searched for, the mission panel, the talk bubble, the person of the episode, the
-// wrong-click lock and the ambient sound. While it runs, the progress state's game tree is one of its tasks, so
+// lists the names being searched for, the hints that recharge, the bag bar and the interactive objects its items
+// are used on, the mission panel, the talk bubble, the person of the episode, the wrong-click lock, the ambient
+// sound and the location's own rules. While it runs, the progress state's game tree is one of its tasks, so
 // triggers fire only during play; the progress state offers their commands to it first, and it never takes them.
+//
+// The bag item held on the cursor belongs to no scene: it outlives the scene that took it, and the next scene's
+// task set-up drops it.
 //
 // A press is what finds: the scene turns every press into a release before its objects see it and refuses real
 // releases, so a click acts when the button goes down. A press nothing takes is a wrong click.
@@ -64,6 +78,36 @@ public:
 
     static constexpr std::int32_t MISSION_TIME = 4000;
 
+    // Hints available at most, and the recharge of one: 60000 + 1000 · episode ms.
+    static constexpr std::int32_t MAX_HINTS = 3;
+    static constexpr std::int64_t RECHARGE_TIME = 60000;
+    static constexpr std::int64_t RECHARGE_PER_EPISODE = 1000;
+
+    // The kinds of particles startParticles makes.
+    static constexpr std::int32_t PARTICLES_HINT = 1;
+    static constexpr std::int32_t PARTICLES_CLICK = 2;
+
+    // Moves the emitter of a hint's particles from the hint counter to the target along a loop: for emission
+    // progress t up to 0.8, with l = t / 0.8 and a = 2πl, x = sx + l(cos a + 3)(tx − sx) / 4 and
+    // y = sy + l(sin a + 4l)(ty − sy) / 4; after that on the target, so the last particles are born there.
+    class HintFlight : public lumo::vo::VOParticles::Controller {
+    public:
+        HintFlight(std::int32_t srcX, std::int32_t srcY, std::int32_t targetX, std::int32_t targetY, HOPlay& scene)
+            : srcX(srcX), srcY(srcY), vdx(targetX), vdy(targetY), scene(&scene)
+        {}
+        void onStart() override {}
+        void onStop() override {}
+        bool update(lumo::vo::VOParticles::Item& /*item*/) override { return false; }
+        void update(lumo::vo::VOParticles& particles, float rate) override;
+
+    private:
+        std::int32_t srcX = 0;
+        std::int32_t srcY = 0;
+        std::int32_t vdx = 0;
+        std::int32_t vdy = 0;
+        HOPlay* scene = nullptr;
+    };
+
     // The scene of location loc in episode episode: "game/ho/locations/loc" + loc + "/mission" + episode + ".xml".
     HOPlay(std::int32_t loc, std::int32_t episode);
     ~HOPlay() override;
@@ -89,10 +133,14 @@ public:
     bool dispatch(const std::shared_ptr<lumo::event::Event>& event) override;
     // The scene's commands (the event table of the scene's objects).
     bool process(const std::shared_ptr<lumo::event::Event>& event) override;
-    // No keys of its own.
+    // The debug keys, on release and only in debug mode: 'X' uses every object a hint could point at, 'Z' the
+    // next one, 'h' ends the recharge at once (and leaves the key to others).
     bool process(const std::shared_ptr<lumo::event::KeyEvent>& event) override;
-    // Triggers are never taken here: the progress state acts on them.
+    // Carries out a fired trigger's scene commands (objects, sound, music, talk, hint, task set-up) and leaves
+    // the trigger to the progress state: always false.
     bool process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event) override;
+    // The scene's part of a used interactive object: what it shows, hides, starts and gives.
+    void process(const std::shared_ptr<ho::game::InteractiveObject>& object);
     // Sends the bubble away, ends the ambient sound, counts a location left with nothing to do, stores the game
     // tree, then closes.
     bool close() override;
@@ -104,6 +152,8 @@ public:
     void found(const std::shared_ptr<lumo::vo::VObject>& item, bool fly);
     // A wrong click: counted, and the held item dropped.
     void missAction();
+    // A right click: counted.
+    void rightClick();
     // The sum of the names' counts still to find.
     std::int32_t getSearchCount() const;
     void updateDesk();
@@ -122,6 +172,37 @@ public:
     void createCase() override;
     void addItemToCase(const std::string& name, bool fly) override;
     void showIO(const std::string& name) override;
+
+    // --- the bag ---
+
+    // Takes the bag item onto the cursor when nothing is held, drops it when it is the one held; null drops
+    // whatever is held. Another item while one is held is ignored.
+    void setGameCursor(const std::shared_ptr<ho::game::CaseObject>& item);
+    // The bag item held on the cursor, shared by every scene; null when nothing is held.
+    static std::shared_ptr<ho::game::CaseObject> GameCursor();
+    // The held item's name, none when nothing is held.
+    static std::optional<std::string> getGameCursor();
+    // Whether an item of exactly that name is held.
+    bool isGameCursor(const std::string& name) const;
+
+    // --- hints ---
+
+    // Changes the hint count by delta; false, with the saved recharge progress cleared, when that would leave 0
+    // to 3. Below 3 a recharge that is not running starts from the saved progress.
+    bool updateHintsCounter(std::int32_t delta);
+    // What a hint points at: the first enabled, visible hidden item, else the first usable interactive object
+    // (one that needs a bag item only while the bar holds such an item). Strict looks only at objects that count
+    // as hidden items, in shown lists, that need no bag item.
+    std::shared_ptr<lumo::vo::VObject> findNextHOI(bool strict);
+    // Hint particles flying to the object, or a burst of click particles on it.
+    void startParticles(const std::shared_ptr<lumo::vo::VObject>& object, std::int32_t kind);
+    // The text for nothing left to point at, and the map tutorial the first time.
+    void showMissHint();
+
+    const std::shared_ptr<lumo::core::TimerAnimator>& getHintTimer() const { return hintTimer; }
+    const std::shared_ptr<lumo::vo::VOParticles>& getHintParticles() const { return hint_prt; }
+    const std::shared_ptr<lumo::vo::VOParticles>& getClickParticles() const { return click_prt; }
+    ho::game::PlayCrap& getCrap() { return *crap; }
 
     // The wrong-click lock: on from the counter's lock event until its clear event or the next scene.
     static bool isCursorDemolished();
@@ -150,6 +231,18 @@ private:
     void initVhois();
     void initVOs();
     void initPerson();
+    void initHintTimer();
+    void initInteractiveObjects();
+    // Whether the recharge is under way: started, and not completed.
+    bool recharging() const;
+    void hint();
+    void openAll(bool all);
+    // The found steps of a used interactive object that counts as a hidden item.
+    void foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>& object);
+    // The desk entry's fade-out or its new count once a copy of name was found.
+    void countOff(const std::string& name, const std::shared_ptr<lumo::vo::VObject>& entry);
+    // Shows and starts (or, with stop, stops) the object of that id, as triggers and interactive objects ask.
+    void startObject(const std::string& id, bool stop);
     void playMusic();
     // Puts the next name not yet on the desk into the entry; the name, or none when every name has been shown.
     std::optional<std::string> addNextItem(const std::shared_ptr<lumo::vo::VObject>& entry);
@@ -161,7 +254,7 @@ private:
     // Plays the sound named by a screen parameter; no parameter, no sound.
     void playSound(const char* parameter);
     void hover(const std::shared_ptr<lumo::core::Object>& source);
-    // Whether something is left to find: an enabled, visible hidden item.
+    // Whether something is left to do: an enabled, visible hidden item or interactive object.
     bool isMissionComplete() const;
     Count* count(const std::string& name);
     std::string fileName() const;
@@ -179,7 +272,18 @@ private:
     std::int32_t hintsCount = 0;
     std::int32_t nexti = 0;
     std::vector<std::shared_ptr<lumo::vo::VObject>> vhois;
+    std::shared_ptr<lumo::core::TimerAnimator> hintTimer;
+    std::shared_ptr<lumo::vo::VOParticles> hint_prt;
+    std::shared_ptr<lumo::vo::VOParticles> click_prt;
+    std::shared_ptr<lumo::vo::VOList> caseRoot;
+    std::int32_t caseN = 1;
+    // While the bar is rebuilt: where the items' fade-ins are gathered for one timer.
+    Tasks* barFadeIn = nullptr;
+    // The buttons taken out of the bar by a rebuild; kept between rebuilds so that its storage is reused.
+    std::vector<std::shared_ptr<ho::game::CaseObject>> caseButtons;
     std::shared_ptr<lumo::vo::VCheckBox> checkMissionUpDown;
+    std::shared_ptr<lumo::vo::VOString> hintStr;
+    std::shared_ptr<lumo::vo::VObject> hintBtn;
     // The talk bubble shown ("sp-frame"): the file's, or the last one made; not owned.
     std::weak_ptr<effects::VOSpeech> talk;
     bool hintsIsStrings = true;
@@ -188,6 +292,8 @@ private:
     // Copies are numbered by the first set-up of a scene build only: a found copy leaves the tree, and numbering
     // again would hand its number to the next copy of its name.
     bool numbered = false;
+    // Wrong clicks recorded, so that a press an object refused is not counted twice.
+    std::int32_t misses = 0;
     bool leaving = false;
 };
 
