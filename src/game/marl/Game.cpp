@@ -19,8 +19,17 @@
 #include "game/marl/minigames/MazeCell.h"
 #include "game/marl/minigames/MiniGameScreen.h"
 #include "game/marl/minigames/Switch.h"
+#include "game/marl/screens/AddProfile.h"
+#include "game/marl/screens/Credits.h"
+#include "game/marl/screens/HOMap.h"
+#include "game/marl/screens/HOMenu.h"
+#include "game/marl/screens/Help.h"
+#include "game/marl/screens/Menu.h"
+#include "game/marl/screens/Options.h"
+#include "game/marl/screens/Profile.h"
 #include "game/marl/screens/TaskScreen.h"
 
+#include "lumo/engine/ScreenManager.h"
 #include "lumo/xml/VOFactory.h"
 
 #include <memory>
@@ -55,6 +64,17 @@ void Game::Register()
     VOFactory::add<minigames::HexagonSpot>("spot");
     VOFactory::add<minigames::Switch>("switch");
     VOFactory::add<minigames::LetterPiece>("piece");
+
+    // The menus and the map, by the names settings and other screens open them with.
+    using lumo::engine::ScreenManager;
+    ScreenManager::RegisterScreen<screens::Menu>("game::marl::screens::Menu");
+    ScreenManager::RegisterScreen<screens::HOMap>("game::marl::screens::HOMap");
+    ScreenManager::RegisterScreen<screens::HOMenu>("game::marl::screens::HOMenu");
+    ScreenManager::RegisterScreen<screens::Options>("game::marl::screens::Options");
+    ScreenManager::RegisterScreen<screens::Help>("game::marl::screens::Help");
+    ScreenManager::RegisterScreen<screens::Credits>("game::marl::screens::Credits");
+    ScreenManager::RegisterScreen<screens::Profile>("game::marl::screens::Profile");
+    ScreenManager::RegisterScreen<screens::AddProfile>("game::marl::screens::AddProfile");
 }
 
 } // namespace game::marl

@@ -8,9 +8,19 @@
 #include "game/effects/VORotatedProgress.h"
 #include "game/effects/VOScaler.h"
 #include "game/effects/VOSpeech.h"
+#include "game/marl/screens/AddProfile.h"
+#include "game/marl/screens/Credits.h"
 #include "game/marl/screens/FadeScreen.h"
+#include "game/marl/screens/HOMap.h"
+#include "game/marl/screens/HOMenu.h"
+#include "game/marl/screens/Help.h"
+#include "game/marl/screens/Menu.h"
+#include "game/marl/screens/Options.h"
+#include "game/marl/screens/Profile.h"
 #include "game/screen/ShellStage.h"
 
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/screen/XMLScreen.h"
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/Attributes.h"
@@ -89,6 +99,45 @@ TEST_F(GameTest, RegistersTheEightElementNamesOfTheEffects)
         const std::shared_ptr<lumo::vo::VObject> made = screen->getByName(c.id);
         ASSERT_TRUE(made);
         EXPECT_TRUE(c.isItsClass(*made));
+    }
+}
+
+} // namespace
+
+namespace {
+
+class GameScreensTest : public game::screen::test::ShellStage {};
+
+TEST_F(GameScreensTest, TheHubsScreensAreMadeByName)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const lumo::screen::Screen&)> isItsClass;
+        const char* file;
+    };
+    const auto of = []<class T>(T*) {
+        return [](const lumo::screen::Screen& s) { return dynamic_cast<const T*>(&s) != nullptr; };
+    };
+    using namespace game::marl::screens;
+    const Case cases[] = {
+        {"game::marl::screens::Menu", of(static_cast<Menu*>(nullptr)), nullptr},
+        {"game::marl::screens::HOMap", of(static_cast<HOMap*>(nullptr)), "screen/map.xml"},
+        {"game::marl::screens::HOMap#other.xml", of(static_cast<HOMap*>(nullptr)), "other.xml"},
+        {"game::marl::screens::HOMenu", of(static_cast<HOMenu*>(nullptr)), "game/menu/menu.xml"},
+        {"game::marl::screens::Options", of(static_cast<Options*>(nullptr)), "screen/options/optionsInGame.xml"},
+        {"game::marl::screens::Help", of(static_cast<Help*>(nullptr)), "screen/help/help.xml"},
+        {"game::marl::screens::Credits", of(static_cast<Credits*>(nullptr)), "screen/credits/credits.xml"},
+        {"game::marl::screens::Profile", of(static_cast<Profile*>(nullptr)), "screen/profile/profile.xml"},
+        {"game::marl::screens::AddProfile", of(static_cast<AddProfile*>(nullptr)), "screen/profile/add.xml"},
+    };
+    game::marl::Game::Register();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto screen =
+            std::dynamic_pointer_cast<lumo::screen::XMLScreen>(lumo::engine::ScreenManager::Create(c.name));
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(c.isItsClass(*screen));
+        EXPECT_EQ(screen->getInitXML(), c.file == nullptr ? std::nullopt : std::optional<std::string>(c.file));
     }
 }
 

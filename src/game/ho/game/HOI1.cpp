@@ -455,6 +455,17 @@ void HOI1::openSpeech(const std::string& name, const Params& params)
         open(screen, false);
 }
 
+std::shared_ptr<lumo::screen::Screen> HOI1::createStory(const std::string& file, const std::string& name,
+                                                        const Params& params)
+{
+    const StoryFactory factory = copied(state().story);
+    if (!factory) {
+        Log::warning(getInstance(), "no story screens: story '" + name + "' not made");
+        return nullptr;
+    }
+    return factory(file, name, params);
+}
+
 void HOI1::open(const std::shared_ptr<lumo::screen::Screen>& screen, bool withLoader)
 {
     ScreenManager::SwitchTo(screen, true, false, withLoader);

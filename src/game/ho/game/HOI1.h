@@ -105,6 +105,9 @@ public:
     // Opens the story screen name above the open screens (modal for input, not for updates, built on a worker),
     // with the default story parameters and every "screen." entry of params over them.
     static void openSpeech(const std::string& name, const Params& params);
+    // The story screen the hook makes for file, named name, unopened; null (with a warning) without a hook.
+    static std::shared_ptr<lumo::screen::Screen> createStory(const std::string& file, const std::string& name,
+                                                             const Params& params);
     // Opens screen above the open screens, modal for input and not for updates.
     static void open(const std::shared_ptr<lumo::screen::Screen>& screen, bool withLoader);
     // The hooks that make story and mini-game screens; null takes a hook away (a request then only warns).
