@@ -17,6 +17,7 @@
 #include "lumo/vo/VOList.h"
 
 #include "../../../lumo/AllocationCounter.h"
+#include "../../../lumo/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,9 @@ void BM_HexagonPressFloor(benchmark::State& state)
 }
 BENCHMARK(BM_HexagonPressFloor);
 
+[[maybe_unused]] const bool hexagonAgainstFloor =
+    lumo::bench::requireFloorRatio("BM_HexagonPressSixTurnedTiles", "BM_HexagonPressFloor", 1.5);
+
 // The pieces at half size, as after a return to their start.
 std::vector<std::shared_ptr<LetterPiece>> halved(const Letter& game)
 {
@@ -168,5 +172,8 @@ void BM_LetterPressFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LetterPressFloor);
+
+[[maybe_unused]] const bool letterAgainstFloor =
+    lumo::bench::requireFloorRatio("BM_LetterPressFiveHalfSizePieces", "BM_LetterPressFloor", 1.5);
 
 } // namespace

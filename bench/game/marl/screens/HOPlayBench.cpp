@@ -19,6 +19,7 @@
 #include "lumo/test/NullRender.h"
 
 #include "../../../lumo/AllocationCounter.h"
+#include "../../../lumo/FloorRatio.h"
 #include "../../../lumo/Libxml2Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -171,6 +172,9 @@ void BM_SceneFramePlainFloor(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFramePlainFloor)->Unit(benchmark::kMicrosecond);
 
+[[maybe_unused]] const bool frameAgainstFloor =
+    lumo::bench::requireFloorRatio("BM_SceneFrame", "BM_SceneFramePlainFloor", 2.0);
+
 // The item on top of the others, at the middle of its square; found and flown away, so a new scene is built
 // (untimed) for every press.
 void BM_ScenePressOnLastItem(benchmark::State& state)
@@ -179,8 +183,20 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
     lumo::test::NullRender render;
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
+    // Each press is checked in the pause before the next one (and after the last), so that a press is timed
+    // between one pause and one resume, as the floor's is.
+    const auto pressed = [&state] {
+        if (game::ho::game::HOI1::task()->get("name0", 0.0f) == 7.0f)
+            return true;
+        lumo::bench::fail(state, "the press found nothing");
+        return false;
+    };
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!first && !pressed())
+            break;
+        first = false;
         ScreenManager::getInstance()->clear();
         lumo::event::Events::getList().clear();
         game::ho::game::HOI1::reload();
@@ -195,13 +211,9 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
         stage.now += FRAME_MS;
         state.ResumeTiming();
         lumo::event::Events::dispatch();
-        state.PauseTiming();
-        if (game::ho::game::HOI1::task()->get("name0", 0.0f) != 7.0f) {
-            lumo::bench::fail(state, "the press found nothing");
-            break;
-        }
-        state.ResumeTiming();
     }
+    if (!first)
+        pressed();
     ScreenManager::getInstance()->clear();
 }
 BENCHMARK(BM_ScenePressOnLastItem)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,9 @@
 #include <cmath>
 #include <numbers>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace game::marl::screens {
 
@@ -379,11 +381,21 @@ void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t
 
 void HOPlay::initVhois()
 {
-    for (auto i = static_cast<std::size_t>(std::max(nexti, 0)); i < stHints.size(); ++i) {
-        for (const std::shared_ptr<VObject>& object : vhois) {
-            auto* item = dynamic_cast<ho::game::IVHOI*>(object.get());
-            if (item == nullptr || item->name() != stHints[i].name)
-                continue;
+    const auto first = static_cast<std::size_t>(std::max(nexti, 0));
+    if (first >= stHints.size())
+        return;
+    // The items grouped by name in one pass, so that a scene of hundreds of items and dozens of names is not
+    // walked once per name; each name's items keep their scene order.
+    std::unordered_map<std::string, std::vector<VObject*>> byName;
+    for (const std::shared_ptr<VObject>& object : vhois) {
+        if (auto* item = dynamic_cast<ho::game::IVHOI*>(object.get()))
+            byName[item->name()].push_back(object.get());
+    }
+    for (std::size_t i = first; i < stHints.size(); ++i) {
+        const auto named = byName.find(stHints[i].name);
+        if (named == byName.end())
+            continue;
+        for (VObject* object : named->second) {
             Log::debug(this, "DISABLE : " + stHints[i].name);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->disable();
@@ -470,7 +482,9 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
 {
     if (!event || !event->isLUMOEvent())
         return false;
-    Log::debug(this, "LUMO : " + event->toString());
+    // Every press passes here: the event's text is made only for a log that writes it.
+    if (Log::isOn(Log::DEBUG))
+        Log::debug(this, "LUMO : " + event->toString());
     const std::shared_ptr<lumo::core::Object> source = event->getSource();
     switch (event->getID()) {
     case EVENT_FOUND:
@@ -703,12 +717,16 @@ void HOPlay::updateSearchItem(const std::shared_ptr<VObject>& entry, const std::
 
 std::int32_t HOPlay::getSearchCount() const
 {
+    // Asked at every find: the lines are made only for a log that writes them.
+    const bool traced = Log::isOn(Log::DEBUG);
     std::int32_t total = 0;
     for (std::size_t i = 0; i < stHints.size(); ++i) {
-        Log::debug(this, "hint (" + std::to_string(i) + "): " + std::to_string(stHints[i].left));
+        if (traced)
+            Log::debug(this, "hint (" + std::to_string(i) + "): " + std::to_string(stHints[i].left));
         total += std::max(stHints[i].left, 0);
     }
-    Log::debug(this, "HINTS: " + std::to_string(total));
+    if (traced)
+        Log::debug(this, "HINTS: " + std::to_string(total));
     return total;
 }
 
