@@ -3,8 +3,8 @@
 // lists on a plain screen, a press on the last item beside a press on the last of 300 engine buttons, and the
 // scene's build beside libxml2's bare parse of its files.
 #include "game/ho/game/HOI1.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Log.h"
 #include "lumo/engine/MediaPlayer.h"
@@ -83,25 +83,15 @@ std::string buttons()
     return xml + "</list>";
 }
 
-struct Stage {
-    lumo::test::InstalledServices services;
-
+struct Stage : game::test::GameServices {
     Stage()
     {
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
-        ScreenManager::setScreenSize(800, 600);
         auto& source = *services.source;
         source.addImage("item.png", lumo::test::MemoryImage::filled(20, 20, -1, "item"));
-        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
         source.add(TASK_FILE, taskFile());
         source.add(SCENE_FILE, scene("hoi"));
         source.add(PLAIN_FILE, scene("list"));
         source.add(BUTTONS_FILE, buttons());
-        game::marl::Game::Register();
         game::ho::game::HOI1::reload();
     }
 

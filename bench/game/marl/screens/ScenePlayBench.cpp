@@ -6,8 +6,8 @@
 #include "game/ho/game/HOI1.h"
 #include "game/ho/game/InteractiveObject.h"
 #include "game/ho/game/VHOI.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Log.h"
 #include "lumo/engine/MediaPlayer.h"
@@ -75,14 +75,9 @@ const char* const TASK = R"(<stats><init storage="task"/><values show.task.done=
     task.update="true" obj.show="shown" obj.hide="hidden" obj.kill="nothing" obj.start="anim" obj.stop="anim"
     obj.activate="nothing" sound.start="bell.ogg" sound.track="t.ogg"/></stats>)";
 
-struct Stage {
-    lumo::test::InstalledServices services;
-
+struct Stage : game::test::GameServices {
     Stage()
     {
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
-        ScreenManager::setScreenSize(800, 600);
         auto& source = *services.source;
         source.addImage("item.png", lumo::test::MemoryImage::filled(20, 20, -1, "item"));
         source.add("game/stats/game.xml",
@@ -91,11 +86,8 @@ struct Stage {
         for (int i = 0; i < BAG_ITEMS; ++i)
             bag += " bag" + std::to_string(i) + "=\"1\" new.bag" + std::to_string(i) + "=\"1\"";
         source.add("game/stats/bag.xml", bag + "/></stats>");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
         source.add("game/ho/tasks/task.1.xml", TASK);
         source.add("game/ho/locations/loc1/mission1.xml", scene());
-        game::marl::Game::Register();
         game::ho::game::HOI1::reload();
         play = std::make_shared<HOPlay>(1, 1);
         ScreenManager::getInstance()->switchTo(play, false, false, true);

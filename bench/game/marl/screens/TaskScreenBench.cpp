@@ -3,8 +3,8 @@
 // delays.
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/HOI1.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/TaskScreen.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Log.h"
 #include "lumo/engine/DataRes.h"
@@ -64,26 +64,15 @@ std::string selfSteps()
     return xml + "</list>";
 }
 
-struct Stage {
-    lumo::test::InstalledServices services;
-
+struct Stage : game::test::GameServices {
     Stage()
     {
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
-        ScreenManager::setScreenSize(800, 600);
         auto& source = *services.source;
         source.addImage("story.png", lumo::test::MemoryImage::filled(400, 240, -1, "story"));
         source.add("fonts/text.xml", R"(<sysfont name="text" size="16"/>)");
-        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
-        source.add("game/ho/tasks/task.1.xml", R"(<stats><init storage="task"/></stats>)");
         source.add("game/speech/steps.xml", STEPS);
         source.add("game/speech/self.xml", selfSteps());
         source.add("screen/below.xml", "<list/>");
-        game::marl::Game::Register();
         game::ho::game::HOI1::reload();
     }
 

@@ -3,8 +3,8 @@
 // presses, drags, releases and engine events taken from the input. Only the project's own failures may leave, and
 // those are only logged. The pictures the demo's files name are there, at the sizes the generator draws them.
 #include "game/ho/game/HOI1.h"
-#include "game/marl/Game.h"
 #include "game/marl/minigames/MiniGameScreen.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Log.h"
 #include "lumo/core/RuntimeException.h"
@@ -39,24 +39,15 @@ constexpr std::array<const char*, 6> TRIGGERS = {"mini.maze",   "mini.bigmaze", 
                                                  "mini.switch", "mini.phone",   "mini.letter"};
 
 // The engine and the game as the program installs them, with the progress state at episode 1. Made once.
-struct Engine {
-    lumo::test::InstalledServices services;
-
+struct Engine : game::test::GameServices {
     Engine()
     {
-        // Broken files are logged by design; keeping those lines would only slow the run.
-        lumo::core::Log::setOptions("");
         auto& source = *services.source;
-        source.add("game/stats/game.xml", R"(<stats><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", "<stats/>");
-        source.add("game/ho/episodes/ep1.xml", R"(<stats><values task.first="1" task.last="1"/></stats>)");
-        source.add("game/ho/tasks/task.1.xml", "<stats/>");
         source.add("screen/scene.xml", "<list/>");
         source.addImage("images/slider.png", MemoryImage::filled(96, 24, -1));
         source.addImage("img/minigames/mouse.png", MemoryImage::filled(72, 36, -1));
         source.addImage("img/minigames/maze.arrows.png", MemoryImage::filled(800, 600, -1));
         source.addImage("img/minigames/bigmaze.arrows.png", MemoryImage::filled(800, 600, -1));
-        game::marl::Game::Register();
         game::ho::game::HOI1::reload();
     }
 };

@@ -4,7 +4,6 @@
 // answers, then Escape pressed and released. The project's failures are logged, by the readers or here; nothing
 // else may leave.
 #include "game/ho/game/HOI1.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/AddProfile.h"
 #include "game/marl/screens/Credits.h"
 #include "game/marl/screens/HOMap.h"
@@ -13,6 +12,7 @@
 #include "game/marl/screens/Menu.h"
 #include "game/marl/screens/Options.h"
 #include "game/marl/screens/Profile.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
@@ -66,24 +66,12 @@ const std::vector<Kind>& kinds()
 
 // The engine and the game as the program installs them, with the progress state's files, one stored player and
 // the files the screens open from each other. Made once: every input rewrites the file it gives.
-struct Engine {
-    lumo::test::InstalledServices services;
-
+struct Engine : game::test::GameServices {
     Engine()
     {
-        // Bad attributes and missing objects are logged by design; keeping those lines would only slow the run.
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
-        ScreenManager::setScreenSize(800, 600);
         auto& source = *services.source;
         source.addImage("img.png", lumo::test::MemoryImage::filled(40, 40, -1, "img"));
-        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
-        source.add("game/ho/tasks/task.1.xml", R"(<stats><init storage="task"/></stats>)");
         source.add("game/ho/locations/loc3/mission1.xml", "<list/>");
-        game::marl::Game::Register();
     }
 };
 

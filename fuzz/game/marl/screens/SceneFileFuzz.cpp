@@ -7,8 +7,8 @@
 #include "game/ho/game/CaseObject.h"
 #include "game/ho/game/HOI1.h"
 #include "game/ho/game/InteractiveObject.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
@@ -41,22 +41,11 @@ constexpr std::int64_t FRAME_MS = 100;
 
 // The engine and the game as the program installs them, with the progress state's files and the picture the
 // seeds name. Made once: every input rewrites the three files it gives.
-struct Engine {
-    lumo::test::InstalledServices services;
-
+struct Engine : game::test::GameServices {
     Engine()
     {
-        // Bad attributes and missing objects are logged by design; keeping those lines would only slow the run.
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
-        ScreenManager::setScreenSize(800, 600);
         auto& source = *services.source;
         source.addImage("item.png", lumo::test::MemoryImage::filled(40, 40, -1, "item"));
-        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
-        game::marl::Game::Register();
     }
 };
 

@@ -4,8 +4,8 @@
 // project's failures are logged, by the readers or here; nothing else may leave. The pictures the demo's stories
 // name are there, at the size the generator draws them.
 #include "game/ho/game/HOI1.h"
-#include "game/marl/Game.h"
 #include "game/marl/screens/TaskScreen.h"
+#include "game/test/GameServices.h"
 
 #include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
@@ -39,26 +39,15 @@ constexpr int FRAMES = 100;
 
 // The engine and the game as the program installs them, in debug mode, with the progress state's files and the
 // demo's story pictures. Made once.
-struct Engine {
-    lumo::test::InstalledServices services;
-
+struct Engine : game::test::GameServices {
     Engine()
     {
-        // Broken files are logged by design; keeping those lines would only slow the run.
-        lumo::core::Log::setOptions("");
-        lumo::engine::MediaPlayer::Init(std::make_shared<lumo::test::FakeHostPlayer>());
         services.app->params["debug"] = "true";
         auto& source = *services.source;
-        source.add("game/stats/game.xml", R"(<stats><init storage="game"/><values episode="1" task="0"/></stats>)");
-        source.add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
-        source.add("game/ho/episodes/ep1.xml",
-                   R"(<stats><init storage="ep1"/><values task.first="1" task.last="10"/></stats>)");
-        source.add("game/ho/tasks/task.1.xml", R"(<stats><init storage="task"/></stats>)");
         source.add("screen/below.xml", "<list/>");
         for (const char* name : {"intro1", "intro2", "intro3", "final1", "final2", "final3"})
             source.addImage(std::string("img/story/") + name + ".png",
                             lumo::test::MemoryImage::filled(400, 240, -1, name));
-        game::marl::Game::Register();
     }
 };
 
