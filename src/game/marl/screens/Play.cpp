@@ -117,6 +117,7 @@ void Play::init()
                                                                   ho::game::ClicksCollector::COUNT_EVENT);
 
     holist.clear();
+    searchOrder.clear();
     stSearch = std::make_shared<Stats>(nullptr, nullptr);
     if (const std::shared_ptr<VOList> scene = getRoot()) {
         std::vector<std::shared_ptr<VHO>> objects;
@@ -125,8 +126,11 @@ void Play::init()
             if (object->checkComplete(true) || !object->isTarget())
                 continue;
             holist.push_back(object);
-            if (object->isSearchable())
-                stSearch->get(object->name())->add(1.0f);
+            if (!object->isSearchable())
+                continue;
+            if (std::ranges::find(searchOrder, object->name()) == searchOrder.end())
+                searchOrder.push_back(object->name());
+            stSearch->get(object->name())->add(1.0f);
         }
     }
     createSearchDesk(true);
@@ -183,15 +187,15 @@ void Play::createSearchDesk(bool clear)
     if (clear)
         deskRoot->clear();
     std::int32_t entries = deskRoot->size();
-    for (const std::shared_ptr<lumo::game::stats::Value>& value : stSearch->getValues()) {
-        const auto count = lumo::util::Numeric::saturate<std::int32_t>(value->get());
+    for (const std::string& name : searchOrder) {
+        const std::int32_t count = searchCount(name);
         if (count < 1)
             continue;
         if (entries >= places) {
-            setWaiting(value->getName(), true);
+            setWaiting(name, true);
             continue;
         }
-        if (const std::shared_ptr<VObject> entry = makeEntry(value->getName(), count, entries + 1)) {
+        if (const std::shared_ptr<VObject> entry = makeEntry(name, count, entries + 1)) {
             deskRoot->add(entry);
             ++entries;
         }
@@ -216,9 +220,8 @@ void Play::updateSearchDeskItem(const std::string& name, std::int32_t value)
             Tasks{std::make_shared<lumo::vo::effect::Fade>(entry, entry->getAlpha(), 0.0f),
                   std::make_shared<lumo::vo::effect::Killer>(entry)});
     // The place goes to the first name still searched that waits for one.
-    for (const std::shared_ptr<lumo::game::stats::Value>& next : stSearch->getValues()) {
-        const auto count = lumo::util::Numeric::saturate<std::int32_t>(next->get());
-        const std::string& nextName = next->getName();
+    for (const std::string& nextName : searchOrder) {
+        const std::int32_t count = searchCount(nextName);
         if (count < 1 || deskRoot->getByName("hint-" + nextName))
             continue;
         const std::shared_ptr<VObject> made = makeEntry(nextName, count, 0);

@@ -96,6 +96,8 @@ private:
     std::int32_t task = 0;
     std::shared_ptr<lumo::game::stats::Stats> stTask;
     std::shared_ptr<lumo::game::stats::Stats> stSearch;
+    // The searched names in the order their first object has in the scene: the node's own order is not that.
+    std::vector<std::string> searchOrder;
     std::vector<std::shared_ptr<ho::game::VHO>> holist;
     std::shared_ptr<lumo::vo::VOList> deskRoot;
     std::shared_ptr<ho::game::CaseObject> gameCursor;
