@@ -72,11 +72,12 @@ std::string objects(bool plain)
 
 std::string scene(bool plain)
 {
-    std::string xml = R"(<list><param hintsCount="4" hints.inc.max="3"/><ref.hoi-hint class="localestring"/>)"
-                      R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
-                      R"(<ref.h4 ax="750" ay="540"/><list id="hints"/><list id="case"/>)"
-                      R"(<rect id="hint.progress" ax="70" ay="560" aw="10" ah="10"/>)"
-                      R"(<progressrect id="hint.progress.bar" ax="70" ay="580" aw="50" ah="5"/>)";
+    std::string xml =
+        R"(<list><param hintsCount="4" hints.inc.max="3" hints.inc.time="100000"/><ref.hoi-hint class="localestring"/>)"
+        R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
+        R"(<ref.h4 ax="750" ay="540"/><list id="hints"/><list id="case"/>)"
+        R"(<rect id="hint.progress" ax="70" ay="560" aw="10" ah="10"/>)"
+        R"(<progressrect id="hint.progress.bar" ax="70" ay="580" aw="50" ah="5"/>)";
     return xml + (plain ? "<list>" + objects(true) + "</list>" : objects(false)) + "</list>";
 }
 
