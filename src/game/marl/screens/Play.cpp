@@ -79,7 +79,8 @@ Play::Play(std::int32_t episode, std::int32_t loc) : HOPlay(loc, episode)
 
 void Play::init()
 {
-    XMLScreen::init();
+    // The screen's own reading: the scene screen's set-up is not this screen's.
+    XMLScreen::init(); // NOLINT(bugprone-parent-virtual-call)
     const std::int32_t loc = getLoc();
     const std::shared_ptr<Stats> episodeNode = HOI1::episode();
     if (episodeNode)
@@ -139,7 +140,7 @@ void Play::init()
 
 void Play::start()
 {
-    XMLScreen::start();
+    XMLScreen::start(); // NOLINT(bugprone-parent-virtual-call): the desk is this screen's own
     if (stTask && stTask->get("show.task.done", 0.0f) == 0.0f) {
         showMission(true);
         stTask->get("show.task.done")->set(1.0f);
@@ -296,7 +297,8 @@ bool Play::process(const std::shared_ptr<lumo::event::Event>& event)
         return true;
     case 0:
     case -1:
-        return XMLScreen::process(event);
+        // The screen's closing and quitting; the scene screen's other commands are not this screen's.
+        return XMLScreen::process(event); // NOLINT(bugprone-parent-virtual-call)
     default:
         return false;
     }
@@ -574,7 +576,7 @@ void Play::openAll(bool all)
 bool Play::close()
 {
     if (leaving)
-        return XMLScreen::close();
+        return XMLScreen::close(); // NOLINT(bugprone-parent-virtual-call): the scene screen's leaving is not ours
     leaving = true;
     if (envSound) {
         envSound->destroy();
@@ -592,7 +594,7 @@ bool Play::close()
         saved->set(rate);
         root->save(true);
     }
-    return XMLScreen::close();
+    return XMLScreen::close(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 } // namespace game::marl::screens
