@@ -3,7 +3,8 @@
 # Usage: bash tools/fuzz.sh NAME [seconds]    e.g. bash tools/fuzz.sh SAXParserFuzz 300
 # Harnesses: one per fuzz/lumo/**/*Fuzz.cpp and fuzz/game/**/*Fuzz.cpp (SAXParserFuzz, LocaleParserFuzz,
 # FontFileFuzz, PropertyFileFuzz, MIDIFileReaderFuzz, VorbisStreamFuzz, OGGVideoFuzz, StatsFileFuzz, ScreenFileFuzz,
-# EffectFileFuzz, ProgressStateFuzz, MiniGameFileFuzz, SceneFileFuzz, StoryFileFuzz, MenuScreensFuzz …), seeds in fuzz/corpus/NAME.
+# EffectFileFuzz, ProgressStateFuzz, MiniGameFileFuzz, SceneFileFuzz, StoryFileFuzz, MenuScreensFuzz,
+# PlaySceneFuzz …), seeds in fuzz/corpus/NAME.
 # With no NAME it builds them and lists them. Findings are written to build/fuzz/findings/NAME.
 # `ctest --test-dir build/fuzz/fuzz` runs every harness once over its seeds after this build (tools/test.sh does
 # the same in its sanitized test build, with a main of our own in place of libFuzzer's).

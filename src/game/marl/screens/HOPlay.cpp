@@ -175,7 +175,7 @@ void HOPlay::init()
                                                                   ho::game::ClicksCollector::COUNT_EVENT);
     ho::game::ClicksCollector::setLocked(false);
 
-    initHintTimer();
+    initHintTimer(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode);
 
     desk = std::dynamic_pointer_cast<VOList>(required("hints"));
     talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
@@ -634,25 +634,8 @@ void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
             picture->setState(2);
     }
 
-    if (fly) {
-        const lumo::vo::ZPoint at = item->getAbsPos();
-        if (lumo::core::Object* parent = item->getParent()) {
-            if (auto* container = dynamic_cast<lumo::vo::VOContainer*>(parent))
-                container->remove(item);
-        }
-        item->move(at.x, at.y, FLY_DEPTH);
-        add(item);
-        animate(GROW_TIME, std::make_shared<lumo::vo::effect::Scale>(item, 1.0f, 1.2f));
-        if (entry) {
-            const lumo::vo::ZPoint centre = entry->getAbsCenter();
-            animate(
-                FLIGHT_TIME, GROW_TIME,
-                Tasks{std::make_shared<lumo::vo::effect::Fade>(item, item->getAlpha(), 0.3f),
-                      std::make_shared<lumo::vo::effect::Scale>(item, 1.2f, 0.2f),
-                      std::make_shared<lumo::vo::effect::Fly>(item, lumo::vo::ZPoint(centre.x, centre.y, FLY_DEPTH)),
-                      std::make_shared<lumo::vo::effect::Killer>(item)});
-        }
-    }
+    if (fly)
+        flyTo(item, entry);
 
     countOff(name, entry);
     decHoisValue();
@@ -660,6 +643,26 @@ void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
     playSound("sound.foundItem");
     if (clicksCollector)
         clicksCollector->collect(true);
+}
+
+void HOPlay::flyTo(const std::shared_ptr<VObject>& item, const std::shared_ptr<VObject>& entry)
+{
+    const lumo::vo::ZPoint at = item->getAbsPos();
+    if (lumo::core::Object* parent = item->getParent()) {
+        if (auto* container = dynamic_cast<lumo::vo::VOContainer*>(parent))
+            container->remove(item);
+    }
+    item->move(at.x, at.y, FLY_DEPTH);
+    add(item);
+    animate(GROW_TIME, std::make_shared<lumo::vo::effect::Scale>(item, 1.0f, 1.2f));
+    if (entry) {
+        const lumo::vo::ZPoint centre = entry->getAbsCenter();
+        animate(FLIGHT_TIME, GROW_TIME,
+                Tasks{std::make_shared<lumo::vo::effect::Fade>(item, item->getAlpha(), 0.3f),
+                      std::make_shared<lumo::vo::effect::Scale>(item, 1.2f, 0.2f),
+                      std::make_shared<lumo::vo::effect::Fly>(item, lumo::vo::ZPoint(centre.x, centre.y, FLY_DEPTH)),
+                      std::make_shared<lumo::vo::effect::Killer>(item)});
+    }
 }
 
 void HOPlay::countOff(const std::string& name, const std::shared_ptr<VObject>& entry)
@@ -842,7 +845,7 @@ void HOPlay::showIO(const std::string& name)
 
 // --- hints --------------------------------------------------------------------------------------------------------
 
-void HOPlay::initHintTimer()
+void HOPlay::initHintTimer(std::int64_t time)
 {
     // A second init (the host's reload) starts over: the clear before it took the old timer and particles away.
     hint_prt.reset();
@@ -858,8 +861,7 @@ void HOPlay::initHintTimer()
         else
             Log::warning(this, "scene " + fileName() + ": 'hint.progress.bar' is not animated");
     }
-    hintTimer = animate(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode, 0,
-                        std::make_shared<lumo::event::LUMOEvent>(self(), ID_HINTS_INC, -1), targets);
+    hintTimer = animate(time, 0, std::make_shared<lumo::event::LUMOEvent>(self(), ID_HINTS_INC, -1), targets);
     hintTimer->setAutokill(false);
     hintTimer->stop();
     updateHintsCounter(0);
@@ -885,14 +887,7 @@ bool HOPlay::updateHintsCounter(std::int32_t delta)
     }
     Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(count->get()) + " -> " + std::to_string(n));
     count->set(static_cast<float>(n));
-    if (!hintStr)
-        hintStr = std::dynamic_pointer_cast<lumo::vo::VOString>(required("hint_item"));
-    if (hintStr)
-        hintStr->setParams(lumo::vo::VOString::Strings{std::to_string(n)});
-    if (!hintBtn)
-        hintBtn = required("hint");
-    if (lumo::ivo::IVObject* button = hintBtn ? hintBtn->asInteractive() : nullptr)
-        button->setEnabled(n > 0);
+    showHintCount(n);
     if (n == MAX_HINTS || !hintTimer || recharging())
         return true;
     hintTimer->reset();
@@ -901,6 +896,18 @@ bool HOPlay::updateHintsCounter(std::int32_t delta)
     Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
     saved->set(0.0f);
     return true;
+}
+
+void HOPlay::showHintCount(std::int32_t n)
+{
+    if (!hintStr)
+        hintStr = std::dynamic_pointer_cast<lumo::vo::VOString>(required("hint_item"));
+    if (hintStr)
+        hintStr->setParams(lumo::vo::VOString::Strings{std::to_string(n)});
+    if (!hintBtn)
+        hintBtn = required("hint");
+    if (lumo::ivo::IVObject* button = hintBtn ? hintBtn->asInteractive() : nullptr)
+        button->setEnabled(n > 0);
 }
 
 void HOPlay::hint()
@@ -1083,6 +1090,16 @@ std::shared_ptr<ho::game::CaseObject>& held()
 
 } // namespace
 
+std::shared_ptr<ho::game::CaseObject>& HOPlay::heldItem()
+{
+    return held();
+}
+
+const std::shared_ptr<ho::game::CaseObject>& HOPlay::heldItem() const
+{
+    return held();
+}
+
 std::shared_ptr<ho::game::CaseObject> HOPlay::GameCursor()
 {
     return held();
@@ -1096,13 +1113,13 @@ std::optional<std::string> HOPlay::getGameCursor()
 
 bool HOPlay::isGameCursor(const std::string& name) const
 {
-    const std::shared_ptr<ho::game::CaseObject>& item = held();
+    const std::shared_ptr<ho::game::CaseObject>& item = heldItem();
     return item && item->name() == name;
 }
 
 void HOPlay::setGameCursor(const std::shared_ptr<ho::game::CaseObject>& item)
 {
-    std::shared_ptr<ho::game::CaseObject>& holding = held();
+    std::shared_ptr<ho::game::CaseObject>& holding = heldItem();
     if (holding) {
         if (item && item != holding)
             return;

@@ -189,15 +189,15 @@ public:
 
     // Changes the hint count by delta; false, with the saved recharge progress cleared, when that would leave 0
     // to 3. Below 3 a recharge that is not running starts from the saved progress.
-    bool updateHintsCounter(std::int32_t delta);
+    virtual bool updateHintsCounter(std::int32_t delta);
     // What a hint points at: the first enabled, visible hidden item, else the first usable interactive object
     // (one that needs a bag item only while the bar holds such an item). Strict looks only at objects that count
     // as hidden items, in shown lists, that need no bag item.
-    std::shared_ptr<lumo::vo::VObject> findNextHOI(bool strict);
+    virtual std::shared_ptr<lumo::vo::VObject> findNextHOI(bool strict);
     // Hint particles flying to the object, or a burst of click particles on it.
     void startParticles(const std::shared_ptr<lumo::vo::VObject>& object, std::int32_t kind);
     // The text for nothing left to point at, and the map tutorial the first time.
-    void showMissHint();
+    virtual void showMissHint();
 
     const std::shared_ptr<lumo::core::TimerAnimator>& getHintTimer() const { return hintTimer; }
     const std::shared_ptr<lumo::vo::VOParticles>& getHintParticles() const { return hint_prt; }
@@ -211,6 +211,40 @@ public:
     const std::shared_ptr<ho::game::EnvironmentSound>& getEnvSound() const { return envSound; }
     std::int32_t getEpisode() const { return episode; }
     std::int32_t getLoc() const { return loc; }
+
+protected:
+    // Where the held bag item is kept: for this scene, the item shared by every scene.
+    virtual std::shared_ptr<ho::game::CaseObject>& heldItem();
+    virtual const std::shared_ptr<ho::game::CaseObject>& heldItem() const;
+    // The recharge timer over time ms, made anew and stopped, then the count shown.
+    void initHintTimer(std::int64_t time);
+    // The count n on the hint counter, and the hint button enabled while n is above 0.
+    void showHintCount(std::int32_t n);
+    // Whether the recharge is under way: started, and not completed.
+    bool recharging() const;
+    // The hint button's command: one hint at a time, to what findNextHOI finds, else showMissHint.
+    void hint();
+    // The scene's object of that name; a missing one is a warning naming the file and the object.
+    std::shared_ptr<lumo::vo::VObject> required(const std::string& name);
+    // Plays the sound named by a screen parameter; no parameter, no sound.
+    void playSound(const char* parameter);
+    // Shows and starts (or, with stop, stops) the object of that id, as triggers and interactive objects ask.
+    void startObject(const std::string& id, bool stop);
+    std::string fileName() const;
+    // The reference definition "persone" + episode in the list "person".
+    void initPerson();
+    // The entry's text for n still missing.
+    void setEntryCount(lumo::vo::VObject& entry, const std::string& name, std::int32_t n);
+    // A found object moved onto the screen's root above everything and grown; with an entry it then fades, shrinks
+    // and flies onto the entry's centre, and is deleted there.
+    void flyTo(const std::shared_ptr<lumo::vo::VObject>& item, const std::shared_ptr<lumo::vo::VObject>& entry);
+
+    std::shared_ptr<ho::game::EnvironmentSound> envSound;
+    // Made by each initialisation; it schedules its events on this screen.
+    std::unique_ptr<ho::game::ClicksCollector> clicksCollector;
+    std::shared_ptr<lumo::core::TimerAnimator> hintTimer;
+    std::shared_ptr<lumo::vo::VOParticles> hint_prt;
+    bool leaving = false;
 
 private:
     // A name's copies still to find on this visit; the order is that of first appearance in the scene.
@@ -230,50 +264,31 @@ private:
     void createDesk();
     void initVhois();
     void initVOs();
-    void initPerson();
-    void initHintTimer();
     void initInteractiveObjects();
-    // Whether the recharge is under way: started, and not completed.
-    bool recharging() const;
-    void hint();
     void openAll(bool all);
     // The found steps of a used interactive object that counts as a hidden item.
     void foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>& object);
     // The desk entry's fade-out or its new count once a copy of name was found.
     void countOff(const std::string& name, const std::shared_ptr<lumo::vo::VObject>& entry);
-    // Shows and starts (or, with stop, stops) the object of that id, as triggers and interactive objects ask.
-    void startObject(const std::string& id, bool stop);
     void playMusic();
     // Puts the next name not yet on the desk into the entry; the name, or none when every name has been shown.
     std::optional<std::string> addNextItem(const std::shared_ptr<lumo::vo::VObject>& entry);
     void updateSearchItem(const std::shared_ptr<lumo::vo::VObject>& entry, const std::optional<std::string>& name);
-    // The entry's text for n still missing.
-    void setEntryCount(lumo::vo::VObject& entry, const std::string& name, std::int32_t n);
-    // The scene's object of that name; a missing one is a warning naming the file and the object.
-    std::shared_ptr<lumo::vo::VObject> required(const std::string& name);
-    // Plays the sound named by a screen parameter; no parameter, no sound.
-    void playSound(const char* parameter);
     void hover(const std::shared_ptr<lumo::core::Object>& source);
     // Whether something is left to do: an enabled, visible hidden item or interactive object.
     bool isMissionComplete() const;
     Count* count(const std::string& name);
-    std::string fileName() const;
 
     std::int32_t episode = 1;
     std::int32_t loc = 1;
     std::int32_t task = 0;
     std::shared_ptr<lumo::game::stats::Stats> stTask;
-    std::shared_ptr<ho::game::EnvironmentSound> envSound;
-    // Made by each initialisation; it schedules its events on this screen.
-    std::unique_ptr<ho::game::ClicksCollector> clicksCollector;
     std::unique_ptr<ho::game::PlayCrap> crap;
     std::shared_ptr<lumo::vo::VOList> desk;
     std::vector<Count> stHints;
     std::int32_t hintsCount = 0;
     std::int32_t nexti = 0;
     std::vector<std::shared_ptr<lumo::vo::VObject>> vhois;
-    std::shared_ptr<lumo::core::TimerAnimator> hintTimer;
-    std::shared_ptr<lumo::vo::VOParticles> hint_prt;
     std::shared_ptr<lumo::vo::VOParticles> click_prt;
     std::shared_ptr<lumo::vo::VOList> caseRoot;
     std::int32_t caseN = 1;
@@ -294,7 +309,6 @@ private:
     bool numbered = false;
     // Wrong clicks recorded, so that a press an object refused is not counted twice.
     std::int32_t misses = 0;
-    bool leaving = false;
 };
 
 } // namespace game::marl::screens

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "lumo/ivo/VListButton.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo::game::stats {
+class Value;
+}
+namespace lumo::screen {
+class Screen;
+}
+
+namespace game::ho::game {
+
+// A scene object of the older scene screen ("hoi", "interactive"): a thing to find and a thing a bag item is used
+// on alike. What its use does is written in its own attributes and applied by commit, which a rebuild of the
+// scene re-applies for a used object and undoes (rollback) for any other.
+//
+// Its name is the attribute "sid", else the id's text; its unique number is the string hash of its attributes
+// written in name order (name="value", single spaces), so objects of one name defined differently keep their
+// used marks (episode[name + "." + number + ".complete"]) apart.
+class VHO : public lumo::ivo::VListButton {
+public:
+    VHO() = default;
+
+    // Every object refuses activation while off; on at start.
+    static void Enable(bool on) { enabledAll.store(on); }
+    static bool IsEnabled() { return enabledAll.load(); }
+
+    // Off (Enable): deactivate instead, false. Otherwise pressed, its enabled interactive children activated,
+    // and its event dispatched at once.
+    bool activate() override;
+    // Whether it is used with that held item: one of its activators, or none held when it has none.
+    bool canActivate(const std::optional<std::string>& item) const;
+    // Reads task[name] and task["new." + name]; an unused object is enabled exactly when new and shown while the
+    // task asks for it. With apply a used object's results are applied again, any other's undone. Whether used.
+    bool checkComplete(bool apply);
+    // The results of a use; with count the use itself is recorded (task[name] − 1, the episode's used mark).
+    void commit(bool count);
+    // Undoes commit's shown, enabled and hidden names; the object itself is left alone.
+    void rollback();
+    bool isSearchable() const;
+    // While the task asks for one or more of its name.
+    bool isTarget() const;
+    const std::string& name() const { return sid; }
+    void setName(std::string value) { sid = std::move(value); }
+    void setUID(std::int32_t n) { uid = n; }
+    std::int32_t getUID() const { return uid; }
+    // Its attributes as read; empty before init.
+    const std::shared_ptr<lumo::xml::Attributes>& params() const { return attributes; }
+    // The attribute, else its fallback.
+    std::optional<std::string> param(std::string_view name, std::string_view fallback = {}) const;
+    // The episode key of its used mark.
+    std::string completeKey() const;
+
+    using VListButton::setID;
+    // The id as for any object, and the name with it.
+    void setID(std::string_view text) override;
+
+    // No keyboard focus and no keys of its own.
+    using VListButton::setFocus;
+    bool setFocus() override { return false; }
+    using VListButton::process;
+    bool process(const std::shared_ptr<lumo::event::KeyEvent>& event) override;
+
+    // The list button's settings, then a copy of the attributes, the name and the unique number.
+    void init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override;
+
+private:
+    // The names of an attribute list, split at single spaces.
+    std::vector<std::string> names(std::string_view name, std::string_view fallback) const;
+    lumo::screen::Screen* screen();
+
+    static std::atomic<bool> enabledAll;
+
+    std::shared_ptr<lumo::game::stats::Value> vNew;
+    std::shared_ptr<lumo::game::stats::Value> vCnt;
+    std::shared_ptr<lumo::xml::Attributes> attributes;
+    std::string sid;
+    std::int32_t uid = 0;
+};
+
+} // namespace game::ho::game
