@@ -29,10 +29,13 @@
 #include "game/marl/screens/Profile.h"
 #include "game/marl/screens/TaskScreen.h"
 
+#include "lumo/engine/Application.h"
 #include "lumo/engine/ScreenManager.h"
+#include "lumo/util/Utf8.h"
 #include "lumo/xml/VOFactory.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace game::marl {
@@ -75,6 +78,13 @@ void Game::Register()
     ScreenManager::RegisterScreen<screens::Credits>("game::marl::screens::Credits");
     ScreenManager::RegisterScreen<screens::Profile>("game::marl::screens::Profile");
     ScreenManager::RegisterScreen<screens::AddProfile>("game::marl::screens::AddProfile");
+}
+
+bool Game::debugKeys()
+{
+    const auto app = lumo::engine::Application::getInstance();
+    const std::optional<std::string> debug = app ? app->getParam("debug") : std::nullopt;
+    return debug && lumo::util::Utf8::equalsIgnoreCase(*debug, "true");
 }
 
 } // namespace game::marl

@@ -10,6 +10,10 @@ public:
     Game() = delete;
 
     static void Register();
+
+    // Whether the start-up setting "debug" reads "true" in any letter case: the switch of the game's debug keys.
+    // False without an application.
+    static bool debugKeys();
 };
 
 } // namespace game::marl

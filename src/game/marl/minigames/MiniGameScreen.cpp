@@ -1,6 +1,7 @@
 #include "game/marl/minigames/MiniGameScreen.h"
 
 #include "game/ho/game/DoneMark.h"
+#include "game/marl/Game.h"
 #include "game/marl/minigames/Hexagons.h"
 #include "game/marl/minigames/Letter.h"
 #include "game/marl/minigames/Maze.h"
@@ -127,9 +128,7 @@ bool MiniGameScreen::process(const std::shared_ptr<lumo::event::KeyEvent>& event
 {
     if (event->getID() != lumo::event::KeyEvent::KEY_RELEASED || event->getKeyCode() != lumo::event::VK_ESCAPE)
         return false;
-    const std::shared_ptr<lumo::core::Application> host = lumo::engine::Application::getInstance();
-    const std::optional<std::string> debug = host ? host->getParam("debug") : std::nullopt;
-    if (!debug || !lumo::util::Utf8::equalsIgnoreCase(*debug, "true"))
+    if (!Game::debugKeys())
         return false;
     close();
     return true;

@@ -1,6 +1,7 @@
 #include "game/marl/screens/HOMap.h"
 
 #include "game/ho/game/HOI1.h"
+#include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
 #include "game/marl/screens/Hover.h"
 #include "game/marl/screens/Menu.h"
@@ -33,14 +34,6 @@ using game::ho::game::HOI1;
 using lumo::core::Log;
 using lumo::game::stats::Stats;
 using lumo::util::Numeric;
-
-// The host's setting "debug" is "true" in any letter case.
-bool debugKeys()
-{
-    const auto app = lumo::engine::Application::getInstance();
-    const std::optional<std::string> debug = app ? app->getParam("debug") : std::nullopt;
-    return debug && lumo::util::Utf8::equalsIgnoreCase(*debug, "true");
-}
 
 } // namespace
 
@@ -150,7 +143,7 @@ bool HOMap::process(const std::shared_ptr<lumo::event::Event>& event)
 
 bool HOMap::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
 {
-    if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED || !debugKeys())
+    if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED || !Game::debugKeys())
         return false;
     Log::debug(this, "DEBUG : " + event->toString());
 

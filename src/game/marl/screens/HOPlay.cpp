@@ -11,6 +11,7 @@
 #include "game/ho/game/InteractiveObject.h"
 #include "game/ho/game/PlayCrap.h"
 #include "game/ho/game/VHOI.h"
+#include "game/marl/Game.h"
 
 #include "lumo/core/Application.h"
 #include "lumo/core/Exceptions.h"
@@ -1522,9 +1523,7 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
 {
     if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED)
         return false;
-    const std::shared_ptr<lumo::core::Application> app = lumo::engine::Application::getInstance();
-    const std::optional<std::string> debug = app ? app->getParam("debug") : std::nullopt;
-    if (!debug || !lumo::util::Utf8::equalsIgnoreCase(*debug, "true"))
+    if (!Game::debugKeys())
         return false;
     switch (event->getKeyChar()) {
     case u'X':

@@ -6,6 +6,7 @@
 #include "game/ho/game/HOI1.h"
 #include "game/ho/game/IAnimation.h"
 #include "game/ho/game/VHO.h"
+#include "game/marl/Game.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
@@ -540,9 +541,7 @@ bool Play::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
 {
     if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED)
         return false;
-    const std::shared_ptr<lumo::core::Application> app = lumo::engine::Application::getInstance();
-    const std::optional<std::string> debug = app ? app->getParam("debug") : std::nullopt;
-    if (!debug || !lumo::util::Utf8::equalsIgnoreCase(*debug, "true"))
+    if (!Game::debugKeys())
         return false;
     switch (event->getKeyChar()) {
     case u'X':

@@ -3,6 +3,7 @@
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/DoneMark.h"
 #include "game/ho/game/HOI1.h"
+#include "game/marl/Game.h"
 #include "game/marl/screens/HOPlay.h"
 
 #include "lumo/core/Application.h"
@@ -58,13 +59,6 @@ std::int64_t decimal(const std::string& text, const std::string& entry)
     if (text.empty() || error != std::errc() || stop != end)
         throw lumo::core::NumberFormatException("sound entry '" + entry + "': '" + text + "' is no number of ms");
     return value;
-}
-
-bool debugMode()
-{
-    const std::shared_ptr<lumo::core::Application> host = lumo::engine::Application::getInstance();
-    const std::optional<std::string> debug = host ? host->getParam("debug") : std::nullopt;
-    return debug && Utf8::equalsIgnoreCase(*debug, "true");
 }
 
 } // namespace
@@ -268,7 +262,7 @@ bool TaskScreen::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
         event->consume();
         return true;
     case lumo::event::VK_ESCAPE:
-        if (!debugMode())
+        if (!Game::debugKeys())
             return false;
         nextSpeechFrame();
         event->consume();
