@@ -159,6 +159,8 @@ std::string HOPlay::fileName() const
 void HOPlay::init()
 {
     XMLScreen::init();
+    caseButtons.clear();
+    caseButtonsKnown = false;
     if (const std::shared_ptr<Stats> node = ho::game::HOI1::episode())
         node->get("loc")->set(static_cast<float>(loc));
     if (const std::shared_ptr<Stats> root = ho::game::HOI1::game())
@@ -1153,10 +1155,13 @@ void HOPlay::createCase()
 {
     Log::debug(this, "BAG : re-create");
     caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
-    // Buttons are only ever put into the bar's slots, so the bar is walked, not the whole scene.
+    // Buttons are only ever put into the bar's slots: the ones this scene put there are known, and the first rebuild
+    // of a build walks the bar (not the whole scene) for the ones its file placed.
     if (caseRoot) {
-        caseButtons.clear();
-        VOList::lookUp<ho::game::CaseObject>(*caseRoot, caseButtons);
+        if (!caseButtonsKnown) {
+            caseButtons.clear();
+            VOList::lookUp<ho::game::CaseObject>(*caseRoot, caseButtons);
+        }
         for (const std::shared_ptr<ho::game::CaseObject>& button : caseButtons) {
             VObject* slot = button->getVisualParent();
             VOList* list = slot != nullptr ? slot->asList() : nullptr;
@@ -1168,6 +1173,7 @@ void HOPlay::createCase()
             slot->hide();
         }
         caseButtons.clear();
+        caseButtonsKnown = true;
     }
     caseN = 1;
     const std::shared_ptr<Stats> bag = ho::game::HOI1::bag();
@@ -1214,13 +1220,16 @@ void HOPlay::addItemToCase(const std::string& name, bool fly)
         return;
     }
     const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+    // The item's picture is made from its definition, which also says whether the item goes to the hand.
+    const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
     std::shared_ptr<ho::game::CaseObject> button;
     try {
         button = std::dynamic_pointer_cast<ho::game::CaseObject>(lumo::xml::VOFactory::Create("listbtn", resources));
         if (!button)
             throw lumo::core::ClassCastException("'listbtn' is no bag button");
         button->setName(name);
-        button->add(lumo::xml::VOFactory::Create(name, resources));
+        button->add(definition ? lumo::xml::VOFactory::Create(definition, resources)
+                               : lumo::xml::VOFactory::Create(name, resources));
     } catch (const lumo::core::RuntimeException& failure) {
         Log::error(this, failure);
         if (!button)
@@ -1228,14 +1237,16 @@ void HOPlay::addItemToCase(const std::string& name, bool fly)
     }
     button->hide();
     slotList->add(button);
+    caseButtons.push_back(button);
     slot->hide();
 
     const std::shared_ptr<VObject> object = fly ? getByName(name) : nullptr;
     lumo::ivo::IVObject* flying = object ? object->asInteractive() : nullptr;
     if (fly && flying == nullptr)
         Log::warning(this, "scene " + fileName() + " has no object '" + name + "' to fly into the bag");
-    const std::int32_t half = slot->getWidth() / 2;
     if (flying != nullptr) {
+        // The slot opens by half its width for the flight.
+        const std::int32_t half = slot->getWidth() / 2;
         flying->disable();
         flying->setState(2);
         const lumo::vo::ZPoint at = slot->getAbsPos();
@@ -1267,7 +1278,6 @@ void HOPlay::addItemToCase(const std::string& name, bool fly)
     }
     ++caseN;
 
-    const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
     if (definition && definition->get("to.hand", false)) {
         Log::debug(this, "BAG : to hand " + name);
         setGameCursor(button);

@@ -294,8 +294,10 @@ private:
     std::int32_t caseN = 1;
     // While the bar is rebuilt: where the items' fade-ins are gathered for one timer.
     Tasks* barFadeIn = nullptr;
-    // The buttons taken out of the bar by a rebuild; kept between rebuilds so that its storage is reused.
+    // The buttons this scene has put into the bar since its last rebuild, which the next rebuild takes out. Until a
+    // rebuild of this build of the scene has run, the bar is searched for them instead: its file may place some.
     std::vector<std::shared_ptr<ho::game::CaseObject>> caseButtons;
+    bool caseButtonsKnown = false;
     std::shared_ptr<lumo::vo::VCheckBox> checkMissionUpDown;
     std::shared_ptr<lumo::vo::VOString> hintStr;
     std::shared_ptr<lumo::vo::VObject> hintBtn;
