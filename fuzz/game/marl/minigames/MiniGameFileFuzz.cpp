@@ -6,6 +6,8 @@
 #include "game/marl/minigames/MiniGameScreen.h"
 #include "game/test/GameServices.h"
 
+#include "../../../InputSteps.h"
+
 #include "lumo/core/Log.h"
 #include "lumo/core/RuntimeException.h"
 #include "lumo/engine/MediaPlayer.h"
@@ -52,26 +54,6 @@ struct Engine : game::test::GameServices {
     }
 };
 
-// The input's bytes from the second on, read in a circle: the steps' kinds and places.
-class Steps {
-public:
-    Steps(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-
-    std::int32_t next()
-    {
-        if (size == 0)
-            return 0;
-        const std::int32_t value = data[at];
-        at = (at + 1) % size;
-        return value;
-    }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = TRIGGERS[data[0] % TRIGGERS.size()];
     engine.services.source->add("screen/minigames/" + name.substr(5) + "/game.xml",
                                 std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    Steps steps(data + 1, size - 1);
+    lumo::fuzz::InputSteps steps(data + 1, size - 1);
 
     ScreenManager::Reset();
     ScreenManager::setScreenSize(WIDTH, HEIGHT);

@@ -7,6 +7,8 @@
 #include "game/marl/screens/TaskScreen.h"
 #include "game/test/GameServices.h"
 
+#include "../../../InputSteps.h"
+
 #include "lumo/core/Failure.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/RuntimeException.h"
@@ -51,26 +53,6 @@ struct Engine : game::test::GameServices {
     }
 };
 
-// The input's bytes read in a circle: the steps' kinds and places.
-class Steps {
-public:
-    Steps(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-
-    std::int32_t next()
-    {
-        if (size == 0)
-            return 0;
-        const std::int32_t value = data[at];
-        at = (at + 1) % size;
-        return value;
-    }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-};
-
 void key(const std::shared_ptr<ScreenManager>& manager, std::int32_t code)
 {
     lumo::event::Events::post(
@@ -89,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Engine engine;
     engine.services.source->add("game/speech/fuzz.xml", std::string(reinterpret_cast<const char*>(data), size));
-    Steps steps(data, size);
+    lumo::fuzz::InputSteps steps(data, size);
 
     ScreenManager::Reset();
     ScreenManager::setScreenSize(800, 600);

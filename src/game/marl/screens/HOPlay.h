@@ -265,7 +265,8 @@ private:
     void initVhois();
     void initVOs();
     void initInteractiveObjects();
-    void openAll(bool all);
+    // The debug keys' opening: every object a hint would point at in turn, or only the next one.
+    virtual void openAll(bool all);
     // The found steps of a used interactive object that counts as a hidden item.
     void foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>& object);
     // The desk entry's fade-out or its new count once a copy of name was found.

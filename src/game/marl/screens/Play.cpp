@@ -6,7 +6,6 @@
 #include "game/ho/game/HOI1.h"
 #include "game/ho/game/IAnimation.h"
 #include "game/ho/game/VHO.h"
-#include "game/marl/Game.h"
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
@@ -539,21 +538,10 @@ bool Play::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event)
 
 bool Play::process(const std::shared_ptr<lumo::event::KeyEvent>& event)
 {
-    if (!event || event->getID() != lumo::event::KeyEvent::KEY_RELEASED)
+    // The scene screen's debug keys, which open this scene's objects, without its hint key.
+    if (event && event->getKeyChar() == u'h')
         return false;
-    if (!Game::debugKeys())
-        return false;
-    switch (event->getKeyChar()) {
-    case u'X':
-        Log::debug(this, "DEBUG : open all");
-        openAll(true);
-        return true;
-    case u'Z':
-        openAll(false);
-        return true;
-    default:
-        return false;
-    }
+    return HOPlay::process(event);
 }
 
 void Play::openAll(bool all)

@@ -89,7 +89,7 @@ private:
     std::shared_ptr<lumo::vo::VObject> makeEntry(const std::string& name, std::int32_t count, std::int32_t place);
     // Enables or disables the listed objects of that name.
     void setWaiting(const std::string& name, bool waiting);
-    void openAll(bool all);
+    void openAll(bool all) override;
     // Shows the object and starts or stops it; what cannot be stopped or started is a warning.
     void runObject(const std::string& id, bool stop);
 
