@@ -37,6 +37,8 @@
 #include "lumo/vo/VOParticles.h"
 #include "lumo/xml/Attributes.h"
 
+#include "RecordedScreens.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,22 +52,11 @@
 namespace {
 
 using game::marl::screens::HOPlay;
+using game::marl::screens::test::Recorded;
+using game::marl::screens::test::RecordedMap;
+using game::marl::screens::test::RecordedMenu;
 using lumo::game::stats::Stats;
 using Names = std::vector<std::string>;
-
-// A screen that stands in for the map or the in-game menu: it only records that it was built.
-class Recorded : public lumo::screen::XMLScreen {
-public:
-    using XMLScreen::init;
-    void init() override { ++built(); }
-    static int& built()
-    {
-        static int count = 0;
-        return count;
-    }
-};
-class RecordedMap : public Recorded {};
-class RecordedMenu : public Recorded {};
 
 // Three keys, a cup and a pen in that order, a desk of two slots, the panels the scene slides, a talk bubble
 // that shrinks out, a person for episode 1 and an object "x" for the visibility values. Items are 40 × 40 at

@@ -32,6 +32,8 @@
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
 
+#include "RecordedScreens.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,21 +48,10 @@ namespace {
 using game::ho::game::HOI1;
 using game::ho::game::VHO;
 using game::marl::screens::Play;
+using game::marl::screens::test::Recorded;
+using game::marl::screens::test::RecordedMap;
+using game::marl::screens::test::RecordedMenu;
 using Names = std::vector<std::string>;
-
-// A screen that stands in for the map or the in-game menu: it only records that it was built.
-class Recorded : public lumo::screen::XMLScreen {
-public:
-    using XMLScreen::init;
-    void init() override { ++built(); }
-    static int& built()
-    {
-        static int count = 0;
-        return count;
-    }
-};
-class RecordedMap : public Recorded {};
-class RecordedMenu : public Recorded {};
 
 // Two cups, a pen and a ring to find (40 × 40 at y 100: x 100, 200, 300, 400), a desk of two places, and a chest
 // at (100, 300) that only the key opens: it shows the lid, shows and enables the drawer, hides the dust and gives

@@ -6,6 +6,8 @@
 #include "game/marl/screens/TaskScreen.h"
 #include "game/screen/ShellStage.h"
 
+#include "RecordedScreens.h"
+
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/game/stats/Stats.h"
@@ -24,20 +26,6 @@
 #include <vector>
 
 namespace game::marl::screens::test {
-
-// A screen that stands in for the main menu or the map until they exist: it only counts that it was built.
-class Recorded : public lumo::screen::XMLScreen {
-public:
-    using XMLScreen::init;
-    void init() override { ++built(); }
-    static int& built()
-    {
-        static int count = 0;
-        return count;
-    }
-};
-class RecordedMap : public Recorded {};
-class RecordedMenu : public Recorded {};
 
 // The stage of the story tests: the shell stage with the game's element names and story hook, a player of
 // recording sounds, the menu and the map recorded, and the progress state over small statistics files: episode 1
