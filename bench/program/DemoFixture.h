@@ -1,8 +1,9 @@
 #pragma once
 
-// The demo started as the program starts it, for the program's frame benchmarks. The engine's services are
+// The engine demo started as its program starts it, for the program's frame benchmarks. The engine's services are
 // process-wide, so a run has one demo: every benchmark file takes it from demo() here.
 
+#include "engine-demo/DemoScreen.h"
 #include "game/marl/Game.h"
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
@@ -13,7 +14,6 @@
 #include "lumo/se/app/Screens.h"
 #include "lumo/se/engine/DataManager.h"
 #include "lumo/test/InstalledServices.h"
-#include "program/DemoScreen.h"
 
 #include "../lumo/AllocationCounter.h"
 #include "../lumo/RunEnd.h"
@@ -40,9 +40,9 @@ inline void preparePackage()
         lumo::se::engine::DataManager::setPackageRoot(LUMO_DEMO_DATA);
         game::screen::ShellScreens::Register();
         game::marl::Game::Register();
-        lumo::engine::ScreenManager::RegisterScreen("program::DemoScreen", typeid(program::DemoScreen), [] {
+        lumo::engine::ScreenManager::RegisterScreen("demo::DemoScreen", typeid(demo::DemoScreen), [] {
             return std::static_pointer_cast<lumo::core::Object>(
-                std::make_shared<program::DemoScreen>("screens/start.xml"));
+                std::make_shared<demo::DemoScreen>("screens/start.xml"));
         });
         return true;
     }();

@@ -1,5 +1,6 @@
 #include "DemoFixture.h"
 
+#include "engine-demo/DemoScreen.h"
 #include "game/screen/Loading.h"
 #include "game/screen/ShellScreens.h"
 #include "lumo/engine/Application.h"
@@ -15,7 +16,6 @@
 #include "lumo/se/app/Window.h"
 #include "lumo/se/engine/DataManager.h"
 #include "lumo/test/InstalledServices.h"
-#include "program/DemoScreen.h"
 
 #include "../lumo/AllocationCounter.h"
 #include "../lumo/RunEnd.h"

@@ -1,13 +1,16 @@
-// Draws the engine demo's images with Cairo into the folder given as the only argument: buttons and check
+// Draws the engine demo's images with Cairo into img/ of the data folder given: buttons and check
 // boxes with their four states side by side, a frame strip of a turning arc, a soft particle and the glyph strip
 // of the demo's bitmap font. Every picture is made here, so the demo carries no artwork from elsewhere.
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,7 @@ using lumo::gen::save;
 constexpr double PI = 3.14159265358979323846;
 
 // Normal, pressed, hover, disabled: one cell each, left to right.
-bool buttons(const std::string& folder)
+bool buttons(const std::string& folder, std::uint32_t seed)
 {
     const int w = 200, h = 50;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * w, h);
@@ -38,11 +41,11 @@ bool buttons(const std::string& folder)
         cairo_stroke(g);
     }
     cairo_destroy(g);
-    return save(surface, folder + "/button.png");
+    return save(surface, folder + "/button.png", seed);
 }
 
 // Unchecked, pressed, hover, checked.
-bool checkBox(const std::string& folder)
+bool checkBox(const std::string& folder, std::uint32_t seed)
 {
     const int s = 32;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * s, s);
@@ -65,11 +68,11 @@ bool checkBox(const std::string& folder)
         }
     }
     cairo_destroy(g);
-    return save(surface, folder + "/check.png");
+    return save(surface, folder + "/check.png", seed);
 }
 
 // Eight frames of an arc turning once around.
-bool spinner(const std::string& folder)
+bool spinner(const std::string& folder, std::uint32_t seed)
 {
     const int s = 64, frames = 8;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frames * s, s);
@@ -84,10 +87,10 @@ bool spinner(const std::string& folder)
         cairo_stroke(g);
     }
     cairo_destroy(g);
-    return save(surface, folder + "/spinner.png");
+    return save(surface, folder + "/spinner.png", seed);
 }
 
-bool spark(const std::string& folder)
+bool spark(const std::string& folder, std::uint32_t seed)
 {
     const int s = 12;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s, s);
@@ -99,13 +102,13 @@ bool spark(const std::string& folder)
     cairo_paint(g);
     cairo_pattern_destroy(paint);
     cairo_destroy(g);
-    return save(surface, folder + "/spark.png");
+    return save(surface, folder + "/spark.png", seed);
 }
 
 // The bitmap font's glyphs in one line, in the order data/fonts/title.xml lists them: printable ASCII, then the
 // German letters. Each glyph is a bold outlined letter; the first pixel row marks its width with an opaque run,
 // and a clear pixel column parts it from the next.
-bool fontStrip(const std::string& folder)
+bool fontStrip(const std::string& folder, std::uint32_t seed)
 {
     std::string chars;
     for (char c = ' '; c <= '~'; ++c)
@@ -159,7 +162,7 @@ bool fontStrip(const std::string& folder)
         x += widths[i] + 1;
     }
     cairo_destroy(g);
-    return save(surface, folder + "/font.png");
+    return save(surface, folder + "/font.png", seed);
 }
 
 } // namespace
@@ -173,11 +176,19 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
+    const std::filesystem::path images = arguments->folder / "img";
+    std::error_code failure;
+    std::filesystem::create_directories(images, failure);
+    if (failure) {
+        std::fprintf(stderr, "cannot make %s\n", images.c_str());
+        return 1;
     }
-    const std::string folder = argv[1];
-    const bool ok = buttons(folder) && checkBox(folder) && spinner(folder) && spark(folder) && fontStrip(folder);
+    const std::string folder = images.string();
+    const std::uint32_t seed = arguments->seed;
+    const bool ok = buttons(folder, seed) && checkBox(folder, seed) && spinner(folder, seed) && spark(folder, seed) &&
+                    fontStrip(folder, seed);
     return ok ? 0 : 1;
 }

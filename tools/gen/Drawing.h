@@ -1,10 +1,16 @@
 #pragma once
 
-// What the picture generators share: a rounded rectangle path and writing a surface as a PNG file.
+// What the picture generators share: a rounded rectangle path, the seed's turn of every colour and writing a
+// surface as a PNG file.
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -30,6 +36,55 @@ inline bool save(cairo_surface_t* surface, const std::string& file)
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
     cairo_surface_destroy(surface);
     return ok;
+}
+
+// Turns the hue of every pixel of an image surface by the seed's angle, about the grey axis, so that greys stay
+// grey and neither an alpha value nor a shape changes. Seed 1 keeps the colours as drawn; each further seed turns
+// them by another golden angle, which keeps neighbouring seeds far apart on the colour wheel.
+inline void turnHues(cairo_surface_t* surface, std::uint32_t seed)
+{
+    if (seed == 1 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return;
+    constexpr double goldenAngle = 137.50776405003785;
+    const double degrees = std::fmod(goldenAngle * (static_cast<double>(seed) - 1.0), 360.0);
+    const double angle = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle) / std::numbers::sqrt3;
+    const double same = c + (1.0 - c) / 3.0;
+    const double ahead = (1.0 - c) / 3.0 + s;
+    const double behind = (1.0 - c) / 3.0 - s;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied 0xAARRGGBB in native order: the turn is linear, so it works on the premultiplied
+            // channels, each kept within its alpha.
+            unsigned char* at = data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4;
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, at, sizeof pixel);
+            const double alpha = static_cast<double>(pixel >> 24);
+            const double r = static_cast<double>((pixel >> 16) & 0xFF);
+            const double g = static_cast<double>((pixel >> 8) & 0xFF);
+            const double b = static_cast<double>(pixel & 0xFF);
+            const auto channel = [alpha](double value) {
+                return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, alpha)));
+            };
+            pixel = (pixel & 0xFF000000U) | channel(same * r + behind * g + ahead * b) << 16 |
+                    channel(ahead * r + same * g + behind * b) << 8 | channel(behind * r + ahead * g + same * b);
+            std::memcpy(at, &pixel, sizeof pixel);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// The seed's colours, then save.
+inline bool save(cairo_surface_t* surface, const std::string& file, std::uint32_t seed)
+{
+    turnHues(surface, seed);
+    return save(surface, file);
 }
 
 } // namespace lumo::gen

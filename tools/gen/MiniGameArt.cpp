@@ -1,4 +1,4 @@
-// Draws the mini-games' pictures with Cairo into the folder given as the only argument (the build's data/img):
+// Draws the mini-games' pictures with Cairo into img/minigames of the data folder given:
 // the maze's mouse, two frames of a running mouse seen from above with its nose up, and the arrow overlays of
 // the two demo mazes, four small arrows around every cell of the board's lattice; the six hexagon tiles as strips
 // of their six turns and their board, the switch's two frames, the phone's keys and the torn letter whose pieces
@@ -8,6 +8,7 @@
 
 #include "game/marl/minigames/PhoneDial.h"
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
@@ -27,7 +28,7 @@ using lumo::gen::save;
 constexpr double PI = 3.14159265358979323846;
 
 // Two frames of 36 × 36: body, head, ears and a tail that swings from one side to the other.
-bool mouse(const std::string& folder)
+bool mouse(const std::string& folder, std::uint32_t seed)
 {
     const int s = 36;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * s, s);
@@ -57,12 +58,12 @@ bool mouse(const std::string& folder)
         cairo_fill(g);
     }
     cairo_destroy(g);
-    return save(surface, folder + "/mouse.png");
+    return save(surface, folder + "/mouse.png", seed);
 }
 
 // An 800 × 600 overlay: around every point of the lattice (x0 + cell · i, y0 + cell · j) four arrows point
 // out of the cell, so the window around the mouse shows where it may go.
-bool arrows(const std::string& file, int x0, int y0, int cell)
+bool arrows(const std::string& file, int x0, int y0, int cell, std::uint32_t seed)
 {
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
     auto* g = cairo_create(surface);
@@ -85,7 +86,7 @@ bool arrows(const std::string& file, int x0, int y0, int cell)
         }
     }
     cairo_destroy(g);
-    return save(surface, file);
+    return save(surface, file, seed);
 }
 
 bool makeFolder(const std::string& path)
@@ -141,7 +142,7 @@ constexpr std::array<Tile, 6> TILES = {{
     {0.85, 0.40, 0.75, 270 + 4 * 60}, // spot 6 (270°), rotation 4
 }};
 
-bool hexagonTiles(const std::string& out)
+bool hexagonTiles(const std::string& out, std::uint32_t seed)
 {
     bool ok = true;
     for (std::size_t t = 0; t < TILES.size(); ++t) {
@@ -174,13 +175,13 @@ bool hexagonTiles(const std::string& out)
             cairo_fill(g);
         }
         cairo_destroy(g);
-        ok = save(surface, out + "/hex" + std::to_string(t + 1) + ".png") && ok;
+        ok = save(surface, out + "/hex" + std::to_string(t + 1) + ".png", seed) && ok;
     }
     return ok;
 }
 
 // The seven places of the board, centred on (200, 180) of a 400 × 360 picture.
-bool hexagonBoard(const std::string& out)
+bool hexagonBoard(const std::string& out, std::uint32_t seed)
 {
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 360);
     auto* g = cairo_create(surface);
@@ -194,12 +195,12 @@ bool hexagonBoard(const std::string& out)
         cairo_stroke(g);
     }
     cairo_destroy(g);
-    return save(surface, out + "/board.png");
+    return save(surface, out + "/board.png", seed);
 }
 
 // --- switches: off and on, 100 × 100 each ---------------------------------------------------------------------
 
-bool switchFrames(const std::string& out)
+bool switchFrames(const std::string& out, std::uint32_t seed)
 {
     constexpr int s = 100;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * s, s);
@@ -228,12 +229,12 @@ bool switchFrames(const std::string& out)
         cairo_fill(g);
     }
     cairo_destroy(g);
-    return save(surface, out + "/switch.png");
+    return save(surface, out + "/switch.png", seed);
 }
 
 // --- phone: keys of 64 × 64 per state (normal, pressed, hover, disabled), the body -----------------------------
 
-bool phoneKey(const std::string& file, const char* label, double r, double gr, double b)
+bool phoneKey(const std::string& file, const char* label, double r, double gr, double b, std::uint32_t seed)
 {
     constexpr int s = 64;
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * s, s);
@@ -251,15 +252,16 @@ bool phoneKey(const std::string& file, const char* label, double r, double gr, d
         centredText(g, label, i * s + s / 2.0, s / 2.0, 28);
     }
     cairo_destroy(g);
-    return save(surface, file);
+    return save(surface, file, seed);
 }
 
-bool phone(const std::string& out)
+bool phone(const std::string& out, std::uint32_t seed)
 {
     bool ok = true;
     for (int d = 0; d <= 9; ++d)
-        ok = phoneKey(out + "/key" + std::to_string(d) + ".png", std::to_string(d).c_str(), 0.25, 0.30, 0.40) && ok;
-    ok = phoneKey(out + "/call.png", "\xE2\x98\x8E", 0.20, 0.65, 0.25) && ok; // U+260E, a telephone
+        ok = phoneKey(out + "/key" + std::to_string(d) + ".png", std::to_string(d).c_str(), 0.25, 0.30, 0.40, seed) &&
+             ok;
+    ok = phoneKey(out + "/call.png", "\xE2\x98\x8E", 0.20, 0.65, 0.25, seed) && ok; // U+260E, a telephone
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 280, 440);
     auto* g = cairo_create(surface);
     roundedRect(g, 4, 4, 272, 432, 28);
@@ -269,7 +271,7 @@ bool phone(const std::string& out)
     cairo_set_source_rgb(g, 0.70, 0.80, 0.65);
     cairo_fill(g);
     cairo_destroy(g);
-    return save(surface, out + "/body.png") && ok;
+    return save(surface, out + "/body.png", seed) && ok;
 }
 
 // --- letter: a 400 × 240 sheet torn into four pieces along zigzag lines ---------------------------------------
@@ -313,7 +315,7 @@ void sheet(cairo_t* g)
     centredText(g, number.c_str(), SHEET_W / 2.0, 150, 64);
 }
 
-bool letter(const std::string& out)
+bool letter(const std::string& out, std::uint32_t seed)
 {
     auto* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SHEET_W, SHEET_H);
     auto* g = cairo_create(whole);
@@ -345,7 +347,7 @@ bool letter(const std::string& out)
             }
             cairo_surface_mark_dirty(piece);
             const int index = 2 * row + column + 1;
-            ok = save(piece, out + "/piece" + std::to_string(index) + ".png") && ok;
+            ok = save(piece, out + "/piece" + std::to_string(index) + ".png", seed) && ok;
         }
     }
     cairo_surface_destroy(whole);
@@ -359,7 +361,7 @@ bool letter(const std::string& out)
     cairo_rectangle(q, 1, 1, SHEET_W - 2, SHEET_H - 2);
     cairo_stroke(q);
     cairo_destroy(q);
-    return save(place, out + "/place.png") && ok;
+    return save(place, out + "/place.png", seed) && ok;
 }
 
 } // namespace
@@ -374,17 +376,18 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = (arguments->folder / "img" / "minigames").string();
+    const std::uint32_t seed = arguments->seed;
     // The lattices of data/screen/minigames/maze and …/bigmaze.
-    bool ok = mouse(folder) && arrows(folder + "/maze.arrows.png", 220, 120, 60) &&
-              arrows(folder + "/bigmaze.arrows.png", 250, 75, 50);
+    bool ok = makeFolder(folder) && mouse(folder, seed) && arrows(folder + "/maze.arrows.png", 220, 120, 60, seed) &&
+              arrows(folder + "/bigmaze.arrows.png", 250, 75, 50, seed);
     ok = ok && makeFolder(folder + "/hexagons") && makeFolder(folder + "/switch") && makeFolder(folder + "/phone") &&
          makeFolder(folder + "/letter");
-    ok = ok && hexagonTiles(folder + "/hexagons") && hexagonBoard(folder + "/hexagons");
-    ok = ok && switchFrames(folder + "/switch") && phone(folder + "/phone") && letter(folder + "/letter");
+    ok = ok && hexagonTiles(folder + "/hexagons", seed) && hexagonBoard(folder + "/hexagons", seed);
+    ok = ok && switchFrames(folder + "/switch", seed) && phone(folder + "/phone", seed) &&
+         letter(folder + "/letter", seed);
     return ok ? 0 : 1;
 }

@@ -5,13 +5,15 @@
 //   images/knob.png        the slider's pointer, 20 × 28
 // The middle pieces are drawn so that they repeat seamlessly: every colour change inside them is vertical.
 //
-// Usage: lumo_gen_shell_images <data folder>
+// Usage: lumo_gen_shell_images <data folder> <seed>
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,12 +56,13 @@ bool write(cairo_surface_t* surface, const std::filesystem::path& file)
 }
 
 template <class Draw>
-bool image(const std::filesystem::path& file, int width, int height, Draw draw)
+bool image(const std::filesystem::path& file, int width, int height, std::uint32_t seed, Draw draw)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     draw(cr);
     cairo_destroy(cr);
+    lumo::gen::turnHues(surface, seed);
     const bool ok = write(surface, file);
     cairo_surface_destroy(surface);
     return ok;
@@ -99,28 +102,28 @@ void track(cairo_t* cr, double x, Rgb top, Rgb bottom)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    const std::filesystem::path data = argv[1];
-    bool ok = image(data / "sysbtn.png", 72, 80, [](cairo_t* cr) {
+    const std::filesystem::path& data = arguments->folder;
+    const std::uint32_t seed = arguments->seed;
+    bool ok = image(data / "sysbtn.png", 72, 80, seed, [](cairo_t* cr) {
         buttonRow(cr, 0, {0.45, 0.55, 0.72}, {0.18, 0.25, 0.40}, {0.10, 0.13, 0.22});
         buttonRow(cr, 40, {0.98, 0.82, 0.45}, {0.80, 0.52, 0.15}, {0.40, 0.24, 0.05});
     });
-    ok = image(data / "images" / "checkbox.png", 64, 32,
+    ok = image(data / "images" / "checkbox.png", 64, 32, seed,
                [](cairo_t* cr) {
                    checkFrame(cr, 0, false);
                    checkFrame(cr, 32, true);
                }) &&
          ok;
-    ok = image(data / "images" / "slider.png", 96, 24,
+    ok = image(data / "images" / "slider.png", 96, 24, seed,
                [](cairo_t* cr) {
                    track(cr, 0, {0.30, 0.32, 0.36}, {0.50, 0.52, 0.56});
                    track(cr, 48, {0.95, 0.75, 0.30}, {0.75, 0.45, 0.10});
                }) &&
          ok;
-    ok = image(data / "images" / "knob.png", 20, 28,
+    ok = image(data / "images" / "knob.png", 20, 28, seed,
                [](cairo_t* cr) {
                    roundedRect(cr, 2, 2, 16, 24, 6);
                    fillVertical(cr, 2, 26, {0.92, 0.94, 0.98}, {0.55, 0.60, 0.70});

@@ -1,13 +1,15 @@
-// Draws the story pictures with Cairo into the folder given as the only argument (the build's data/img/story): six
+// Draws the story pictures with Cairo into img/story of the data folder given: six
 // scenes of 400 × 240 for the demo's opening and closing stories (data/game/speech/intro and …/final), a
 // lighthouse on a bay by day, in a storm, at dawn with the keeper's map, with the map whole, with its lamp lit and
 // with the keeper at its door. The tests give their stand-in images the same size.
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -129,24 +131,24 @@ void keeper(cairo_t* g, double x, double y)
 
 // One picture: the painter draws on a fresh surface, which is then written to folder/name.
 template <class Painter>
-bool picture(const std::string& folder, const char* name, Painter paint)
+bool picture(const std::string& folder, std::uint32_t seed, const char* name, Painter paint)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* g = cairo_create(surface);
     paint(g);
     cairo_destroy(g);
-    return save(surface, folder + "/" + name);
+    return save(surface, folder + "/" + name, seed);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = (arguments->folder / "img" / "story").string();
+    const std::uint32_t seed = arguments->seed;
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure) {
@@ -157,13 +159,13 @@ int main(int argc, char** argv)
     const Sky storm{{0.12, 0.12, 0.18}, {0.3, 0.3, 0.36}};
     const Sky dawn{{0.45, 0.4, 0.65}, {0.98, 0.7, 0.5}};
     const Sky night{{0.02, 0.03, 0.12}, {0.1, 0.12, 0.3}};
-    bool ok = picture(folder, "intro1.png", [&](cairo_t* g) {
+    bool ok = picture(folder, seed, "intro1.png", [&](cairo_t* g) {
         sky(g, day);
         circle(g, 70, 50, 22, 1.0, 0.9, 0.4);
         bay(g, 2, 1.0);
         lighthouse(g, false);
     });
-    ok = picture(folder, "intro2.png",
+    ok = picture(folder, seed, "intro2.png",
                  [&](cairo_t* g) {
                      sky(g, storm);
                      cairo_set_source_rgb(g, 0.95, 0.95, 0.6);
@@ -177,7 +179,7 @@ int main(int argc, char** argv)
                      lighthouse(g, false);
                  }) &&
          ok;
-    ok = picture(folder, "intro3.png",
+    ok = picture(folder, seed, "intro3.png",
                  [&](cairo_t* g) {
                      sky(g, dawn);
                      bay(g, 2, 0.8);
@@ -185,14 +187,14 @@ int main(int argc, char** argv)
                      map(g, 60, 150, false);
                  }) &&
          ok;
-    ok = picture(folder, "final1.png",
+    ok = picture(folder, seed, "final1.png",
                  [&](cairo_t* g) {
                      sky(g, dawn);
                      bay(g, 1, 0.8);
                      map(g, 145, 60, true);
                  }) &&
          ok;
-    ok = picture(folder, "final2.png",
+    ok = picture(folder, seed, "final2.png",
                  [&](cairo_t* g) {
                      sky(g, night);
                      for (int star = 0; star < 12; ++star)
@@ -201,7 +203,7 @@ int main(int argc, char** argv)
                      lighthouse(g, true);
                  }) &&
          ok;
-    ok = picture(folder, "final3.png",
+    ok = picture(folder, seed, "final3.png",
                  [&](cairo_t* g) {
                      sky(g, day);
                      circle(g, 70, 50, 22, 1.0, 0.9, 0.4);

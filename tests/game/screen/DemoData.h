@@ -6,10 +6,11 @@
 
 namespace game::screen::test {
 
-// A file of the demo data as the source tree has it (LUMO_DATA_DIR); empty when there is none.
-inline std::string readData(const std::string& name)
+// A file of the game's data as the source tree has it (LUMO_DATA_DIR), or of another data folder; empty when
+// there is none.
+inline std::string readData(const std::string& name, const std::string& folder = LUMO_DATA_DIR)
 {
-    std::ifstream in(std::string(LUMO_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(folder + "/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -1,6 +1,6 @@
-// The demo's shell screen files, opened the way the "screen" setting opens them (class#file), with a test locale
-// and images of the generated sizes: every object the screens look for is there, every button sends its id, and
-// nothing is logged as a warning or an error.
+// The shell screen files of the game and of the engine demo (examples/engine-demo), opened the way the "screen"
+// setting opens them (class#file), with a test locale and images of the generated sizes: every object the screens
+// look for is there, every button sends its id, and nothing is logged as a warning or an error.
 
 #include "game/screen/EnableSounds.h"
 #include "game/screen/HOFScreen.h"
@@ -19,11 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using game::screen::test::readData;
 
 using lumo::test::MemoryImage;
+
+// The engine demo's data files in the source tree.
+const std::string DEMO = LUMO_DEMO_DATA_DIR;
 
 // The locale strings the demo's shell screens name.
 const std::vector<std::string> KEYS = {"lang.title",
@@ -45,14 +52,18 @@ const std::vector<std::string> KEYS = {"lang.title",
                                        "hof.title",
                                        "button.close"};
 
+// The game's hall of fame has a quit button too; the engine demo shows no hall of fame.
+const std::string QUIT = "button.quit";
+
 struct Widget {
     const char* name;
-    std::int32_t eventId; // -1: not a button
+    std::optional<std::int32_t> eventId; // none: not a button
 };
 
 struct DemoCase {
     const char* screen;
     const char* file;
+    std::string folder;
     std::vector<Widget> widgets;
 };
 
@@ -63,8 +74,10 @@ protected:
         ShellStage::SetUp();
         game::screen::ShellScreens::Register();
         source->add("fonts/demo.xml", R"(<sysfont name="demo" size="16"/>)");
+        std::vector<std::string> keys = KEYS;
+        keys.push_back(QUIT);
         for (const std::string id : {"en", "de", "fr"})
-            addLocale(id, id, "demo", KEYS);
+            addLocale(id, id, "demo", keys);
         // The generator's sizes.
         source->addImage("sysbtn.png", MemoryImage::filled(72, 80, -1));
         source->addImage("images/checkbox.png", MemoryImage::filled(64, 32, -1));
@@ -75,34 +88,28 @@ protected:
 
 TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
 {
+    const std::vector<Widget> options = {{"title", {}},        {"media", {}}, {"nomedia", {}},     {"language", {}},
+                                         {"next.language", 3}, {"volume", 6}, {"volume-sound", 9}, {"volume-music", 10},
+                                         {"minus", 4},         {"plus", 5},   {"sound", 1},        {"music", 2},
+                                         {"fullscreen", 8},    {"mouse", 11}, {"close", 0}};
     const DemoCase cases[] = {
-        {"game::screen::LanguageSelect", "screens/lang.select.xml", {{"title", -1}, {"list", -1}, {"close", 0}}},
+        {"game::screen::LanguageSelect",
+         "screens/lang.select.xml",
+         LUMO_DATA_DIR,
+         {{"title", {}}, {"list", {}}, {"close", 0}}},
         {"game::screen::EnableSounds",
          "screens/sounds.select.xml",
-         {{"title", -1}, {"on", 1}, {"off", 2}, {"close", 0}}},
-        {"game::screen::OptionsScreen",
-         "screens/options.xml",
-         {{"title", -1},
-          {"media", -1},
-          {"nomedia", -1},
-          {"language", -1},
-          {"next.language", 3},
-          {"volume", 6},
-          {"volume-sound", 9},
-          {"volume-music", 10},
-          {"minus", 4},
-          {"plus", 5},
-          {"sound", 1},
-          {"music", 2},
-          {"fullscreen", 8},
-          {"mouse", 11},
-          {"close", 0}}},
-        {"game::screen::HOFScreen", "screens/hof.xml", {{"title", -1}, {"close", 0}}},
+         LUMO_DATA_DIR,
+         {{"title", {}}, {"on", 1}, {"off", 2}, {"close", 0}}},
+        {"game::screen::OptionsScreen", "screens/options.xml", LUMO_DATA_DIR, options},
+        {"game::screen::OptionsScreen", "screens/options.xml", DEMO, options},
+        // The hall of fame is the game's close confirmation: closing it returns to the game, quitting ends the run.
+        {"game::screen::HOFScreen", "screens/hof.xml", LUMO_DATA_DIR, {{"title", {}}, {"close", 0}, {"quit", -1}}},
     };
     for (const DemoCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::string xml = readData(c.file);
-        ASSERT_FALSE(xml.empty()) << "not found in " << LUMO_DATA_DIR;
+        SCOPED_TRACE(c.folder + "/" + c.file);
+        const std::string xml = readData(c.file, c.folder);
+        ASSERT_FALSE(xml.empty()) << "not found in " << c.folder;
         source->add(c.file, xml);
         const auto screen = manager->switchTo(std::string(c.screen) + "#" + c.file, false, false, true);
         ASSERT_NE(screen, nullptr);
@@ -110,11 +117,11 @@ TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
             SCOPED_TRACE(w.name);
             const auto object = screen->getByName(w.name);
             ASSERT_NE(object, nullptr);
-            if (w.eventId >= 0) {
+            if (w.eventId) {
                 const auto button = std::dynamic_pointer_cast<lumo::vo::VButton>(object);
                 ASSERT_NE(button, nullptr);
                 ASSERT_NE(button->getEvent(), nullptr);
-                EXPECT_EQ(button->getEvent()->getID(), w.eventId);
+                EXPECT_EQ(button->getEvent()->getID(), *w.eventId);
             }
         }
         screen->update(30);
@@ -127,11 +134,11 @@ TEST_F(DemoScreensTest, EachFileOpensWithItsObjects)
 // stands in its button's middle, wherever the file places it.
 TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtonsAndCentredOnThem)
 {
-    source->add("fonts/text.xml", readData("fonts/text.xml"));
+    source->add("fonts/text.xml", readData("fonts/text.xml", DEMO));
     // The demo's strings and the shell's, in the one locale there is, so that every label has its size.
     lumo::engine::LocaleManager::Clear();
     std::vector<std::string> keys = KEYS;
-    keys.insert(keys.end(), {"demo.hello", "demo.next", "demo.language", "demo.options", "demo.quit", "demo.back",
+    keys.insert(keys.end(), {QUIT, "demo.hello", "demo.next", "demo.language", "demo.options", "demo.quit", "demo.back",
                              "demo.name", "demo.second", "demo.volume"});
     addLocale("xx", "xx", "text", keys);
     // The generator's sizes.
@@ -140,16 +147,22 @@ TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtonsAndCentredOnThem)
     source->addImage("img/spinner.png", MemoryImage::filled(512, 64, -1));
     source->addImage("img/spark.png", MemoryImage::filled(12, 12, -1));
 
-    const std::pair<const char*, const char*> files[] = {
-        {"game::screen::MenuScreen", "screens/start.xml"},
-        {"game::screen::MenuScreen", "screens/second.xml"},
-        {"game::screen::OptionsScreen", "screens/options.xml"},
-        {"game::screen::EnableSounds", "screens/sounds.select.xml"},
-        {"game::screen::HOFScreen", "screens/hof.xml"},
+    struct File {
+        const char* screenClass;
+        const char* file;
+        std::string folder;
     };
-    for (const auto& [screenClass, file] : files) {
-        SCOPED_TRACE(file);
-        source->add(file, readData(file));
+    const File files[] = {
+        {"game::screen::MenuScreen", "screens/start.xml", DEMO},
+        {"game::screen::MenuScreen", "screens/second.xml", DEMO},
+        {"game::screen::OptionsScreen", "screens/options.xml", DEMO},
+        {"game::screen::OptionsScreen", "screens/options.xml", LUMO_DATA_DIR},
+        {"game::screen::EnableSounds", "screens/sounds.select.xml", LUMO_DATA_DIR},
+        {"game::screen::HOFScreen", "screens/hof.xml", LUMO_DATA_DIR},
+    };
+    for (const auto& [screenClass, file, folder] : files) {
+        SCOPED_TRACE(folder + "/" + file);
+        source->add(file, readData(file, folder));
         const auto screen = manager->switchTo(std::string(screenClass) + "#" + file, false, false, true);
         ASSERT_NE(screen, nullptr);
         std::vector<std::shared_ptr<lumo::vo::VButton>> buttons;
@@ -185,10 +198,10 @@ TEST_F(DemoScreensTest, LabelsAreDrawnOverTheirButtonsAndCentredOnThem)
 // frame fades (when equal depths happen to draw it last).
 TEST_F(DemoScreensTest, SplashTextsLieAboveTheirPanels)
 {
-    source->add("fonts/text.xml", readData("fonts/text.xml"));
+    source->add("fonts/text.xml", readData("fonts/text.xml", DEMO));
     for (const char* file : {"screens/splash.1.xml", "screens/splash.2.xml"}) {
         SCOPED_TRACE(file);
-        source->add(file, readData(file));
+        source->add(file, readData(file, DEMO));
         const auto screen = manager->switchTo(std::string("game::screen::MenuScreen#") + file, false, false, true);
         ASSERT_NE(screen, nullptr);
         std::vector<std::shared_ptr<lumo::vo::VOString>> texts;
@@ -208,10 +221,10 @@ TEST_F(DemoScreensTest, SplashTextsLieAboveTheirPanels)
     }
 }
 
-// The demo's own locale file holds both of its languages; each names every string the shell screens show.
+// The engine demo's own locale file holds both of its languages; each names every string its shell screens show.
 TEST(DemoLocales, EachLanguageDefinesTheShellScreensStrings)
 {
-    const std::string xml = readData("locale/en.xml");
+    const std::string xml = readData("locale/en.xml", DEMO);
     std::vector<std::string> ids;
     for (std::size_t at = xml.find("<locale "); at != std::string::npos;) {
         const std::size_t next = xml.find("<locale ", at + 1);

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 namespace lumo::se::app {
 
@@ -107,6 +108,15 @@ Application::~Application()
     stopLoaderThread();
     if (events)
         events->stop();
+}
+
+std::filesystem::path Application::programFolder(const char* argv0)
+{
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = std::filesystem::absolute(argv0 ? argv0 : ".", error);
+    return self.parent_path();
 }
 
 int Application::main(const std::vector<std::string>& args, const std::filesystem::path& packageRoot, Shell shell)

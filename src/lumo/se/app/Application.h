@@ -83,6 +83,9 @@ public:
     // resources. Returns the process's exit code: 0 after a normal end, 1 after a failure, a failed shutdown
     // step included.
     static int main(const std::vector<std::string>& args, const std::filesystem::path& packageRoot, Shell shell);
+    // The folder of the running executable, where a program keeps its packaged resources; the folder of argv0
+    // (the working directory's when there is none) when the system cannot tell.
+    static std::filesystem::path programFolder(const char* argv0);
 
     Application(Shell shell, Clock clock);
     ~Application() override;

@@ -11,6 +11,7 @@
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/engine/Storage.h"
+#include "lumo/event/LUMOEvent.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/se/engine/DataManager.h"
 #include "lumo/se/engine/PropertyFile.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -430,6 +432,75 @@ TEST_F(ApplicationLoop, QuitWithConfirmIsTheCloseRequest)
         EXPECT_EQ(app->drawThreads.size(), c.goesOn ? 2U : 0U) << name;
         EXPECT_EQ(lumo::engine::ScreenManager::getInstance()->findScreenByClass<ConfirmScreen>() != nullptr, c.goesOn)
             << name;
+    }
+}
+
+// An application that runs a step of the test after each frame it draws.
+class SteppedApplication : public TimedApplication {
+public:
+    using TimedApplication::TimedApplication;
+    std::function<void()> afterFrame;
+
+protected:
+    void redraw() override
+    {
+        TimedApplication::redraw();
+        if (afterFrame)
+            afterFrame();
+    }
+};
+
+// The close confirmation as the game names it: a window close or a confirmed quit opens the "onclose" screen above
+// the game, and that screen's exit event (its quit button) ends the run at once; without it the run goes on.
+TEST_F(ApplicationLoop, TheOncloseScreensExitEndsTheRun)
+{
+    lumo::engine::ScreenManager::RegisterScreen<ConfirmScreen>("test::ConfirmScreen");
+    lumo::se::engine::DataManager::setPackageRoot({});
+    TempFolder home;
+    EnvironmentVariable appData{"APPDATA", home.path().string()};
+    struct Case {
+        const char* name;
+        bool byQuit; // the menu's quit(true), else the window's close request
+        bool exit;   // the confirmation screen then sends its exit event
+    };
+    for (const Case c : {Case{"close", false, true}, Case{"quit", true, true}, Case{"close.stays", false, false}}) {
+        lumo::engine::ScreenManager::Reset();
+        lumo::engine::ScreenManager::getInstance()->open(std::make_shared<lumo::screen::XMLScreen>(), false);
+        FakeClock fake;
+        auto app = std::make_shared<SteppedApplication>(fake, std::vector<std::int64_t>{5, 5, 5, 5});
+        ASSERT_TRUE(app->readSettings({std::string("profile.dir=") + c.name, "onclose=test::ConfirmScreen"}));
+        LogCapture capture; // readSettings put the log on the standard output
+        lumo::core::Application& contract = *app;
+        app->mainQueue().post([&contract, &app, &c] {
+            if (c.byQuit)
+                contract.quit(true);
+            else
+                app->onClose();
+        });
+        bool confirmed = false;
+        if (c.exit) {
+            // The first frame after the confirmation screen is up presses its quit button.
+            app->afterFrame = [&confirmed] {
+                lumo::engine::ScreenManager::getInstance()->joinWorkers(); // the screen is opened by a worker
+                const auto confirm = lumo::engine::ScreenManager::getInstance()->findScreenByClass<ConfirmScreen>();
+                if (confirm && !confirmed) {
+                    confirmed = true;
+                    confirm->process(std::make_shared<lumo::event::LUMOEvent>(confirm, ConfirmScreen::EVENT_ID_EXIT));
+                }
+            };
+        }
+        app->run();
+        lumo::engine::ScreenManager::getInstance()->joinWorkers();
+        EXPECT_TRUE(lumo::engine::ScreenManager::getInstance()->finished()) << c.name;
+        EXPECT_EQ(confirmed, c.exit) << c.name;
+        if (c.exit) {
+            EXPECT_LT(app->drawThreads.size(), 4U) << c.name;
+        } else {
+            EXPECT_EQ(app->drawThreads.size(), 4U) << c.name;
+        }
+        if (!c.exit) {
+            EXPECT_NE(lumo::engine::ScreenManager::getInstance()->findScreenByClass<ConfirmScreen>(), nullptr);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "program/DemoScreen.h"
+#include "DemoScreen.h"
 
 #include "lumo/core/Log.h"
 #include "lumo/engine/MediaPlayer.h"
@@ -8,7 +8,7 @@
 #include "lumo/vo/VSlider.h"
 #include "lumo/xml/Attributes.h"
 
-namespace program {
+namespace demo {
 
 namespace {
 
@@ -74,4 +74,4 @@ bool DemoScreen::process(const std::shared_ptr<lumo::event::Event>& event)
     return game::screen::MenuScreen::process(event);
 }
 
-} // namespace program
+} // namespace demo

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace program {
+namespace demo {
 
 // The engine demo's screens: a menu screen file whose buttons open the screen named by the parameter "next"
 // (event 10) or "options" (event 12) above this one and switch to the next configured locale (event 11); the
@@ -31,4 +31,4 @@ private:
     void openNamed(const char* parameter);
 };
 
-} // namespace program
+} // namespace demo

@@ -39,7 +39,7 @@ wait_for() { # file text seconds
 "$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
 first=$!
 wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
-input="python3 $(dirname "$0")/xinput.py"
+input="python3 $(dirname "$0")/../../../tests/program/xinput.py"
 golden=$(dirname "$0")/golden
 
 # Takes pictures of the window until one is the golden picture within the tolerance (a mean difference per

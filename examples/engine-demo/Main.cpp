@@ -1,0 +1,30 @@
+// The engine demo: the host application with the shell's loading, splash and options screens and the demo's own
+// screen class, on the demo's data folder installed beside the executable.
+
+#include "DemoScreen.h"
+
+#include "game/screen/Loading.h"
+#include "game/screen/ShellScreens.h"
+#include "game/screen/SplashScreen.h"
+#include "lumo/engine/ScreenManager.h"
+#include "lumo/se/app/Application.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    game::screen::ShellScreens::Register();
+    // By its class name alone the demo's screen is the start screen; "class#file" names another file.
+    lumo::engine::ScreenManager::RegisterScreen("demo::DemoScreen", typeid(demo::DemoScreen), [] {
+        return std::static_pointer_cast<lumo::core::Object>(std::make_shared<demo::DemoScreen>("screens/start.xml"));
+    });
+    lumo::se::app::Application::Shell shell;
+    shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
+    shell.splash = [](const std::string& file, std::shared_ptr<lumo::screen::Screen> target) {
+        return std::make_shared<game::screen::SplashScreen>(file, std::move(target));
+    };
+    return lumo::se::app::Application::main(
+        args, lumo::se::app::Application::programFolder(argc > 0 ? argv[0] : nullptr) / "data", std::move(shell));
+}
