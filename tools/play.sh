@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it in a window on the demo data (data/, copied beside the executable by the
-# build). Arguments are settings (key=value) that override the demo's config.ini.
+# Builds the program and starts the game in a window on its data (data/ and the generated assets, put beside the
+# executable by the build). Arguments are settings (key=value) that override the game's config.ini.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -5,7 +5,7 @@
 # run once, briefly, and every fuzz harness once over its seeds (built in the same build, with a main of our own in
 # place of libFuzzer's; tools/fuzz.sh makes the libFuzzer programs); then the threaded suites (test suites whose
 # name ends in "Threads") again under ThreadSanitizer. Headless: the unit tests use SDL's dummy drivers; the
-# program's own test (ProgramOnXvfb) starts an X server of its own with xvfb-run. Each step ends with CTest's
+# engine demo's test (EngineDemoOnXvfb) starts an X server of its own with xvfb-run. Each step ends with CTest's
 # summary and the first failing one ends the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
