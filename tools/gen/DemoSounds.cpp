@@ -1,7 +1,7 @@
 // Writes the demo's sounds: lumo_gen_demo_sounds <data folder> writes <data folder>/sound/click.wav, a 60 ms
 // decaying two-tone blip (16-bit mono PCM, 22050 Hz), and <data folder>/sound/music.ogg, an eight-second
-// arpeggio loop of soft sines encoded with libvorbisenc (mono, 22050 Hz), both through the tests' sound file maker.
-#include "lumo/test/SoundFiles.h"
+// arpeggio loop of soft sines encoded with libvorbisenc (mono, 22050 Hz), both through the sound file writer.
+#include "lumo/writers/SoundFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> clickWav()
             0.6 * std::sin(2 * std::numbers::pi * 1320.0 * t) + 0.4 * std::sin(2 * std::numbers::pi * 880.0 * t);
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(tone * envelope * 20000.0));
     }
-    return lumo::test::SoundFiles::wav16(samples, RATE);
+    return lumo::writers::SoundFiles::wav16(samples, RATE);
 }
 
 // Eight bars of a four-note arpeggio per bar over A minor, F, C and G, each note a sine with its octave,
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         std::cerr << "cannot write " << (folder / "click.wav") << "\n";
         return 1;
     }
-    const std::vector<std::uint8_t> ogg = lumo::test::SoundFiles::ogg(music(), 1, RATE);
+    const std::vector<std::uint8_t> ogg = lumo::writers::SoundFiles::ogg(music(), 1, RATE);
     std::ofstream track(folder / "music.ogg", std::ios::binary);
     track.write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
     if (!track) {

@@ -1,7 +1,7 @@
 // Writes the demo's short video: lumo_gen_demo_video <data folder> writes <data folder>/video/intro.ogv, three
 // seconds of moving colour tiles at 320 × 240 and 25 frames a second with a two-tone soundtrack, encoded by the
-// same clip writer the tests use (libtheoraenc, libvorbisenc, libogg).
-#include "lumo/test/OggClip.h"
+// clip writer (libtheoraenc, libvorbisenc, libogg).
+#include "lumo/writers/OggClip.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,13 +13,13 @@ int main(int argc, char** argv)
         std::cerr << "usage: lumo_gen_demo_video <data folder>\n";
         return 2;
     }
-    lumo::test::OggClip::Settings settings;
+    lumo::writers::OggClip::Settings settings;
     settings.width = 320;
     settings.height = 240;
     settings.frames = 75;
     settings.quality = 40;
     settings.grain = 3;
-    const auto file = lumo::test::OggClip::encode(settings);
+    const auto file = lumo::writers::OggClip::encode(settings);
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "video";
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / "intro.ogv", std::ios::binary);

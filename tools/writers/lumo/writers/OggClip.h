@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace lumo::test {
+namespace lumo::writers {
 
 // Ogg video clips made in memory with libtheoraenc, libvorbisenc and libogg, for tests, benchmarks and fuzz
 // seeds. Pictures are 16 × 16 tiles of flat colours that change from frame to frame, so that a lossless-looking
@@ -58,4 +58,4 @@ public:
     static std::vector<std::uint8_t> truncated(const std::vector<std::uint8_t>& file, double fraction);
 };
 
-} // namespace lumo::test
+} // namespace lumo::writers

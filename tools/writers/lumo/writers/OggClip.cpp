@@ -1,4 +1,4 @@
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace lumo::test {
+namespace lumo::writers {
 
 namespace {
 
@@ -324,4 +324,4 @@ std::vector<std::uint8_t> OggClip::truncated(const std::vector<std::uint8_t>& fi
     return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(file.size()))};
 }
 
-} // namespace lumo::test
+} // namespace lumo::writers
