@@ -1,33 +1,41 @@
-// Writes the demo's short video: lumo_gen_demo_video <data folder> writes <data folder>/video/intro.ogv, three
-// seconds of moving colour tiles at 320 × 240 and 25 frames a second with a two-tone soundtrack, encoded by the
-// same clip writer the tests use (libtheoraenc, libvorbisenc, libogg).
-#include "lumo/test/OggClip.h"
+// Writes the demo's short video: lumo_gen_demo_video <data folder> <seed> writes <data folder>/video/intro.ogv,
+// three seconds of moving colour tiles at 320 × 240 and 25 frames a second with a two-tone soundtrack, encoded by
+// the clip writer (libtheoraenc, libvorbisenc, libogg). The seed tints the tiles and tunes the tones.
+#include "Generator.h"
+#include "lumo/writers/OggClip.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <numbers>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: lumo_gen_demo_video <data folder>\n";
+    const auto arguments = lumo::gen::readArguments(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    lumo::test::OggClip::Settings settings;
+    lumo::gen::Random random(arguments->seed, 0);
+    const std::uint32_t tint = static_cast<std::uint32_t>(random.below(0x1000000));
+    const double tone = random.between(330, 550);
+
+    lumo::writers::OggClip::Settings settings;
     settings.width = 320;
     settings.height = 240;
     settings.frames = 75;
     settings.quality = 40;
     settings.grain = 3;
-    const auto file = lumo::test::OggClip::encode(settings);
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "video";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / "intro.ogv", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        std::cerr << "cannot write " << (folder / "intro.ogv") << "\n";
+    // Each tile halfway between its own colour and the tint.
+    settings.picture = [tint](std::int32_t n, std::int32_t x, std::int32_t y) {
+        const std::uint32_t tile = lumo::writers::OggClip::sourcePixel(n, x, y);
+        return 0xFF000000u | (((tile & 0xFEFEFE) >> 1) + ((tint & 0xFEFEFE) >> 1));
+    };
+    settings.sound = [tone, rate = settings.audioRate](std::int32_t channel, std::int64_t sample) {
+        const double t = static_cast<double>(sample) / rate;
+        return static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * tone * (1 + 0.25 * channel) * t));
+    };
+    const auto file = lumo::writers::OggClip::encode(settings);
+    if (!lumo::gen::writeFile(arguments->folder, "video/intro.ogv", file))
         return 1;
-    }
-    std::cout << (folder / "intro.ogv").string() << ": " << file.size() << " bytes\n";
+    std::cout << (arguments->folder / "video/intro.ogv").string() << ": " << file.size() << " bytes\n";
     return 0;
 }

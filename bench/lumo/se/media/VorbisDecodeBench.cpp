@@ -3,7 +3,7 @@
 // decode loop over the same bytes in memory. The difference is what our stream and block reading cost.
 #include "lumo/se/media/DecodedSound.h"
 #include "lumo/se/media/VorbisStream.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -34,7 +34,7 @@ const std::string& music()
             samples.push_back(static_cast<float>(0.3 * tremolo * left));
             samples.push_back(static_cast<float>(0.3 * tremolo * right));
         }
-        return lumo::test::SoundFiles::text(lumo::test::SoundFiles::ogg(samples, 2, rate));
+        return lumo::writers::SoundFiles::text(lumo::writers::SoundFiles::ogg(samples, 2, rate));
     }();
     return file;
 }

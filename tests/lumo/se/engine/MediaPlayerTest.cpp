@@ -18,10 +18,10 @@
 #include "lumo/se/media/midi/MIDIExceptions.h"
 #include "lumo/test/FakeSound.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/MIDIBytes.h"
 #include "lumo/test/MemoryDataManager.h"
 #include "lumo/test/MemoryStorage.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/MIDIBytes.h"
+#include "lumo/writers/SoundFiles.h"
 #include "lumo/xml/Attributes.h"
 
 #include "lumo/se/media/SoundRig.h"
@@ -38,8 +38,8 @@ using lumo::media::IMediaListener;
 using lumo::media::Media;
 using lumo::se::engine::MediaPlayer;
 using lumo::test::FakeSound;
-using lumo::test::SoundFiles;
 using lumo::test::SoundRig;
+using lumo::writers::SoundFiles;
 
 namespace {
 
@@ -49,7 +49,7 @@ using Repeat = lumo::engine::MediaPlayer::Repeat;
 
 std::vector<std::uint8_t> midiFile()
 {
-    lumo::test::MIDIBytes file(0, 96);
+    lumo::writers::MIDIBytes file(0, 96);
     file.track().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).endOfTrack(0);
     return file.bytes();
 }

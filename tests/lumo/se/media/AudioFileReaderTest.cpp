@@ -1,7 +1,7 @@
 #include "lumo/se/media/AudioFileReader.h"
 
 #include "lumo/se/media/UnsupportedAudioFileException.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using lumo::se::media::AudioFormat;
 using lumo::se::media::MemoryPCMStream;
 using lumo::se::media::PCMStream;
 using lumo::se::media::UnsupportedAudioFileException;
-using lumo::test::SoundFiles;
+using lumo::writers::SoundFiles;
 
 namespace {
 

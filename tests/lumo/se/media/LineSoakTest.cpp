@@ -4,7 +4,7 @@
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/PCMSound.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ using lumo::se::media::AudioFileReader;
 using lumo::se::media::LineManager;
 using lumo::se::media::OutputLine;
 using lumo::se::media::PCMSound;
-using lumo::test::SoundFiles;
 using lumo::test::SoundRig;
 using lumo::test::StatusRecorder;
+using lumo::writers::SoundFiles;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/MediaPlayer.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/MIDIBytes.h"
+#include "lumo/writers/MIDIBytes.h"
 
 #include "midi/Rendering.h"
 
@@ -30,8 +30,8 @@ using lumo::se::media::midi::Receiver;
 using lumo::se::media::midi::Sequencer;
 using lumo::se::media::midi::ShortMessage;
 using lumo::test::LogCapture;
-using lumo::test::MIDIBytes;
 using lumo::test::Rendering;
+using lumo::writers::MIDIBytes;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "lumo/se/media/VorbisStream.h"
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/MemoryDataManager.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ using lumo::media::Media;
 using lumo::se::media::LineManager;
 using lumo::se::media::OGGSound;
 using lumo::se::media::OGGStreamSound;
-using lumo::test::SoundFiles;
 using lumo::test::SoundRig;
+using lumo::writers::SoundFiles;
 
 namespace {
 

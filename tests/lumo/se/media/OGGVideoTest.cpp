@@ -7,8 +7,8 @@
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/se/media/vogg/ImageBuffer.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/OggClip.h"
 #include "lumo/test/RecordingRender.h"
+#include "lumo/writers/OggClip.h"
 #include "vogg/VideoFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +27,9 @@ using lumo::media::Media;
 using lumo::se::media::LineManager;
 using lumo::se::media::Mixer;
 using lumo::se::media::OGGVideo;
-using lumo::test::OggClip;
 using lumo::test::video::FakeClock;
 using lumo::test::video::resourceOf;
+using lumo::writers::OggClip;
 
 namespace {
 

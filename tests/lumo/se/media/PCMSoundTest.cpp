@@ -5,7 +5,7 @@
 #include "lumo/se/media/LineManager.h"
 #include "lumo/se/media/OutputLine.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ using lumo::media::Media;
 using lumo::se::media::AudioFileReader;
 using lumo::se::media::LineManager;
 using lumo::se::media::PCMSound;
-using lumo::test::SoundFiles;
 using lumo::test::SoundRig;
+using lumo::writers::SoundFiles;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "lumo/core/RuntimeException.h"
 #include "lumo/se/media/UnsupportedAudioFileException.h"
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using lumo::se::media::AudioFormat;
 using lumo::se::media::PCMStream;
 using lumo::se::media::UnsupportedAudioFileException;
 using lumo::se::media::VorbisStream;
-using lumo::test::SoundFiles;
+using lumo::writers::SoundFiles;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "lumo/se/media/midi/MIDIFileReader.h"
 #include "lumo/se/media/midi/Sequencer.h"
 #include "lumo/se/media/midi/Synthesizer.h"
-#include "lumo/test/MIDIBytes.h"
+#include "lumo/writers/MIDIBytes.h"
 
 #include "../../../AllocationCounter.h"
 
@@ -32,7 +32,7 @@ constexpr int seconds = 10;
 const std::shared_ptr<const Sequence>& song()
 {
     static const auto sequence = [] {
-        lumo::test::MIDIBytes file(1, 96);
+        lumo::writers::MIDIBytes file(1, 96);
         file.track().tempo(0, 500000).endOfTrack(96 * 2 * seconds);
         for (int channel = 0; channel < 16; ++channel) {
             file.track().program(0, channel, channel == 9 ? 0 : channel * 8).control(0, channel, 7, 100);

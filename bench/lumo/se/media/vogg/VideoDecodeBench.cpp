@@ -10,7 +10,7 @@
 #include "lumo/se/media/vogg/ImageBuffer.h"
 #include "lumo/se/media/vogg/OggStream.h"
 #include "lumo/se/media/vogg/YCbCr.h"
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>
@@ -30,7 +30,7 @@ namespace {
 using lumo::se::media::vogg::ImageBuffer;
 using lumo::se::media::vogg::OggStream;
 using lumo::se::media::vogg::YCbCr;
-using lumo::test::OggClip;
+using lumo::writers::OggClip;
 
 constexpr int clipFrames = 50;
 

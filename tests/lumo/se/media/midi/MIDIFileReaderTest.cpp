@@ -2,7 +2,7 @@
 
 #include "lumo/se/media/midi/MIDIExceptions.h"
 
-#include "lumo/test/MIDIBytes.h"
+#include "lumo/writers/MIDIBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 using lumo::se::media::midi::InvalidMIDIDataException;
 using lumo::se::media::midi::MIDIFileReader;
 using lumo::se::media::midi::Sequence;
-using lumo::test::MIDIBytes;
+using lumo::writers::MIDIBytes;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lumo/se/media/midi/TempoMap.h"
 
 #include "lumo/core/Exceptions.h"
-#include "lumo/test/MIDIBytes.h"
+#include "lumo/writers/MIDIBytes.h"
 
 #include "Rendering.h"
 
@@ -26,8 +26,8 @@ using lumo::se::media::midi::Sequence;
 using lumo::se::media::midi::Sequencer;
 using lumo::se::media::midi::ShortMessage;
 using lumo::se::media::midi::TempoMap;
-using lumo::test::MIDIBytes;
 using lumo::test::Rendering;
+using lumo::writers::MIDIBytes;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "lumo/se/media/vogg/TheoraDecoder.h"
 #include "lumo/se/media/vogg/VorbisDecoder.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using lumo::se::media::vogg::OggStream;
 using lumo::se::media::vogg::Packet;
 using lumo::se::media::vogg::TheoraDecoder;
 using lumo::se::media::vogg::VorbisDecoder;
-using lumo::test::OggClip;
+using lumo::writers::OggClip;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "lumo/se/media/vogg/ImageBuffer.h"
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 using lumo::se::media::vogg::ImageBuffer;
 using lumo::se::media::vogg::Packet;
 using lumo::se::media::vogg::TheoraDecoder;
-using lumo::test::OggClip;
 using lumo::test::video::Demux;
+using lumo::writers::OggClip;
 
 namespace {
 

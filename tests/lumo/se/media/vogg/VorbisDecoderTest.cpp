@@ -8,7 +8,7 @@
 #include "lumo/se/media/vogg/ImageBuffer.h"
 #include "lumo/se/media/vogg/Packet.h"
 #include "lumo/test/LogCapture.h"
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using lumo::se::media::Mixer;
 using lumo::se::media::vogg::ImageBuffer;
 using lumo::se::media::vogg::Packet;
 using lumo::se::media::vogg::VorbisDecoder;
-using lumo::test::OggClip;
+using lumo::writers::OggClip;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "lumo/test/MIDIBytes.h"
+#include "lumo/writers/MIDIBytes.h"
 
-namespace lumo::test {
+namespace lumo::writers {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::vector<std::uint8_t> MIDIBytes::varLen(std::uint32_t value)
     return out;
 }
 
-} // namespace lumo::test
+} // namespace lumo::writers

@@ -1,4 +1,4 @@
-#include "lumo/test/OggClip.h"
+#include "lumo/writers/OggClip.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace lumo::test {
+namespace lumo::writers {
 
 namespace {
 
@@ -101,22 +101,25 @@ void encodeVideo(const OggClip::Settings& settings, std::vector<TimedPage>& page
     const int xs = settings.chroma == OggClip::Chroma::C444 ? 0 : 1;
     const int ys = settings.chroma == OggClip::Chroma::C420 ? 1 : 0;
     const auto fw = static_cast<int>(ti.frame_width), fh = static_cast<int>(ti.frame_height);
-    const auto lumaSize = static_cast<std::size_t>(fw * fh);
-    const auto chromaSize = static_cast<std::size_t>((fw >> xs) * (fh >> ys));
+    const auto lumaSize = static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh);
+    const auto chromaSize = static_cast<std::size_t>(fw >> xs) * static_cast<std::size_t>(fh >> ys);
     std::vector<std::uint8_t> planes[3] = {std::vector<std::uint8_t>(lumaSize), std::vector<std::uint8_t>(chromaSize),
                                            std::vector<std::uint8_t>(chromaSize)};
     for (int n = 0; n < settings.frames; ++n) {
         for (int y = 0; y < fh; ++y) {
             for (int x = 0; x < fw; ++x) {
-                const YCbCrSample s = forward(OggClip::sourcePixel(n, x, y));
+                const YCbCrSample s =
+                    forward(settings.picture ? settings.picture(n, x, y) : OggClip::sourcePixel(n, x, y));
                 int luma = s.y;
                 if (settings.grain > 0)
                     luma = std::clamp(luma + static_cast<int>((x * 7919 + y * 104729) % (2 * settings.grain + 1)) -
                                           settings.grain + n,
                                       16, 235);
-                planes[0][static_cast<std::size_t>(y * fw + x)] = static_cast<std::uint8_t>(luma);
+                planes[0][static_cast<std::size_t>(y) * static_cast<std::size_t>(fw) + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(luma);
                 if ((x & ((1 << xs) - 1)) == 0 && (y & ((1 << ys) - 1)) == 0) {
-                    const auto at = static_cast<std::size_t>((y >> ys) * (fw >> xs) + (x >> xs));
+                    const auto at = static_cast<std::size_t>(y >> ys) * static_cast<std::size_t>(fw >> xs) +
+                                    static_cast<std::size_t>(x >> xs);
                     planes[1][at] = s.cb;
                     planes[2][at] = s.cr;
                 }
@@ -199,7 +202,8 @@ void encodeAudio(const OggClip::Settings& settings, std::vector<TimedPage>& page
         for (long i = 0; i < n; ++i) {
             const double t = static_cast<double>(written + i) / settings.audioRate;
             for (int c = 0; c < settings.channels; ++c)
-                buffer[c][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (440.0 + 110.0 * c) * t));
+                buffer[c][i] = settings.sound ? settings.sound(c, written + i)
+                                              : static_cast<float>(0.3 * std::sin(2 * M_PI * (440.0 + 110.0 * c) * t));
         }
         vorbis_analysis_wrote(&vd, static_cast<int>(n));
         written += n;
@@ -235,7 +239,7 @@ void encodeForeign(std::vector<TimedPage>& pages, int dataPages)
         op.bytes = static_cast<long>(bytes.size());
         op.b_o_s = n == 0;
         op.e_o_s = n == dataPages;
-        op.granulepos = n * 1000;
+        op.granulepos = static_cast<ogg_int64_t>(n) * 1000;
         op.packetno = n;
         ogg_stream_packetin(&os, &op);
         while (ogg_stream_flush(&os, &page) > 0)
@@ -324,4 +328,4 @@ std::vector<std::uint8_t> OggClip::truncated(const std::vector<std::uint8_t>& fi
     return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(file.size()))};
 }
 
-} // namespace lumo::test
+} // namespace lumo::writers

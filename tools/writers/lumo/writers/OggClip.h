@@ -2,14 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-namespace lumo::test {
+namespace lumo::writers {
 
-// Ogg video clips made in memory with libtheoraenc, libvorbisenc and libogg, for tests, benchmarks and fuzz
-// seeds. Pictures are 16 × 16 tiles of flat colours that change from frame to frame, so that a lossless-looking
-// encode at the highest quality gives back each source colour within a step or two; the soundtrack is a sine.
+// Ogg video clips made in memory with libtheoraenc, libvorbisenc and libogg, for tests, benchmarks, fuzz seeds and
+// the data generators. Unless the settings draw their own, pictures are 16 × 16 tiles of flat colours that change
+// from frame to frame, so that a lossless-looking encode at the highest quality gives back each source colour
+// within a step or two, and the soundtrack is a sine. Fixed settings give the same bytes every time.
 class OggClip {
 public:
     enum class Chroma { C420, C422, C444 };
@@ -35,6 +37,10 @@ public:
         // tiles alone are so cheap that every picture becomes a key frame). With grain, pixels no longer match
         // sourcePixel.
         std::int32_t grain = 0;
+        // The picture's colour (opaque ARGB) at (x, y) of frame n in frame coordinates; sourcePixel when empty.
+        std::function<std::uint32_t(std::int32_t n, std::int32_t x, std::int32_t y)> picture;
+        // The soundtrack's sample (in [-1, 1]) of a channel at a sample index; a sine per channel when empty.
+        std::function<float(std::int32_t channel, std::int64_t sample)> sound;
     };
 
     // The whole file.
@@ -58,4 +64,4 @@ public:
     static std::vector<std::uint8_t> truncated(const std::vector<std::uint8_t>& file, double fraction);
 };
 
-} // namespace lumo::test
+} // namespace lumo::writers

@@ -1,11 +1,11 @@
-#include "lumo/test/SoundFiles.h"
+#include "lumo/writers/SoundFiles.h"
 
 #include <vorbis/vorbisenc.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
-namespace lumo::test {
+namespace lumo::writers {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::vector<std::uint8_t> SoundFiles::oggLevel(float level, std::size_t frames, 
     return ogg(std::vector<float>(frames * static_cast<std::size_t>(channels), level), channels, rate);
 }
 
-} // namespace lumo::test
+} // namespace lumo::writers

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace lumo::test {
+namespace lumo::writers {
 
-// Sound files made in the test: WAV files put together byte by byte, and Ogg Vorbis files encoded with
-// libvorbisenc, so that no test depends on a file from elsewhere.
+// Sound files made in memory: WAV files put together byte by byte, and Ogg Vorbis files encoded with libvorbisenc
+// at fixed settings (one input, the same bytes), so that neither the program's data nor a test depends on a file
+// from elsewhere.
 class SoundFiles {
 public:
     // WAV format tags.
@@ -33,4 +34,4 @@ public:
     static std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 };
 
-} // namespace lumo::test
+} // namespace lumo::writers

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-namespace lumo::test {
+namespace lumo::writers {
 
-// Builds the bytes of a standard MIDI file for tests, benchmarks and fuzz seeds: a header, then tracks written
+// Builds the bytes of a standard MIDI file for the music generator, tests, benchmarks and fuzz seeds: a header, then tracks written
 // event by event with delta times in ticks. Running status is not used unless raw bytes spell it out.
 class MIDIBytes {
 public:
@@ -46,4 +46,4 @@ private:
     std::vector<std::vector<std::uint8_t>> tracks;
 };
 
-} // namespace lumo::test
+} // namespace lumo::writers
