@@ -146,6 +146,8 @@ TEST_F(EpisodeScenesTest, EachRoomOpensInItsTaskWithEveryNamedObject)
             SCOPED_TRACE(std::string(language) + " room " + std::to_string(room.loc));
             HOI1::loadTask(room.task, false);
             const auto scene = open(std::make_shared<HOPlay>(room.loc, 1));
+            // A hint: sparks towards the next thing to do, or the text that nothing is left.
+            send(*scene, 5);
             ASSERT_TRUE(complaints().empty()) << complaints().front();
             // What the tasks' triggers act on: the puzzle task's triggers each act in one of its rooms.
             for (const std::string& name : triggerObjects()) {
