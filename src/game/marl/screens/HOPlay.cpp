@@ -506,7 +506,9 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
         return true;
     }
     case EVENT_NEXT_NAME:
-        if (auto entry = std::dynamic_pointer_cast<VObject>(source))
+        // A slot that a task set-up took off the desk while it faded out brings no name: the set-up's own slots
+        // carry the names on from where the new desk stands.
+        if (auto entry = std::dynamic_pointer_cast<VObject>(source); entry && entry->getParent() == desk.get())
             updateSearchItem(entry, addNextItem(entry));
         return true;
     case EVENT_MENU: {

@@ -134,6 +134,20 @@ const char* const APPLES = R"(<list>
 
 const char* const APPLE_TASK = R"(<init storage="task"/><values apple="3" new.apple="1" show.task.done="1"/>)";
 
+// One slot for three names of one copy each.
+const char* const ONE_SLOT = R"(<list>
+  <param hintsCount="1"/>
+  <ref.hoi-hint class="localestring"/>
+  <ref.h1 ax="600" ay="540"/>
+  <list id="hints"/>
+  <hoi id="apple" z="1" eventid="1" ax="100" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="cup" z="2" eventid="1" ax="200" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="pen" z="3" eventid="1" ax="300" ay="100"><stateimage src="item.png"/></hoi>
+</list>)";
+
+const char* const ONE_SLOT_TASK = R"(<init storage="task"/><values apple="1" cup="1" pen="1" new.apple="1" new.cup="1"
+    new.pen="1" show.task.done="1"/>)";
+
 class HOPlayTest : public game::screen::test::ShellStage {
 protected:
     void SetUp() override
@@ -508,6 +522,27 @@ TEST_F(HOPlayTest, UpdateTaskKeepsTheNumbersOfTheFirstSetUp)
     EXPECT_TRUE(findable("apple2"));
     EXPECT_TRUE(findable("apple3"));
     EXPECT_EQ(entryText("apple"), "(2)");
+}
+
+// A set-up while a finished name's slot fades out: the set-up's desk goes on with the names in order, and the old
+// slot, off the desk, brings none when its fade ends.
+TEST_F(HOPlayTest, SetUpDuringASlotsFadeKeepsTheNamesInOrder)
+{
+    scene(1, 1, ONE_SLOT);
+    stats("ho/tasks/task.1.xml", ONE_SLOT_TASK);
+    game::ho::game::HOI1::reload();
+    openScene();
+    click(100);
+    runFor(500);
+    play->updateTask();
+    EXPECT_EQ(entryText("cup"), "");
+    runFor(2300);
+    EXPECT_FALSE(findable("pen")) << "its name is not on the desk yet";
+    EXPECT_EQ(entryText("pen"), std::nullopt);
+    click(200);
+    runFor(3500);
+    EXPECT_TRUE(findable("pen"));
+    EXPECT_EQ(entryText("pen"), "");
 }
 
 // A trigger hides a copy as done: the copy's own key keeps it gone at the next set-up.
