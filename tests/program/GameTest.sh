@@ -67,8 +67,10 @@ step() { # step command...: as input, the test failing when a command fails (the
     }
 }
 
-golden() { # name: the window settles on the golden picture golden/NAME.png
+golden() { # name: the window settles on the golden picture golden/NAME.png, with the pointer at the centre (the
+    # main menu's layers then lie where its file puts them)
     local name=$1 picture=$goldens/$1.png
+    step "$name" move:400:300
     if [ "${LUMO_GOLDEN_RECORD:-0}" = 1 ]; then
         record "$name" "$picture"
     elif [ -f "$picture" ]; then
