@@ -20,16 +20,18 @@ if [ ! -f "$data/screen/menu.xml" ]; then
     echo "skipped: no main menu in $data"
     exit 77
 fi
+game=
+temporary=
 if [ $# -ge 2 ]; then
     work=$2
     rm -rf "$work"
     mkdir -p "$work"
 else
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    temporary=$work
 fi
+trap '[ -z "$game" ] || kill "$game" 2>/dev/null; [ -z "$temporary" ] || rm -rf "$temporary"' EXIT
 log=$work/run.log
-game=
 
 # The window system is the X server here; no sound device.
 unset SDL_VIDEODRIVER

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
 # clicks skip the splash, switch the language (compared with golden pictures), open the second screen with its
-# video and come back, type a name into the edit box, open the options and set the volume; a second instance on
+# video and come back, open the options, set the volume and type a name into the edit box; a second instance on
 # the same user directory is refused; the window manager's close request ends it with exit code 0 after the
 # shutdown in order, with no error line in the log, and the language, the name and the volume chosen are in the
 # saved profile. The start screen's music is started (the log says so; there is no sound device to listen to).
@@ -13,15 +13,17 @@ set -uo pipefail
 program=$1
 here=$(dirname "$0")
 golden=$here/golden
+first=
+temporary=
 if [ $# -ge 2 ]; then
     work=$2
     rm -rf "$work"
     mkdir -p "$work"
 else
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    temporary=$work
 fi
-first=
+trap '[ -z "$first" ] || kill "$first" 2>/dev/null; [ -z "$temporary" ] || rm -rf "$temporary"' EXIT
 
 # The window system is the X server here, not the dummy driver of the headless tests; no sound device.
 unset SDL_VIDEODRIVER
