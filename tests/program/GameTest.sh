@@ -5,7 +5,8 @@
 # menu; the name "Jürgen" typed there becomes the current player and has a profile file named by the bytes of
 # the name; the window's close request opens the hall of fame, whose button ends the run. The run exits with code
 # 0 and logs no error.
-# A step that fails keeps the window's last picture and the log in the output folder, named after the step. A
+# A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
+# other failure keeps them as failure.png and failure.log). A
 # golden picture that does not exist yet fails its step with the picture the screen settled on kept there; with
 # LUMO_GOLDEN_RECORD=1 the settled pictures are written as the golden pictures instead.
 # Skipped (exit code 77) while the build's data folder holds no main menu.
@@ -47,7 +48,7 @@ kept=
 fail() {
     echo "FAILED: $*" >&2
     if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        [ -n "$kept" ] || input "$*" keep
+        [ -n "$kept" ] || input failure keep
         kill "$game" 2>/dev/null
         wait "$game" 2>/dev/null
     fi
@@ -79,6 +80,7 @@ golden() { # name: the window settles on the golden picture golden/NAME.png, wit
         step "$name" limit:30 frame:"$picture"
     else
         record "$name" "$work/$name.png"
+        kept=1
         fail "no golden picture $picture; the screen settled on $work/$name.png"
     fi
 }

@@ -6,7 +6,8 @@
 # shutdown in order, with no error line in the log, and the language, the name and the volume chosen are in the
 # saved profile. The start screen's music is started (the log says so; there is no sound device to listen to).
 # Each step waits for what it causes (a log line, a picture, a profile entry) for at most a limit; a step that
-# times out keeps the window's last picture and the log in the output folder, named after the step.
+# times out keeps the window's last picture and the log in the output folder, named after the step (any other
+# failure while the program runs keeps them as failure.png and failure.log).
 # Usage: ProgramTest.sh PROGRAM [OUTPUT FOLDER]
 set -uo pipefail
 
@@ -39,7 +40,7 @@ kept=
 fail() {
     echo "FAILED: $*" >&2
     if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
-        [ -n "$kept" ] || input "$*" keep
+        [ -n "$kept" ] || input failure keep
         kill "$first" 2>/dev/null
     fi
     echo "--- first instance's log" >&2
