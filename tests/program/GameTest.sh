@@ -6,9 +6,9 @@
 # the name; the window's close request opens the hall of fame, whose button ends the run. The run exits with code
 # 0 and logs no error.
 # A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
-# other failure keeps them as failure.png and failure.log). A
-# golden picture that does not exist yet fails its step with the picture the screen settled on kept there; with
-# LUMO_GOLDEN_RECORD=1 the settled pictures are written as the golden pictures instead.
+# other failure keeps them as failure.png and failure.log). A golden picture that does not exist yet fails its
+# step with the picture the screen settled on kept there; with LUMO_GOLDEN_RECORD=1 the settled pictures are
+# written as the golden pictures instead.
 # Skipped (exit code 77) while the build's data folder holds no main menu.
 # Usage: GameTest.sh PROGRAM [OUTPUT FOLDER]
 set -uo pipefail
