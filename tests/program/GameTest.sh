@@ -31,7 +31,8 @@ else
     work=$(mktemp -d)
     temporary=$work
 fi
-trap '[ -z "$game" ] || kill "$game" 2>/dev/null; [ -z "$temporary" ] || rm -rf "$temporary"' EXIT
+# A failed run's folder stays, a temporary one too.
+trap '[ -z "$game" ] || kill "$game" 2>/dev/null' EXIT
 log=$work/run.log
 
 # The window system is the X server here; no sound device.
@@ -46,7 +47,7 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 
 kept=
 fail() {
-    echo "FAILED: $*" >&2
+    echo "FAILED: $* (output in $work)" >&2
     if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
         [ -n "$kept" ] || input failure keep
         kill "$game" 2>/dev/null
@@ -127,4 +128,5 @@ step quit click:400:540
 ended 60 || fail "the game did not end after the hall of fame"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
+[ -z "$temporary" ] || rm -rf "$temporary"
 echo "game test passed"

@@ -24,7 +24,8 @@ else
     work=$(mktemp -d)
     temporary=$work
 fi
-trap '[ -z "$first" ] || kill "$first" 2>/dev/null; [ -z "$temporary" ] || rm -rf "$temporary"' EXIT
+# A failed run's folder stays, a temporary one too.
+trap '[ -z "$first" ] || kill "$first" 2>/dev/null' EXIT
 
 # The window system is the X server here, not the dummy driver of the headless tests; no sound device.
 unset SDL_VIDEODRIVER
@@ -38,7 +39,7 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 
 kept=
 fail() {
-    echo "FAILED: $*" >&2
+    echo "FAILED: $* (output in $work)" >&2
     if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
         [ -n "$kept" ] || input failure keep
         kill "$first" 2>/dev/null
@@ -61,6 +62,18 @@ step() { # step command...: as input, the test failing when a command fails (the
     }
 }
 
+# A clicked button keeps its pressed look until the pointer moves over it again, so before a picture is compared
+# the pointer passes over the buttons clicked on that screen and leaves them.
+returned() { # step x y: the start screen is back, the pointer having passed over its button at (x, y)
+    local i
+    # The screen on top closes a few frames after the click; a pass before that leaves the button as it was.
+    for ((i = 0; i < 8; i++)); do
+        input "$1" move:"$2":"$3" move:700:100 limit:4 frame:"$golden/start.de.png" 2>/dev/null && return 0
+    done
+    kept=1
+    fail "$1: the start screen did not come back"
+}
+
 "$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
 first=$!
 step start limit:60 logged:"START: priority="
@@ -68,8 +81,6 @@ step start limit:60 logged:"START: priority="
 # Two clicks skip the two splash frames (the second lands while the first fades; the splash goes on by itself
 # if it does not); the start screen is compared with its golden picture, which leaves out nothing that moves.
 step splash click:400:300 sleep:300 click:400:300 limit:30 frame:"$golden/start.png"
-# A clicked button keeps its pressed look until the pointer moves over it again, so before a picture is compared
-# the pointer passes over the buttons clicked on that screen and leaves them.
 # The language button: the texts change in the next picture.
 step language click:400:445 log:"LOCALE NEXT : de" move:400:446 move:700:100 frame:"$golden/start.de.png" \
     shot:"$work/start.de.png"
@@ -80,11 +91,14 @@ input language.changed same:"$work/start.de.png":"$golden/start.png" 2>/dev/null
 step next click:400:385 log:"found THEORA VIDEO" sleep:1000 shot:"$work/video.png" frame:"$golden/second.png"
 input video same:"$work/video.png":"$golden/second.png" 2>/dev/null && fail "no video on the second screen"
 # Its back button returns to the start screen.
-step back click:400:505 move:400:385 move:700:100 frame:"$golden/start.de.png"
+step back click:400:505
+returned back 400 385
 # The options button opens the shell's options screen, whose close button comes back; the volume slider
 # sets the master volume, which the profile keeps.
 step options click:400:505 frame:"$golden/options.de.png"
-step volume click:560:540 move:400:505 move:700:100 frame:"$golden/start.de.png" click:470:326
+step options.close click:560:540
+returned options.close 400 505
+step volume click:470:326
 # A click on the name field starts the editing; Enter commits what was typed, which the profile keeps when the
 # program ends; the commit leaves no other trace to wait for.
 step name click:450:272 type:"Ada 42 äß" key:Return sleep:500
@@ -119,4 +133,5 @@ saved() { # what: the profile entries, as the program wrote them before it ended
 saved "the language chosen" profile:64656d6f:Locale.id=de
 saved "the name typed" "profile:64656d6f:User.name=Ada 42 äß"
 saved "the volume set" "profile:64656d6f:Media.volume=0\.[34].*"
+[ -z "$temporary" ] || rm -rf "$temporary"
 echo "program test passed"
