@@ -541,13 +541,28 @@ def log_size(path):
         return 0
 
 
-def log_text(path, start):
-    try:
-        with open(path, "rb") as f:
-            f.seek(start)
-            return f.read().decode("utf-8", "replace")
-    except OSError:
-        return ""
+class LogSearch:
+    """Looks for a text in what a growing log holds from an offset on, reading each part of it once: a long
+    game's log grows to megabytes."""
+
+    def __init__(self, path, start, text):
+        self.path, self.position, self.text = path, start, text.encode()
+        self.tail = b""
+
+    def found(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.position)
+                added = f.read()
+        except OSError:
+            return False
+        self.position += len(added)
+        # The text may straddle two reads: the end of the last one is searched again.
+        seen = self.tail + added
+        if self.text in seen:
+            return True
+        self.tail = seen[-len(self.text):]
+        return False
 
 
 # --- The call ------------------------------------------------------------------------------------------------
@@ -681,7 +696,7 @@ class Run:
             if not rest:
                 raise Usage(kind + " needs a text")
             start = self.mark if kind == "log" else 0
-            self.until("'%s' in the log" % rest, lambda: rest in log_text(self.options["log"], start))
+            self.until("'%s' in the log" % rest, LogSearch(self.options["log"], start, rest).found)
         elif kind == "profile":
             appdata = self.options["appdata"]
             if not appdata:

@@ -161,6 +161,36 @@ class PropertyFiles(unittest.TestCase):
                     run.profile_entry(text)
 
 
+class LogWaits(unittest.TestCase):
+    # The log as the program writes it, in the pieces a wait's polls find; the offset is where the wait began.
+    cases = [
+        ("in one piece", ["[N] : Application : START: priority=5\n"], 0, "START: priority=", True),
+        ("split over two polls", ["[N] : Application : STA", "RT: priority=5\n"], 0, "START: priority=", True),
+        ("split over three polls", ["[D] : LOC", "ALE NE", "XT : de\n"], 0, "LOCALE NEXT : de", True),
+        ("before the offset", ["[D] : LOCALE NEXT : de\n", "[N] : CLOSE\n"], 23, "LOCALE NEXT : de", False),
+        ("after the offset", ["[D] : LOCALE NEXT : en\n", "[D] : LOCALE NEXT : de\n"], 23, "LOCALE NEXT", True),
+        ("text beyond ASCII", ["[N] : J\u00fcrgen\n"], 0, "J\u00fcrgen", True),
+        ("never written", ["[N] : Application : STOP\n"], 0, "START", False),
+    ]
+
+    def test_finds_text_written_after_the_offset(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, pieces, offset, text, found in self.cases:
+                with self.subTest(name):
+                    path = os.path.join(folder, name)
+                    open(path, "wb").close()
+                    search = xinput.LogSearch(path, offset, text)
+                    seen = False
+                    for piece in pieces:
+                        with open(path, "ab") as f:
+                            f.write(piece.encode())
+                        seen = seen or search.found()
+                    self.assertEqual(seen, found)
+
+    def test_a_missing_log_is_not_yet_written(self):
+        self.assertFalse(xinput.LogSearch("/nonexistent/run.log", 0, "START").found())
+
+
 class KeySymbols(unittest.TestCase):
     cases = [
         ("a", 0x61),
