@@ -32,7 +32,7 @@ else
     temporary=$work
 fi
 # A failed run's folder stays, a temporary one too.
-trap '[ -z "$game" ] || kill "$game" 2>/dev/null' EXIT
+trap '[ -z "$game" ] || kill -KILL "$game" 2>/dev/null' EXIT
 log=$work/run.log
 
 # The window system is the X server here; no sound device.
@@ -50,7 +50,8 @@ fail() {
     echo "FAILED: $* (output in $work)" >&2
     if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
         [ -n "$kept" ] || input failure keep
-        kill "$game" 2>/dev/null
+        # Killed: a request to end would open the hall of fame.
+        kill -KILL "$game" 2>/dev/null
         wait "$game" 2>/dev/null
     fi
     echo "--- the last lines of the log ($work)" >&2

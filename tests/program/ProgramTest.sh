@@ -25,7 +25,7 @@ else
     temporary=$work
 fi
 # A failed run's folder stays, a temporary one too.
-trap '[ -z "$first" ] || kill "$first" 2>/dev/null' EXIT
+trap '[ -z "$first" ] || kill -KILL "$first" 2>/dev/null' EXIT
 
 # The window system is the X server here, not the dummy driver of the headless tests; no sound device.
 unset SDL_VIDEODRIVER
@@ -42,7 +42,7 @@ fail() {
     echo "FAILED: $* (output in $work)" >&2
     if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
         [ -n "$kept" ] || input failure keep
-        kill "$first" 2>/dev/null
+        kill -KILL "$first" 2>/dev/null
     fi
     echo "--- first instance's log" >&2
     cat "$work/first.log" >&2
