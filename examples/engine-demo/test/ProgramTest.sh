@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # The program on the demo data in a real X server (the caller starts Xvfb and sets DISPLAY): it starts, scripted
 # clicks skip the splash, switch the language (compared with golden pictures), open the second screen with its
-# video and come back, type a name into the edit box, open the options and set the volume; a second instance on
+# video and come back, open the options, set the volume and type a name into the edit box; a second instance on
 # the same user directory is refused; the window manager's close request ends it with exit code 0 after the
 # shutdown in order, with no error line in the log, and the language, the name and the volume chosen are in the
 # saved profile. The start screen's music is started (the log says so; there is no sound device to listen to).
-# Usage: ProgramTest.sh PROGRAM
+# Each step waits for what it causes (a log line, a picture, a profile entry) for at most a limit; a step that
+# times out keeps the window's last picture and the log in the output folder, named after the step (any other
+# failure while the program runs keeps them as failure.png and failure.log).
+# Usage: ProgramTest.sh PROGRAM [OUTPUT FOLDER]
 set -uo pipefail
 
 program=$1
-work=$(mktemp -d)
-trap 'kill "$first" 2>/dev/null; rm -rf "$work"' EXIT
+here=$(dirname "$0")
+driver=$here/../../../tests/program/xinput.py
+golden=$here/golden
+first=
+temporary=
+if [ $# -ge 2 ]; then
+    work=$2
+    rm -rf "$work"
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    temporary=$work
+fi
+# A failed run's folder stays, a temporary one too.
+trap '[ -z "$first" ] || kill -KILL "$first" 2>/dev/null' EXIT
 
 # The window system is the X server here, not the dummy driver of the headless tests; no sound device.
 unset SDL_VIDEODRIVER
@@ -19,68 +35,76 @@ export APPDATA=$work/home
 # The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
 # unit tests' concern.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# The interpreter itself rather than a version manager's launcher, which costs seconds on every call.
+python=$(python3 -c 'import sys; print(sys.executable)')
 
+kept=
 fail() {
-    echo "FAILED: $*" >&2
+    echo "FAILED: $* (output in $work)" >&2
+    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
+        [ -n "$kept" ] || input failure keep
+        kill -KILL "$first" 2>/dev/null
+    fi
     echo "--- first instance's log" >&2
     cat "$work/first.log" >&2
     exit 1
 }
 
-wait_for() { # file text seconds
+input() { # step command...: the driver's commands on the first instance's window, named as a step
+    local step=$1
+    shift
+    "$python" "$driver" --pid "$first" --log "$work/first.log" --out "$work" --step "$step" "$@"
+}
+
+step() { # step command...: as input, the test failing when a command fails (the driver has kept what it saw)
+    input "$@" || {
+        kept=1
+        fail "$1"
+    }
+}
+
+# A clicked button keeps its pressed look until the pointer moves over it again, so before a picture is compared
+# the pointer passes over the buttons clicked on that screen and leaves them.
+returned() { # step x y: the start screen is back, the pointer having passed over its button at (x, y)
     local i
-    for ((i = 0; i < $3 * 10; i++)); do
-        grep -q -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
+    # The screen on top closes a few frames after the click; a pass before that leaves the button as it was.
+    for ((i = 0; i < 8; i++)); do
+        input "$1" move:"$2":"$3" move:700:100 limit:4 frame:"$golden/start.de.png" 2>/dev/null && return 0
     done
-    return 1
+    kept=1
+    fail "$1: the start screen did not come back"
 }
 
 "$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
 first=$!
-wait_for "$work/first.log" "START: priority=" 60 || fail "the first instance did not reach its frame loop"
-input="python3 $(dirname "$0")/../../../tests/program/xinput.py"
-golden=$(dirname "$0")/golden
+step start limit:60 logged:"START: priority="
 
-# Takes pictures of the window until one is the golden picture within the tolerance (a mean difference per
-# channel), for at most the seconds given: a busy machine may finish a screen's change later than the scripted
-# wait. The last picture stays in the file; on a failure its difference is printed.
-settle() { # picture golden tolerance seconds
-    local i
-    for ((i = 0; i < $4 * 4; i++)); do
-        $input "Lumo Demo" shot:"$1" >/dev/null 2>&1 && $input - same:"$1":"$2":"$3" >/dev/null 2>&1 && return 0
-        sleep 0.25
-    done
-    $input - same:"$1":"$2":"$3"
-    return 1
-}
-
-# Two clicks skip the two splash frames; the start screen is compared with its golden picture (a quarter of the
-# size; the tolerance leaves room for the animation and the particles).
-$input "Lumo Demo" click:400:300 wait:300 click:400:300 wait:3500 || fail "scripted input"
-settle "$work/start.png" "$golden/start.png" 1.0 10 || fail "the start screen differs from its golden picture"
+# Two clicks skip the two splash frames (the second lands while the first fades; the splash goes on by itself
+# if it does not); the start screen is compared with its golden picture, which leaves out nothing that moves.
+step splash click:400:300 sleep:300 click:400:300 limit:30 frame:"$golden/start.png"
 # The language button: the texts change in the next picture.
-$input "Lumo Demo" click:400:445 wait:1200 || fail "scripted input"
-settle "$work/start.de.png" "$golden/start.de.png" 1.0 10 || fail "the German start screen differs"
-$input - same:"$work/start.de.png":"$golden/start.png":1.0 >/dev/null 2>&1 && fail "the language switch changed nothing"
-# The next button opens the second screen; its back button returns to the start screen (the next button is
-# still drawn pressed there, hence the wider tolerance).
-# The second screen plays a three-second video, then shows its golden picture.
-$input "Lumo Demo" click:400:385 wait:1000 shot:"$work/video.png" wait:3500 || fail "scripted input"
-settle "$work/second.png" "$golden/second.png" 1.0 10 || fail "the second screen differs from its golden picture"
-$input - same:"$work/video.png":"$golden/second.png":1.0 >/dev/null 2>&1 && fail "no video on the second screen"
-$input "Lumo Demo" click:400:505 wait:1200 || fail "scripted input"
-settle "$work/back.png" "$golden/start.de.png" 2.5 10 || fail "the back button did not return to the start screen"
-# A click on the name field starts the editing; Enter commits what was typed, which the profile keeps.
-$input "Lumo Demo" click:450:272 wait:300 type:"ada 42" key:Return wait:500 || fail "scripted input"
+step language click:400:445 log:"LOCALE NEXT : de" move:400:446 move:700:100 frame:"$golden/start.de.png" \
+    shot:"$work/start.de.png"
+input language.changed same:"$work/start.de.png":"$golden/start.png" 2>/dev/null &&
+    fail "the language switch changed nothing"
+# The next button opens the second screen, which plays a three-second video and then shows its golden picture.
+# A picture a second into the video is not that one.
+step next click:400:385 log:"found THEORA VIDEO" sleep:1000 shot:"$work/video.png" frame:"$golden/second.png"
+input video same:"$work/video.png":"$golden/second.png" 2>/dev/null && fail "no video on the second screen"
+# Its back button returns to the start screen.
+step back click:400:505
+returned back 400 385
 # The options button opens the shell's options screen, whose close button comes back; the volume slider
 # sets the master volume, which the profile keeps.
-$input "Lumo Demo" click:400:505 wait:1500 || fail "scripted input"
-settle "$work/options.png" "$golden/options.de.png" 1.0 10 || fail "the options screen differs from its golden picture"
-$input "Lumo Demo" click:560:540 wait:1000 click:470:326 wait:300 || fail "scripted input"
+step options click:400:505 frame:"$golden/options.de.png"
+step options.close click:560:540
+returned options.close 400 505
+step volume click:470:326
+# A click on the name field starts the editing; Enter commits what was typed, which the profile keeps when the
+# program ends; the commit leaves no other trace to wait for.
+step name click:450:272 type:"Ada 42 äß" key:Return sleep:500
 kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
 grep -q "DemoScreen : MUSIC : sound/music.ogg" "$work/first.log" || fail "the start screen's music was not started"
-wait_for "$work/first.log" "LOCALE NEXT : de" 5 || fail "the language button did not switch the locale"
 
 "$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
 second=$?
@@ -89,9 +113,10 @@ grep -q "Application already running!" "$work/second.log" || fail "no 'Applicati
 grep -q "Application terminated with exception. See log for details." "$work/second.err" ||
     fail "no termination line on the second instance's error stream"
 
-$input "Lumo Demo" close || fail "no close request sent"
+step close close
 wait "$first"
 code=$?
+first=
 [ "$code" -eq 0 ] || fail "exit code $code after the close request"
 
 grep -n "^\[E\]" "$work/first.log" && fail "error lines in the log"
@@ -103,7 +128,11 @@ grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$work/first.log" | tr 
     grep -q "CLOSE Application : LOADER UPDATE STOPPED" || fail "the loader thread did not end after the close"
 grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
 grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
-grep -q "^Locale.id=de" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the language chosen not in the profile"
-grep -q "^User.name=ada 42\s*$" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the name typed not in the profile"
-grep -q "^Media.volume=0\.[34]" "$APPDATA/lumo-demo/profile/64656d6f" || fail "the volume set not in the profile"
+saved() { # what: the profile entries, as the program wrote them before it ended
+    "$python" "$driver" --appdata "$APPDATA" --limit 0 "${@:2}" || fail "$1 not in the profile"
+}
+saved "the language chosen" profile:64656d6f:Locale.id=de
+saved "the name typed" "profile:64656d6f:User.name=Ada 42 äß"
+saved "the volume set" "profile:64656d6f:Media.volume=0\.[34].*"
+[ -z "$temporary" ] || rm -rf "$temporary"
 echo "program test passed"

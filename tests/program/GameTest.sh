@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The game played through from a fresh user directory in a real X server (the caller starts Xvfb and sets
+# DISPLAY), as a player would: pointer and keys only, each step waiting for what it causes (a log line, a picture,
+# an entry of the profile files) for at most a limit. The first run opens the new player's screen over the main
+# menu; the name "Jürgen" typed there becomes the current player and has a profile file named by the bytes of
+# the name; the window's close request opens the hall of fame, whose button ends the run. The run exits with code
+# 0 and logs no error.
+# A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
+# other failure keeps them as failure.png and failure.log). A golden picture that does not exist yet fails its
+# step with the picture the screen settled on kept there; with LUMO_GOLDEN_RECORD=1 the settled pictures are
+# written as the golden pictures instead.
+# Skipped (exit code 77) while the build's data folder holds no main menu.
+# Usage: GameTest.sh PROGRAM [OUTPUT FOLDER]
+set -uo pipefail
+
+program=$1
+here=$(dirname "$0")
+goldens=$here/golden
+data=$(dirname "$program")/data
+if [ ! -f "$data/screen/menu.xml" ]; then
+    echo "skipped: no main menu in $data"
+    exit 77
+fi
+game=
+temporary=
+if [ $# -ge 2 ]; then
+    work=$2
+    rm -rf "$work"
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    temporary=$work
+fi
+# A failed run's folder stays, a temporary one too.
+trap '[ -z "$game" ] || kill -KILL "$game" 2>/dev/null' EXIT
+log=$work/run.log
+
+# The window system is the X server here; no sound device.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export APPDATA=$work/home
+# The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
+# unit tests' concern.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# The interpreter itself rather than a version manager's launcher, which costs seconds on every call.
+python=$(python3 -c 'import sys; print(sys.executable)')
+
+kept=
+fail() {
+    echo "FAILED: $* (output in $work)" >&2
+    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
+        [ -n "$kept" ] || input failure keep
+        # Killed: a request to end would open the hall of fame.
+        kill -KILL "$game" 2>/dev/null
+        wait "$game" 2>/dev/null
+    fi
+    echo "--- the last lines of the log ($work)" >&2
+    tail -n 60 "$log" >&2
+    exit 1
+}
+
+input() { # step command...: the driver's commands on the game's window and log, named as a step
+    local name=$1
+    shift
+    "$python" "$here/xinput.py" --pid "$game" --log "$log" --out "$work" --step "$name" "$@"
+}
+
+step() { # step command...: as input, the test failing when a command fails (the driver has kept what it saw)
+    input "$@" || {
+        kept=1
+        fail "$1"
+    }
+}
+
+golden() { # name: the window settles on the golden picture golden/NAME.png, with the pointer at the centre (the
+    # main menu's layers then lie where its file puts them)
+    local name=$1 picture=$goldens/$1.png
+    step "$name" move:400:300
+    if [ "${LUMO_GOLDEN_RECORD:-0}" = 1 ]; then
+        record "$name" "$picture"
+    elif [ -f "$picture" ]; then
+        step "$name" limit:30 frame:"$picture"
+    else
+        record "$name" "$work/$name.png"
+        kept=1
+        fail "no golden picture $picture; the screen settled on $work/$name.png"
+    fi
+}
+
+record() { # name file: waits until two shots a second apart are the same and writes the second to file
+    local i
+    input "$1" shot:"$work/$1.before.png" || fail "$1: no picture of the window"
+    for ((i = 0; i < 30; i++)); do
+        input "$1" sleep:1000 shot:"$2" || fail "$1: no picture of the window"
+        input "$1" same:"$2":"$work/$1.before.png" 2>/dev/null && return 0
+        cp "$2" "$work/$1.before.png"
+    done
+    kept=1
+    fail "$1: the screen did not settle"
+}
+
+ended() { # seconds: the game ends within the seconds given; its exit code is then in $code
+    local i
+    for ((i = 0; i < $1 * 10; i++)); do
+        if ! kill -0 "$game" 2>/dev/null; then
+            wait "$game"
+            code=$?
+            game=
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Run 1: a new player.
+"$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
+game=$!
+step start limit:120 logged:"START: priority="
+# No player yet: the new player's screen opens over the main menu with its name box editing; Enter creates the
+# player, who becomes the current one, saved at once.
+golden first.run
+step new.player type:"Jürgen" key:Return profile:config.ini:profile=4ac3bc7267656e
+ls "$APPDATA"/*/profile/4ac3bc7267656e >/dev/null 2>&1 || fail "no profile file for Jürgen"
+# The window's close request opens the hall of fame; its button ends the run.
+step hall.of.fame close log:"get  game::screen::HOFScreen"
+golden hall.of.fame
+step quit click:400:540
+ended 60 || fail "the game did not end after the hall of fame"
+[ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
+grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
+[ -z "$temporary" ] || rm -rf "$temporary"
+echo "game test passed"
