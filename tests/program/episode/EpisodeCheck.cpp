@@ -213,14 +213,23 @@ void EpisodeCheck::readProgress()
     const auto first = game.values.find("episode");
     std::vector<std::int32_t> waiting = {
         first == game.values.end() ? 1 : std::max(1, static_cast<std::int32_t>(first->second))};
+    for (const StatsFile* file : {&game, &bag}) {
+        for (const TriggerInfo& trigger : file->triggers) {
+            if (const auto n = trigger.param("load.episode"))
+                waiting.push_back(std::atoi(n->c_str()));
+        }
+    }
+    addEpisodes(std::move(waiting));
+}
+
+void EpisodeCheck::addEpisodes(std::vector<std::int32_t> waiting)
+{
     const auto loadsEpisode = [&waiting](const StatsFile& file) {
         for (const TriggerInfo& trigger : file.triggers) {
             if (const auto n = trigger.param("load.episode"))
                 waiting.push_back(std::atoi(n->c_str()));
         }
     };
-    loadsEpisode(game);
-    loadsEpisode(bag);
     while (!waiting.empty()) {
         const std::int32_t n = waiting.back();
         waiting.pop_back();
@@ -390,7 +399,11 @@ std::int32_t EpisodeCheck::mapLevels()
     map.file = "screen/map.xml";
     const auto screen = build(map);
     complaints(); // the map's own build is checked with the other screens
-    return screen && screen->params() ? screen->params()->get("levels", std::int32_t{0}) : 0;
+    if (!screen)
+        return 0;
+    const std::int32_t levels = screen->params() ? screen->params()->get("levels", std::int32_t{0}) : 0;
+    screen->destroy();
+    return levels;
 }
 
 void EpisodeCheck::listScreens()
@@ -399,8 +412,19 @@ void EpisodeCheck::listScreens()
     const auto add = [this](ScreenFile file, const std::string& by) {
         if (std::ranges::any_of(screens, [&file](const ScreenFile& s) { return s.file == file.file; }))
             return;
-        if (named(file.file, by))
-            screens.push_back(std::move(file));
+        if (!named(file.file, by))
+            return;
+        // A story may move the play to another episode ("episode" among its parameters).
+        if (file.kind == Kind::story) {
+            if (const auto screen = build(file)) {
+                const std::int32_t n = screen->params() ? screen->params()->get("episode", std::int32_t{-1}) : -1;
+                screen->destroy();
+                if (n > 0)
+                    addEpisodes({n});
+            }
+            complaints(); // the story's build is checked with the other screens
+        }
+        screens.push_back(std::move(file));
     };
     for (const std::string& file : fixedScreens())
         add({file, Kind::plain, "", nullptr, 0, 0}, "the game");
@@ -430,7 +454,9 @@ void EpisodeCheck::listScreens()
     };
     fromTriggers(game);
     fromTriggers(bag);
-    for (const Episode& episode : episodes) {
+    // By index and on copies: a story met on the way may add an episode.
+    for (std::size_t i = 0; i < episodes.size(); ++i) {
+        const Episode episode = episodes[i];
         fromTriggers(episode.stats);
         for (const StatsFile& task : episode.tasks)
             fromTriggers(task);

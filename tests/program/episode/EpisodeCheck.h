@@ -85,6 +85,8 @@ private:
 
     StatsFile readStats(const std::string& file);
     void readProgress();
+    // Reads the episodes of these numbers and those their triggers load, each once.
+    void addEpisodes(std::vector<std::int32_t> waiting);
     void checkTriggersNamed();
     void checkLocales();
     void checkGlyphs();

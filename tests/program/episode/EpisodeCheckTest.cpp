@@ -79,6 +79,9 @@ const BrokenCopy brokenCopies[] = {
     {"a task file missing in range",
      [](const EpisodeFolder& f) { f.remove("game/ho/tasks/task.2.xml"); },
      {"game/ho/tasks/task.2.xml: missing (named by task 2 of episode 1)"}},
+    {"the task file of the episode a story moves to missing",
+     [](const EpisodeFolder& f) { f.remove("game/ho/tasks/task.3.xml"); },
+     {"game/ho/tasks/task.3.xml: missing (named by task 3 of episode 2)"}},
     {"a trigger naming no story",
      [](const EpisodeFolder& f) {
          f.replace("game/ho/tasks/task.1.xml", "<trigger name=\"next\"",

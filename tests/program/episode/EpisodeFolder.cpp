@@ -82,12 +82,16 @@ EpisodeFolder::EpisodeFolder()
     <trigger name="next" condition="mini.letter.done=1" eventid="6"/>
 </stats>)");
     write("game/ho/tasks/task.2.xml", R"(<stats><init storage="task"/><values mission.id="2"/></stats>)");
+    // The closing story moves the play to a second episode of one task.
+    write("game/ho/episodes/ep2.xml", R"(<stats><init storage="ep2"/><values task.first="3" task.last="3"/></stats>)");
+    write("game/ho/tasks/task.3.xml", R"(<stats><init storage="task"/><values mission.id="3"/></stats>)");
 
-    for (const char* file : {"screen/menu.xml", "game/menu/menu.xml", "screen/profile/profile.xml",
-                             "screen/profile/add.xml", "screen/confirmation.delete.xml",
-                             "screen/options/optionsInGame.xml", "screen/help/help.xml", "screen/credits/credits.xml",
-                             "game/speech/intro/movie.xml", "game/speech/final/movie.xml", "game/speech/story.xml"})
+    for (const char* file :
+         {"screen/menu.xml", "game/menu/menu.xml", "screen/profile/profile.xml", "screen/profile/add.xml",
+          "screen/confirmation.delete.xml", "screen/options/optionsInGame.xml", "screen/help/help.xml",
+          "screen/credits/credits.xml", "game/speech/intro/movie.xml", "game/speech/story.xml"})
         write(file, plainScreen);
+    write("game/speech/final/movie.xml", R"(<list id="root"><param episode="2" task="0"/><rect id="back"/></list>)");
     write("screen/map.xml", R"(<list id="root"><param levels="1"/><rect id="back" aw="800" ah="600"/></list>)");
 
     write("game/ho/locations/loc1/mission1.xml", R"(<list id="root">
