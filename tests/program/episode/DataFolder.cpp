@@ -12,6 +12,7 @@
 #include "lumo/locale/Locale.h"
 #include "lumo/se/engine/FontManager.h"
 #include "lumo/test/FakeHostPlayer.h"
+#include "lumo/xml/Attributes.h"
 
 namespace program::episode {
 
@@ -26,8 +27,11 @@ DataFolder::DataFolder(std::filesystem::path folder) : root(std::move(folder))
     lumo::engine::ScreenManager::Reset();
     lumo::event::Events::getList().clear();
     lumo::engine::ScreenManager::setScreenSize(800, 600);
-    // Every locale the file declares: the program reads one file, whichever id comes first.
-    LocaleManager::Init(std::optional<std::string>("en de"));
+    // The locales the folder's settings list, as the program reads them (one file, whichever id comes first);
+    // a folder without settings lists English and German.
+    lumo::xml::Attributes settings;
+    lumo::se::engine::DataManager::loadINI(settings, "config.ini");
+    LocaleManager::Init(settings.get("locales").value_or("en de"));
     for (const auto& locale : LocaleManager::getList()) {
         if (locale && locale->getId())
             ids.push_back(*locale->getId());

@@ -13,9 +13,9 @@ namespace program::episode {
 
 // One data folder with the engine and the game installed over it as the program installs them: the desktop
 // resource source rooted at the folder (recording the pictures it decodes), the desktop fonts, an empty profile,
-// an 800 × 600 screen, a player that plays nothing, the locales of the folder's locale file and the game's
-// classes. Lookups are the engine's: the name in the current locale's folder first, then as it is. Only one
-// lives at a time; it leaves the engine's services reset.
+// an 800 × 600 screen, a player that plays nothing, the locales its settings list ("locales"; English and German
+// without settings) and the game's classes. Lookups are the engine's: the name in the current locale's folder
+// first, then as it is. Only one lives at a time; it leaves the engine's services reset.
 class DataFolder {
 public:
     explicit DataFolder(std::filesystem::path folder);

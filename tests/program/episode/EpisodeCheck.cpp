@@ -97,6 +97,21 @@ public:
     }
 };
 
+// The values of one attribute wherever it stands in a file (and the files it includes).
+class AttributeValues : public lumo::xml::SAXHandler {
+public:
+    explicit AttributeValues(std::string name) : attribute(std::move(name)) {}
+
+    std::string attribute;
+    std::vector<std::string> values;
+
+    void startElement(const std::string& /*name*/, lumo::xml::Attributes& attributes) override
+    {
+        if (const auto value = attributes.get(attribute); value && !value->empty())
+            values.push_back(*value);
+    }
+};
+
 } // namespace
 
 std::optional<std::string> EpisodeCheck::TriggerInfo::param(const std::string& key) const
@@ -342,7 +357,9 @@ void EpisodeCheck::checkGlyphs()
         if (!locale)
             continue;
         complaints();
-        for (const auto& [key, entry] : locale->entries()) {
+        for (const auto& text : locale->entries()) {
+            const std::string& key = text.first;
+            const auto& entry = text.second;
             if (!entry || !entry->getValue())
                 continue;
             std::optional<std::string> fontName = entry->getFont();
@@ -476,6 +493,16 @@ void EpisodeCheck::listScreens()
             scene.episode = episode.number;
             scene.location = l;
             add(scene, "the map, location " + std::to_string(l) + " of episode " + std::to_string(episode.number));
+            // An interactive object of the scene may open a story when it is used.
+            if (!DataFolder::exists(scene.file))
+                continue;
+            lumo::engine::DataRes lookup;
+            AttributeValues speeches("onactivate.speech");
+            lumo::xml::SAXParser reader;
+            reader.parse(speeches, lookup.getResource(scene.file));
+            complaints(); // the scene's build is checked with the other screens
+            for (const std::string& speech : speeches.values)
+                add({"game/speech/" + speech + ".xml", Kind::story, speech, nullptr, 0, 0}, scene.file);
         }
     }
 }
@@ -543,7 +570,9 @@ void EpisodeCheck::buildScreens()
                 screen->destroy();
             complaints();
         }
-        for (const auto& [line, where] : seen) {
+        for (const auto& complaint : seen) {
+            const std::string& line = complaint.first;
+            const std::vector<std::string>& where = complaint.second;
             // A picture that some locale's folder holds and another's lacks is reported as such, once.
             const bool localePicture = std::ranges::any_of(localePictures, [&line](const auto& picture) {
                 return line.find("image " + picture.first + " not found") != std::string::npos;
@@ -739,7 +768,8 @@ void EpisodeCheck::checkItems()
                        return value(task, "new." + item) >= 1.0f || byTrigger(task);
                    });
         };
-        for (const auto& [item, copies] : scene.copies) {
+        for (const auto& found : scene.copies) {
+            const std::string& item = found.first;
             const bool asked =
                 std::ranges::any_of(episode->tasks, [&](const StatsFile& task) { return value(task, item) >= 1.0f; });
             if (!asked)

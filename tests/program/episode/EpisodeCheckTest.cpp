@@ -88,6 +88,11 @@ const BrokenCopy brokenCopies[] = {
                    "<trigger name=\"epilogue\" condition=\"next=1\" eventid=\"8\"/><trigger name=\"next\"");
      },
      {"game/speech/epilogue.xml: missing (named by trigger epilogue of game/ho/tasks/task.1.xml)"}},
+    {"an interactive object naming no story",
+     [](const EpisodeFolder& f) {
+         f.replace("game/ho/locations/loc1/mission1.xml", "onactivate.speech=\"story\"", "onactivate.speech=\"late\"");
+     },
+     {"game/speech/late.xml: missing (named by game/ho/locations/loc1/mission1.xml)"}},
     {"a trigger without a name",
      [](const EpisodeFolder& f) {
          f.replace("game/ho/tasks/task.1.xml", "<trigger name=\"next\"",

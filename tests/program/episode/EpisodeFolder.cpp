@@ -100,6 +100,7 @@ EpisodeFolder::EpisodeFolder()
     <hoi id="coin1" sid="coin" ax="100" ay="100" aw="20" ah="20"/>
     <hoi id="coin2" sid="coin" ax="200" ay="100" aw="20" ah="20"/>
     <hoi id="key" ax="300" ay="100" aw="20" ah="20"/>
+    <interactive id="chest" onactivate.speech="story" ax="400" ay="300" aw="40" ah="30"/>
 </list>)");
     writePicture("img/scene.png", 16, 12);
     writePicture("en/img/sign.png", 30, 10);

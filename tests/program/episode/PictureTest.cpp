@@ -10,7 +10,7 @@ using program::episode::Picture;
 // pixels of another.
 Picture withDifferent(std::int32_t n, std::uint32_t colour, std::uint32_t other)
 {
-    std::vector<std::uint32_t> argb(200 * 150, colour);
+    std::vector<std::uint32_t> argb(std::size_t{200} * 150, colour);
     for (std::int32_t i = 0; i < n; ++i)
         argb[static_cast<std::size_t>(i)] = other;
     return {200, 150, std::move(argb)};
@@ -47,10 +47,10 @@ TEST(EpisodePicture, SameAllowsEightPerChannelAtOnePercentOfThePixels)
 TEST(EpisodePicture, TurnsAboutTheCentre)
 {
     const auto marked = [](std::int32_t left, std::int32_t top) {
-        std::vector<std::uint32_t> argb(8 * 6, grey);
+        std::vector<std::uint32_t> argb(std::size_t{8} * 6, grey);
         for (std::int32_t y = top; y < top + 2; ++y) {
             for (std::int32_t x = left; x < left + 2; ++x)
-                argb[static_cast<std::size_t>(y * 8 + x)] = 0xFFFFFFFF;
+                argb[(static_cast<std::size_t>(y) * 8) + static_cast<std::size_t>(x)] = 0xFFFFFFFF;
         }
         return Picture(8, 6, std::move(argb));
     };
@@ -63,11 +63,11 @@ TEST(EpisodePicture, TurnsAboutTheCentre)
 // The turn goes the way the screen shows counter-clockwise: a mark right of the centre goes up.
 TEST(EpisodePicture, ASixthTurnsCounterClockwiseAsSeen)
 {
-    std::vector<std::uint32_t> argb(41 * 41, 0);
+    std::vector<std::uint32_t> argb(std::size_t{41} * 41, 0);
     // A 3 × 3 mark 15 right of the centre.
     for (std::int32_t y = 19; y <= 21; ++y) {
         for (std::int32_t x = 34; x <= 36; ++x)
-            argb[static_cast<std::size_t>(y * 41 + x)] = 0xFFFFFFFF;
+            argb[(static_cast<std::size_t>(y) * 41) + static_cast<std::size_t>(x)] = 0xFFFFFFFF;
     }
     const Picture turned = Picture(41, 41, argb).turned(1);
     // 60° counter-clockwise as seen: up (smaller y) and to the left.
