@@ -22,6 +22,7 @@
 #include "lumo/locale/Locale.h"
 #include "lumo/locale/LocaleString.h"
 #include "lumo/screen/XMLScreen.h"
+#include "lumo/se/engine/DataManager.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
@@ -445,6 +446,19 @@ void EpisodeCheck::listScreens()
     };
     for (const std::string& file : fixedScreens())
         add({file, Kind::plain, "", nullptr, 0, 0}, "the game");
+    // The screen files the settings name: the loading screen (by default screens/loading.xml), and the splash, start
+    // and closing screens when given as a file (a class name may come before it, after "#").
+    lumo::xml::Attributes settings;
+    lumo::se::engine::DataManager::loadINI(settings, "config.ini");
+    add({settings.get("loading").value_or("screens/loading.xml"), Kind::plain, "", nullptr, 0, 0},
+        "the settings (loading)");
+    for (const char* key : {"splash", "screen", "onclose"}) {
+        const std::string value = settings.get(key).value_or("");
+        const auto hash = value.find('#');
+        const std::string file = hash == std::string::npos ? value : value.substr(hash + 1);
+        if (file.ends_with(".xml"))
+            add({file, Kind::plain, "", nullptr, 0, 0}, std::string("the settings (") + key + ")");
+    }
     add({"game/speech/intro/movie.xml", Kind::story, "start.movie", nullptr, 0, 0}, "the main menu");
     add({"game/speech/final/movie.xml", Kind::story, "final/movie", nullptr, 0, 0}, "the main menu");
 

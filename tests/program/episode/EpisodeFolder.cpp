@@ -49,6 +49,7 @@ const std::u32string EpisodeFolder::sheetCharacters =
 
 EpisodeFolder::EpisodeFolder()
 {
+    write("config.ini", "locales=en de\nonclose=game::screen::HOFScreen#screens/hof.xml\n");
     write("locale/en.xml", R"(<doc>
     <locale id="en" name="English" path="en" font="text">
         <string id="title" value="Find them"/>
@@ -89,7 +90,8 @@ EpisodeFolder::EpisodeFolder()
     for (const char* file :
          {"screen/menu.xml", "game/menu/menu.xml", "screen/profile/profile.xml", "screen/profile/add.xml",
           "screen/confirmation.delete.xml", "screen/options/optionsInGame.xml", "screen/help/help.xml",
-          "screen/credits/credits.xml", "game/speech/intro/movie.xml", "game/speech/story.xml"})
+          "screen/credits/credits.xml", "game/speech/intro/movie.xml", "game/speech/story.xml", "screens/loading.xml",
+          "screens/hof.xml"})
         write(file, plainScreen);
     write("game/speech/final/movie.xml", R"(<list id="root"><param episode="2" task="0"/><rect id="back"/></list>)");
     write("screen/map.xml", R"(<list id="root"><param levels="1"/><rect id="back" aw="800" ah="600"/></list>)");

@@ -10,10 +10,11 @@
 
 namespace program::episode {
 
-// A small episode written into a fresh temporary folder, complete and sound: two locales, a bitmap font, the
-// progress files of one episode of two tasks, the game's fixed screens, a map of one location whose scene holds
-// three hidden items and a picture with text, the two stories, a hexagon and a letter mini-game, and an ambient
-// playlist. Tests break one thing at a time with write and remove.
+// A small episode written into a fresh temporary folder, complete and sound: settings naming two locales and a
+// closing screen, a bitmap font, the progress files of an episode of two tasks and of the one-task episode the
+// closing story moves to, the game's fixed screens, a map of one location whose scene holds three hidden items,
+// an interactive object that opens a story and a picture with text, the stories, a hexagon and a letter mini-game,
+// and an ambient playlist. Tests break one thing at a time with write, replace and remove.
 class EpisodeFolder {
 public:
     // The characters the font's sheet holds, unless a test asks for fewer.
