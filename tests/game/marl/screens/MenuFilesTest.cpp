@@ -239,7 +239,7 @@ TEST_F(MenuFilesTest, EachScreenBuildsInBothLanguagesWithoutComplaint)
             SCOPED_TRACE(c.file);
             log.clear();
             const auto screen = open(c.make());
-            // Long enough for every delay and one cycle of every effect.
+            // Past every delay, with every effect running.
             run(3000);
             for (const std::int32_t id : c.events) {
                 send(*screen, id);
