@@ -66,7 +66,7 @@ std::vector<float> music(lumo::gen::Random& random)
 
 int main(int argc, char** argv)
 {
-    const auto arguments = lumo::gen::readArguments(argc, argv);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
     if (!arguments)
         return 2;
     lumo::gen::Random clickRandom(arguments->seed, 0);

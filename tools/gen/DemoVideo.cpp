@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    const auto arguments = lumo::gen::readArguments(argc, argv);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
     if (!arguments)
         return 2;
     lumo::gen::Random random(arguments->seed, 0);

@@ -235,7 +235,7 @@ const Sound SOUNDS[] = {
 
 int main(int argc, char** argv)
 {
-    const auto arguments = lumo::gen::readArguments(argc, argv);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
     if (!arguments)
         return 2;
     std::uint32_t stream = 0;

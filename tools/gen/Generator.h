@@ -1,45 +1,21 @@
 #pragma once
 
-// What the sound, music and video generators share: their command line "<program> <data folder> <seed>", a seeded
-// random source and writing a file into the data folder. The seed varies only what a generator leaves to chance
-// (noise, melodies, colours), never a length or a size; one seed always gives the same bytes.
+// What the sound, music and video generators share beside their command line (Arguments.h): a seeded random source
+// and writing a file into the data folder. The seed varies only what a generator leaves to chance (noise, melodies,
+// colours), never a length or a size; one seed always gives the same bytes.
+
+#include "Arguments.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace lumo::gen {
-
-struct Arguments {
-    std::filesystem::path folder;
-    std::uint32_t seed = 0;
-};
-
-// The data folder and the seed (a whole number) of argv; absent, with the usage on stderr, when they are not
-// exactly that.
-inline std::optional<Arguments> readArguments(int argc, char** argv)
-{
-    if (argc == 3) {
-        const std::string seed = argv[2];
-        std::size_t used = 0;
-        unsigned long value = 0;
-        try {
-            value = std::stoul(seed, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (!seed.empty() && used == seed.size() && value <= UINT32_MAX)
-            return Arguments{argv[1], static_cast<std::uint32_t>(value)};
-    }
-    std::fprintf(stderr, "usage: %s <data folder> <seed>\n", argc > 0 ? argv[0] : "generator");
-    return std::nullopt;
-}
 
 // Writes bytes to the file name (a path with '/') below folder, making its folders; false (and a line on
 // stderr) when the file cannot be written.

@@ -108,7 +108,7 @@ std::vector<float> soundtrack(Random& random)
 
 int main(int argc, char** argv)
 {
-    const auto arguments = lumo::gen::readArguments(argc, argv);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
     if (!arguments)
         return 2;
     Random pictures(arguments->seed, 0);

@@ -87,7 +87,7 @@ std::array<std::int32_t, 3> triad(std::int32_t root)
 
 int main(int argc, char** argv)
 {
-    const auto arguments = lumo::gen::readArguments(argc, argv);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
     if (!arguments)
         return 2;
     Random random(arguments->seed, 0);
