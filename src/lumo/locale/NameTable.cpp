@@ -113,7 +113,7 @@ std::optional<std::string> NameTable::store(std::string_view name, const std::op
 {
     if (count >= UINT32_MAX - 1)
         throw core::RuntimeException("string table full");
-    if (2 * (count + 1) > index.size())
+    if (4 * (count + 1) > 3 * index.size())
         grow();
     const std::uint64_t hash = util::NameHash::of(name);
     Slot& slot = index[probe(hash, name)];

@@ -73,7 +73,9 @@ private:
 
     std::vector<std::unique_ptr<Record[]>> records;
     std::size_t count = 0;
-    // A power of two in size and at most half full, so a probe ends soon at a free slot.
+    // A power of two in size and at most three quarters full, so a probe ends soon at a free slot. Half full, the
+    // index of a file of a few thousand strings came to the allocator's size for a block of its own, mapped afresh
+    // and faulted in page by page at every load: a quarter of the load's time.
     std::vector<Slot> index;
     std::vector<std::unique_ptr<char[]>> textBlocks;
     char* textEnd = nullptr; // the free part of the last text block
