@@ -167,13 +167,6 @@ bool fontStrip(const std::string& folder, std::uint32_t seed)
 
 } // namespace
 
-// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole
-// process (freed only by FcFini, which Cairo's font cache would outlive); anything of ours is still reported.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv)
 {
     const auto arguments = lumo::gen::Arguments::read(argc, argv);

@@ -88,3 +88,11 @@ inline bool save(cairo_surface_t* surface, const std::string& file, std::uint32_
 }
 
 } // namespace lumo::gen
+
+// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole process
+// (freed only by FcFini, which Cairo's font cache would outlive); anything of ours is still reported. Defined here,
+// not inline: every generator is one source file that includes this header once.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

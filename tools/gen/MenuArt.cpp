@@ -6,6 +6,7 @@
 //
 // Usage: lumo_menu_art <data folder> <seed>
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
@@ -693,26 +694,13 @@ bool fontSheet(const std::string& folder, Palette& p)
 
 } // namespace
 
-// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole
-// process (freed only by FcFini, which Cairo's font cache would outlive); anything of ours is still reported.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER SEED\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    const std::filesystem::path data = argv[1];
-    char* end = nullptr;
-    const unsigned long seed = std::strtoul(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0') {
-        std::fprintf(stderr, "the seed is a whole number: %s\n", argv[2]);
-        return 2;
-    }
+    const std::filesystem::path data = arguments->folder;
+    const std::uint32_t seed = arguments->seed;
     // One palette per group of pictures, each from the seed and its group's number, so that adding a picture to
     // one group leaves the others as they were.
     const auto palette = [seed](std::uint32_t group) { return Palette(static_cast<std::uint32_t>(seed) * 31 + group); };

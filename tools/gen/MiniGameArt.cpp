@@ -366,14 +366,6 @@ bool letter(const std::string& out, std::uint32_t seed)
 
 } // namespace
 
-// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole
-// process, as for the demo's other pictures (the keys and the letter are lettered); anything of ours is still
-// reported.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv)
 {
     const auto arguments = lumo::gen::Arguments::read(argc, argv);

@@ -9,6 +9,7 @@
 // The seed varies colours and the grain of walls, floors and wood; every size, shape and text is the same for any
 // seed, so the screen files' positions always fit.
 
+#include "Arguments.h"
 #include "Drawing.h"
 
 #include <cairo.h>
@@ -1081,26 +1082,12 @@ void signs(Art& art)
 
 } // namespace
 
-// In sanitised builds the leak report leaves out the font configuration that fontconfig keeps for the whole
-// process (freed only by FcFini, which Cairo's font cache would outlive); anything of ours is still reported.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER SEED\n", argv[0]);
+    const auto arguments = lumo::gen::Arguments::read(argc, argv);
+    if (!arguments)
         return 2;
-    }
-    char* end = nullptr;
-    const unsigned long long seed = std::strtoull(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0') {
-        std::fprintf(stderr, "the seed must be a whole number: %s\n", argv[2]);
-        return 2;
-    }
-    Art art(argv[1], seed);
+    Art art(arguments->folder.string(), arguments->seed);
     items(art);
     interfacePictures(art);
     study(art);
