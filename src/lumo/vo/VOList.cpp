@@ -132,8 +132,17 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         return false;
-    if (!list.removeElement(object))
-        return false;
+    {
+        // By address: a visual object equals only itself, so asking each child before it through a virtual call
+        // would give the same answer at many times the cost in a scene of hundreds.
+        const Guard guard(list.lock());
+        std::int32_t at = 0;
+        while (at < list.sizeHeld() && list.elementHeld(at).get() != object.get())
+            ++at;
+        if (at == list.sizeHeld())
+            return false;
+        list.remove(at);
+    }
     if (object->getParent() == this)
         object->setParent(nullptr);
     childChanged();

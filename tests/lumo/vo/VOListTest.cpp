@@ -352,6 +352,44 @@ TEST_F(VOListLookup, ByIdNameUpAndDown)
     EXPECT_EQ(boxes, (std::vector<std::shared_ptr<Box>>{deep, twin, sibling}));
 }
 
+TEST_F(VOListLookup, ClassLookupListsEachObjectOnceInWalkOrder)
+{
+    // Two objects also stand in a later list, so the walk reaches them twice; one object may be in the result
+    // already. Short results and long ones (hundreds of scene items) alike keep the first place of each object.
+    struct Case {
+        const char* what;
+        int boxes;
+        bool given;
+    };
+    const std::vector<Case> cases{
+        {"a few", 5, false}, {"a few, one given", 5, true}, {"many", 80, false}, {"many, one given", 80, true}};
+    for (const Case& c : cases) {
+        auto top = std::make_shared<VOList>();
+        auto later = std::make_shared<VOList>(0, 0, 1000, 0, 0);
+        std::vector<std::shared_ptr<Box>> made;
+        for (int i = 0; i < c.boxes; ++i) {
+            made.push_back(box("b" + std::to_string(i), i));
+            top->add(made.back());
+        }
+        top->add(later);
+        later->add(made[1]);
+        later->add(made.back());
+
+        std::vector<std::shared_ptr<Box>> found;
+        std::vector<std::shared_ptr<Box>> expected;
+        if (c.given) {
+            found.push_back(made[2]);
+            expected.push_back(made[2]);
+        }
+        for (const std::shared_ptr<Box>& b : made) {
+            if (!c.given || b != made[2])
+                expected.push_back(b);
+        }
+        VOList::lookUp<Box>(*top, found);
+        EXPECT_EQ(found, expected) << c.what;
+    }
+}
+
 TEST_F(VOListLookup, ManyIdsInOneWalkFindWhatEachLookupFinds)
 {
     // A container named like an object inside a later sibling, and two of one name: the walk's order decides.

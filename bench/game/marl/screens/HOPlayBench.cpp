@@ -166,7 +166,8 @@ BENCHMARK(BM_SceneFramePlainFloor)->Unit(benchmark::kMicrosecond);
     lumo::bench::requireFloorRatio("BM_SceneFrame", "BM_SceneFramePlainFloor", 2.0);
 
 // The item on top of the others, at the middle of its square; found and flown away, so a new scene is built
-// (untimed) for every press.
+// (untimed) for every press, on a fresh player: the closed scene stored the find, and the next build would leave
+// the found copy out, so that its press would be a wrong click.
 void BM_ScenePressOnLastItem(benchmark::State& state)
 {
     Stage stage;
@@ -175,12 +176,13 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
     // Each press is checked in the pause before the next one (and after the last), so that a press is timed
     // between one pause and one resume, as the floor's is.
-    const auto pressed = [&state] {
-        if (game::ho::game::HOI1::task()->get("name0", 0.0f) == 7.0f)
+    const auto left = [&state](float expected, const char* failure) {
+        if (game::ho::game::HOI1::task()->get("name0", 0.0f) == expected)
             return true;
-        lumo::bench::fail(state, "the press found nothing");
+        lumo::bench::fail(state, failure);
         return false;
     };
+    const auto pressed = [&left] { return left(7.0f, "the press found nothing"); };
     bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -189,7 +191,11 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
         first = false;
         ScreenManager::getInstance()->clear();
         lumo::event::Events::getList().clear();
+        stage.services.storage->removeProfile("default");
+        stage.services.storage->setProfile("default");
         game::ho::game::HOI1::reload();
+        if (!left(8.0f, "the scene kept an earlier find"))
+            break;
         const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
         // A scene the player presses on has run and been drawn, and the pointer has moved onto the item: the
         // containers' bounds are known by then.

@@ -654,7 +654,12 @@ void HOPlay::flyTo(const std::shared_ptr<VObject>& item, const std::shared_ptr<V
 {
     const lumo::vo::ZPoint at = item->getAbsPos();
     if (lumo::core::Object* parent = item->getParent()) {
-        if (auto* container = dynamic_cast<lumo::vo::VOContainer*>(parent))
+        // A visual parent knows its kind without a cast.
+        VObject* visual = item->getVisualParent();
+        lumo::vo::VOContainer* container = visual != nullptr && static_cast<lumo::core::Object*>(visual) == parent
+                                               ? visual->asContainer()
+                                               : dynamic_cast<lumo::vo::VOContainer*>(parent);
+        if (container != nullptr)
             container->remove(item);
     }
     item->move(at.x, at.y, FLY_DEPTH);
@@ -986,7 +991,6 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
 {
     if (!object)
         return;
-    const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
     if (kind == PARTICLES_HINT) {
         const lumo::vo::ZPoint centre = object->getAbsCenter();
         std::int32_t y = centre.y;
@@ -1001,16 +1005,9 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
                 y = up ? y - c : y + c;
             }
         }
-        try {
-            hint_prt =
-                std::dynamic_pointer_cast<lumo::vo::VOParticles>(lumo::xml::VOFactory::Create("hint_prt", resources));
-        } catch (const lumo::core::RuntimeException& failure) {
-            Log::error(this, failure);
-        }
-        if (!hint_prt) {
-            Log::warning(this, "scene " + fileName() + " has no particles 'hint_prt'");
+        hint_prt = makeParticles("hint_prt");
+        if (!hint_prt)
             return;
-        }
         add(hint_prt);
         const std::shared_ptr<VObject> counter = required("hint_item");
         const std::int32_t sx = counter ? counter->getX() : 0;
@@ -1019,16 +1016,9 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
         hint_prt->start();
     } else if (kind == PARTICLES_CLICK) {
         if (!click_prt) {
-            try {
-                click_prt = std::dynamic_pointer_cast<lumo::vo::VOParticles>(
-                    lumo::xml::VOFactory::Create("click_prt", resources));
-            } catch (const lumo::core::RuntimeException& failure) {
-                Log::error(this, failure);
-            }
-            if (!click_prt) {
-                Log::warning(this, "scene " + fileName() + " has no particles 'click_prt'");
+            click_prt = makeParticles("click_prt");
+            if (!click_prt)
                 return;
-            }
             add(click_prt);
         }
         const lumo::vo::ZPoint at = object->getAbsPos();
@@ -1043,6 +1033,26 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
         click_prt->setSpread(n);
         click_prt->restart();
     }
+}
+
+std::shared_ptr<lumo::vo::VOParticles> HOPlay::makeParticles(const std::string& name)
+{
+    const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+    // A scene without the definition gets its warning at once: no failure is made (with its trace) and caught on
+    // every press of a scene that has no click particles.
+    const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
+    std::shared_ptr<lumo::vo::VOParticles> made;
+    if (definition) {
+        try {
+            made =
+                std::dynamic_pointer_cast<lumo::vo::VOParticles>(lumo::xml::VOFactory::Create(definition, resources));
+        } catch (const lumo::core::RuntimeException& failure) {
+            Log::error(this, failure);
+        }
+    }
+    if (!made)
+        Log::warning(this, "scene " + fileName() + " has no particles '" + name + "'");
+    return made;
 }
 
 void HOPlay::HintFlight::update(lumo::vo::VOParticles& particles, float rate)
@@ -1186,9 +1196,13 @@ void HOPlay::createCase()
     barFadeIn = &fadeIn;
     for (const std::shared_ptr<lumo::game::stats::Value>& value : bag->getValues()) {
         const std::string& name = value->getName();
-        if (name.starts_with("new.") || value->get() <= 0.0f || bag->get("new." + name, 0.0f) <= 0.0f)
+        if (name.starts_with("new.") || value->get() <= 0.0f)
             continue;
-        addItemToCase(name, false);
+        // The item's "new." value is looked up once: the bar marks the item through the value it tested.
+        const std::shared_ptr<lumo::game::stats::Value> shown = bag->lookup("new." + name);
+        if (!shown || shown->get() <= 0.0f)
+            continue;
+        putInCase(name, false, shown);
     }
     barFadeIn = nullptr;
     if (!fadeIn.empty())
@@ -1197,10 +1211,16 @@ void HOPlay::createCase()
 
 void HOPlay::addItemToCase(const std::string& name, bool fly)
 {
+    const std::shared_ptr<Stats> bag = ho::game::HOI1::bag();
+    putInCase(name, fly, bag ? bag->get("new." + name) : nullptr);
+}
+
+void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<lumo::game::stats::Value>& shown)
+{
     if (Log::isOn(Log::DEBUG))
         Log::debug(this, "BAG : add (" + std::to_string(caseN) + ") : '" + name + "'");
-    if (const std::shared_ptr<Stats> bag = ho::game::HOI1::bag())
-        bag->get("new." + name)->set(1.0f);
+    if (shown)
+        shown->set(1.0f);
 
     if (!caseRoot)
         caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));

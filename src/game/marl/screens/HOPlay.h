@@ -18,7 +18,8 @@ class TimerAnimator;
 }
 namespace lumo::game::stats {
 class Stats;
-}
+class Value;
+} // namespace lumo::game::stats
 namespace lumo::ivo {
 class IVObject;
 }
@@ -265,6 +266,10 @@ private:
     void initVhois();
     void initVOs();
     void initInteractiveObjects();
+    // addItemToCase with the item's "new." value of the bag already found (null: no bag), which it sets to 1.
+    void putInCase(const std::string& name, bool fly, const std::shared_ptr<lumo::game::stats::Value>& shown);
+    // The particles of the scene's definition of that name; none, with a warning, when it has none or they fail.
+    std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name);
     // The debug keys' opening: every object a hint would point at in turn, or only the next one.
     virtual void openAll(bool all);
     // The found steps of a used interactive object that counts as a hidden item.

@@ -261,7 +261,14 @@ std::shared_ptr<Value> Stats::get(std::string_view name)
 {
     if (auto value = lookup(name, true, true))
         return value;
-    return add(name);
+    // The lookup began with this node's own table: the value is made here without asking the table again.
+    auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
+    if (const Text sectionName = section()) {
+        if (const auto number = stored(*sectionName, name))
+            value->set(*number);
+    }
+    put(value);
+    return value;
 }
 
 float Stats::get(std::string_view name, float defaultValue)
