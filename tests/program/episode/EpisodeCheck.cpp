@@ -3,6 +3,7 @@
 #include "Picture.h"
 
 #include "game/ho/game/HOI1.h"
+#include "game/ho/game/InteractiveObject.h"
 #include "game/ho/game/VHOI.h"
 #include "game/marl/minigames/Hexagons.h"
 #include "game/marl/minigames/LetterPiece.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace program::episode {
@@ -313,11 +315,14 @@ void EpisodeCheck::checkTriggersNamed()
 
 bool EpisodeCheck::mentions(const Episode& episode, const std::string& key) const
 {
+    // A value of 0 ("mis.1.new" = 0) marks nothing; a value set above 0 or raised does.
     const auto inFile = [&key](const StatsFile& file) {
-        if (file.values.contains(key))
+        const auto value = file.values.find(key);
+        if (value != file.values.end() && value->second > 0.0f)
             return true;
         return std::ranges::any_of(file.triggers, [&key](const TriggerInfo& trigger) {
-            if (trigger.param("set." + key) || trigger.param("inc." + key))
+            const auto set = trigger.param("set." + key);
+            if ((set && std::strtof(set->c_str(), nullptr) > 0.0f) || trigger.param("inc." + key))
                 return true;
             const auto incs = trigger.param("inc");
             return incs && has(split(*incs), key);
@@ -621,6 +626,13 @@ void EpisodeCheck::inspect(const ScreenFile& file, lumo::screen::Screen& screen)
             else
                 ++at->second;
         }
+        // Each item an interactive object gives counts as one more thing found.
+        std::vector<std::shared_ptr<game::ho::game::InteractiveObject>> interactive;
+        if (const auto root = screen.getRoot())
+            lumo::vo::VOList::lookUp<game::ho::game::InteractiveObject>(*root, interactive);
+        for (const auto& object : interactive)
+            if (const auto& names = object->getActiveObject())
+                items.given += static_cast<std::int32_t>(names->size());
         scenes.push_back(std::move(items));
     }
     if (dynamic_cast<game::marl::minigames::Hexagons*>(&screen) != nullptr)
@@ -773,8 +785,9 @@ void EpisodeCheck::checkItems()
             const auto byTrigger = [&item](const StatsFile& file) {
                 return std::ranges::any_of(file.triggers, [&item](const TriggerInfo& trigger) {
                     const auto items = trigger.param("newitems");
+                    const auto shown = trigger.param("obj.show");
                     return trigger.param("set.new." + item) || (items && has(split(*items), item)) ||
-                           trigger.param("interactive.object") == item;
+                           (shown && has(split(*shown), item)) || trigger.param("interactive.object") == item;
                 });
             };
             return value(episode->stats, "new." + item) >= 1.0f || byTrigger(episode->stats) ||
@@ -796,12 +809,12 @@ void EpisodeCheck::checkItems()
             const auto given = task.values.find(hois);
             if (given == task.values.end())
                 continue;
-            std::int32_t toFind = 0;
+            std::int32_t toFind = scene.given;
             for (const auto& [item, copies] : scene.copies)
                 toFind += std::min(copies, std::max(0, static_cast<std::int32_t>(value(task, item))));
             if (static_cast<std::int32_t>(given->second) != toFind)
                 fault(task.file + ": \"" + hois + "\" is " + number(given->second) + ", but " + scene.file + " has " +
-                      std::to_string(toFind) + " copies to find");
+                      std::to_string(toFind) + " copies to find and items to be given");
         }
     }
 }

@@ -77,6 +77,7 @@ private:
         std::int32_t episode = 0;
         std::int32_t location = 0;
         std::vector<std::pair<std::string, std::int32_t>> copies;
+        std::int32_t given = 0; // items the scene's interactive objects give
     };
 
     void fault(const std::string& line);

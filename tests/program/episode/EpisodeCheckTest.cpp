@@ -75,7 +75,15 @@ const BrokenCopy brokenCopies[] = {
      {"font text (de): no glyph for '\xC3\xBC' (U+00FC), shown by \"loc1.coin\""}},
     {"wrong hois.1",
      [](const EpisodeFolder& f) { f.replace("game/ho/tasks/task.1.xml", "hois.1=\"3\"", "hois.1=\"4\""); },
-     {"game/ho/tasks/task.1.xml: \"hois.1\" is 4, but game/ho/locations/loc1/mission1.xml has 3 copies to find"}},
+     {"game/ho/tasks/task.1.xml: \"hois.1\" is 4, but game/ho/locations/loc1/mission1.xml has 3 copies to find and "
+      "items to be given"}},
+    {"an item an interactive object gives, left out of hois.1",
+     [](const EpisodeFolder& f) {
+         f.replace("game/ho/locations/loc1/mission1.xml", "<interactive id=\"chest\"",
+                   "<interactive id=\"chest\" active.object=\"ring\"");
+     },
+     {"game/ho/tasks/task.1.xml: \"hois.1\" is 3, but game/ho/locations/loc1/mission1.xml has 4 copies to find and "
+      "items to be given"}},
     {"a task file missing in range",
      [](const EpisodeFolder& f) { f.remove("game/ho/tasks/task.2.xml"); },
      {"game/ho/tasks/task.2.xml: missing (named by task 2 of episode 1)"}},

@@ -84,7 +84,8 @@ EpisodeFolder::EpisodeFolder()
 </stats>)");
     write("game/ho/tasks/task.2.xml", R"(<stats><init storage="task"/><values mission.id="2"/></stats>)");
     // The closing story moves the play to a second episode of one task.
-    write("game/ho/episodes/ep2.xml", R"(<stats><init storage="ep2"/><values task.first="3" task.last="3"/></stats>)");
+    write("game/ho/episodes/ep2.xml",
+          R"(<stats><init storage="ep2"/><values task.first="3" task.last="3" mis.1.new="0"/></stats>)");
     write("game/ho/tasks/task.3.xml", R"(<stats><init storage="task"/><values mission.id="3"/></stats>)");
 
     for (const char* file :
