@@ -1,7 +1,8 @@
 #pragma once
 
-// The engine demo started as its program starts it, for the program's frame benchmarks. The engine's services are
-// process-wide, so a run has one demo: every benchmark file takes it from demo() here.
+// The engine demo and the game started as their programs start them, for the program's benchmarks. The engine's
+// services are process-wide, so a run has one application at a time: every benchmark file takes the demo from
+// demo() and the game from game() here.
 
 #include "engine-demo/DemoScreen.h"
 #include "game/marl/Game.h"
@@ -28,6 +29,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace program::bench {
 
@@ -49,28 +52,35 @@ inline void preparePackage()
     (void)prepared;
 }
 
-// The program's application with the shell's loading screen and no splash, its settings read (windowed, only
-// errors logged). Each gets an empty user folder of its own, as a first run would: the instance lock stays held
-// until the process ends, so a folder is never used twice.
-inline std::shared_ptr<lumo::se::app::Application> startApplication(const std::filesystem::path& userFolder)
+// The program's application on a data folder (the demo's unless named) with the shell's loading screen and no
+// splash, its settings read (windowed, only errors logged, then the settings given, as on the command line). Each
+// gets an empty user folder of its own, as a first run would: the instance lock stays held until the process
+// ends, so a folder is never used twice.
+inline std::shared_ptr<lumo::se::app::Application> startApplication(const std::filesystem::path& userFolder,
+                                                                    const std::filesystem::path& data = LUMO_DEMO_DATA,
+                                                                    const std::vector<std::string>& settings = {})
 {
     preparePackage();
+    lumo::se::engine::DataManager::setPackageRoot(data);
     setenv("APPDATA", userFolder.c_str(), 1);
     lumo::se::app::Application::Shell shell;
     shell.loading = [](const std::string& file) { return std::make_shared<game::screen::Loading>(file); };
     auto app =
         std::make_shared<lumo::se::app::Application>(std::move(shell), lumo::se::app::Application::Clock::system());
     lumo::engine::Application::Init(app);
-    if (!app->readSettings({"fullscreen=false", "log.level=E"}))
+    std::vector<std::string> args = {"fullscreen=false", "log.level=E"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    if (!app->readSettings(args))
         throw std::runtime_error("the user folder is locked");
     return app;
 }
 
-// The demo without a window: settings from the demo data and a throw-away user folder, the services, the
+// The application without a window: settings from a data folder and a throw-away user folder, the services, the
 // loading screen, then the start screen built into the screen manager. No splash, so the start screen is on top
 // at once.
 struct Demo {
-    Demo() : app(startApplication(user.path()))
+    explicit Demo(std::string dataFolder = LUMO_DEMO_DATA, const std::vector<std::string>& settings = {})
+        : data(std::move(dataFolder)), app(startApplication(user.path(), data, settings))
     {
         app->initalize();
         manager = lumo::engine::ScreenManager::getInstance();
@@ -97,8 +107,9 @@ struct Demo {
         screens->redraw(false);
     }
 
-    // First, so that it goes last, after the shutdown.
+    // First, so that they go last, after the shutdown.
     lumo::test::TempFolder user;
+    std::string data;
     std::shared_ptr<lumo::se::app::Application> app;
     std::shared_ptr<lumo::engine::ScreenManager> manager;
     std::unique_ptr<lumo::se::app::Screens> screens;
@@ -106,21 +117,23 @@ struct Demo {
     bool warm = false; // warmed up once: a later benchmark needs only its own first frames
 };
 
-// The engine's services are process-wide, so one demo lives at a time. A start-up and its warm-up are costly,
-// so the benchmarks that draw the demo share it, made on first use and shut down at the end of the run; a
-// benchmark that starts the application itself first drops it (dropDemo), so that a later one makes it again,
-// however the runs interleave.
+// The engine's services are process-wide, so one application lives at a time. A start-up and its warm-up are
+// costly, so the benchmarks that draw the demo (or the game) share it, made on first use and shut down at the end
+// of the run or when the other one is asked for; a benchmark that starts the application itself first drops it
+// (dropDemo), so that a later one makes it again, however the runs interleave.
 inline std::optional<Demo>& sharedDemo()
 {
     static std::optional<Demo> instance;
     return instance;
 }
 
-inline Demo& demo()
+inline Demo& running(const std::string& data, const std::vector<std::string>& settings = {})
 {
     auto& shared = sharedDemo();
+    if (shared && shared->data != data)
+        shared.reset();
     if (!shared) {
-        shared.emplace();
+        shared.emplace(data, settings);
         static const bool registered = [] {
             lumo::bench::atRunEnd([] { sharedDemo().reset(); });
             return true;
@@ -128,6 +141,18 @@ inline Demo& demo()
         (void)registered;
     }
     return *shared;
+}
+
+inline Demo& demo()
+{
+    return running(LUMO_DEMO_DATA);
+}
+
+// The game on its build data, a player named as a returning player's settings name one, so that its menu opens
+// without asking for a new player.
+inline Demo& game()
+{
+    return running(LUMO_GAME_DATA, {"profile=bench"});
 }
 
 inline void dropDemo()
@@ -160,13 +185,13 @@ struct MediaPaused {
     MediaPaused& operator=(const MediaPaused&) = delete;
 };
 
-// Runs frames until a thousand in a row allocate nothing (particle systems fill up to their capacity in the
-// first seconds of a screen). Once the shared demo has been warmed up, a later benchmark only needs its own
+// Runs frames of the running application (the demo's or the game's) until a thousand in a row allocate nothing
+// (particle systems fill up to their capacity in the first seconds of a screen). Once it has been warmed up, a later benchmark only needs its own
 // first frames (a new window's textures): fifty in a row then. Returns the frames it took.
 template <class F>
 int warmUp(F frame)
 {
-    Demo& d = demo();
+    Demo& d = sharedDemo() ? *sharedDemo() : demo();
     const int needed = d.warm ? 50 : 1000;
     int run = 0;
     int frames = 0;

@@ -53,6 +53,40 @@ void check(cairo_t* cr)
         throw lumo::core::RuntimeException(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
 }
 
+// How a decoded picture's pixels are laid out: 0xAARRGGBB words, 0xAABBGGRR words (bytes R, G, B, A), bytes R,
+// G, B, or anything else, which SDL converts to the first. A colour key makes a layout "other", as only SDL's
+// conversion applies it.
+enum class Layout { argb, rgba, rgb, other };
+
+Layout layoutOf(SDL_Surface& decoded)
+{
+    if (SDL_HasColorKey(&decoded) == SDL_TRUE)
+        return Layout::other;
+    switch (decoded.format->format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+        return Layout::argb;
+    case SDL_PIXELFORMAT_ABGR8888:
+        return Layout::rgba;
+    case SDL_PIXELFORMAT_RGB24:
+        return Layout::rgb;
+    default:
+        return Layout::other;
+    }
+}
+
+// The i-th 32-bit word of a row, which SDL aligns to 4 bytes.
+std::uint32_t word(const unsigned char* in, std::int32_t i)
+{
+    std::uint32_t w = 0;
+    std::memcpy(&w, in + static_cast<std::size_t>(i) * 4, 4);
+    return w;
+}
+
+constexpr std::uint32_t argbOfAbgr(std::uint32_t abgr)
+{
+    return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu);
+}
+
 std::uint32_t* row(cairo_surface_t* surface, std::int32_t y)
 {
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -127,25 +161,43 @@ std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
     }
     if (!decoded)
         return nullptr;
-    // Whatever the file held (palette, grey, RGB, colour key), as 0xAARRGGBB words.
-    SdlSurface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    decoded.reset();
-    if (!argb)
-        return nullptr;
-    CairoSurface surface = tryNewSurface(argb->w, argb->h);
+    // The layouts PNG and JPEG files decode to are read as they are; anything else (palette, grey, a colour key)
+    // is first converted by SDL, which costs a second picture of the full size.
+    const Layout layout = layoutOf(*decoded);
+    if (layout == Layout::other) {
+        decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!decoded)
+            return nullptr;
+    }
+    CairoSurface surface = tryNewSurface(decoded->w, decoded->h);
     if (surface == nullptr)
         return nullptr;
-    if (SDL_MUSTLOCK(argb.get()) && SDL_LockSurface(argb.get()) != 0)
+    if (SDL_MUSTLOCK(decoded.get()) && SDL_LockSurface(decoded.get()) != 0)
         return nullptr;
-    const auto* pixels = static_cast<const unsigned char*>(argb->pixels);
-    for (std::int32_t j = 0; j < argb->h; ++j) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(j) * argb->pitch);
+    const auto* pixels = static_cast<const unsigned char*>(decoded->pixels);
+    for (std::int32_t j = 0; j < decoded->h; ++j) {
+        const unsigned char* in = pixels + static_cast<std::size_t>(j) * decoded->pitch;
         std::uint32_t* out = row(surface.get(), j);
-        for (std::int32_t i = 0; i < argb->w; ++i)
-            out[i] = Pixels::premultiply(in[i]);
+        switch (layout) {
+        case Layout::rgba:
+            for (std::int32_t i = 0; i < decoded->w; ++i)
+                out[i] = Pixels::premultiply(argbOfAbgr(word(in, i)));
+            break;
+        case Layout::rgb:
+            for (std::int32_t i = 0; i < decoded->w; ++i) {
+                const unsigned char* p = in + static_cast<std::size_t>(i) * 3;
+                out[i] = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+            }
+            break;
+        case Layout::argb:
+        case Layout::other:
+            for (std::int32_t i = 0; i < decoded->w; ++i)
+                out[i] = Pixels::premultiply(word(in, i));
+            break;
+        }
     }
-    if (SDL_MUSTLOCK(argb.get()))
-        SDL_UnlockSurface(argb.get());
+    if (SDL_MUSTLOCK(decoded.get()))
+        SDL_UnlockSurface(decoded.get());
     cairo_surface_mark_dirty(surface.get());
     return adopt(std::move(surface), false);
 }

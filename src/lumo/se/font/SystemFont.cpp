@@ -75,19 +75,24 @@ std::int32_t roundToInt(double value)
     return Numeric::saturate<std::int32_t>(std::floor(value + 0.5));
 }
 
+// The texts are laid out anew whenever they are measured or drawn, frame after frame, so their UTF-8 is written
+// into buffers of the thread's own that keep their size between calls: once they have grown to the longest text,
+// a frame allocates nothing for them. A returned view holds until the thread's next call of the same function;
+// the two have a buffer each, as the one's result is handed to the other.
+
 // Cairo refuses malformed UTF-8; the engine reads each bad byte as U+FFFD, so the text is re-encoded that way.
-std::string validUtf8(std::string_view text)
+std::string_view validUtf8(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    thread_local std::string out;
+    out.clear();
     Utf8::forEachCodePoint(text, [&](char32_t c) { Utf8::append(out, c); });
     return out;
 }
 
-std::string utf8Of(std::u32string_view chars)
+std::string_view utf8Of(std::u32string_view chars)
 {
-    std::string out;
-    out.reserve(chars.size());
+    thread_local std::string out;
+    out.clear();
     for (const char32_t c : chars)
         Utf8::append(out, c);
     return out;
@@ -104,7 +109,7 @@ std::u32string_view untilNul(std::u32string_view s, std::int32_t count)
 // Glyphs of a text laid out by their hinted advances, no kerning, the pen starting at (x, y).
 class GlyphRun {
 public:
-    GlyphRun(cairo_scaled_font_t* font, double x, double y, const std::string& utf8)
+    GlyphRun(cairo_scaled_font_t* font, double x, double y, std::string_view utf8)
     {
         if (utf8.empty())
             return;
@@ -582,8 +587,9 @@ std::int32_t SystemFont::draw(lumo::core::Render& r, std::int32_t x, std::int32_
 
 void SystemFont::draw(lumo::core::Render& r, std::int32_t x, std::int32_t y, std::string_view s)
 {
-    std::u32string chars;
-    chars.reserve(s.size());
+    // The thread's own buffer, kept between calls as the UTF-8 buffers above are.
+    thread_local std::u32string chars;
+    chars.clear();
     Utf8::forEachCodePoint(s, [&](char32_t c) { chars.push_back(c); });
     drawOn(r, x, y, chars);
 }

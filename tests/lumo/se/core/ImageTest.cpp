@@ -6,10 +6,12 @@
 
 #include "PixelChecks.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using lumo::core::ClassCastException;
@@ -81,6 +83,68 @@ TEST(ImageDecode, BytesThatAreNoImageGiveNull)
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(Image::Decode(cases[i]), nullptr) << "case " << i;
+}
+
+// A BMP file of the pixels as SDL writes it from a surface of the format: SDL reads it back in that layout (32-bit
+// words with alpha, 24-bit words, a palette), so each way a decoded picture is taken in is exercised.
+std::vector<std::uint8_t> bmp(std::uint32_t format, const Pixels& argb)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(argb.size()), 1, 32, format);
+    if (s == nullptr)
+        throw std::runtime_error(SDL_GetError());
+    if (s->format->palette != nullptr) {
+        std::vector<SDL_Color> colours;
+        for (const std::uint32_t c : argb)
+            colours.push_back(
+                SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), 255});
+        SDL_SetPaletteColors(s->format->palette, colours.data(), 0, static_cast<int>(colours.size()));
+    }
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint32_t c = argb[i];
+        const Uint32 value = s->format->palette != nullptr
+                                 ? static_cast<Uint32>(i)
+                                 : SDL_MapRGBA(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                               static_cast<Uint8>(c), static_cast<Uint8>(c >> 24));
+        const SDL_Rect pixel{static_cast<int>(i), 0, 1, 1};
+        SDL_FillRect(s, &pixel, value);
+    }
+    std::vector<std::uint8_t> bytes(4096);
+    SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    const int saved = SDL_SaveBMP_RW(s, out, 0);
+    bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(s);
+    if (saved != 0)
+        throw std::runtime_error(SDL_GetError());
+    return bytes;
+}
+
+// Every layout a file decodes to reads back as the same 0xAARRGGBB pixels: red, green and blue stay apart, and
+// alpha is kept (a transparent pixel keeps no colour) or made opaque.
+TEST(ImageDecode, EveryDecodedLayoutGivesTheSamePixels)
+{
+    const Pixels straight = {0xFF102030, 0x80FFFFFF, 0xFFA0B0C0, 0x00FF0000};
+    const Pixels opaque = {0xFF102030, 0xFFFFFFFF, 0xFFA0B0C0, 0xFFFF0000};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {"png, red green blue alpha", PngFile::encode(4, 1, straight), {0xFF102030, 0x80FFFFFF, 0xFFA0B0C0, 0}},
+        {"png, red green blue", PngFile::encode(4, 1, straight, false), opaque},
+        {"bmp, 32-bit words with alpha",
+         bmp(SDL_PIXELFORMAT_ARGB8888, straight),
+         {0xFF102030, 0x80FFFFFF, 0xFFA0B0C0, 0}},
+        {"bmp, 24-bit", bmp(SDL_PIXELFORMAT_RGB24, straight), opaque},
+        {"bmp, palette", bmp(SDL_PIXELFORMAT_INDEX8, straight), opaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = Image::Decode(c.file);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(all(*image), c.expected);
+    }
 }
 
 // Reading one pixel gives a decoded image a pixel buffer once; the rectangle form copies out of any source.
