@@ -116,16 +116,58 @@ ended() { # seconds: the game ends within the seconds given; its exit code is th
 # Run 1: a new player.
 "$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
 game=$!
-step start limit:120 logged:"START: priority="
-# No player yet: the new player's screen opens over the main menu with its name box editing; Enter creates the
-# player, who becomes the current one, saved at once.
+step start limit:120 logged:"Application : ACTIVATE"
+# No player yet: the new player's screen opens over the main menu; Enter in its name box creates the player, who
+# becomes the current one, saved at once.
 golden first.run
-step new.player type:"Jürgen" key:Return profile:config.ini:profile=4ac3bc7267656e
-ls "$APPDATA"/*/profile/4ac3bc7267656e >/dev/null 2>&1 || fail "no profile file for Jürgen"
+step new.player click:400:290 type:"Jürgen" key:Return profile:config.ini:profile=4ac3bc7267656e
+profiles=$(echo "$APPDATA"/*/profile)
+[ -f "$profiles/4ac3bc7267656e" ] || fail "no profile file for Jürgen"
+
+# The players: a second one, Ann, is created from the list and becomes current; the list shows the players in the
+# order of the folder's entries, which the slots below follow.
+pause=sleep:1500 # the menu's buttons fade back in when a screen above it closes
+opened=sleep:3000 # a screen opened above the menu is built on a worker thread
+step profiles $pause click:160:242 $opened click:400:474 $opened click:400:290 type:"Ann" key:Return \
+    profile:config.ini:profile=416e6e
+[ -f "$profiles/416e6e" ] || fail "no profile file for Ann"
+slot() { # name: the list's slot (1 …) of a player's file
+    ls -U "$profiles" | grep -v '^\.' | grep -n -x "$1" | cut -d: -f1
+}
+slot_y() { # slot: the middle of the slot's row
+    echo $((172 + 50 * ($1 - 1)))
+}
+ann=$(slot 416e6e)
+jurgen=$(slot 4ac3bc7267656e)
+[ -n "$ann" ] && [ -n "$jurgen" ] || fail "the list lacks Ann or Jürgen"
+# Jürgen chosen in the list; Ann deleted, confirmed, her file gone; the list then marks the first player left,
+# Jürgen, whom OK makes current (the progress state is rebuilt for him).
+step choose.jurgen $opened click:252:"$(slot_y "$jurgen")" sleep:500
+step delete.ann click:546:"$(slot_y "$ann")" log:"CONFIRM : Ann" $opened click:300:352 log:"DELETING : Ann"
+[ -f "$profiles/416e6e" ] && fail "Ann's profile file stays after she was deleted"
+step select.jurgen sleep:500 click:300:522 log:"RELOAD"
+
+# Options: the language turns to German, the music volume is set; both are the player's, saved as the screen
+# closes.
+step options $pause click:160:306 $opened click:280:462 sleep:1000 click:460:190 sleep:500 click:520:462 \
+    profile:config.ini:profile=4ac3bc7267656e profile:4ac3bc7267656e:Locale.id=de \
+    profile:4ac3bc7267656e:Media.volume.tracks='0\.2[0-9]*'
+# Help's three pages, forward and back, then Credits.
+step help $pause click:160:370 $opened click:590:522 sleep:500 click:590:522 sleep:500 click:210:522 sleep:500 \
+    click:400:522
+step credits $pause click:160:434 $opened click:400:472 $pause
+golden german.menu
+
+# Play: the opening story runs by itself and leaves for the map, where only the study is open.
+step play click:160:178 limit:90 log:"HOMap"
+golden map
+step study click:200:392 limit:120 log:"INIT TASK"
+# A first find: a shell, one of the three on the search list.
+step shell1 sleep:2000 click:120:476 log:"LUMO id=1 on game::ho::game::VHOI[x=96,y=452,"
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
-step quit click:400:540
+step quit click:536:540
 ended 60 || fail "the game did not end after the hall of fame"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
