@@ -3,8 +3,9 @@
 # DISPLAY), as a player would: pointer and keys only, each step waiting for what it causes (a log line, a picture,
 # an entry of the profile files) for at most a limit. The first run opens the new player's screen over the main
 # menu; the name "Jürgen" typed there becomes the current player and has a profile file named by the bytes of
-# the name; the window's close request opens the hall of fame, whose button ends the run. The run exits with code
-# 0 and logs no error.
+# the name. The players' list, the options, help and credits follow, then Play: the opening story, the map and the
+# first finds of the study. The window's close request opens the hall of fame, whose button ends the run. The run
+# exits with code 0 and logs no error.
 # A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
 # other failure keeps them as failure.png and failure.log). A golden picture that does not exist yet fails its
 # step with the picture the screen settled on kept there; with LUMO_GOLDEN_RECORD=1 the settled pictures are
@@ -124,11 +125,11 @@ step new.player click:400:290 type:"Jürgen" key:Return profile:config.ini:profi
 profiles=$(echo "$APPDATA"/*/profile)
 [ -f "$profiles/4ac3bc7267656e" ] || fail "no profile file for Jürgen"
 
-# The players: a second one, Ann, is created from the list and becomes current; the list shows the players in the
-# order of the folder's entries, which the slots below follow.
+# The players: a second one, Ann, is created from the list (OK this time) and becomes current; the list shows the
+# players in the order of the folder's entries, which the slots below follow.
 pause=sleep:1500 # the menu's buttons fade back in when a screen above it closes
 opened=sleep:3000 # a screen opened above the menu is built on a worker thread
-step profiles $pause click:160:242 $opened click:400:474 $opened click:400:290 type:"Ann" key:Return \
+step profiles $pause click:160:242 $opened click:400:474 $opened click:400:290 type:"Ann" sleep:500 click:300:372 \
     profile:config.ini:profile=416e6e
 [ -f "$profiles/416e6e" ] || fail "no profile file for Ann"
 slot() { # name: the list's slot (1 …) of a player's file
@@ -162,8 +163,22 @@ golden german.menu
 step play click:160:178 limit:90 log:"HOMap"
 golden map
 step study click:200:392 limit:120 log:"INIT TASK"
-# A first find: a shell, one of the three on the search list.
-step shell1 sleep:2000 click:120:476 log:"LUMO id=1 on game::ho::game::VHOI[x=96,y=452,"
+# The three shells, one entry of the search list. A find is logged as the press is handled, which may come before
+# the click returns; each item's line is found once in the whole log.
+for shell in 96:452 60:150 380:160; do
+    x=${shell%:*} y=${shell#*:}
+    step shell.$x sleep:1500 click:$((x + 24)):$((y + 24)) logged:"LUMO id=1] on game::ho::game::VHOI[x=$x,y=$y,"
+done
+# Five misses in a row lock the scene: the compass, pressed then, is not found until the lock ends (2003).
+step misses click:300:250 sleep:300 click:320:260 sleep:300 click:340:250 sleep:300 click:300:280 sleep:300 \
+    click:320:290 logged:"LUMO id=2002" click:354:350 limit:30 logged:"LUMO id=2003"
+grep -q "VHOI\[x=330,y=326," "$log" && fail "the compass was found while the scene was locked"
+step compass sleep:500 click:354:350 logged:"LUMO id=1] on game::ho::game::VHOI[x=330,y=326,"
+# Two hints, 3 → 1; a click on the chest with an empty hand is refused with a word from the keeper; the spent
+# hints come back one at a time, the first after a minute.
+step hints sleep:1000 click:40:558 logged:"SET : 3.0 -> 2" sleep:2500 click:40:558 logged:"SET : 2.0 -> 1"
+step chest.refused sleep:1000 click:660:445 logged:"on game::effects::VOSpeech[x=470,y=20,"
+step recharge limit:90 logged:"SET : 1.0 -> 2"
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
