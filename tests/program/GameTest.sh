@@ -179,6 +179,13 @@ step compass sleep:500 click:354:350 logged:"LUMO id=1] on game::ho::game::VHOI[
 step hints sleep:1000 click:40:558 logged:"SET : 3.0 -> 2" sleep:2500 click:40:558 logged:"SET : 2.0 -> 1"
 step chest.refused sleep:1000 click:660:445 logged:"on game::effects::VOSpeech[x=470,y=20,"
 step recharge limit:90 logged:"SET : 1.0 -> 2"
+# The anchor and the glasses take the places of the shells and the compass on the list; the anchor's frees one
+# for the key, which goes into the bag. Taken from the bag, it is held: the pointer carries it.
+step anchor sleep:2500 click:744:324 logged:"LUMO id=1] on game::ho::game::VHOI[x=720,y=300,"
+step glasses sleep:2500 click:514:464 logged:"LUMO id=1] on game::ho::game::VHOI[x=490,y=440,"
+step key sleep:2500 click:124:274 logged:"LUMO id=10] on game::ho::game::VHOI[x=100,y=250,"
+step held sleep:2500 click:518:560 logged:"LUMO id=50]"
+golden held.item
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
