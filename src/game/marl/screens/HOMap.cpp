@@ -213,8 +213,10 @@ void HOMap::toMenu()
 
 void HOMap::play(const std::shared_ptr<lumo::media::Media>& sound)
 {
-    if (sound)
+    if (sound) {
+        sound->rewind(); // a sound that has played once starts again only from its beginning
         sound->start();
+    }
 }
 
 } // namespace game::marl::screens

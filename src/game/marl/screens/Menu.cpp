@@ -206,8 +206,10 @@ bool Menu::process(const std::shared_ptr<lumo::event::Event>& event)
         openAbove(std::make_shared<Help>());
         return true;
     case EVENT_HOVER:
-        if (Hover::onto(*event) && sndHover)
+        if (Hover::onto(*event) && sndHover) {
+            sndHover->rewind(); // a sound that has played once starts again only from its beginning
             sndHover->start();
+        }
         return true;
     case EVENT_ID_EXIT:
         if (const auto app = lumo::engine::Application::getInstance())
@@ -247,8 +249,10 @@ void Menu::openAbove(const std::shared_ptr<lumo::screen::Screen>& screen)
 
 void Menu::click()
 {
-    if (sndClick)
+    if (sndClick) {
+        sndClick->rewind();
         sndClick->start();
+    }
 }
 
 bool Menu::process(const std::shared_ptr<lumo::event::FocusEvent>& event)

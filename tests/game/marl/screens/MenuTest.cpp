@@ -277,6 +277,14 @@ TEST_F(MenuTest, CursorsMusicHoverAndQuit)
     button->getHandler().set(lumo::ivo::Stateable::State::HIGLIGHTED, button.get());
     EXPECT_TRUE(send(*menu, Menu::EVENT_HOVER, button));
     EXPECT_EQ(sounds(*menu), std::vector<std::string>{"hover"});
+    // Moving onto a button again plays the hover sound again from its beginning: a sound that has played once
+    // must be rewound before it starts.
+    EXPECT_TRUE(send(*menu, Menu::EVENT_HOVER, button));
+    EXPECT_EQ(sounds(*menu), std::vector<std::string>{"hover"});
+    for (const auto& sound : std::dynamic_pointer_cast<lumo::test::FakeHostPlayer>(menu->player())->sounds())
+        if (sound->getSrc() == "hover") {
+            EXPECT_EQ(sound->rewinds.load(), 2);
+        }
 
     EXPECT_TRUE(send(*menu, lumo::screen::Screen::EVENT_ID_EXIT));
     EXPECT_EQ(app->count("quit true"), 1u);

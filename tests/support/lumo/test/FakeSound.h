@@ -38,7 +38,7 @@ public:
     std::int32_t loops() const override { return loopCount; }
     void prepare() override {}
     void release() override { ++releases; }
-    void rewind() override {}
+    void rewind() override { ++rewinds; }
     void setBalance(float) override {}
     void setGain(float) override {}
     void setMute(bool muted) override { mute = muted; }
@@ -55,6 +55,7 @@ public:
     std::atomic<bool> mute{false};
     std::atomic<std::int32_t> loopCount{1};
     std::atomic<int> releases{0};
+    std::atomic<int> rewinds{0};
 
 private:
     mutable std::mutex mutex;
