@@ -186,6 +186,8 @@ step glasses sleep:2500 click:514:464 logged:"LUMO id=1] on game::ho::game::VHOI
 step key sleep:2500 click:124:274 logged:"LUMO id=10] on game::ho::game::VHOI[x=100,y=250,"
 step held sleep:2500 click:518:560 logged:"LUMO id=50]"
 golden held.item
+# The held key opens the chest, which sparkles.
+step chest sleep:500 click:660:445 logged:"START : sparkle"
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
