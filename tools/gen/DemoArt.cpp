@@ -16,6 +16,8 @@
 
 namespace {
 
+using lumo::gen::GlyphStrip;
+using lumo::gen::measureGlyphStrip;
 using lumo::gen::roundedRect;
 using lumo::gen::save;
 
@@ -110,36 +112,12 @@ bool spark(const std::string& folder, std::uint32_t seed)
 // and a clear pixel column parts it from the next.
 bool fontStrip(const std::string& folder, std::uint32_t seed)
 {
-    std::string chars;
-    for (char c = ' '; c <= '~'; ++c)
-        chars += c;
-    chars += "\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF";
-
     const int h = 30;
     const double size = 22;
-    // Measured first with a scratch surface: the strip is as wide as the glyphs need.
-    auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    auto* m = cairo_create(scratch);
-    cairo_select_font_face(m, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(m, size);
-    std::vector<std::string> glyphs;
-    std::vector<int> widths;
-    for (std::size_t i = 0; i < chars.size();) {
-        const auto lead = static_cast<unsigned char>(chars[i]);
-        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-        glyphs.push_back(chars.substr(i, n));
-        i += n;
-        cairo_text_extents_t e;
-        cairo_text_extents(m, glyphs.back().c_str(), &e);
-        widths.push_back(static_cast<int>(std::ceil(e.x_advance)) + 2);
-    }
-    cairo_destroy(m);
-    cairo_surface_destroy(scratch);
-
-    int total = 0;
-    for (const int w : widths)
-        total += w + 1;
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, total, h);
+    const GlyphStrip strip = measureGlyphStrip(size);
+    const auto& glyphs = strip.glyphs;
+    const auto& widths = strip.widths;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, strip.total, h);
     auto* g = cairo_create(surface);
     cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(g, size);

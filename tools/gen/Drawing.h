@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace lumo::gen {
 
@@ -85,6 +86,41 @@ inline bool save(cairo_surface_t* surface, const std::string& file, std::uint32_
 {
     turnHues(surface, seed);
     return save(surface, file);
+}
+
+// The characters of the bitmap fonts' glyph strips, in the order their font files list them (printable ASCII, then
+// the German letters), each with the width its bold DejaVu Sans glyph of that size takes (its advance and a pixel
+// on either side), measured on a scratch surface; total is the strip's width with a clear column after each glyph.
+struct GlyphStrip {
+    std::vector<std::string> glyphs;
+    std::vector<int> widths;
+    int total = 0;
+};
+
+inline GlyphStrip measureGlyphStrip(double size)
+{
+    std::string chars;
+    for (char c = ' '; c <= '~'; ++c)
+        chars += c;
+    chars += "\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF";
+    GlyphStrip strip;
+    auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    auto* m = cairo_create(scratch);
+    cairo_select_font_face(m, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(m, size);
+    for (std::size_t i = 0; i < chars.size();) {
+        const auto lead = static_cast<unsigned char>(chars[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        strip.glyphs.push_back(chars.substr(i, n));
+        i += n;
+        cairo_text_extents_t e;
+        cairo_text_extents(m, strip.glyphs.back().c_str(), &e);
+        strip.widths.push_back(static_cast<int>(std::ceil(e.x_advance)) + 2);
+        strip.total += strip.widths.back() + 1;
+    }
+    cairo_destroy(m);
+    cairo_surface_destroy(scratch);
+    return strip;
 }
 
 } // namespace lumo::gen

@@ -24,6 +24,8 @@
 
 namespace {
 
+using lumo::gen::GlyphStrip;
+using lumo::gen::measureGlyphStrip;
 using lumo::gen::roundedRect;
 using lumo::gen::save;
 
@@ -637,35 +639,12 @@ bool localised(const std::filesystem::path& data, Palette& p)
 // with an opaque run, and a clear pixel column parts it from the next.
 bool fontSheet(const std::string& folder, Palette& p)
 {
-    std::string chars;
-    for (char c = ' '; c <= '~'; ++c)
-        chars += c;
-    chars += "\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF";
-
     const int h = 32;
     const double size = 22;
-    auto* scratch = surface(1, 1);
-    auto* m = cairo_create(scratch);
-    cairo_select_font_face(m, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(m, size);
-    std::vector<std::string> glyphs;
-    std::vector<int> widths;
-    for (std::size_t i = 0; i < chars.size();) {
-        const auto lead = static_cast<unsigned char>(chars[i]);
-        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-        glyphs.push_back(chars.substr(i, n));
-        i += n;
-        cairo_text_extents_t e;
-        cairo_text_extents(m, glyphs.back().c_str(), &e);
-        widths.push_back(static_cast<int>(std::ceil(e.x_advance)) + 2);
-    }
-    cairo_destroy(m);
-    cairo_surface_destroy(scratch);
-
-    int total = 0;
-    for (const int w : widths)
-        total += w + 1;
-    auto* s = surface(total, h);
+    const GlyphStrip strip = measureGlyphStrip(size);
+    const auto& glyphs = strip.glyphs;
+    const auto& widths = strip.widths;
+    auto* s = surface(strip.total, h);
     auto* g = cairo_create(s);
     cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(g, size);
