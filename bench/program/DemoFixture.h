@@ -4,6 +4,8 @@
 // services are process-wide, so a run has one application at a time: every benchmark file takes the demo from
 // demo() and the game from game() here.
 
+#include "SdlWindow.h"
+
 #include "engine-demo/DemoScreen.h"
 #include "game/marl/Game.h"
 #include "game/screen/Loading.h"
@@ -13,6 +15,8 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/se/app/Application.h"
 #include "lumo/se/app/Screens.h"
+#include "lumo/se/app/TexturePresenter.h"
+#include "lumo/se/app/Window.h"
 #include "lumo/se/engine/DataManager.h"
 #include "lumo/test/InstalledServices.h"
 
@@ -20,8 +24,12 @@
 #include "../lumo/RunEnd.h"
 #include "lumo/se/engine/TempFolder.h"
 
+#include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -160,20 +168,23 @@ inline void dropDemo()
     sharedDemo().reset();
 }
 
-// The demo's start screen drawn once at the logical size: the picture the floors draw or present bare.
-inline cairo_surface_t* demoPicture()
+// The running application's top screen drawn once at the logical size: the picture the floors draw or present bare.
+inline cairo_surface_t* pictureOf(Demo& d)
 {
-    auto& d = demo();
-    const int w = 800;
-    const int h = 600;
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    d.screens->setSize(w, h);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
+    d.screens->setSize(logicalW, logicalH);
     d.frame();
     cairo_t* g = cairo_create(picture);
     d.screens->paint(g);
     cairo_destroy(g);
     cairo_surface_flush(picture);
     return picture;
+}
+
+// The demo's start screen so drawn.
+inline cairo_surface_t* demoPicture()
+{
+    return pictureOf(demo());
 }
 
 // The music's worker reopens its file at every loop of the track, allocating on its thread; the counter sees
@@ -203,6 +214,97 @@ int warmUp(F frame)
     }
     d.warm = d.warm || run >= needed;
     return frames;
+}
+
+// Steady frames of the running application into the back buffer of the logical size, the media paused; none may
+// allocate.
+inline void steadyFrames(benchmark::State& state, Demo& d)
+{
+    d.screens->setSize(logicalW, logicalH);
+    const MediaPaused quiet;
+    state.counters["warm-up frames"] = warmUp([&] { d.frame(); });
+    const std::size_t before = lumo::bench::allocations();
+    for (auto _ : state)
+        d.frame();
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+}
+
+// Steady frames in a w × h window: the application open() gives drawn, handed over, uploaded at the logical size
+// and scaled by the renderer into the letterbox, presented, as the window's event thread presents them; none may
+// allocate.
+template <class Open>
+void presentedFrames(benchmark::State& state, int w, int h, Open open)
+{
+    SdlWindow sdl(w, h);
+    if (!sdl.ready(state))
+        return;
+    Demo& d = open();
+    d.screens->setSize(w, h);
+    lumo::se::app::TexturePresenter presenter(sdl.renderer);
+    const auto present = [&] {
+        d.frame();
+        d.screens->present(presenter);
+        SDL_RenderPresent(sdl.renderer);
+    };
+    const MediaPaused quiet;
+    state.counters["warm-up frames"] = warmUp(present);
+    const std::size_t before = lumo::bench::allocations();
+    for (auto _ : state)
+        present();
+    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+}
+
+// Start-up as the program runs it on a data folder with the settings given, up to the first picture presented in
+// the window: settings; services, the loading screen and the first screen built (shown as the counter named
+// firstScreen); display modes; the window; one frame drawn and presented. Each step's milliseconds are shown as
+// a counter. Before the shutdown, which is not timed, check looks at the started application, untimed too, and
+// names what is wrong, or gives nullptr.
+template <class Check>
+void timedStartUp(benchmark::State& state, const char* firstScreen, const std::filesystem::path& data,
+                  const std::vector<std::string>& settings, Check check)
+{
+    using Clock = std::chrono::steady_clock;
+    // Milliseconds per step, summed over the iterations: where the time goes.
+    double steps[5] = {};
+    const auto lap = [&steps](int k, Clock::time_point& t) {
+        const auto next = Clock::now();
+        steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
+        t = next;
+    };
+    dropDemo();
+    for (auto _ : state) {
+        auto t = Clock::now();
+        auto user = std::make_unique<lumo::test::TempFolder>();
+        auto app = startApplication(user->path(), data, settings);
+        lap(0, t);
+        app->initalize();
+        lap(1, t);
+        app->initDisplay();
+        lap(2, t);
+        app->createWindow();
+        lap(3, t);
+        const auto window = app->getWindow();
+        if (!window) {
+            state.SkipWithError("no window");
+            break;
+        }
+        window->getScreens()->redraw(true);
+        lap(4, t);
+        state.PauseTiming();
+        const char* wrong = check(*app);
+        app->shutdown();
+        app.reset();
+        lumo::test::resetAllServices();
+        user.reset();
+        state.ResumeTiming();
+        if (wrong != nullptr) {
+            lumo::bench::fail(state, wrong);
+            break;
+        }
+    }
+    const char* names[] = {"settings ms", firstScreen, "display ms", "window ms", "present ms"};
+    for (int k = 0; k < 5; ++k)
+        state.counters[names[k]] = benchmark::Counter(steps[k], benchmark::Counter::kAvgIterations);
 }
 
 } // namespace program::bench

@@ -19,13 +19,11 @@
 
 #include "../lumo/AllocationCounter.h"
 #include "../lumo/RunEnd.h"
-#include "lumo/se/engine/TempFolder.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,14 +40,11 @@ using lumo::se::app::Application;
 using lumo::se::app::Screens;
 using program::bench::demo;
 using program::bench::demoPicture;
-using program::bench::dropDemo;
+using program::bench::logicalH;
+using program::bench::logicalW;
 using program::bench::MediaPaused;
-using program::bench::startApplication;
 using program::bench::warmUp;
-using Clock = std::chrono::steady_clock;
 
-constexpr int logicalW = 800;
-constexpr int logicalH = 600;
 constexpr int fullW = 1920;
 constexpr int fullH = 1080;
 
@@ -58,42 +53,8 @@ constexpr int fullH = 1080;
 // presented. The shutdown is not timed.
 void BM_StartUpToFirstPresent(benchmark::State& state)
 {
-    // Milliseconds per step, summed over the iterations: where the time goes.
-    double steps[5] = {};
-    const auto lap = [&steps](int k, Clock::time_point& t) {
-        const auto next = Clock::now();
-        steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
-        t = next;
-    };
-    dropDemo();
-    for (auto _ : state) {
-        auto t = Clock::now();
-        auto user = std::make_unique<lumo::test::TempFolder>();
-        auto app = startApplication(user->path());
-        lap(0, t);
-        app->initalize();
-        lap(1, t);
-        app->initDisplay();
-        lap(2, t);
-        app->createWindow();
-        lap(3, t);
-        const auto window = app->getWindow();
-        if (!window) {
-            state.SkipWithError("no window");
-            break;
-        }
-        window->getScreens()->redraw(true);
-        lap(4, t);
-        state.PauseTiming();
-        app->shutdown();
-        app.reset();
-        lumo::test::resetAllServices();
-        user.reset();
-        state.ResumeTiming();
-    }
-    const char* names[] = {"settings ms", "services+screen ms", "display ms", "window ms", "present ms"};
-    for (int k = 0; k < 5; ++k)
-        state.counters[names[k]] = benchmark::Counter(steps[k], benchmark::Counter::kAvgIterations);
+    program::bench::timedStartUp(state, "services+screen ms", LUMO_DEMO_DATA, {},
+                                 [](const Application&) -> const char* { return nullptr; });
 }
 BENCHMARK(BM_StartUpToFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -152,13 +113,7 @@ bool showsSomething(cairo_surface_t* picture)
 void BM_DemoFrame(benchmark::State& state)
 {
     auto& d = demo();
-    d.screens->setSize(logicalW, logicalH);
-    const MediaPaused quiet;
-    state.counters["warm-up frames"] = warmUp([&] { d.frame(); });
-    const std::size_t before = lumo::bench::allocations();
-    for (auto _ : state)
-        d.frame();
-    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+    program::bench::steadyFrames(state, d);
     cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
     cairo_t* g = cairo_create(window);
     d.screens->paint(g);

@@ -10,7 +10,6 @@
 #include "SdlWindow.h"
 
 #include "lumo/se/app/Screens.h"
-#include "lumo/se/app/TexturePresenter.h"
 
 #include "../lumo/AllocationCounter.h"
 
@@ -78,25 +77,7 @@ void BM_DemoFrameScaledInRenderer(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    SdlWindow sdl(w, h);
-    if (!sdl.ready(state))
-        return;
-    auto& d = demo();
-    d.screens->setSize(w, h);
-    {
-        lumo::se::app::TexturePresenter presenter(sdl.renderer);
-        const auto present = [&] {
-            d.frame();
-            d.screens->present(presenter);
-            SDL_RenderPresent(sdl.renderer);
-        };
-        const program::bench::MediaPaused quiet;
-        state.counters["warm-up frames"] = program::bench::warmUp(present);
-        const std::size_t before = lumo::bench::allocations();
-        for (auto _ : state)
-            present();
-        lumo::bench::requireNoAllocations(state, before, "allocs/frame");
-    }
+    program::bench::presentedFrames(state, w, h, []() -> program::bench::Demo& { return demo(); });
 }
 BENCHMARK(BM_DemoFrameScaledInRenderer)
     ->Args({logicalW, logicalH})

@@ -12,7 +12,6 @@
 #include "lumo/engine/ScreenManager.h"
 #include "lumo/engine/Storage.h"
 #include "lumo/se/app/Screens.h"
-#include "lumo/se/app/TexturePresenter.h"
 
 #include "../lumo/AllocationCounter.h"
 #include "../lumo/FloorRatio.h"
@@ -31,10 +30,8 @@ using program::bench::Demo;
 using program::bench::letterbox;
 using program::bench::logicalH;
 using program::bench::logicalW;
-using program::bench::MediaPaused;
 using program::bench::opaqueTexture;
 using program::bench::SdlWindow;
-using program::bench::warmUp;
 
 constexpr int fullW = 1920;
 constexpr int fullH = 1080;
@@ -76,28 +73,13 @@ Demo& atFirstLocation()
 // The first location's frame, drawn once at the logical size: the picture the floors present bare.
 cairo_surface_t* firstLocationPicture()
 {
-    Demo& d = atFirstLocation();
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logicalW, logicalH);
-    d.screens->setSize(logicalW, logicalH);
-    d.frame();
-    cairo_t* g = cairo_create(picture);
-    d.screens->paint(g);
-    cairo_destroy(g);
-    cairo_surface_flush(picture);
-    return picture;
+    return program::bench::pictureOf(atFirstLocation());
 }
 
 // Steady frames of the main menu into the 800 × 600 back buffer.
 void BM_GameMenuFrame(benchmark::State& state)
 {
-    Demo& d = atMenu();
-    d.screens->setSize(logicalW, logicalH);
-    const MediaPaused quiet;
-    state.counters["warm-up frames"] = warmUp([&] { d.frame(); });
-    const std::size_t before = lumo::bench::allocations();
-    for (auto _ : state)
-        d.frame();
-    lumo::bench::requireNoAllocations(state, before, "allocs/frame");
+    program::bench::steadyFrames(state, atMenu());
     if (!onTop<Menu>())
         lumo::bench::fail(state, "the menu is not on top");
 }
@@ -107,25 +89,7 @@ BENCHMARK(BM_GameMenuFrame)->Unit(benchmark::kMicrosecond);
 // scaled by the renderer into the letterbox, presented.
 void locationFrames(benchmark::State& state, int w, int h)
 {
-    SdlWindow sdl(w, h);
-    if (!sdl.ready(state))
-        return;
-    Demo& d = atFirstLocation();
-    d.screens->setSize(w, h);
-    {
-        lumo::se::app::TexturePresenter presenter(sdl.renderer);
-        const auto present = [&] {
-            d.frame();
-            d.screens->present(presenter);
-            SDL_RenderPresent(sdl.renderer);
-        };
-        const MediaPaused quiet;
-        state.counters["warm-up frames"] = warmUp(present);
-        const std::size_t before = lumo::bench::allocations();
-        for (auto _ : state)
-            present();
-        lumo::bench::requireNoAllocations(state, before, "allocs/frame");
-    }
+    program::bench::presentedFrames(state, w, h, atFirstLocation);
     if (!onTop<HOPlay>())
         lumo::bench::fail(state, "the location is not on top");
 }

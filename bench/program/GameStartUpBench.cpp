@@ -16,7 +16,6 @@
 
 #include "../lumo/AllocationCounter.h"
 #include "../lumo/FloorRatio.h"
-#include "lumo/se/engine/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,7 +25,6 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -36,9 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using program::bench::dropDemo;
-using program::bench::startApplication;
-using Clock = std::chrono::steady_clock;
 
 constexpr int logicalW = 800;
 constexpr int logicalH = 600;
@@ -133,51 +128,18 @@ bool complete(const StartUpFiles& files)
 // synthesizer), display modes, the window, one frame drawn and presented. The shutdown is not timed.
 void BM_GameStartUpToMenu(benchmark::State& state)
 {
-    // Milliseconds per step, summed over the iterations: where the time goes.
-    double steps[5] = {};
-    const auto lap = [&steps](int k, Clock::time_point& t) {
-        const auto next = Clock::now();
-        steps[k] += std::chrono::duration<double, std::milli>(next - t).count();
-        t = next;
-    };
-    dropDemo();
-    for (auto _ : state) {
-        auto t = Clock::now();
-        auto user = std::make_unique<lumo::test::TempFolder>();
-        auto app = startApplication(user->path(), LUMO_GAME_DATA, {"profile=bench"});
-        lap(0, t);
-        app->initalize();
-        lap(1, t);
-        app->initDisplay();
-        lap(2, t);
-        app->createWindow();
-        lap(3, t);
-        const auto window = app->getWindow();
-        if (!window) {
-            state.SkipWithError("no window");
-            break;
-        }
-        window->getScreens()->redraw(true);
-        lap(4, t);
-        state.PauseTiming();
-        const auto menu =
-            std::dynamic_pointer_cast<game::marl::screens::Menu>(lumo::engine::ScreenManager::getInstance()->top());
-        // The menu's track is a MIDI file: its sound exists once the synthesizer has loaded the sound font.
-        const auto player = menu ? menu->player() : nullptr;
-        const bool music = player && player->track() != nullptr;
-        app->shutdown();
-        app.reset();
-        lumo::test::resetAllServices();
-        user.reset();
-        state.ResumeTiming();
-        if (!menu || !music) {
-            lumo::bench::fail(state, menu ? "the menu's music did not start" : "the menu is not on top");
-            break;
-        }
-    }
-    const char* names[] = {"settings ms", "services+menu ms", "display ms", "window ms", "present ms"};
-    for (int k = 0; k < 5; ++k)
-        state.counters[names[k]] = benchmark::Counter(steps[k], benchmark::Counter::kAvgIterations);
+    program::bench::timedStartUp(
+        state, "services+menu ms", LUMO_GAME_DATA, {"profile=bench"},
+        [](const lumo::se::app::Application&) -> const char* {
+            const auto menu =
+                std::dynamic_pointer_cast<game::marl::screens::Menu>(lumo::engine::ScreenManager::getInstance()->top());
+            if (!menu)
+                return "the menu is not on top";
+            // The menu's track is a MIDI file: its sound exists once the synthesizer has
+            // loaded the sound font.
+            const auto player = menu->player();
+            return player && player->track() != nullptr ? nullptr : "the menu's music did not start";
+        });
 }
 BENCHMARK(BM_GameStartUpToMenu)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
 
