@@ -22,56 +22,8 @@ if [ ! -f "$data/screen/menu.xml" ]; then
     echo "skipped: no main menu in $data"
     exit 77
 fi
-game=
-temporary=
-if [ $# -ge 2 ]; then
-    work=$2
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    temporary=$work
-fi
-# A failed run's folder stays, a temporary one too.
-trap '[ -z "$game" ] || kill -KILL "$game" 2>/dev/null' EXIT
-log=$work/run.log
-
-# The window system is the X server here; no sound device.
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export APPDATA=$work/home
-# The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
-# unit tests' concern.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-# The interpreter itself rather than a version manager's launcher, which costs seconds on every call.
-python=$(python3 -c 'import sys; print(sys.executable)')
-
-kept=
-fail() {
-    echo "FAILED: $* (output in $work)" >&2
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        [ -n "$kept" ] || input failure keep
-        # Killed: a request to end would open the hall of fame.
-        kill -KILL "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    echo "--- the last lines of the log ($work)" >&2
-    tail -n 60 "$log" >&2
-    exit 1
-}
-
-input() { # step command...: the driver's commands on the game's window and log, named as a step
-    local name=$1
-    shift
-    "$python" "$here/xinput.py" --pid "$game" --log "$log" --out "$work" --step "$name" "$@"
-}
-
-step() { # step command...: as input, the test failing when a command fails (the driver has kept what it saw)
-    input "$@" || {
-        kept=1
-        fail "$1"
-    }
-}
+logName=run.log
+source "$here/XvfbRun.sh"
 
 golden() { # name: the window settles on the golden picture golden/NAME.png, with the pointer at the centre (the
     # main menu's layers then lie where its file puts them)
@@ -103,10 +55,10 @@ record() { # name file: waits until two shots a second apart are the same and wr
 ended() { # seconds: the game ends within the seconds given; its exit code is then in $code
     local i
     for ((i = 0; i < $1 * 10; i++)); do
-        if ! kill -0 "$game" 2>/dev/null; then
-            wait "$game"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
             code=$?
-            game=
+            pid=
             return 0
         fi
         sleep 0.1
@@ -116,7 +68,7 @@ ended() { # seconds: the game ends within the seconds given; its exit code is th
 
 # Run 1: a new player.
 "$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
-game=$!
+pid=$!
 step start limit:120 logged:"Application : ACTIVATE"
 # No player yet: the new player's screen opens over the main menu; Enter in its name box creates the player, who
 # becomes the current one, saved at once.

@@ -13,55 +13,9 @@ set -uo pipefail
 
 program=$1
 here=$(dirname "$0")
-driver=$here/../../../tests/program/xinput.py
 golden=$here/golden
-first=
-temporary=
-if [ $# -ge 2 ]; then
-    work=$2
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    temporary=$work
-fi
-# A failed run's folder stays, a temporary one too.
-trap '[ -z "$first" ] || kill -KILL "$first" 2>/dev/null' EXIT
-
-# The window system is the X server here, not the dummy driver of the headless tests; no sound device.
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export APPDATA=$work/home
-# The platform's libraries (X, D-Bus) keep allocations until the process ends; the engine's own leaks are the
-# unit tests' concern.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-# The interpreter itself rather than a version manager's launcher, which costs seconds on every call.
-python=$(python3 -c 'import sys; print(sys.executable)')
-
-kept=
-fail() {
-    echo "FAILED: $* (output in $work)" >&2
-    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
-        [ -n "$kept" ] || input failure keep
-        kill -KILL "$first" 2>/dev/null
-    fi
-    echo "--- first instance's log" >&2
-    cat "$work/first.log" >&2
-    exit 1
-}
-
-input() { # step command...: the driver's commands on the first instance's window, named as a step
-    local step=$1
-    shift
-    "$python" "$driver" --pid "$first" --log "$work/first.log" --out "$work" --step "$step" "$@"
-}
-
-step() { # step command...: as input, the test failing when a command fails (the driver has kept what it saw)
-    input "$@" || {
-        kept=1
-        fail "$1"
-    }
-}
+logName=first.log
+source "$here/../../../tests/program/XvfbRun.sh"
 
 # A clicked button keeps its pressed look until the pointer moves over it again, so before a picture is compared
 # the pointer passes over the buttons clicked on that screen and leaves them.
@@ -75,8 +29,8 @@ returned() { # step x y: the start screen is back, the pointer having passed ove
     fail "$1: the start screen did not come back"
 }
 
-"$program" fullscreen=false debug=true >"$work/first.log" 2>&1 &
-first=$!
+"$program" fullscreen=false debug=true >"$log" 2>&1 &
+pid=$!
 step start limit:60 logged:"START: priority="
 
 # Two clicks skip the two splash frames (the second lands while the first fades; the splash goes on by itself
@@ -103,8 +57,8 @@ step volume click:470:326
 # A click on the name field starts the editing; Enter commits what was typed, which the profile keeps when the
 # program ends; the commit leaves no other trace to wait for.
 step name click:450:272 type:"Ada 42 äß" key:Return sleep:500
-kill -0 "$first" 2>/dev/null || fail "the first instance ended on its own"
-grep -q "DemoScreen : MUSIC : sound/music.ogg" "$work/first.log" || fail "the start screen's music was not started"
+kill -0 "$pid" 2>/dev/null || fail "the first instance ended on its own"
+grep -q "DemoScreen : MUSIC : sound/music.ogg" "$log" || fail "the start screen's music was not started"
 
 "$program" fullscreen=false >"$work/second.log" 2>"$work/second.err"
 second=$?
@@ -114,17 +68,17 @@ grep -q "Application terminated with exception. See log for details." "$work/sec
     fail "no termination line on the second instance's error stream"
 
 step close close
-wait "$first"
+wait "$pid"
 code=$?
-first=
+pid=
 [ "$code" -eq 0 ] || fail "exit code $code after the close request"
 
-grep -n "^\[E\]" "$work/first.log" && fail "error lines in the log"
-order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:)" "$work/first.log" | sed 's/Application : //;s/ :.*//')
+grep -n "^\[E\]" "$log" && fail "error lines in the log"
+order=$(grep -o -E "Application : (CLOSE|STOP|PROFILE : save:)" "$log" | sed 's/Application : //;s/ :.*//')
 expected=$'CLOSE\nSTOP\nPROFILE'
 [ "$order" = "$expected" ] || fail "shutdown order was: $order"
 # The loader thread ends once the run is finished, at the latest when the shutdown drops the loading screen.
-grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$work/first.log" | tr '\n' ' ' |
+grep -o -E "Application : (CLOSE|LOADER UPDATE STOPPED)" "$log" | tr '\n' ' ' |
     grep -q "CLOSE Application : LOADER UPDATE STOPPED" || fail "the loader thread did not end after the close"
 grep -q "^fullscreen=false" "$APPDATA/lumo-demo/config.ini" || fail "user settings not saved"
 grep -q "^profile=64656d6f" "$APPDATA/lumo-demo/config.ini" || fail "the current player not saved"
