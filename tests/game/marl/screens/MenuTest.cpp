@@ -281,10 +281,10 @@ TEST_F(MenuTest, CursorsMusicHoverAndQuit)
     // must be rewound before it starts.
     EXPECT_TRUE(send(*menu, Menu::EVENT_HOVER, button));
     EXPECT_EQ(sounds(*menu), std::vector<std::string>{"hover"});
-    for (const auto& sound : std::dynamic_pointer_cast<lumo::test::FakeHostPlayer>(menu->player())->sounds())
-        if (sound->getSrc() == "hover") {
-            EXPECT_EQ(sound->rewinds.load(), 2);
-        }
+    const auto made = player->sounds();
+    const auto hover = std::find_if(made.begin(), made.end(), [](const auto& s) { return s->getSrc() == "hover"; });
+    ASSERT_NE(hover, made.end());
+    EXPECT_EQ((*hover)->rewinds.load(), 2);
 
     EXPECT_TRUE(send(*menu, lumo::screen::Screen::EVENT_ID_EXIT));
     EXPECT_EQ(app->count("quit true"), 1u);
