@@ -1,5 +1,6 @@
 // Feeds bytes to a hidden-object scene as the game opens one: the input, split at its NUL bytes, gives the scene
-// file, the current task's statistics file and the location's ambient playlist. The progress state is read again,
+// file, the current task's statistics file, the location's ambient playlist and the file that the locations share
+// ("game/ho/locations/common.xml", which a scene includes). The progress state is read again,
 // the scene is opened, runs three frames, takes a press at a point from the input, sets its task up again, runs
 // a frame; then each trigger of the task fires, the hint button is pressed, every bag button and interactive
 // object is clicked, and after a frame the scene closes. The project's failures are logged, by the readers or
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.add("game/ho/locations/loc1/mission1.xml", std::string(take(rest)));
     source.add("game/ho/tasks/task.1.xml", std::string(take(rest)));
     source.add("sound/env/L1/playlist.xml", std::string(take(rest)));
+    source.add("game/ho/locations/common.xml", std::string(take(rest)));
     // The press lands on the point the input's first bytes give.
     const std::int32_t x = size >= 1 ? data[0] * 3 : 0;
     const std::int32_t y = size >= 2 ? data[1] * 2 : 0;
