@@ -133,5 +133,6 @@ step quit click:536:540
 ended 60 || fail "the game did not end after the hall of fame"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
+cp -a "$APPDATA" "$work/run1.home"   # run 1's user folder, for the debug run
 [ -z "$temporary" ] || rm -rf "$temporary"
 echo "game test passed"
