@@ -52,20 +52,6 @@ record() { # name file: waits until two shots a second apart are the same and wr
     fail "$1: the screen did not settle"
 }
 
-ended() { # seconds: the game ends within the seconds given; its exit code is then in $code
-    local i
-    for ((i = 0; i < $1 * 10; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            code=$?
-            pid=
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # Run 1: a new player.
 "$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
 pid=$!
@@ -147,5 +133,6 @@ step quit click:536:540
 ended 60 || fail "the game did not end after the hall of fame"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
+cp -a "$APPDATA" "$work/run1.home"   # run 1's user folder, for the debug run
 [ -z "$temporary" ] || rm -rf "$temporary"
 echo "game test passed"

@@ -2,7 +2,7 @@
 # What the Xvfb tests share, sourced by each after it has set logName (the name of the program's log in the
 # output folder): the output folder (the script's second argument, emptied, or a temporary one that goes when
 # the script passes), the environment of a run in a real X server, and the driver's steps on the running program,
-# whose process id the script keeps in pid. Sets work, log, driver and python.
+# whose process id the script keeps in pid, and the wait for its end. Sets work, log, driver and python.
 
 pid=
 temporary=
@@ -54,4 +54,18 @@ step() { # step command...: as input, the test failing when a command fails (the
         kept=1
         fail "$1"
     }
+}
+
+ended() { # seconds: the program ends within the seconds given; its exit code is then in $code
+    local i
+    for ((i = 0; i < $1 * 10; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            code=$?
+            pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
