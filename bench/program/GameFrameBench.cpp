@@ -56,11 +56,13 @@ Demo& atMenu()
     return *d;
 }
 
-// The game with the first location open in its first task, as the map opens it.
+// The game with the first location open in its first task, as the map opens it: every screen closed first, so
+// that the location is the only one drawn.
 Demo& atFirstLocation()
 {
     Demo& d = program::bench::game();
     if (!onTop<HOPlay>()) {
+        d.manager->clear();
         game::ho::game::HOI1::reload();
         game::ho::game::HOI1::loadTask(firstTask, false);
         d.manager->switchTo(std::make_shared<HOPlay>(firstLocation, firstEpisode));

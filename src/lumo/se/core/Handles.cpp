@@ -93,6 +93,32 @@ void WavFree::operator()(std::uint8_t* buffer) const noexcept
     SDL_FreeWAV(buffer);
 }
 
+namespace {
+
+// Names the SDL surface that an image surface over its pixels keeps.
+const cairo_user_data_key_t pixelsOwner{};
+
+void freePixels(void* surface)
+{
+    SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
+}
+
+} // namespace
+
+CairoSurface SurfaceOverPixels(SdlSurface pixels)
+{
+    SDL_Surface* from = pixels.get();
+    if (from == nullptr || from->format->BytesPerPixel != 4 || SDL_MUSTLOCK(from))
+        return nullptr;
+    CairoSurface surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(from->pixels),
+                                                             CAIRO_FORMAT_ARGB32, from->w, from->h, from->pitch));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &pixelsOwner, from, freePixels) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    static_cast<void>(pixels.release());
+    return surface;
+}
+
 SdlSubsystem::SdlSubsystem(std::uint32_t flags) : flags(flags), running(SDL_InitSubSystem(flags) == 0) {}
 
 SdlSubsystem::~SdlSubsystem()

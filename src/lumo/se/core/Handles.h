@@ -71,6 +71,11 @@ using FtLibrary = std::unique_ptr<FT_LibraryRec_, HandleRelease>;
 using FtFace = std::unique_ptr<FT_FaceRec_, HandleRelease>;
 using FcPatternOwner = std::unique_ptr<FcPattern, HandleRelease>;
 
+// An image surface in ARGB32 over the pixels of an SDL surface of 32 bits per pixel, which it takes over and frees
+// when it goes: a decoded picture converted in place needs no second buffer. Null (the SDL surface freed) when
+// Cairo cannot take the pixels as they lie.
+CairoSurface SurfaceOverPixels(SdlSurface pixels);
+
 // An SDL subsystem held open: the constructor starts it, the destructor shuts it down when it started. SDL counts
 // starts, so owners of the same subsystem may overlap.
 class SdlSubsystem {

@@ -74,17 +74,24 @@ Layout layoutOf(SDL_Surface& decoded)
     }
 }
 
-// The i-th 32-bit word of a row, which SDL aligns to 4 bytes.
-std::uint32_t word(const unsigned char* in, std::int32_t i)
-{
-    std::uint32_t w = 0;
-    std::memcpy(&w, in + static_cast<std::size_t>(i) * 4, 4);
-    return w;
-}
-
 constexpr std::uint32_t argbOfAbgr(std::uint32_t abgr)
 {
     return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu);
+}
+
+// Makes n straight pixels premultiplied ARGB in place (from bytes R, G, B, A when swap is set); gives the alphas
+// of all of them ANDed, 255 when every one is opaque.
+template <bool swap>
+std::uint32_t premultiplyRow(std::uint32_t* words, std::int32_t n)
+{
+    std::uint32_t alphas = 0xFFu;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t p = swap ? argbOfAbgr(words[i]) : words[i];
+        const std::uint32_t a = p >> 24;
+        alphas &= a;
+        words[i] = Pixels::premultiply(p);
+    }
+    return alphas;
 }
 
 std::uint32_t* row(cairo_surface_t* surface, std::int32_t y)
@@ -163,43 +170,51 @@ std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes)
         return nullptr;
     // The layouts PNG and JPEG files decode to are read as they are; anything else (palette, grey, a colour key)
     // is first converted by SDL, which costs a second picture of the full size.
-    const Layout layout = layoutOf(*decoded);
+    Layout layout = layoutOf(*decoded);
     if (layout == Layout::other) {
         decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!decoded)
             return nullptr;
+        layout = Layout::argb;
     }
-    CairoSurface surface = tryNewSurface(decoded->w, decoded->h);
-    if (surface == nullptr)
-        return nullptr;
-    if (SDL_MUSTLOCK(decoded.get()) && SDL_LockSurface(decoded.get()) != 0)
-        return nullptr;
-    const auto* pixels = static_cast<const unsigned char*>(decoded->pixels);
-    for (std::int32_t j = 0; j < decoded->h; ++j) {
-        const unsigned char* in = pixels + static_cast<std::size_t>(j) * decoded->pitch;
-        std::uint32_t* out = row(surface.get(), j);
-        switch (layout) {
-        case Layout::rgba:
-            for (std::int32_t i = 0; i < decoded->w; ++i)
-                out[i] = Pixels::premultiply(argbOfAbgr(word(in, i)));
-            break;
-        case Layout::rgb:
-            for (std::int32_t i = 0; i < decoded->w; ++i) {
+    if (SDL_MUSTLOCK(decoded.get()))
+        return nullptr; // only run-length encoded surfaces need a lock, and decoding makes none
+    const std::int32_t w = decoded->w;
+    const std::int32_t h = decoded->h;
+    if (layout == Layout::rgb) {
+        // Three bytes a pixel: the words need a picture of their own, and every pixel is opaque.
+        CairoSurface surface = tryNewSurface(w, h);
+        if (surface == nullptr)
+            return nullptr;
+        const auto* pixels = static_cast<const unsigned char*>(decoded->pixels);
+        for (std::int32_t j = 0; j < h; ++j) {
+            const unsigned char* in = pixels + static_cast<std::size_t>(j) * decoded->pitch;
+            std::uint32_t* out = row(surface.get(), j);
+            for (std::int32_t i = 0; i < w; ++i) {
                 const unsigned char* p = in + static_cast<std::size_t>(i) * 3;
                 out[i] = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
             }
-            break;
-        case Layout::argb:
-        case Layout::other:
-            for (std::int32_t i = 0; i < decoded->w; ++i)
-                out[i] = Pixels::premultiply(word(in, i));
-            break;
         }
+        cairo_surface_mark_dirty(surface.get());
+        auto image = adopt(std::move(surface), false);
+        image->opaque = true;
+        return image;
     }
-    if (SDL_MUSTLOCK(decoded.get()))
-        SDL_UnlockSurface(decoded.get());
+    // Four bytes a pixel: converted in place, and the decoded surface's pixels become the image's.
+    auto* pixels = static_cast<unsigned char*>(decoded->pixels);
+    std::uint32_t alphas = 0xFFu;
+    for (std::int32_t j = 0; j < h; ++j) {
+        // SDL aligns every row of four-byte pixels to their size.
+        auto* words = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(j) * decoded->pitch);
+        alphas &= layout == Layout::rgba ? premultiplyRow<true>(words, w) : premultiplyRow<false>(words, w);
+    }
+    CairoSurface surface = SurfaceOverPixels(std::move(decoded));
+    if (surface == nullptr)
+        return nullptr;
     cairo_surface_mark_dirty(surface.get());
-    return adopt(std::move(surface), false);
+    auto image = adopt(std::move(surface), false);
+    image->opaque = alphas == 0xFFu;
+    return image;
 }
 
 cairo_surface_t* Image::live() const
@@ -213,6 +228,7 @@ void Image::replaceSource(CairoSurface surface, bool pixelBuffer) const
 {
     src = std::move(surface);
     buffer = pixelBuffer;
+    opaque = false;
 }
 
 cairo_surface_t* Image::editable() const
@@ -260,7 +276,10 @@ std::shared_ptr<lumo::core::Image> Image::copy(bool deep)
         CairoSurface surface = copyOf(source);
         return adopt(std::move(surface), true);
     }
-    return std::make_shared<Image>(cairo_surface_reference(source), buffer);
+    auto image = std::make_shared<Image>(cairo_surface_reference(source), buffer);
+    // A decoded picture's pixels never change: an edit first gives the image a pixel buffer of its own.
+    image->opaque = opaque;
+    return image;
 }
 
 std::shared_ptr<lumo::core::Image> Image::createImage(std::int32_t w, std::int32_t h)

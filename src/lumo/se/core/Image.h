@@ -40,6 +40,11 @@ public:
     // Whether the source is a pixel buffer of this image (and of its shallow copies).
     bool isMutable() const { return buffer; }
 
+    // Whether every pixel is known to be fully opaque: so for a decoded picture without a transparent or
+    // translucent pixel (and its shallow copies), until it is edited, scaled or disposed. Drawing may then copy
+    // the pixels instead of blending them.
+    bool isOpaque() const { return opaque; }
+
     // With flag set, gives the image a pixel buffer holding its current pixels unless it has one already.
     virtual void setMutable(bool flag);
 
@@ -80,6 +85,7 @@ private:
 
     mutable CairoSurface src;
     mutable bool buffer;
+    mutable bool opaque = false;
 };
 
 } // namespace lumo::se::core

@@ -16,13 +16,11 @@ namespace lumo::se::core {
 // pixels and writing them back never drifts.
 class Pixels {
 public:
+    // Without a shortcut for alpha 0 or 255 (the rounding gives 0 and the channel itself there), so that a loop
+    // over many pixels can convert several at once.
     static constexpr std::uint32_t premultiply(std::uint32_t argb)
     {
         const std::uint32_t a = argb >> 24;
-        if (a == 255)
-            return argb;
-        if (a == 0)
-            return 0;
         return (a << 24) | (scale(argb >> 16 & 0xFF, a) << 16) | (scale(argb >> 8 & 0xFF, a) << 8) |
                scale(argb & 0xFF, a);
     }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 namespace lumo::se::core {
@@ -58,6 +59,27 @@ bool invertible(const geom::AffineTransform& t)
 double channel(std::uint32_t argb, int shift)
 {
     return static_cast<double>((argb >> shift) & 0xFFU) / 255.0;
+}
+
+const Image& hostOf(const lumo::core::Image& image)
+{
+    const Image* host = std::get<0>(HostImages::find(&image));
+    if (host == nullptr)
+        throw lumo::core::IllegalArgumentException("not an image of this host");
+    return *host;
+}
+
+cairo_surface_t* liveSurface(const Image& image)
+{
+    cairo_surface_t* surface = image.surface();
+    if (surface == nullptr)
+        throw lumo::core::IllegalStateException("image disposed");
+    return surface;
+}
+
+bool whole(double v)
+{
+    return v == std::floor(v);
 }
 
 void hexColor(std::string& out, std::uint32_t argb)
@@ -116,13 +138,7 @@ void Render::setQuality(bool flag)
 
 cairo_surface_t* Render::SurfaceOf(const lumo::core::Image& image)
 {
-    const Image* host = std::get<0>(HostImages::find(&image));
-    if (host == nullptr)
-        throw lumo::core::IllegalArgumentException("not an image of this host");
-    cairo_surface_t* surface = host->surface();
-    if (surface == nullptr)
-        throw lumo::core::IllegalStateException("image disposed");
-    return surface;
+    return liveSurface(hostOf(image));
 }
 
 // ---- state kept for the context
@@ -536,13 +552,18 @@ void Render::drawImage(const lumo::core::Image& image, std::int32_t dx1, std::in
 void Render::drawPart(const lumo::core::Image& image, double dx1, double dy1, double dx2, double dy2, double sx1,
                       double sy1, double sx2, double sy2)
 {
-    cairo_surface_t* surface = SurfaceOf(image);
+    const Image& host = hostOf(image);
+    cairo_surface_t* surface = liveSurface(host);
     if (!drawable() || dx1 == dx2 || dy1 == dy2 || sx1 == sx2 || sy1 == sy2)
         return;
     const double w = cairo_image_surface_get_width(surface);
     const double h = cairo_image_surface_get_height(surface);
     const double fx = (dx2 - dx1) / (sx2 - sx1);
     const double fy = (dy2 - dy1) / (sy2 - sy1);
+    // Images are drawn in paint mode whatever the compositing state: XOR applies to shapes and text.
+    const double alpha = composite.xorMode ? 1.0 : static_cast<double>(composite.alpha);
+    if (fx == 1.0 && fy == 1.0 && alpha >= 1.0 && host.isOpaque() && copyOpaque(surface, dx1, dy1, dx2, dy2, sx1, sy1))
+        return;
     if (fx == 1.0 && fy == 1.0) {
         cairo_set_source_surface(g.get(), surface, dx1 - sx1, dy1 - sy1);
     } else {
@@ -556,11 +577,9 @@ void Render::drawPart(const lumo::core::Image& image, double dx1, double dy1, do
         cairo_pattern_set_matrix(cairo_get_source(g.get()), &m);
     }
     cairo_pattern_set_filter(cairo_get_source(g.get()), static_cast<cairo_filter_t>(filter));
-    // Images are drawn in paint mode whatever the compositing state: XOR applies to shapes and text.
-    const double alpha = composite.xorMode ? 1.0 : static_cast<double>(composite.alpha);
-    const bool whole =
+    const bool all =
         std::min(sx1, sx2) <= 0.0 && std::min(sy1, sy2) <= 0.0 && std::max(sx1, sx2) >= w && std::max(sy1, sy2) >= h;
-    if (whole) {
+    if (all) {
         // The pattern ends at the image's edges: painting it covers exactly the destination.
         cairo_paint_with_alpha(g.get(), alpha);
         return;
@@ -575,6 +594,71 @@ void Render::drawPart(const lumo::core::Image& image, double dx1, double dy1, do
     cairo_clip(g.get());
     cairo_paint_with_alpha(g.get(), alpha);
     cairo_restore(g.get());
+}
+
+bool Render::copyOpaque(cairo_surface_t* surface, double dx1, double dy1, double dx2, double dy2, double sx1,
+                        double sy1)
+{
+    if (kept.m00 != 1.0 || kept.m11 != 1.0 || kept.m01 != 0.0 || kept.m10 != 0.0)
+        return false;
+    // The picture's corner on the target; the picture's pixels then lie on the target's one to one.
+    const double left = dx1 + kept.m02 - sx1;
+    const double top = dy1 + kept.m12 - sy1;
+    if (!whole(left) || !whole(top))
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(g.get());
+    if (target != cairo_get_target(g.get()) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0;
+    double offsetY = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0.0 || offsetY != 0.0 || scaleX != 1.0 || scaleY != 1.0)
+        return false;
+    // What is drawn: the destination, where the picture has pixels, inside the target and the clip.
+    // (Both corners may be given the other way round, which draws the same.)
+    double x0 = std::max({std::min(dx1, dx2) + kept.m02, left, 0.0});
+    double y0 = std::max({std::min(dy1, dy2) + kept.m12, top, 0.0});
+    double x1 = std::min({std::max(dx1, dx2) + kept.m02, left + cairo_image_surface_get_width(surface),
+                          static_cast<double>(cairo_image_surface_get_width(target))});
+    double y1 = std::min({std::max(dy1, dy2) + kept.m12, top + cairo_image_surface_get_height(surface),
+                          static_cast<double>(cairo_image_surface_get_height(target))});
+    if (clipped) {
+        double cx0 = 0;
+        double cy0 = 0;
+        double cx1 = 0;
+        double cy1 = 0;
+        // A clip edge inside a pixel covers it partly: Cairo blends there.
+        if (!clipArea.deviceBox(cx0, cy0, cx1, cy1) || !whole(cx0) || !whole(cy0) || !whole(cx1) || !whole(cy1))
+            return false;
+        x0 = std::max(x0, cx0);
+        y0 = std::max(y0, cy0);
+        x1 = std::min(x1, cx1);
+        y1 = std::min(y1, cy1);
+    }
+    if (!(x1 > x0 && y1 > y0))
+        return true;
+    // Whole numbers inside the target from here on.
+    const auto columns = static_cast<std::size_t>(x1 - x0);
+    const auto fromX = static_cast<std::ptrdiff_t>(x0 - left);
+    const auto fromY = static_cast<std::ptrdiff_t>(y0 - top);
+    const auto toX = static_cast<std::ptrdiff_t>(x0);
+    const auto toY = static_cast<std::ptrdiff_t>(y0);
+    const auto rows = static_cast<std::ptrdiff_t>(y1 - y0);
+    cairo_surface_flush(surface);
+    cairo_surface_flush(target);
+    const unsigned char* from = cairo_image_surface_get_data(surface);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(surface);
+    const std::ptrdiff_t toStride = cairo_image_surface_get_stride(target);
+    for (std::ptrdiff_t j = 0; j < rows; ++j)
+        std::memcpy(to + (toY + j) * toStride + toX * 4, from + (fromY + j) * fromStride + fromX * 4, columns * 4);
+    cairo_surface_mark_dirty_rectangle(target, static_cast<int>(toX), static_cast<int>(toY), static_cast<int>(columns),
+                                       static_cast<int>(rows));
+    return true;
 }
 
 void Render::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

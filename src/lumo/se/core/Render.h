@@ -145,6 +145,10 @@ private:
     // The source rectangle (sx1, sy1)-(sx2, sy2) of the image onto the destination (dx1, dy1)-(dx2, dy2).
     void drawPart(const lumo::core::Image& image, double dx1, double dy1, double dx2, double dy2, double sx1,
                   double sy1, double sx2, double sy2);
+    // Copies the rows of an opaque picture drawn unscaled at the destination corner (dx1, dy1) with full alpha
+    // where blending would give exactly its pixels: a translation by whole pixels, a clip that is none or a box
+    // on pixel edges, an ARGB32 image target. False, having drawn nothing, when the drawing needs Cairo.
+    bool copyOpaque(cairo_surface_t* surface, double dx1, double dy1, double dx2, double dy2, double sx1, double sy1);
     // Draws text, already valid UTF-8, with its baseline origin at (x, y).
     void showText(std::int32_t x, std::int32_t y);
     void note(const char* head) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -144,6 +145,90 @@ TEST(ImageDecode, EveryDecodedLayoutGivesTheSamePixels)
         const auto image = Image::Decode(c.file);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(all(*image), c.expected);
+    }
+}
+
+// A decoded picture knows when every pixel is opaque, whatever layout it came in; a translucent or transparent
+// pixel anywhere, even the last one, makes it one that must be blended.
+TEST(ImageDecode, KnowsWhenEveryPixelIsOpaque)
+{
+    const Pixels solid = {0xFF102030, 0xFFFFFFFF, 0xFF000000, 0xFFA0B0C0};
+    const Pixels lastNearlyOpaque = {0xFF102030, 0xFFFFFFFF, 0xFF000000, 0xFEA0B0C0};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"png with alpha, all opaque", PngFile::encode(2, 2, solid), true},
+        {"png with alpha, one pixel at 254", PngFile::encode(2, 2, lastNearlyOpaque), false},
+        {"png with alpha, transparent pixels", PngFile::encode(3, 2, sample), false},
+        {"png without alpha", PngFile::encode(2, 2, lastNearlyOpaque, false), true},
+        {"bmp, 32-bit words, all opaque", bmp(SDL_PIXELFORMAT_ARGB8888, solid), true},
+        {"bmp, 32-bit words, one translucent", bmp(SDL_PIXELFORMAT_ARGB8888, lastNearlyOpaque), false},
+        {"bmp, 24-bit", bmp(SDL_PIXELFORMAT_RGB24, lastNearlyOpaque), true},
+        {"bmp, palette", bmp(SDL_PIXELFORMAT_INDEX8, solid), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = Image::Decode(c.file);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->isOpaque(), c.opaque);
+    }
+    EXPECT_FALSE(filled(2, 2, 0xFF102030)->isOpaque()) << "a pixel buffer may be edited at any time";
+}
+
+// Only the decoded pixels are known to be opaque: a shallow copy shares them, anything that makes other pixels
+// forgets it.
+TEST(ImageDecode, OpacityLastsOnlyAsLongAsTheDecodedPixels)
+{
+    const Pixels solid(6, 0xFF336699);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<lumo::core::Image>(Image&)> change;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"shallow copy", [](Image& i) { return i.copy(false); }, true},
+        {"deep copy", [](Image& i) { return i.copy(true); }, false},
+        {"rows read",
+         [](Image& i) {
+             static_cast<void>(i.getRGB(0, 0, 3, 2));
+             return nullptr;
+         },
+         true},
+        {"cleared",
+         [](Image& i) {
+             i.clear(0);
+             return nullptr;
+         },
+         false},
+        {"drawn on",
+         [](Image& i) {
+             i.draw(*filled(1, 1, 0x80FFFFFF), 0, 0);
+             return nullptr;
+         },
+         false},
+        {"scaled",
+         [](Image& i) {
+             i.scale(2.0F, true);
+             return nullptr;
+         },
+         false},
+        {"disposed",
+         [](Image& i) {
+             i.dispose();
+             return nullptr;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decode(3, 2, solid);
+        const auto result = c.change(*image);
+        const auto* changed = result ? dynamic_cast<const Image*>(result.get()) : image.get();
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed->isOpaque(), c.opaque);
     }
 }
 

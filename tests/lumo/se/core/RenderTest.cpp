@@ -10,6 +10,7 @@
 #include "lumo/se/core/RenderImage.h"
 #include "lumo/se/core/TexturePaint.h"
 #include "lumo/test/LogCapture.h"
+#include "lumo/test/PngFile.h"
 
 #include "PixelChecks.h"
 
@@ -863,6 +864,99 @@ TEST(RenderImages, SemiTransparentPixelsSurviveDrawing)
             EXPECT_TRUE(near(back, v, static_cast<int>((127 + alpha / 2) / alpha + 1))) << std::hex << v;
         else
             EXPECT_EQ(back, 0U);
+    }
+}
+
+// A decoded picture without a transparent pixel is copied where Cairo's blending would give exactly its pixels;
+// every drawing must still give, pixel for pixel, what blending the same pixels from a pixel buffer gives, over
+// translucent pixels already there.
+TEST(RenderImages, OpaquePicturesLookExactlyAsBlendedOnes)
+{
+    // 5 × 4 distinct values; the translucent picture has one pixel at half alpha.
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 5; ++x)
+            values.push_back(0xFF000000 | (x * 40) << 16 | (y * 60) << 8 | (x * 7 + y * 13));
+    std::vector<std::uint32_t> translucent = values;
+    translucent[7] = 0x80402010;
+    std::vector<std::uint32_t> under;
+    for (std::uint32_t i = 0; i < 8 * 7; ++i)
+        under.push_back((i * 37 % 256) << 24 | 0x00C08040);
+    const auto background = picture(8, 7, under);
+
+    struct Case {
+        const char* name;
+        std::function<void(Render&, const lumo::core::Image&)> draw;
+    };
+    using I = const lumo::core::Image;
+    const Case cases[] = {
+        {"whole, inside", [](Render& r, I& i) { r.drawImage(i, 1, 2); }},
+        {"past the left and top edges", [](Render& r, I& i) { r.drawImage(i, -2, -1); }},
+        {"past the right and bottom edges", [](Render& r, I& i) { r.drawImage(i, 5, 5); }},
+        {"outside", [](Render& r, I& i) { r.drawImage(i, 9, 0); }},
+        {"a part", [](Render& r, I& i) { r.drawImage(i, 2, 1, 1, 1, 3, 2); }},
+        {"a part past the picture", [](Render& r, I& i) { r.drawImage(i, 0, 0, 3, 2, 4, 4); }},
+        {"corners given the other way", [](Render& r, I& i) { r.drawImage(i, 6, 5, 1, 1, 5, 4, 0, 0); }},
+        {"mirrored", [](Render& r, I& i) { r.drawImage(i, 5, 0, 0, 4, 0, 0, 5, 4); }},
+        {"scaled", [](Render& r, I& i) { r.drawImage(i, 0, 0, 7, 6, 0, 0, 5, 4); }},
+        {"moved by whole pixels",
+         [](Render& r, I& i) {
+             r.translate(2.0F, 1.0F);
+             r.drawImage(i, 1, 1);
+         }},
+        {"at a fractional position",
+         [](Render& r, I& i) {
+             r.translate(0.5F, 0.25F);
+             r.drawImage(i, 1, 1);
+         }},
+        {"with extra alpha",
+         [](Render& r, I& i) {
+             r.setAlpha(0.5F);
+             r.drawImage(i, 1, 1);
+         }},
+        {"in XOR mode",
+         [](Render& r, I& i) {
+             r.setXORMode(argb(WHITE));
+             r.drawImage(i, 1, 1);
+         }},
+        {"clipped on pixel edges",
+         [](Render& r, I& i) {
+             r.clipRect(2, 1, 3, 4);
+             r.drawImage(i, 1, 1);
+         }},
+        {"clipped inside pixels",
+         [](Render& r, I& i) {
+             r.translate(0.5F, 0.5F);
+             r.clipRect(1, 1, 3, 3);
+             r.translate(-0.5F, -0.5F);
+             r.drawImage(i, 1, 1);
+         }},
+        {"clipped by a turned area",
+         [](Render& r, I& i) {
+             r.transform(AffineTransform::getRotateInstance(0.3));
+             r.clipRect(1, 0, 6, 6);
+             r.setTransform(AffineTransform());
+             r.drawImage(i, 1, 1);
+         }},
+    };
+    for (const auto* pixels : {&values, &translucent}) {
+        const auto decoded = Image::Decode(lumo::test::PngFile::encode(5, 4, *pixels));
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_EQ(decoded->isOpaque(), pixels == &values);
+        const auto blended = picture(5, 4, *pixels);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (pixels == &values ? ", opaque" : ", translucent"));
+            Canvas copied(8, 7);
+            Canvas expected(8, 7);
+            for (Canvas* c : {&copied, &expected}) {
+                c->r.setQuality(false);
+                c->r.reset();
+                c->r.drawImage(*background, 0, 0);
+            }
+            k.draw(copied.r, *decoded);
+            k.draw(expected.r, *blended);
+            EXPECT_EQ(copied.pixels(), expected.pixels());
+        }
     }
 }
 
