@@ -255,6 +255,28 @@ void VOList::getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_p
         findAll(list, ids, found);
 }
 
+bool VOList::indexByID(Index& index)
+{
+    if (!index.contains(getID()))
+        index.emplace(getID(), self<VObject>());
+    return indexChildren(index);
+}
+
+bool VOList::indexChildren(Index& index)
+{
+    for (List::Walk walk(list); walk; walk.next()) {
+        VObject& child = *walk;
+        if (!index.contains(child.getID()))
+            index.emplace(child.getID(), walk.ref());
+        if (child.asContainer() != nullptr) {
+            VOList* sub = child.asList();
+            if (sub == nullptr || !sub->indexChildren(index))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<VObject> VOList::getByName(std::string_view name)
 {
     return getByID(util::Utf8::hash(name));
@@ -279,16 +301,15 @@ std::shared_ptr<VObject> VOList::lookUp(std::string_view name, VObject& object)
 void VOList::lookUp(VOList& container, std::string_view name, std::vector<std::shared_ptr<VObject>>& result)
 {
     const std::int32_t id = util::Utf8::hash(name);
-    List::Item cursor(container.list, 0);
-    while (cursor.obj) {
-        const std::shared_ptr<VObject> child = cursor.obj;
-        if (child->getID() == id) {
-            if (std::find(result.begin(), result.end(), child) == result.end())
-                result.push_back(child);
-        } else if (VOList* sub = child->asList()) {
+    for (List::Walk walk(container.list); walk; walk.next()) {
+        VObject& child = *walk;
+        if (child.getID() == id) {
+            if (std::ranges::none_of(result,
+                                     [&child](const std::shared_ptr<VObject>& known) { return known.get() == &child; }))
+                result.push_back(walk.ref());
+        } else if (VOList* sub = child.asList()) {
             lookUp(*sub, name, result);
         }
-        cursor.next();
     }
 }
 

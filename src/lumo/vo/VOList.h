@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Updatable.h"
 #include "lumo/core/UpdateList.h"
 #include "lumo/core/WalkOwner.h"
@@ -17,6 +18,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lumo::core {
@@ -88,6 +92,11 @@ public:
     // getByID for each of ids in one walk over the tree: found[i], null on the call, becomes what getByID(ids[i])
     // gives. Spans of different sizes are an IllegalArgumentException.
     virtual void getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found);
+    // Every object of the tree under its id, this container's own included: for each id the object getByID gives
+    // for it, found in one walk. False when the tree holds a container that is not a list (only its own getByID
+    // knows what it holds): the index is then incomplete. It holds while no object joins or leaves the tree.
+    using Index = std::unordered_map<std::int32_t, std::shared_ptr<VObject>>;
+    bool indexByID(Index& index);
     // getByName.
     virtual std::shared_ptr<VObject> lookUp(std::string_view name) { return getByName(name); }
     // getByName on the containers up the parent chain, nearest first.
@@ -263,23 +272,45 @@ protected:
 private:
     std::array<std::shared_ptr<event::FocusEvent>, event::FocusEvent::CHANGED + 1> focusEvents;
 
+    // indexByID for the children, depth first in index order, as getByID walks.
+    bool indexChildren(Index& index);
+
     void construct();
 };
 
 template <class T>
 void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
 {
-    List::Item cursor(container.list, 0);
-    while (cursor.obj) {
-        const std::shared_ptr<VObject> child = cursor.obj;
-        if (std::shared_ptr<T> match = std::dynamic_pointer_cast<T>(child)) {
-            if (std::find(result.begin(), result.end(), match) == result.end())
-                result.push_back(std::move(match));
-        } else if (VOList* sub = child->asList()) {
-            lookUp<T>(*sub, result);
+    // The class is asked through the table of kinds, not by a cast per object: a scene asks this of its hundreds
+    // of objects at every set-up.
+    using Kinds = core::KindTable<VObject, T>;
+    // Whether an object is in the result already: a search while the result is short, a set once it is long.
+    constexpr std::size_t shortResult = 32;
+    std::unordered_set<const T*> listed;
+    const auto known = [&result, &listed](const T* match) {
+        if (result.size() <= shortResult)
+            return std::ranges::any_of(result, [match](const std::shared_ptr<T>& r) { return r.get() == match; });
+        if (listed.empty()) {
+            for (const std::shared_ptr<T>& r : result)
+                listed.insert(r.get());
         }
-        cursor.next();
-    }
+        return listed.contains(match);
+    };
+    const auto walkIn = [&](const auto& self, VOList& list) -> void {
+        for (List::Walk walk(list.list); walk; walk.next()) {
+            VObject& child = *walk;
+            if (T* match = std::get<0>(Kinds::find(&child))) {
+                if (!known(match)) {
+                    result.push_back(std::shared_ptr<T>(walk.ref(), match));
+                    if (!listed.empty())
+                        listed.insert(match);
+                }
+            } else if (VOList* sub = child.asList()) {
+                self(self, *sub);
+            }
+        }
+    };
+    walkIn(walkIn, container);
 }
 
 } // namespace lumo::vo

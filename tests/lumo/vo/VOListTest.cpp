@@ -10,6 +10,8 @@
 #include "lumo/test/LogCapture.h"
 #include "lumo/test/RecordingRender.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/VTileGrid.h"
+#include "lumo/vo/ZPoint.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
 
@@ -422,6 +424,46 @@ TEST_F(VOListLookup, ManyIdsInOneWalkFindWhatEachLookupFinds)
 
     std::vector<std::shared_ptr<VObject>> fewer(1);
     EXPECT_THROW(root->getByIDs(ids, fewer), core::IllegalArgumentException);
+}
+
+TEST_F(VOListLookup, IndexGivesWhatEachLookupFinds)
+{
+    // The tree of the one-walk lookup above: a container named like an object of a later sibling, two of one
+    // name, and the root's own name.
+    auto inner = std::make_shared<VOList>();
+    auto later = std::make_shared<VOList>();
+    auto deep = box("deep", 0);
+    auto twin = box("twin", 1);
+    auto last = box("last", 0);
+    auto root2 = box("root2", 2);
+    inner->setID("inner");
+    later->setID("deep");
+    deep->setID("deep");
+    twin->setID("twin");
+    last->setID("inner");
+    root2->setID("root");
+    root->setID("root");
+    root->add(inner);
+    root->add(later);
+    root->add(root2);
+    inner->add(deep);
+    later->add(twin);
+    later->add(last);
+
+    VOList::Index index;
+    EXPECT_TRUE(root->indexByID(index));
+    EXPECT_EQ(index.size(), 4u);
+    for (const char* name : {"twin", "deep", "root", "inner", "last"}) {
+        const auto at = index.find(util::Utf8::hash(name));
+        EXPECT_EQ(at != index.end() ? at->second : nullptr, root->getByName(name)) << name;
+    }
+    EXPECT_EQ(index[util::Utf8::hash("root")], root);
+
+    // A container that is not a list keeps what it holds to its own lookup: the index says it is incomplete.
+    auto grid = std::make_shared<vo::VTileGrid>(box("tile", 0), vo::ZPoint(0, 0, 0), 2, 2);
+    inner->add(grid);
+    VOList::Index partial;
+    EXPECT_FALSE(root->indexByID(partial));
 }
 
 // --- bounds ---
