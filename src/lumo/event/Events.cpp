@@ -47,6 +47,21 @@ void Events::Queue::clear()
     // The references are let go outside the lock: a handler's destructor may post.
 }
 
+const std::shared_ptr<core::Object>& Events::Queue::handlerOf(const std::vector<Entry>& entries, std::size_t at)
+{
+    while (entries[at].shared)
+        --at;
+    return entries[at].handler;
+}
+
+void Events::Queue::own(std::vector<Entry>& entries, std::size_t at)
+{
+    if (at < entries.size() && entries[at].shared) {
+        entries[at].handler = handlerOf(entries, at);
+        entries[at].shared = false;
+    }
+}
+
 bool Events::post(const std::shared_ptr<Event>& event, const std::shared_ptr<core::Object>& handler)
 {
     if (!event)
@@ -54,7 +69,11 @@ bool Events::post(const std::shared_ptr<Event>& event, const std::shared_ptr<cor
     core::EventHandler* target = handler ? handler->asEventHandler() : nullptr;
     Queue& list = queue();
     std::lock_guard<std::mutex> guard(list.mutex);
-    list.entries.push_back(Queue::Entry{event, handler, target});
+    // Behind an item for the same receiver, the item reads the handler through that one.
+    if (target != nullptr && !list.entries.empty() && list.entries.back().target == target)
+        list.entries.push_back(Queue::Entry{event, nullptr, target, true});
+    else
+        list.entries.push_back(Queue::Entry{event, handler, target, false});
     return true;
 }
 
@@ -97,6 +116,7 @@ bool Events::dispatch()
             } catch (...) {
                 // That one event is lost; the rest of the batch goes back in front of whatever was posted
                 // meanwhile, so the queue keeps its order for the next drain.
+                Queue::own(batch, i + 1);
                 std::lock_guard<std::mutex> guard(list.mutex);
                 list.entries.insert(list.entries.begin(),
                                     std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i + 1)),
@@ -126,6 +146,7 @@ std::shared_ptr<Events::Item> Events::pop()
         std::lock_guard<std::mutex> guard(list.mutex);
         if (list.entries.empty())
             return nullptr;
+        Queue::own(list.entries, 1);
         first = std::move(list.entries.front());
         list.entries.erase(list.entries.begin());
     }

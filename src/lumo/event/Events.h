@@ -5,6 +5,7 @@
 #include "lumo/core/Object.h"
 #include "lumo/event/Event.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,8 @@ public:
     // The queue itself. Items are stored by value in a buffer that keeps its capacity, with the handler's
     // EventHandler side found when the item is posted, so a steady frame posts and drains without allocating.
     // Every operation is atomic under the queue's lock; an item keeps its event and handler alive until it is
-    // drained.
+    // drained. A run of items for one handler holds one reference to it, in the run's first item: a frame's
+    // input mostly goes to one receiver, and a count raised and dropped per item was most of a drain's work.
     class Queue {
     public:
         std::int32_t size() const;
@@ -44,9 +46,17 @@ public:
 
         struct Entry {
             std::shared_ptr<Event> event;
+            // Null for an item that shares its handler with the one before it (see shared).
             std::shared_ptr<core::Object> handler;
             core::EventHandler* target = nullptr; // the handler as an EventHandler, null when it is none
+            // The item's handler is the one the nearest earlier item holds: never so for a buffer's first item.
+            bool shared = false;
         };
+
+        // The handler of entries[at], wherever the reference to it is held.
+        static const std::shared_ptr<core::Object>& handlerOf(const std::vector<Entry>& entries, std::size_t at);
+        // Gives entries[at] a reference of its own when it shares one, before the items in front of it go.
+        static void own(std::vector<Entry>& entries, std::size_t at);
 
         mutable std::mutex mutex;
         std::vector<Entry> entries;

@@ -146,6 +146,42 @@ TEST_F(EventsTest, AnItemKeepsItsHandlerAliveUntilDrained)
     EXPECT_TRUE(watch.expired());
 }
 
+// Items posted one after another for one handler that nobody else holds: however the front items leave the
+// queue (taken off it, or lost to a failing receiver), the items behind them keep the handler alive and reach it,
+// and it goes once the last of them is drained.
+TEST_F(EventsTest, ARunOfItemsForOneHandlerKeepsItAliveUntilItsLastItemIsDrained)
+{
+    auto handler = std::make_shared<Recorder>();
+    const std::weak_ptr<Recorder> watch = handler;
+    handler->reaction = [](const std::shared_ptr<Event>& ev) {
+        if (ev->getID() == 3)
+            throw core::IllegalStateException("receiver failed");
+    };
+    Recorder& receiver = *handler;
+    for (std::int32_t id = 1; id <= 5; ++id)
+        Events::post(eventWithId(id), handler);
+    handler.reset();
+
+    std::shared_ptr<Events::Item> first = Events::pop();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->handler.get(), &receiver);
+    first.reset();
+    ASSERT_FALSE(watch.expired());
+
+    EXPECT_THROW(Events::dispatch(), core::IllegalStateException);
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(receiver.ids, (std::vector<std::int32_t>{2, 3}));
+    std::shared_ptr<Events::Item> fourth = Events::pop();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->handler.get(), &receiver);
+
+    EXPECT_TRUE(Events::dispatch());
+    EXPECT_EQ(receiver.ids, (std::vector<std::int32_t>{2, 3, 5}));
+    EXPECT_FALSE(watch.expired()); // the item taken off the queue still holds it
+    fourth.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(EventsTest, EventPostUsesItsSourceAsHandler)
 {
     const auto handler = std::make_shared<Recorder>();
