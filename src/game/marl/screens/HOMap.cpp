@@ -14,6 +14,7 @@
 #include "lumo/engine/Storage.h"
 #include "lumo/event/KeyCodes.h"
 #include "lumo/event/KeyEvent.h"
+#include "lumo/event/MouseEvent.h"
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/Interactive.h"
@@ -47,6 +48,7 @@ void HOMap::init()
         episode->get("loc")->set(-1.0f);
         episode->save(false);
     }
+    pressSeen = false;
     XMLScreen::init();
     initButtons();
     sndClick = nullptr;
@@ -112,6 +114,14 @@ bool HOMap::dispatch(const std::shared_ptr<lumo::event::Event>& event)
         if (code == lumo::event::VK_ESCAPE || code == lumo::event::VK_BACK_SPACE) {
             event->consume();
             toMenu();
+            return true;
+        }
+    }
+    if (event && event->isMouseEvent()) {
+        if (event->getID() == lumo::event::MouseEvent::MOUSE_PRESSED) {
+            pressSeen = true;
+        } else if (event->getID() == lumo::event::MouseEvent::MOUSE_RELEASED && !pressSeen) {
+            event->consume();
             return true;
         }
     }

@@ -37,7 +37,10 @@ public:
     void init() override;
     // The base start, then the map music.
     void start() override;
-    // A pressed Escape or Backspace leaves for a new main menu; everything else as on any screen.
+    // A pressed Escape or Backspace leaves for a new main menu. A mouse release before the map has seen a press is
+    // dropped: it ends the click that opened the map on the screen before (the scene's map button acts on the
+    // press), and would otherwise activate the button that lies under the pointer here. Everything else as on any
+    // screen.
     bool dispatch(const std::shared_ptr<lumo::event::Event>& event) override;
     // 1001 the main menu, 100 the hover sound, a location id the scene, 0 close, -1 quit; below -1 nothing.
     bool process(const std::shared_ptr<lumo::event::Event>& event) override;
@@ -57,6 +60,7 @@ private:
 
     std::shared_ptr<lumo::media::Media> sndClick;
     std::shared_ptr<lumo::media::Media> sndHover;
+    bool pressSeen = false;
 };
 
 } // namespace game::marl::screens

@@ -6,11 +6,14 @@
 #include "game/marl/screens/Menu.h"
 
 #include "lumo/event/KeyCodes.h"
+#include "lumo/event/MouseEvent.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Interactive.h"
 #include "lumo/vo/VObject.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -185,6 +188,37 @@ TEST_F(HOMapTest, LeavingForTheMenuOrALocation)
             ASSERT_TRUE(scene);
             EXPECT_EQ(scene->getLoc(), c.scene);
             EXPECT_EQ(sounds(*map), std::vector<std::string>{"click"});
+        }
+    }
+}
+
+TEST_F(HOMapTest, OnlyAClickOnTheMapActivatesItsButtons)
+{
+    // The scene's map button acts on the press: the release of that click comes to the new map, over its menu
+    // button here.
+    using lumo::event::MouseEvent;
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> ids;
+        bool toMenu;
+    };
+    const Case cases[] = {
+        {"the release of the click that opened the map", {MouseEvent::MOUSE_RELEASED}, false},
+        {"a click on the map", {MouseEvent::MOUSE_PRESSED, MouseEvent::MOUSE_RELEASED}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->clear();
+        auto map = openMap();
+        for (const std::int32_t id : c.ids)
+            manager->dispatch(std::make_shared<MouseEvent>(manager, id, now, 0, 5, 5, 1, 1));
+
+        if (c.toMenu) {
+            EXPECT_TRUE(map->closed());
+            EXPECT_TRUE(top<game::marl::screens::Menu>());
+        } else {
+            EXPECT_FALSE(map->closed());
+            EXPECT_EQ(top<HOMap>(), map);
         }
     }
 }
