@@ -86,7 +86,7 @@ bool VHO::isTarget() const
     return task && task->get(sid, 0.0f) > 0.0f;
 }
 
-bool VHO::checkComplete(bool apply)
+bool VHO::checkComplete(bool apply, const Finder& find)
 {
     const std::shared_ptr<Stats> episode = HOI1::episode();
     const bool complete = episode && episode->get(completeKey(), 0.0f) > 0.0f;
@@ -101,9 +101,9 @@ bool VHO::checkComplete(bool apply)
     }
     if (apply) {
         if (complete)
-            commit(false);
+            commit(false, find);
         else
-            rollback();
+            rollback(find);
     }
     return complete;
 }
@@ -113,7 +113,13 @@ lumo::screen::Screen* VHO::screen()
     return dynamic_cast<lumo::screen::Screen*>(getScreen());
 }
 
-void VHO::commit(bool count)
+std::shared_ptr<lumo::vo::VObject> VHO::sceneObject(lumo::screen::Screen& holder, const Finder& find,
+                                                    std::string_view name)
+{
+    return find ? find(name) : holder.getByName(name);
+}
+
+void VHO::commit(bool count, const Finder& find)
 {
     if (count) {
         if (const std::shared_ptr<Stats> task = HOI1::task())
@@ -133,12 +139,12 @@ void VHO::commit(bool count)
     if (holder == nullptr)
         return;
     for (const std::string& name : names("obj.show", "object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name))
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
             object->setVisible(true);
     }
     const std::shared_ptr<Stats> episode = HOI1::episode();
     for (const std::string& name : names("obj.enable", "interactive.object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name)) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name)) {
             object->setVisible(true);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->enable();
@@ -147,29 +153,29 @@ void VHO::commit(bool count)
             episode->get("new." + name)->set(1.0f);
     }
     for (const std::string& name : names("obj.hide", "hide.oncomplete")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name))
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
             object->hide();
     }
 }
 
-void VHO::rollback()
+void VHO::rollback(const Finder& find)
 {
     lumo::screen::Screen* holder = screen();
     if (holder == nullptr)
         return;
     for (const std::string& name : names("obj.show", "object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name))
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
             object->hide();
     }
     for (const std::string& name : names("obj.enable", "interactive.object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name)) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name)) {
             object->hide();
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->disable();
         }
     }
     for (const std::string& name : names("obj.hide", "hide.oncomplete")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name))
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
             object->setVisible(true);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,13 +40,21 @@ public:
     bool activate() override;
     // Whether it is used with that held item: one of its activators, or none held when it has none.
     bool canActivate(const std::optional<std::string>& item) const;
+    // The scene object of a name, as its screen's getByName gives it.
+    using Finder = std::function<std::shared_ptr<lumo::vo::VObject>(std::string_view name)>;
+
     // Reads task[name] and task["new." + name]; an unused object is enabled exactly when new and shown while the
     // task asks for it. With apply a used object's results are applied again, any other's undone. Whether used.
-    bool checkComplete(bool apply);
+    bool checkComplete(bool apply) { return checkComplete(apply, nullptr); }
+    // The same, with the names found by find (null: the screen's getByName), which a set-up of hundreds of
+    // objects answers from one walk.
+    bool checkComplete(bool apply, const Finder& find);
     // The results of a use; with count the use itself is recorded (task[name] − 1, the episode's used mark).
-    void commit(bool count);
+    void commit(bool count) { commit(count, nullptr); }
+    void commit(bool count, const Finder& find);
     // Undoes commit's shown, enabled and hidden names; the object itself is left alone.
-    void rollback();
+    void rollback() { rollback(nullptr); }
+    void rollback(const Finder& find);
     bool isSearchable() const;
     // While the task asks for one or more of its name.
     bool isTarget() const;
@@ -78,6 +87,9 @@ private:
     // The names of an attribute list, split at single spaces.
     std::vector<std::string> names(std::string_view name, std::string_view fallback) const;
     lumo::screen::Screen* screen();
+    // The object of that name on holder, through find when there is one.
+    static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen& holder, const Finder& find,
+                                                          std::string_view name);
 
     static std::atomic<bool> enabledAll;
 

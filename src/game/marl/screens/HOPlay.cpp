@@ -15,6 +15,7 @@
 
 #include "lumo/core/Application.h"
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/engine/Application.h"
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -94,6 +96,16 @@ std::string sceneFile(std::int32_t loc, std::int32_t episode)
 lumo::vo::VOString::Params countParams(std::int32_t n)
 {
     return lumo::vo::VOString::Strings{n > 1 ? "(" + std::to_string(n) + ")" : std::string()};
+}
+
+// Where the countable kinds sit in an object, learnt once per class: the set-up and a press ask this of every
+// item, and a cast per item costs more than the rest of the question.
+using CountableKinds = lumo::core::KindTable<VObject, ho::game::IVHOI>;
+using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI>;
+
+ho::game::IVHOI* countable(VObject* object)
+{
+    return object != nullptr ? std::get<0>(CountableKinds::find(object)) : nullptr;
 }
 
 ho::game::IAnimation* animation(const std::shared_ptr<VObject>& object)
@@ -207,7 +219,9 @@ void HOPlay::initTask()
     stTask = ho::game::HOI1::task();
     task = ho::game::HOI1::getTask();
 
-    hideUsedItems();
+    // One walk for the whole set-up: its steps change no countable's place in the scene.
+    std::vector<Countable> items = countables();
+    hideUsedItems(items);
     setGameCursor(nullptr);
 
     std::int32_t mission = stTask ? static_cast<std::int32_t>(stTask->get("mission.id", 0.0f)) : 0;
@@ -221,14 +235,14 @@ void HOPlay::initTask()
     hintsIsStrings = (hint ? hint->get("class", "image") : std::string("image")) == "localestring";
 
     vhois.clear();
-    for (const Countable& c : countables()) {
+    for (const Countable& c : items) {
         c.item->update();
         if (c.item->isNew())
             vhois.push_back(c.object);
     }
     initInteractiveObjects();
 
-    initHOINames();
+    initHOINames(items);
     createDesk();
     initVhois();
     initVOs();
@@ -240,8 +254,14 @@ void HOPlay::initTask()
         stTask->get("show.task.done")->set(1.0f);
     }
 
-    std::erase_if(vhois, [](const std::shared_ptr<VObject>& object) {
-        auto* item = dynamic_cast<ho::game::IVHOI*>(object.get());
+    // The new items are a part of the set-up's countables, in their order: a plain one's check is known already.
+    std::size_t at = 0;
+    std::erase_if(vhois, [&items, &at](const std::shared_ptr<VObject>& object) {
+        while (at < items.size() && items[at].object != object)
+            ++at;
+        if (at < items.size() && items[at].plain && !items[at].complete)
+            return false;
+        ho::game::IVHOI* item = countable(object.get());
         return item == nullptr || item->checkComplete() || !item->isVHOI();
     });
     updateDesk();
@@ -283,16 +303,17 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
     VOList::lookUp<ho::game::IVHOI>(*root, items);
     found.reserve(items.size());
     for (const std::shared_ptr<ho::game::IVHOI>& item : items) {
-        if (auto object = std::dynamic_pointer_cast<VObject>(item))
-            found.push_back(Countable{std::move(object), item.get()});
+        const auto [object, plain] = ItemKinds::find(item.get());
+        if (object != nullptr)
+            found.push_back(Countable{std::shared_ptr<VObject>(item, object), item.get(), plain != nullptr, false});
     }
     return found;
 }
 
-void HOPlay::hideUsedItems()
+void HOPlay::hideUsedItems(std::vector<Countable>& items)
 {
     std::vector<Count> seen;
-    for (const Countable& c : countables()) {
+    for (Countable& c : items) {
         if (!numbered) {
             const std::string name = c.item->name();
             auto at = std::find_if(seen.begin(), seen.end(), [&](const Count& s) { return s.name == name; });
@@ -303,9 +324,11 @@ void HOPlay::hideUsedItems()
             ++at->left;
             c.item->setUniqueNumber(episode * 1000 + loc * 30 + at->left);
         }
-        c.item->checkComplete();
+        c.complete = c.item->checkComplete();
     }
     numbered = true;
+    // A found copy that left its container is no longer met by a walk of the scene.
+    std::erase_if(items, [](const Countable& c) { return c.complete && c.object->getParent() == nullptr; });
 }
 
 HOPlay::Count* HOPlay::count(const std::string& name)
@@ -314,13 +337,14 @@ HOPlay::Count* HOPlay::count(const std::string& name)
     return at == stHints.end() ? nullptr : &*at;
 }
 
-void HOPlay::initHOINames()
+void HOPlay::initHOINames(const std::vector<Countable>& items)
 {
     stHints.clear();
-    for (const Countable& c : countables()) {
+    for (const Countable& c : items) {
         if (!c.item->isVHOI() || !c.item->isNew())
             continue;
-        if (c.item->checkComplete() || c.item->getCnt() <= 0)
+        // A plain item's mark was read by this set-up already; other kinds check again, as their check may act.
+        if ((c.plain ? c.complete : c.item->checkComplete()) || c.item->getCnt() <= 0)
             continue;
         const std::string name = c.item->name();
         if (Count* entry = count(name))
@@ -391,7 +415,7 @@ void HOPlay::initVhois()
     // walked once per name; each name's items keep their scene order.
     std::unordered_map<std::string, std::vector<VObject*>> byName;
     for (const std::shared_ptr<VObject>& object : vhois) {
-        if (auto* item = dynamic_cast<ho::game::IVHOI*>(object.get()))
+        if (auto* item = countable(object.get()))
             byName[item->name()].push_back(object.get());
     }
     for (std::size_t i = first; i < stHints.size(); ++i) {
@@ -535,7 +559,7 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
         if (isCursorDemolished() || GameCursor()) {
             missAction();
         } else if (auto item = std::dynamic_pointer_cast<VObject>(source)) {
-            if (const auto* counted = dynamic_cast<ho::game::IVHOI*>(item.get())) {
+            if (const ho::game::IVHOI* counted = countable(item.get())) {
                 addItemToCase(counted->name(), true);
                 found(item, false);
             }
@@ -621,7 +645,7 @@ bool HOPlay::isMissionComplete() const
 
 void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
 {
-    auto* counted = dynamic_cast<ho::game::IVHOI*>(item.get());
+    auto* counted = countable(item.get());
     if (counted == nullptr)
         return;
     const std::string name = counted->name();
@@ -699,7 +723,7 @@ std::optional<std::string> HOPlay::addNextItem(const std::shared_ptr<VObject>& e
         return std::nullopt;
     std::string name = stHints[static_cast<std::size_t>(nexti)].name;
     for (const std::shared_ptr<VObject>& object : vhois) {
-        auto* item = dynamic_cast<ho::game::IVHOI*>(object.get());
+        auto* item = countable(object.get());
         if (item == nullptr || item->name() != name)
             continue;
         if (lumo::ivo::IVObject* interactive = object->asInteractive())
@@ -1501,7 +1525,7 @@ bool HOPlay::process(const std::shared_ptr<lumo::game::stats::StatsEvent>& event
             if (!object)
                 continue;
             object->setVisible(true);
-            if (auto* item = dynamic_cast<ho::game::IVHOI*>(object.get())) {
+            if (auto* item = countable(object.get())) {
                 item->setNew(true);
                 // New in the task is what makes it clickable: an item disabled by the set-up is enabled now.
                 item->update();
@@ -1585,7 +1609,7 @@ void HOPlay::openAll(bool all)
             Log::debug(this, "DEBUG : open stops, used again : " + next->toString());
             return;
         }
-        const auto* item = dynamic_cast<ho::game::IVHOI*>(next.get());
+        const auto* item = countable(next.get());
         Log::debug(this, "DEBUG : open next : " + (item ? item->name() : next->toString()));
         if (lumo::ivo::IVObject* interactive = next->asInteractive())
             interactive->activate();

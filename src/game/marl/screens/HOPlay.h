@@ -257,11 +257,17 @@ private:
     struct Countable {
         std::shared_ptr<lumo::vo::VObject> object;
         ho::game::IVHOI* item = nullptr;
+        // A hidden item of the plain kind, whose completion is its episode mark alone: a set-up reads it once.
+        bool plain = false;
+        // Found in an earlier visit, as the set-up's check said.
+        bool complete = false;
     };
 
     std::vector<Countable> countables() const;
-    void hideUsedItems();
-    void initHOINames();
+    // Numbers the copies (at the first set-up) and checks each countable once, dropping the found copies that
+    // left the scene.
+    void hideUsedItems(std::vector<Countable>& items);
+    void initHOINames(const std::vector<Countable>& items);
     void createDesk();
     void initVhois();
     void initVOs();

@@ -123,8 +123,18 @@ void Play::init()
     if (const std::shared_ptr<VOList> scene = getRoot()) {
         std::vector<std::shared_ptr<VHO>> objects;
         VOList::lookUp<VHO>(*scene, objects);
+        // The objects' results name other objects: one walk finds them all, as the checks only show, hide,
+        // enable and disable (a scene whose tree a walk cannot list asks the screen for each).
+        VOList::Index byID;
+        VHO::Finder find;
+        if (scene->indexByID(byID)) {
+            find = [&byID](std::string_view name) -> std::shared_ptr<VObject> {
+                const auto at = byID.find(lumo::util::Utf8::hash(name));
+                return at != byID.end() ? at->second : nullptr;
+            };
+        }
         for (const std::shared_ptr<VHO>& object : objects) {
-            if (object->checkComplete(true) || !object->isTarget())
+            if (object->checkComplete(true, find) || !object->isTarget())
                 continue;
             holist.push_back(object);
             if (!object->isSearchable())
