@@ -36,8 +36,9 @@ float episodeValue(const std::string& key)
 
 void AnimationList::finish()
 {
+    const bool ended = finished;
     finished = true;
-    if (eventID > 0) {
+    if (eventID > 0 && !ended) {
         // A top screen still being built has nowhere to keep the event yet.
         if (const auto screen = lumo::engine::ScreenManager::getInstance()->top(); screen && screen->getRoot()) {
             // A list above the screen's top edge sends at once.

@@ -19,7 +19,9 @@ public:
     AnimationList() = default;
 
     // Finished: an event "eventid" from this list is scheduled on the top screen, as many ms later as the
-    // list's own y; the episode marks it complete and the list is hidden.
+    // list's own y; the episode marks it complete and the list is hidden. The event is sent by the end itself
+    // only: a list finished already (on an earlier visit, or before a task set-up jumps it to its end again)
+    // sends none.
     void finish() override;
     // Starts every animation child and sets it to the time reached; the argument is not used.
     void setCurTime(std::int32_t ms) override;

@@ -103,6 +103,26 @@ TEST_F(AnimationListTest, FinishedListSendsItsEventAfterItsOwnY)
     }
 }
 
+// A task set-up jumps the list of a used object to its end, in the visit it ended in and on every later one: its
+// event (a hint given back, for one) comes once, from the end itself.
+TEST_F(AnimationListTest, FinishedAgainItSendsNoSecondEvent)
+{
+    const std::string lamp = R"(<animlist id="list" animation="lamp" time="100" start="true" eventid="77"/>)";
+    openScene(lamp);
+    runTo(300, 10);
+    ASSERT_TRUE(list()->isFinished());
+    list()->finish();
+    runTo(600, 10);
+    EXPECT_EQ(scene->ids(), std::vector<std::int32_t>{77});
+    scene->close();
+
+    openScene(lamp);
+    list()->finish();
+    runTo(300, 10);
+    EXPECT_TRUE(scene->ids().empty()) << "finished on an earlier visit";
+    EXPECT_FALSE(list()->visible());
+}
+
 TEST_F(AnimationListTest, ACompleteListIsHiddenOnEntryAndNeverRuns)
 {
     HOI1::episode()->get("new.door")->set(1.0f);
