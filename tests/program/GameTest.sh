@@ -6,6 +6,8 @@
 # the name. The players' list, the options, help and credits follow, then Play: the opening story, the map and the
 # first finds of the study. The window's close request opens the hall of fame, whose button ends the run. The run
 # exits with code 0 and logs no error.
+# A second run on the same user folder plays the episode to its end: the tower's last finds, the three puzzles of
+# the rooms the map opens in turn, the closing story, and the main menu's Quit through the hall of fame.
 # A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
 # other failure keeps them as failure.png and failure.log). A golden picture that does not exist yet fails its
 # step with the picture the screen settled on kept there; with LUMO_GOLDEN_RECORD=1 the settled pictures are
@@ -50,6 +52,35 @@ record() { # name file: waits until two shots a second apart are the same and wr
     done
     kept=1
     fail "$1: the screen did not settle"
+}
+
+glimpse() { # name command...: as golden, for a picture that lasts about a second: the commands that bring it
+    # about, then the pointer at the centre and the window compared at once (recorded 300 ms later)
+    local name=$1 picture=$goldens/$1.png
+    shift
+    if [ "${LUMO_GOLDEN_RECORD:-0}" = 1 ]; then
+        step "$name" "$@" move:400:300 sleep:300 shot:"$picture"
+    elif [ -f "$picture" ]; then
+        step "$name" "$@" move:400:300 limit:2 frame:"$picture"
+    else
+        step "$name" "$@" move:400:300 sleep:300 shot:"$work/$name.png"
+        kept=1
+        fail "no golden picture $picture; the screen showed $work/$name.png"
+    fi
+}
+
+stored() { # file key: the text that the profile file (under the user folder's profile folder) holds for key, empty
+    # when it holds none
+    tr -d '\r' <"$profiles/$1" | awk -v key="$2" 'index($0, key "=") == 1 { print substr($0, length(key) + 2) }'
+}
+
+marked() { # file key: whether the profile file holds key with a number above 0
+    awk -v value="$(stored "$1" "$2")" 'BEGIN { exit !(value + 0 > 0) }'
+}
+
+carry() { # x y x2 y2: the driver's commands that drag with the button down from one point to the other
+    echo "press:$1:$2 sleep:100 move:$((($1 + $3) / 2)):$((($2 + $4) / 2)) sleep:100 move:$3:$4 sleep:100" \
+        "release:$3:$4 sleep:500"
 }
 
 # Run 1: a new player.
@@ -134,5 +165,121 @@ ended 60 || fail "the game did not end after the hall of fame"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the first run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the first run"
 cp -a "$APPDATA" "$work/run1.home"   # run 1's user folder, for the debug run
+
+# Run 2: Jürgen starts the game again on the same user folder. Every start opens in English, while the German of
+# his options stays in his profile. Play leads back into the tower as he left it; its last finds and candles finish
+# the room, and the map then opens the cellar, the workshop and the gallery in turn, each a puzzle solved with its
+# answer. The last puzzle brings the closing story, which moves play to the second episode and drops the first
+# one's progress from the profile; the story leaves for the main menu, whose Quit opens the hall of fame.
+player=4ac3bc7267656e
+log=$work/run2.log
+"$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
+pid=$!
+step start.again limit:120 logged:"Application : ACTIVATE" logged:"Locale : loaded en"
+grep -q "Locale : loaded de" "$log" && fail "the second run opened in German"
+[ "$(stored $player Locale.id)" = de ] || fail "Jürgen's language is no longer German"
+marked $player ep1.mini.phone.done || fail "the first run left the telephone unanswered"
+step play.again $pause click:160:178 limit:120 logged:"INIT TASK" logged:"Loaded task task.2 SAVED"
+
+# The finds the first run left, in the scene's order: the desk offers the first three names still missing, and a
+# name found in full gives its slot to the next name 2.2 s later. The book and the gear lie below the screen's band,
+# which the arrow scrolls down to (300 pixels) and back.
+for item in clock:1061:200:120 rope:1061:560:420 bottle:1061:250:430 clock:1062:690:470 lantern:1061:40:160 \
+    scroll book:1061:420:640 gear:1061:140:740 scroll; do
+    if [ "$item" = scroll ]; then
+        step scroll sleep:1000 click:32:494 sleep:1000
+        continue
+    fi
+    IFS=: read -r name number x y <<<"$item"
+    marked $player "ep1.$name$number.complete" && continue
+    shown=$y
+    [ "$y" -lt 600 ] || shown=$((y - 300))
+    step "$name$number" sleep:2500 click:$((x + 24)):$((shown + 24)) \
+        logged:"LUMO id=1] on game::ho::game::VHOI[x=$x,y=$y,"
+done
+# A match from the bag for each candle: the first leaves the hand after its candle, the second empties the bag. The
+# bag bar shows the carried items in the bag file's order, so the matches come after the others still carried. With
+# the room done the cellar opens, and the task moves on to the puzzles.
+slot=0
+for item in key coin letter; do
+    marked $player "bag.$item" && marked $player "bag.new.$item" && slot=$((slot + 1))
+done
+for wick in 1:330 2:470; do
+    n=${wick%:*}
+    marked $player "ep1.wick${n}1061.complete" && continue
+    step "candle$n" sleep:1500 click:$((518 + 68 * slot)):560 sleep:500 click:"${wick#*:}":275 \
+        logged:"START : flame$n :"
+done
+step tower.done limit:30 logged:"Loaded task task.3 SAVED"
+
+# The map, a save point, by a press on the upper part of the scene's button: the scene acts on the press, and the
+# release lands on the map, whose Menu button lies under the lower part. The profile then holds the task index, each
+# find and candle of the tower, the answered telephone, the emptied bag, the rooms the map offers and the player's
+# settings; the tower's music stays stored for the tower.
+tower=(ep1.clock1061.complete ep1.clock1062.complete ep1.rope1061.complete ep1.bottle1061.complete
+    ep1.lantern1061.complete ep1.book1061.complete ep1.gear1061.complete ep1.wick11061.complete
+    ep1.wick21061.complete ep1.phone1061.complete ep1.mini.phone.done)
+finds=()
+for key in "${tower[@]}"; do finds+=("profile:$player:$key=1(\.0)?"); done
+step map.cellar sleep:1500 click:764:532 limit:60 profile:$player:game.task='2\.0' limit:5 "${finds[@]}" \
+    profile:$player:bag.match='0\.0' profile:$player:ep1.mis.2.new='0\.0' profile:$player:ep1.mis.3.new='1\.0' \
+    profile:$player:ep1.loc='-1\.0' profile:$player:e1l2.track='music/game/episode1\.ogg' \
+    profile:$player:Locale.id=de profile:$player:Media.volume.tracks='0\.2[0-9]*' \
+    profile:$player:Media.volume='[0-9.]+' profile:$player:Media.volume.sounds='[0-9.]+' \
+    profile:$player:Media.sounds.mute='(true|false)' profile:$player:Media.tracks.mute='(true|false)'
+
+# The cellar opens the maze at once. The mouse walks in to the first cell by itself, then runs a cell a click (a
+# second each) along the way out, the passages of the maze's file followed from "00" to "66"; from there it leaves
+# by itself and the maze closes as solved.
+step cellar sleep:2500 click:470:172 limit:60 logged:"SE : mini.maze=" $opened sleep:2500
+moves=()
+for cell in 280:120 340:120 400:120 460:120 520:120 520:180 520:240 520:300 580:300 580:360 580:420 520:420 \
+    460:420 460:480 520:480 580:480; do
+    moves+=(click:"$cell" sleep:1500)
+done
+step maze "${moves[@]}" limit:20 logged:"Maze : complete" logged:"SE : l3.done"
+# Back on the map the cellar counts as finished and the workshop is open.
+step map.workshop sleep:1500 click:764:532 limit:60 profile:$player:ep1.mini.maze.done='1\.0' limit:5 \
+    profile:$player:task.mis.3.completed='1\.0' profile:$player:ep1.mis.3.new='0\.0' \
+    profile:$player:ep1.mis.4.new='1\.0'
+
+# The workshop opens the hexagons. Five drags put each tile on its place (a drop on a tile's spot swaps the two),
+# then clicks turn each a sixth at a time to its final turn; the last click completes the flower.
+step workshop sleep:2500 click:600:302 limit:60 logged:"SE : mini.hexagons=" $opened
+# shellcheck disable=SC2046 # each helper's output is a list of the driver's commands
+step hexagons.places $(carry 310 342 490 238) $(carry 310 342 310 238) $(carry 490 342 310 342) \
+    $(carry 400 290 490 342) $(carry 400 186 400 394)
+turns=()
+for turn in 490:238:2 490:342:3 400:394:4 310:342:3 310:238:1 400:186:4; do
+    for ((i = 0; i < ${turn##*:}; i++)); do turns+=(click:"${turn%:*}" sleep:400); done
+done
+step hexagons.turns "${turns[@]}"
+glimpse solved.minigame click:400:186
+step hexagons.solved limit:20 logged:"Hexagons : complete" logged:"SE : l4.done"
+step map.gallery sleep:1500 click:764:532 limit:60 profile:$player:ep1.mini.hexagons.done='1\.0' limit:5 \
+    profile:$player:task.mis.4.completed='1\.0' profile:$player:ep1.mis.4.new='0\.0' \
+    profile:$player:ep1.mis.5.new='1\.0'
+
+# The gallery opens the switches: "11" flips its row and column, then "33" its own, and all nine are on. The
+# closing story follows; Space ends its first frame, the second ends by itself after 3 s, Space ends the third, and
+# the story leaves for the main menu.
+step gallery sleep:2500 click:450:422 limit:60 logged:"SE : mini.switch=" $opened
+step switches click:280:180 sleep:600 click:520:420 limit:20 logged:"Switches : complete" \
+    logged:"SE : final/movie=" logged:"BYSTEP"
+golden final.story
+step final.second key:space limit:20 logged:"LUMO id=65286]"
+step final.last sleep:1000 key:space limit:60 \
+    logged:"SAVE : false : Stats [STORAGE:game XML:stats/game.xml] -> [STORAGE:ep2"
+grep -q "Loaded episode 2 SAVED" "$log" || fail "the closing story did not move play to the second episode"
+# Quit on the main menu opens the hall of fame; its button ends the run.
+step quit.again $pause sleep:1500 click:160:498 limit:30 logged:"get  game::screen::HOFScreen"
+step end sleep:2000 click:536:540
+ended 60 || fail "the game did not end after the hall of fame of the second run"
+[ "$code" -eq 0 ] || fail "exit code $code at the end of the second run"
+grep -n "^\[E\]" "$log" && fail "error lines in the log of the second run"
+# The profile holds the second episode's task and nothing of the first episode.
+[ "$(stored $player game.episode)" = 2.0 ] || fail "the profile's episode is not the second"
+[ "$(stored $player game.task)" = 10.0 ] || fail "the profile's task is not the second episode's"
+tr -d '\r' <"$profiles/$player" | grep -n "^ep1\." && fail "the first episode's entries stay in the profile"
 [ -z "$temporary" ] || rm -rf "$temporary"
 echo "game test passed"

@@ -220,4 +220,9 @@ void Storage::remove(const std::string& section, const std::string& key)
     required()->deleteValue(section, key);
 }
 
+void Storage::removeSection(const std::string& section)
+{
+    required()->deleteSection(section);
+}
+
 } // namespace lumo::engine

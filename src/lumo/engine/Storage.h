@@ -26,6 +26,8 @@ public:
     virtual void close() = 0;
     // Removes the value under section and key ("delete" in the contract; the word is taken in C++).
     virtual void deleteValue(const std::string& section, const std::string& key) = 0;
+    // Removes every value under section: section + "." begins its keys.
+    virtual void deleteSection(const std::string& section) = 0;
     virtual std::optional<std::string> getProfile() = 0;
     virtual std::vector<std::string> getProfiles() = 0;
     // (Re)loads the values of the current profile.
@@ -88,6 +90,7 @@ public:
 
     static void setBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes);
     static void remove(const std::string& section, const std::string& key);
+    static void removeSection(const std::string& section);
 
 private:
     static std::shared_ptr<Storage> required();

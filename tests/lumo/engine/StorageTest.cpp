@@ -61,6 +61,7 @@ public:
 
     void close() override {}
     void deleteValue(const std::string&, const std::string&) override {}
+    void deleteSection(const std::string&) override {}
     std::optional<std::string> getProfile() override { return std::nullopt; }
     std::vector<std::string> getProfiles() override { return {}; }
     void load() override {}

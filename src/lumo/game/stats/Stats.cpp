@@ -462,6 +462,9 @@ void Stats::erase(bool recursive)
                 triggers.removeElement(std::static_pointer_cast<Trigger>(value));
         }
     }
+    // The entries of the section that this run never read go too: a node that is erased leaves nothing stored.
+    if (sectionName && Storage::initialized())
+        Storage::removeSection(*sectionName);
     if (recursive) {
         eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->erase(true); });
     }

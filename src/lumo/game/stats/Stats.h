@@ -141,8 +141,9 @@ public:
     // Writes every value of a persistent node (triggers included) to its section; with recursive, every child
     // follows.
     void save(bool recursive);
-    // Takes every value out of the table and the triggers, deleting its stored entry; with recursive, every
-    // child follows; then the timers are emptied and the node is no longer persistent.
+    // Takes every value out of the table and the triggers and deletes every entry of the node's section, those of
+    // names never read included; with recursive, every child follows; then the timers are emptied and the node is
+    // no longer persistent.
     void erase(bool recursive);
 
     // --- running ---

@@ -290,6 +290,13 @@ void Storage::deleteValue(const std::string& section, const std::string& key)
     writeObj(section, key, std::nullopt);
 }
 
+void Storage::deleteSection(const std::string& section)
+{
+    const std::string prefix = getKey(section, "");
+    std::lock_guard guard(lock);
+    std::erase_if(table, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+}
+
 std::optional<std::string> Storage::getProfile()
 {
     std::lock_guard guard(lock);

@@ -69,6 +69,7 @@ public:
     // saved again until a profile is loaded.
     void close() override;
     void deleteValue(const std::string& section, const std::string& key) override;
+    void deleteSection(const std::string& section) override;
     std::optional<std::string> getProfile() override;
     // The players whose files are in the profile folder, in the folder's order. Names that are not a file name
     // this store would write (dot-files, text that is not lower-case hex, bytes that are not UTF-8) are skipped.

@@ -311,6 +311,21 @@ TEST_F(StatsStorageTest, EraseDeletesTheEntriesAndLeavesTheNodeNonPersistent)
     EXPECT_TRUE(services.storage->table().empty());
 }
 
+// A player's earlier episode leaves nothing stored: the entries of names that this run never asked for go with the
+// rest, while a section whose name only begins alike keeps its own.
+TEST_F(StatsStorageTest, EraseDeletesTheEntriesOfTheSectionThatWereNeverRead)
+{
+    store("s", "found1031.complete", "1.0");
+    store("s1", "loc", "2.0");
+    root->add("a")->set(1.0f);
+    root->save(false);
+
+    root->erase(true);
+    EXPECT_EQ(stored("s", "found1031.complete"), std::nullopt);
+    EXPECT_EQ(stored("s", "a"), std::nullopt);
+    EXPECT_EQ(stored("s1", "loc"), std::optional<std::string>("2.0"));
+}
+
 TEST_F(StatsStorageTest, NodeWithoutSectionNeverTouchesTheStorage)
 {
     root->setStorage(std::nullopt);

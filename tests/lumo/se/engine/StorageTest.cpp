@@ -201,6 +201,15 @@ TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
     storage->writeObj("a", "b", std::nullopt);
     EXPECT_EQ(storage->read("a", "b"), std::nullopt);
 
+    // A section goes whole, keys with dots of their own included; one whose name only begins alike stays.
+    storage->write("ep1", "key1031.complete", std::string("1.0"));
+    storage->write("ep1", "loc", std::string("2.0"));
+    storage->write("ep10", "loc", std::string("3.0"));
+    storage->deleteSection("ep1");
+    EXPECT_EQ(storage->read("ep1", "key1031.complete"), std::nullopt);
+    EXPECT_EQ(storage->read("ep1", "loc"), std::nullopt);
+    EXPECT_EQ(storage->read("ep10", "loc"), "3.0");
+
     storage->write("bytes", "k", std::string("0102"));
     EXPECT_EQ(storage->readBytes("bytes", "k"), (Storage::Bytes{1, 2}));
     storage->writeBytes("bytes", "k", Storage::Bytes{0xff, 0x00, 0x0a});

@@ -21,6 +21,13 @@ void MemoryStorage::deleteValue(const std::string& section, const std::string& k
     values.erase(keyOf(section, key));
 }
 
+void MemoryStorage::deleteSection(const std::string& section)
+{
+    const std::string prefix = keyOf(section, "");
+    std::lock_guard<std::mutex> guard(mutex);
+    std::erase_if(values, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+}
+
 std::optional<std::string> MemoryStorage::getProfile()
 {
     std::lock_guard<std::mutex> guard(mutex);

@@ -25,6 +25,7 @@ public:
     // Saves, as the host's close does; the values stay.
     void close() override;
     void deleteValue(const std::string& section, const std::string& key) override;
+    void deleteSection(const std::string& section) override;
     std::optional<std::string> getProfile() override;
     // The players with stored values, in name order.
     std::vector<std::string> getProfiles() override;
