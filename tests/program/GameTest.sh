@@ -3,9 +3,11 @@
 # DISPLAY), as a player would: pointer and keys only, each step waiting for what it causes (a log line, a picture,
 # an entry of the profile files) for at most a limit. The first run opens the new player's screen over the main
 # menu; the name "Jürgen" typed there becomes the current player and has a profile file named by the bytes of
-# the name. The players' list, the options, help and credits follow, then Play: the opening story, the map and the
-# first finds of the study. The window's close request opens the hall of fame, whose button ends the run. The run
-# exits with code 0 and logs no error.
+# the name. The players' list, the options, help and credits follow, then Play: the opening story, the map, the
+# study to its end (its finds, the chest, the money box and the torn letter put together), the letter's story, the
+# map again and the tower (the telephone's keypad, some finds), left through the in-game menu's save and leave;
+# Play then returns to the tower as it was left. Each save point's profile entries are checked. The window's close
+# request opens the hall of fame, whose button ends the run. The run exits with code 0 and logs no error.
 # A second run on the same user folder plays the episode to its end: the tower's last finds, the three puzzles of
 # the rooms the map opens in turn, the closing story, and the main menu's Quit through the hall of fame.
 # A step that fails keeps the window's last picture and the log in the output folder, named after the step (any
@@ -83,6 +85,36 @@ carry() { # x y x2 y2: the driver's commands that drag with the button down from
         "release:$3:$4 sleep:500"
 }
 
+drag() { # step x y x2 y2: a letter piece whose picture lies at (x, y) taken at an opaque spot (60, 40 inside every
+    # piece) and let go with that spot over the place (x2, y2) of the piece
+    # shellcheck disable=SC2046 # carry's output is a list of the driver's commands
+    step "$1" $(carry $(($2 + 60)) $(($3 + 40)) $(($4 + 60)) $(($5 + 40)))
+}
+
+dial() { # step digits: the telephone's keys of the digits (a 3 x 3 block of 72-pixel steps from 1, 0 below 8),
+    # then its call key
+    local clicks=() digit i
+    for ((i = 0; i < ${#2}; i++)); do
+        digit=${2:i:1}
+        if [ "$digit" = 0 ]; then
+            clicks+=(click:404:468)
+        else
+            clicks+=(click:$((332 + 72 * ((digit - 1) % 3))):$((252 + 72 * ((digit - 1) / 3))))
+        fi
+        clicks+=(sleep:300)
+    done
+    step "$1" "${clicks[@]}" click:476:468
+}
+
+saved() { # step key=value...: Jürgen's profile file holds each key with a value that the expression matches whole
+    local name=$1 entry waits=()
+    shift
+    for entry in "$@"; do
+        waits+=("profile:4ac3bc7267656e:$entry")
+    done
+    step "$name" "${waits[@]}"
+}
+
 # Run 1: a new player.
 "$program" fullscreen=false log.level=NWED >"$log" 2>&1 &
 pid=$!
@@ -155,8 +187,80 @@ step glasses sleep:2500 click:514:464 logged:"LUMO id=1] on game::ho::game::VHOI
 step key sleep:2500 click:124:274 logged:"LUMO id=10] on game::ho::game::VHOI[x=100,y=250,"
 step held sleep:2500 click:518:560 logged:"LUMO id=50]"
 golden held.item
-# The held key opens the chest, which sparkles.
-step chest sleep:500 click:660:445 logged:"START : sparkle"
+# The held key opens the chest, which sparkles; the coin inside goes straight to the hand, and the money box
+# becomes usable.
+step chest sleep:500 click:660:445 logged:"START : sparkle" logged:"BAG : to hand coin"
+# The coin goes into the money box, which gives the torn letter into the bag.
+step moneybox sleep:1500 click:445:330 logged:"BAG : added letter"
+# Two hints point at the drawer, the one thing left to do; with at most two hints left the recharge is under way
+# when the study is left. The drawer opens, shows the feather, and the list takes it up.
+step hint.drawer sleep:1000 click:40:558 log:"SET : 3.0 -> 2" sleep:2500 click:40:558 log:"SET : "
+step drawer sleep:1000 click:233:356 logged:"LUMO id=1000] on game::ho::game::InteractiveObject[x=178,y=336," \
+    logged:"SE : l1.feather"
+# The feather is the study's last find: the letter's torn pieces come up, each dragged onto its place.
+step feather sleep:1500 click:224:376 logged:"LUMO id=1] on game::ho::game::VHOI[x=200,y=352," \
+    logged:"SE : mini.letter"
+# The pieces, taken and let go at the same spot of each, lie where the letter's file puts them.
+step letter.pieces $opened
+drag piece1 580 20 200 150
+drag piece2 20 400 392 150
+drag piece3 580 400 200 262
+drag piece4 20 20 392 262
+step letter logged:"Letter : complete" logged:"SE : l1.letter"
+# The letter read in two pictures, each ended by Space; the study then sets itself up for the next task, which
+# has nothing to do there. The map button leaves it: the map saves the game, with the tower open now. The scene
+# acts on the press; the button is let go away from the spot, where the map, open by then, has its own Menu button,
+# which a release alone activates.
+step letter.story $opened key:space sleep:1500 key:space limit:30 log:"UPADATE TASK"
+step leave.study sleep:1500 press:764:544 move:764:300 release:764:300 limit:60 \
+    profile:4ac3bc7267656e:ep1.loc=-1\.0
+# What the save point keeps: the next task's index; every copy found and every object used in the study; the bag
+# emptied of the key, the coin and the letter, the matches not yet given; the stories, talks and the letter's game
+# seen; the study done, off the map, the tower on it; the player's language and sound settings; the recharge
+# under way (two hints spent before leaving).
+media=(Media.sounds.mute=false Media.tracks.mute=false Media.volume=1\.0 Media.volume.sounds=1\.0
+    Media.volume.tracks='0\.2[0-9]*')
+rate='game.hints.inc.rate=0\.[0-9]*[1-9][0-9]*|[1-9](\.[0-9]+)?E-[0-9]+'
+saved study.saved game.task=1\.0 game.hint.count='[12]\.0' "$rate" \
+    ep1.shell1031.complete=1\.0 ep1.shell1032.complete=1\.0 ep1.shell1033.complete=1\.0 \
+    ep1.compass1031.complete=1\.0 ep1.anchor1031.complete=1\.0 ep1.glasses1031.complete=1\.0 \
+    ep1.feather1031.complete=1\.0 ep1.key1031.complete=1\.0 ep1.drawer1031.complete=1\.0 \
+    ep1.chest1031.complete=1\.0 ep1.moneybox1031.complete=1\.0 \
+    bag.key=0\.0 bag.coin=0\.0 bag.letter=0\.0 bag.match=2\.0 bag.new.letter=1\.0 \
+    ep1.start.movie.done=1\.0 ep1.talk.chest.done=1\.0 ep1.talk.moneybox.done=1\.0 ep1.mini.letter.done=1\.0 \
+    ep1.letter/movie.done=1\.0 task.mis.1.completed=1\.0 ep1.mis.1.new=0\.0 ep1.mis.2.new=1\.0 \
+    Locale.id=de "${media[@]}"
+
+# The tower: the keeper speaks, the telephone rings and the keeper's two matches come into the bag. The telephone,
+# answered, brings up its keypad.
+step tower sleep:1500 click:300:222 limit:120 log:"INIT TASK" logged:"SE : l2.welcome"
+step phone sleep:3000 click:125:370 logged:"SE : mini.phone"
+step phone.keypad $opened
+# A wrong number blinks its message and empties the display, and the telephone stays; the number the letter gave
+# answers it.
+dial wrong.number 54321
+step no.answer sleep:3000
+grep -q "Phone : complete" "$log" && fail "a wrong number answered the telephone"
+dial right.number 12345
+step answered limit:30 logged:"Phone : complete"
+# Back in the tower: both clocks and the rope, from the list of pictures.
+step clock1 sleep:2000 click:224:144 logged:"LUMO id=1] on game::ho::game::VHOI[x=200,y=120,"
+step clock2 sleep:1500 click:714:494 logged:"LUMO id=1] on game::ho::game::VHOI[x=690,y=470,"
+step rope sleep:1500 click:584:444 logged:"LUMO id=1] on game::ho::game::VHOI[x=560,y=420,"
+# The in-game menu: save and leave. The second save point keeps the tower's finds, the telephone's game, the
+# tower's music and the bag with the matches; the main menu comes back, built anew in German, the language of the
+# player (its title now the German picture, unlike the menu of the golden picture, built in English before the
+# language changed); its picture is kept once it has settled.
+step leave.tower sleep:2500 click:764:582 log:"get  game::marl::screens::HOMenu" $opened click:400:388 limit:60 \
+    log:"save profile : Jürgen"
+saved tower.saved game.task=1\.0 ep1.loc=2\.0 ep1.clock1061.complete=1\.0 ep1.clock1062.complete=1\.0 \
+    ep1.rope1061.complete=1\.0 ep1.phone1061.complete=1\.0 task.clock=0\.0 task.rope=0\.0 task.hois.2=4\.0 \
+    bag.match=2\.0 bag.new.match=1\.0 ep1.mini.letter.done=1\.0 ep1.mini.phone.done=1\.0 \
+    task.mis.1.completed=1\.0 e1l2.track=music/game/episode1\.ogg Locale.id=de "${media[@]}"
+step menu.german move:400:300
+record menu.german "$work/menu.german.png"
+# Play leads back into the tower with the same task: only the four things not yet found are on the list.
+step tower.again $pause click:160:178 limit:120 log:"INIT TASK" log:"HINTS: 4"
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
