@@ -381,9 +381,11 @@ step end sleep:2000 click:536:540
 ended 60 || fail "the game did not end after the hall of fame of the second run"
 [ "$code" -eq 0 ] || fail "exit code $code at the end of the second run"
 grep -n "^\[E\]" "$log" && fail "error lines in the log of the second run"
-# The profile holds the second episode's task and nothing of the first episode.
+# The profile holds the second episode's task, the closing story as seen (the next Play shows it again) and nothing
+# of the first episode.
 [ "$(stored $player game.episode)" = 2.0 ] || fail "the profile's episode is not the second"
 [ "$(stored $player game.task)" = 10.0 ] || fail "the profile's task is not the second episode's"
+marked $player ep2.final/movie.done || fail "the closing story is not stored as seen"
 tr -d '\r' <"$profiles/$player" | grep -n "^ep1\." && fail "the first episode's entries stay in the profile"
 [ -z "$temporary" ] || rm -rf "$temporary"
 echo "game test passed"

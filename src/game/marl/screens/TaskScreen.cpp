@@ -19,6 +19,7 @@
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/game/stats/Stats.h"
+#include "lumo/game/stats/Value.h"
 #include "lumo/media/Media.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
@@ -359,8 +360,13 @@ void TaskScreen::switchToScreen()
         return;
     }
     if (Utf8::equalsIgnoreCase(*screen, "menu")) {
-        if (const std::shared_ptr<lumo::game::stats::Stats> node = HOI1::episode())
+        if (const std::shared_ptr<lumo::game::stats::Stats> node = HOI1::episode()) {
+            // Seen, in what is saved: the close that marks it comes after this save, and no save point follows
+            // before the main menu's Play reads the mark in a later run.
+            if (name)
+                node->get(*name + ".done")->set(1.0f);
             node->save(false);
+        }
         replaceAll(lumo::engine::ScreenManager::Create(MENU_SCREEN));
         return;
     }

@@ -351,11 +351,14 @@ TEST_F(TaskScreenLeavingTest, MenuSavesTheEpisodeAloneAndOpensTheMainMenu)
         const auto screen = leave(std::string(R"(screen=")") + value + "\"");
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(storage->read("ep1", "seen").value_or(""), "5.0");
+        EXPECT_EQ(storage->read("ep1", "s.done").value_or(""), "1.0") << "the story is saved as seen";
         EXPECT_FALSE(storage->read("task", "step")) << "children are not saved";
         EXPECT_TRUE(below->closed());
         EXPECT_NE(std::dynamic_pointer_cast<RecordedMenu>(manager->top()), nullptr);
         EXPECT_EQ(manager->size(), 1);
         storage->deleteValue("ep1", "seen");
+        storage->deleteValue("ep1", "s.done");
+        HOI1::episode()->remove("s.done");
         below = manager->top();
     }
 }
