@@ -36,7 +36,8 @@ golden() { # name: the window settles on the golden picture golden/NAME.png, wit
     if [ "${LUMO_GOLDEN_RECORD:-0}" = 1 ]; then
         record "$name" "$picture"
     elif [ -f "$picture" ]; then
-        step "$name" limit:30 frame:"$picture"
+        # The menu's gull, boat, glow and flag loop: a busy machine may take a while to show their phase again.
+        step "$name" limit:60 frame:"$picture"
     else
         record "$name" "$work/$name.png"
         kept=1
@@ -122,7 +123,7 @@ step start limit:120 logged:"Application : ACTIVATE"
 # No player yet: the new player's screen opens over the main menu; Enter in its name box creates the player, who
 # becomes the current one, saved at once.
 golden first.run
-step new.player click:400:290 type:"Jürgen" key:Return profile:config.ini:profile=4ac3bc7267656e
+step new.player click:400:290 sleep:500 type:"Jürgen" key:Return profile:config.ini:profile=4ac3bc7267656e
 profiles=$(echo "$APPDATA"/*/profile)
 [ -f "$profiles/4ac3bc7267656e" ] || fail "no profile file for Jürgen"
 
@@ -130,8 +131,8 @@ profiles=$(echo "$APPDATA"/*/profile)
 # players in the order of the folder's entries, which the slots below follow.
 pause=sleep:1500 # the menu's buttons fade back in when a screen above it closes
 opened=sleep:3000 # a screen opened above the menu is built on a worker thread
-step profiles $pause click:160:242 $opened click:400:474 $opened click:400:290 type:"Ann" sleep:500 click:300:372 \
-    profile:config.ini:profile=416e6e
+step profiles $pause click:160:242 $opened click:400:474 $opened click:400:290 sleep:500 type:"Ann" sleep:500 \
+    click:300:372 profile:config.ini:profile=416e6e
 [ -f "$profiles/416e6e" ] || fail "no profile file for Ann"
 slot() { # name: the list's slot (1 …) of a player's file
     ls -U "$profiles" | grep -v '^\.' | grep -n -x "$1" | cut -d: -f1

@@ -12,6 +12,7 @@
 #include "lumo/event/Events.h"
 #include "lumo/event/MouseEvent.h"
 #include "lumo/game/stats/Stats.h"
+#include "lumo/game/stats/Value.h"
 #include "lumo/screen/XMLScreen.h"
 #include "lumo/test/FakeHostPlayer.h"
 #include "lumo/test/InstalledServices.h"
@@ -145,6 +146,8 @@ void steady(benchmark::State& state, const std::shared_ptr<lumo::screen::Screen>
 void BM_SceneFrame(benchmark::State& state)
 {
     Stage stage;
+    // Every hint in hand: no recharge comes, whose event would set the counter up (once a minute in the game).
+    game::ho::game::HOI1::game()->get("hint.count")->set(static_cast<float>(HOPlay::MAX_HINTS));
     const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
     if (play->getByName("item299") == nullptr)
         lumo::bench::fail(state, "the scene file did not make its items");

@@ -914,12 +914,16 @@ bool HOPlay::updateHintsCounter(std::int32_t delta)
     const std::shared_ptr<lumo::game::stats::Value> count = root->get("hint.count");
     const std::shared_ptr<lumo::game::stats::Value> saved = root->get("hints.inc.rate");
     const std::int32_t n = lumo::util::Numeric::saturate<std::int32_t>(count->get()) + delta;
+    // The lines are only made when debug lines are logged: a recharge comes while the scene runs.
+    const bool debug = Log::isOn(Log::DEBUG);
     if (n < 0 || n > MAX_HINTS) {
-        Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
+        if (debug)
+            Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
         saved->set(0.0f);
         return false;
     }
-    Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(count->get()) + " -> " + std::to_string(n));
+    if (debug)
+        Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(count->get()) + " -> " + std::to_string(n));
     count->set(static_cast<float>(n));
     showHintCount(n);
     if (n == MAX_HINTS || !hintTimer || recharging())
@@ -927,7 +931,8 @@ bool HOPlay::updateHintsCounter(std::int32_t delta)
     hintTimer->reset();
     hintTimer->start();
     hintTimer->setRate(saved->get());
-    Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
+    if (debug)
+        Log::debug(this, "SET : " + lumo::util::FloatFormat::toString(saved->get()) + " -> 0");
     saved->set(0.0f);
     return true;
 }
