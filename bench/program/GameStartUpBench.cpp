@@ -145,7 +145,7 @@ BENCHMARK(BM_GameStartUpToMenu)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 
 // Floor: the platform libraries bare, over the same files: an 800 × 600 window with a renderer and one cleared
 // picture presented, a synthesizer with the sound font loaded, the screen, locale and font files parsed and the
-// pictures decoded.
+// pictures decoded and kept.
 void BM_GameStartUpFloor(benchmark::State& state)
 {
     const StartUpFiles files = startUpFiles();
@@ -153,6 +153,8 @@ void BM_GameStartUpFloor(benchmark::State& state)
         lumo::bench::fail(state, "a start-up file or the sound font is missing");
         return;
     }
+    std::vector<SDL_Surface*> pictures;
+    pictures.reserve(files.images.size());
     for (auto _ : state) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             lumo::bench::fail(state, SDL_GetError());
@@ -177,13 +179,17 @@ void BM_GameStartUpFloor(benchmark::State& state)
             parsed = parsed && doc != nullptr;
             xmlFreeDoc(doc);
         }
+        // The pictures are kept, as a program that shows them keeps them: each decoded into memory of its own.
         bool decoded = true;
         for (const std::string& file : files.images) {
             SDL_Surface* picture = IMG_Load(file.c_str());
             decoded = decoded && picture != nullptr;
-            SDL_FreeSurface(picture);
+            pictures.push_back(picture);
         }
         state.PauseTiming();
+        for (SDL_Surface* picture : pictures)
+            SDL_FreeSurface(picture);
+        pictures.clear();
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
