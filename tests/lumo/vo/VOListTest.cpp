@@ -392,26 +392,35 @@ TEST_F(VOListLookup, ClassLookupListsEachObjectOnceInWalkOrder)
     }
 }
 
-TEST_F(VOListLookup, ManyIdsInOneWalkFindWhatEachLookupFinds)
-{
-    // A container named like an object inside a later sibling, and two of one name: the walk's order decides.
-    auto inner = std::make_shared<VOList>();
-    auto later = std::make_shared<VOList>();
-    auto deep = box("deep", 0);
-    auto twin = box("twin", 1);
-    auto last = box("last", 0);
-    inner->setID("inner");
-    later->setID("deep");
-    deep->setID("deep");
-    twin->setID("twin");
-    last->setID("inner");
-    root->setID("root");
-    root->add(inner);
-    root->add(later);
-    inner->add(deep);
-    later->add(twin);
-    later->add(last);
+// A tree where the walk's order decides: a container named like an object inside a later sibling, two of one
+// name, and the root's own name.
+class VOListIds : public VOListLookup {
+protected:
+    void SetUp() override
+    {
+        VOListLookup::SetUp();
+        inner->setID("inner");
+        later->setID("deep");
+        deep->setID("deep");
+        twin->setID("twin");
+        last->setID("inner");
+        root->setID("root");
+        root->add(inner);
+        root->add(later);
+        inner->add(deep);
+        later->add(twin);
+        later->add(last);
+    }
 
+    std::shared_ptr<VOList> inner = std::make_shared<VOList>();
+    std::shared_ptr<VOList> later = std::make_shared<VOList>();
+    std::shared_ptr<Box> deep = box("deep", 0);
+    std::shared_ptr<Box> twin = box("twin", 1);
+    std::shared_ptr<Box> last = box("last", 0);
+};
+
+TEST_F(VOListIds, ManyIdsInOneWalkFindWhatEachLookupFinds)
+{
     const std::vector<std::string> names = {"twin", "deep", "root", "missing", "inner", "deep", "later"};
     std::vector<std::int32_t> ids;
     for (const std::string& name : names)
@@ -426,29 +435,12 @@ TEST_F(VOListLookup, ManyIdsInOneWalkFindWhatEachLookupFinds)
     EXPECT_THROW(root->getByIDs(ids, fewer), core::IllegalArgumentException);
 }
 
-TEST_F(VOListLookup, IndexGivesWhatEachLookupFinds)
+TEST_F(VOListIds, IndexGivesWhatEachLookupFinds)
 {
-    // The tree of the one-walk lookup above: a container named like an object of a later sibling, two of one
-    // name, and the root's own name.
-    auto inner = std::make_shared<VOList>();
-    auto later = std::make_shared<VOList>();
-    auto deep = box("deep", 0);
-    auto twin = box("twin", 1);
-    auto last = box("last", 0);
+    // A child named like the root, after the rest.
     auto root2 = box("root2", 2);
-    inner->setID("inner");
-    later->setID("deep");
-    deep->setID("deep");
-    twin->setID("twin");
-    last->setID("inner");
     root2->setID("root");
-    root->setID("root");
-    root->add(inner);
-    root->add(later);
     root->add(root2);
-    inner->add(deep);
-    later->add(twin);
-    later->add(last);
 
     VOList::Index index;
     EXPECT_TRUE(root->indexByID(index));
