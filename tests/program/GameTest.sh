@@ -159,7 +159,6 @@ step options $pause click:160:306 $opened click:280:462 sleep:1000 click:460:190
 step help $pause click:160:370 $opened click:590:522 sleep:500 click:590:522 sleep:500 click:210:522 sleep:500 \
     click:400:522
 step credits $pause click:160:434 $opened click:400:472 $pause
-golden german.menu
 
 # Play: the opening story runs by itself and leaves for the map, where only the study is open.
 step play click:160:178 limit:90 log:"HOMap"
@@ -250,18 +249,18 @@ step clock2 sleep:1500 click:714:494 logged:"LUMO id=1] on game::ho::game::VHOI[
 step rope sleep:1500 click:584:444 logged:"LUMO id=1] on game::ho::game::VHOI[x=560,y=420,"
 # The in-game menu: save and leave. The second save point keeps the tower's finds, the telephone's game, the
 # tower's music and the bag with the matches; the main menu comes back, built anew in German, the language of the
-# player (its title now the German picture, unlike the menu of the golden picture, built in English before the
-# language changed); its picture is kept once it has settled.
+# player: its texts and its title picture (the menu that the options left had kept the title it was built with).
 step leave.tower sleep:2500 click:764:582 log:"get  game::marl::screens::HOMenu" $opened click:400:388 limit:60 \
     log:"save profile : Jürgen"
 saved tower.saved game.task=1\.0 ep1.loc=2\.0 ep1.clock1061.complete=1\.0 ep1.clock1062.complete=1\.0 \
     ep1.rope1061.complete=1\.0 ep1.phone1061.complete=1\.0 task.clock=0\.0 task.rope=0\.0 task.hois.2=4\.0 \
     bag.match=2\.0 bag.new.match=1\.0 ep1.mini.letter.done=1\.0 ep1.mini.phone.done=1\.0 \
     task.mis.1.completed=1\.0 e1l2.track=music/game/episode1\.ogg Locale.id=de "${media[@]}"
-step menu.german move:400:300
-record menu.german "$work/menu.german.png"
-# Play leads back into the tower with the same task: only the four things not yet found are on the list.
-step tower.again $pause click:160:178 limit:120 log:"INIT TASK" log:"HINTS: 4"
+golden german.menu
+# Play leads back into the tower with the same task: only the four things not yet found are on the list. The
+# scene's opening (the desk's names, the bag's items fading in) ends before the window is closed: the hall of fame
+# holds the scene beneath it where it was.
+step tower.again $pause click:160:178 limit:120 log:"INIT TASK" log:"HINTS: 4" sleep:5000
 # The window's close request opens the hall of fame; its button ends the run.
 step hall.of.fame close log:"get  game::screen::HOFScreen"
 golden hall.of.fame
