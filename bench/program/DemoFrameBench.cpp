@@ -43,6 +43,8 @@ using program::bench::demoPicture;
 using program::bench::logicalH;
 using program::bench::logicalW;
 using program::bench::MediaPaused;
+using program::bench::presentCleared;
+using program::bench::SdlWindow;
 using program::bench::warmUp;
 
 constexpr int fullW = 1920;
@@ -61,27 +63,16 @@ BENCHMARK(BM_StartUpToFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Floor: SDL alone: video, an 800 × 600 window, a renderer, one cleared picture presented.
 void BM_BareSdlFirstPresent(benchmark::State& state)
 {
+    std::optional<SdlWindow> window;
     for (auto _ : state) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            state.SkipWithError(SDL_GetError());
-            break;
-        }
-        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW,
-                                              logicalH, SDL_WINDOW_SHOWN);
-        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
+        window.emplace(logicalW, logicalH);
+        const bool presented = window->renderer != nullptr;
+        if (presented)
+            presentCleared(window->renderer);
         state.PauseTiming();
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window.reset();
         state.ResumeTiming();
-        if (!renderer) {
+        if (!presented) {
             state.SkipWithError(SDL_GetError());
             break;
         }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,8 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int logicalW = 800;
-constexpr int logicalH = 600;
+using program::bench::logicalH;
+using program::bench::logicalW;
+using program::bench::presentCleared;
+using program::bench::SdlWindow;
+
 // The mixer's rate, at which the synthesizer is made.
 constexpr double sampleRate = 44100.0;
 
@@ -155,19 +159,12 @@ void BM_GameStartUpFloor(benchmark::State& state)
     }
     std::vector<SDL_Surface*> pictures;
     pictures.reserve(files.images.size());
+    std::optional<SdlWindow> window;
     for (auto _ : state) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            lumo::bench::fail(state, SDL_GetError());
-            break;
-        }
-        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW,
-                                              logicalH, SDL_WINDOW_SHOWN);
-        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
+        window.emplace(logicalW, logicalH);
+        const bool presented = window->renderer != nullptr;
+        if (presented)
+            presentCleared(window->renderer);
         fluid_settings_t* settings = new_fluid_settings();
         fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
         fluid_settings_setint(settings, "synth.lock-memory", 0);
@@ -193,17 +190,13 @@ void BM_GameStartUpFloor(benchmark::State& state)
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window.reset();
         state.ResumeTiming();
-        if (!renderer || !loaded || !parsed || !decoded) {
-            lumo::bench::fail(state, !renderer ? "no renderer"
-                                     : !loaded ? "the sound font did not load"
-                                     : !parsed ? "a file did not parse"
-                                               : "a picture did not decode");
+        if (!presented || !loaded || !parsed || !decoded) {
+            lumo::bench::fail(state, !presented ? "no renderer"
+                                     : !loaded  ? "the sound font did not load"
+                                     : !parsed  ? "a file did not parse"
+                                                : "a picture did not decode");
             break;
         }
     }

@@ -60,6 +60,14 @@ private:
     SDL_Window* window = nullptr;
 };
 
+// The first picture of a start-up: the window cleared to black and presented.
+inline void presentCleared(SDL_Renderer* renderer)
+{
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
 // A streaming texture that takes premultiplied pixels as they are, copied without blending.
 inline SDL_Texture* opaqueTexture(SDL_Renderer* renderer, int w, int h)
 {

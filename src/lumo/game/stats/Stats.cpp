@@ -454,16 +454,15 @@ void Stats::erase(bool recursive)
     }
     const Text sectionName = section();
     for (const auto& [name, value] : taken) {
-        if (sectionName)
-            Storage::remove(*sectionName, name);
         if (const auto* trigger = dynamic_cast<const Trigger*>(value.get())) {
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());
             if (listed.erase(trigger) != 0)
                 triggers.removeElement(std::static_pointer_cast<Trigger>(value));
         }
     }
-    // The entries of the section that this run never read go too: a node that is erased leaves nothing stored.
-    if (sectionName && Storage::initialized())
+    // Its whole section goes, the entries this run never read with those of its values: a node that is erased
+    // leaves nothing stored. Values to remove need the storage; a node that read none asks only when it is there.
+    if (sectionName && (!taken.empty() || Storage::initialized()))
         Storage::removeSection(*sectionName);
     if (recursive) {
         eachChild(refs, [&](const std::shared_ptr<Stats>& child) { child->erase(true); });
