@@ -550,8 +550,8 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
     ZRect::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     // Read as the getters read them; absent, they leave the object as it is (its alpha is within 0 to 1 already).
-    if (const auto text = a.view("alpha"))
-        setAlpha(util::StringUtil::parseFloat(*text));
+    if (const std::optional<float> opacity = a.getFloat("alpha"))
+        setAlpha(*opacity);
     if (const auto text = a.view("visible"))
         setVisible(util::StringUtil::parseBoolean(*text));
     if (const auto id = a.view("id"))

@@ -61,14 +61,14 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
         throw core::NullPointerException("no attributes");
     const xml::Attributes& a = *attributes;
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
-    // One lookup per present setting: the text is read once and parsed in place.
-    if (const auto text = a.view("x")) {
+    // One lookup per present setting, its number read once (a shared definition keeps the number it read).
+    if (const std::optional<float> fx = a.getFloat("x")) {
         const auto w = static_cast<float>(engine::ScreenSize::width() - 1);
-        setX(screenRound(w * util::StringUtil::parseFloat(*text)));
+        setX(screenRound(w * *fx));
     }
-    if (const auto text = a.view("y")) {
+    if (const std::optional<float> fy = a.getFloat("y")) {
         const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
-        setY(screenRound(h * util::StringUtil::parseFloat(*text)));
+        setY(screenRound(h * *fy));
     }
     // Read as the 32-bit getter reads them (the 64-bit reading narrowed to its low 32 bits). A setting the
     // element lacks leaves its coordinate as it is, without a call that would store the same value again.

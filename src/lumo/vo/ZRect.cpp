@@ -3,7 +3,6 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
-#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -167,10 +166,10 @@ void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::
 {
     ZPoint::init(attributes, resources);
     const xml::Attributes& a = *attributes;
-    if (const auto text = a.view("w"))
-        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * util::StringUtil::parseFloat(*text)));
-    if (const auto text = a.view("h"))
-        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * util::StringUtil::parseFloat(*text)));
+    if (const std::optional<float> fw = a.getFloat("w"))
+        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * *fw));
+    if (const std::optional<float> fh = a.getFloat("h"))
+        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * *fh));
     // The defaults are the virtual (for a visual object, scaled) sizes.
     setWidth(a.get("aw", getWidth()));
     setHeight(a.get("ah", getHeight()));

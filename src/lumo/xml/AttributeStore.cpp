@@ -1,8 +1,10 @@
 #include "lumo/xml/AttributeStore.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/util/StringUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -44,10 +46,61 @@ It lowerBound(It first, It last, std::string_view name)
     });
 }
 
+// The entries of fields (names distinct) merged with those of incoming (sorted) whose names the fields lack, in
+// name order: one table of the final size, each entry made in its place once.
+[[gnu::noinline]] AttributeStore::Table fieldsOver(std::span<const AttributeStore::Field> fields,
+                                                   const AttributeStore::Table& incoming)
+{
+    // The fields' order by index: a start tag holds a few, and a field is cheaper to point at than to move.
+    constexpr std::size_t few = 32;
+    std::array<std::size_t, few> onStack{};
+    std::vector<std::size_t> onHeap;
+    std::span<std::size_t> order(onStack.data(), std::min(fields.size(), few));
+    if (fields.size() > few) {
+        onHeap.resize(fields.size());
+        order = onHeap;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::size_t at = i;
+        for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
+            order[at] = order[at - 1];
+        order[at] = i;
+    }
+    AttributeStore::Table merged;
+    merged.reserve(fields.size() + incoming.size());
+    auto next = incoming.begin();
+    for (const std::size_t i : order) {
+        const auto& [name, value] = fields[i];
+        for (; next != incoming.end() && nameBefore(next->name, name); ++next)
+            merged.push_back(*next);
+        if (next != incoming.end() && sameName(next->name, name))
+            ++next; // the field's value wins
+        merged.emplace_back(name, value);
+    }
+    for (; next != incoming.end(); ++next)
+        merged.push_back(*next);
+    return merged;
+}
+
 // Out of line and marked cold: the failure's text would otherwise make every lookup set up a frame for it.
 [[noreturn, gnu::cold, gnu::noinline]] void notText(std::string_view name)
 {
     throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
+}
+
+// The reading of entry's text, kept in it when keep; out of line, so that the lookups before it stay small.
+[[gnu::noinline]] float readingOf(const AttributeStore::Entry& entry, std::string_view name, bool keep)
+{
+    float number = 0.0f;
+    if (keep && entry.reading.get(number))
+        return number;
+    const auto* value = std::get_if<std::string>(&entry.value);
+    if (value == nullptr)
+        notText(name);
+    number = util::StringUtil::parseFloat(*value);
+    if (keep)
+        entry.reading.keep(number);
+    return number;
 }
 
 } // namespace
@@ -122,6 +175,27 @@ std::string_view AttributeStore::lookup(std::string_view name, std::uint64_t key
     return *value;
 }
 
+std::optional<float> AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const
+{
+    if (!fields.empty()) {
+        if ((fieldBits & bits) == bits) {
+            for (const Field& field : fields) {
+                if (sameName(field.first, name))
+                    return util::StringUtil::parseFloat(field.second);
+            }
+        }
+    } else if (const Entry* entry = findHere(name, key)) {
+        return readingOf(*entry, name, false);
+    }
+    // The base never changes: its readings are kept in its entries.
+    if (base == nullptr || !base->mayHave(bits))
+        return std::nullopt;
+    const Entry* entry = base->findHere(name, key);
+    if (entry == nullptr)
+        return std::nullopt;
+    return readingOf(*entry, name, true);
+}
+
 bool AttributeStore::hasOwn(std::string_view name) const
 {
     if (fields.empty())
@@ -188,11 +262,9 @@ std::vector<std::string> AttributeStore::names() const
 
 AttributeStore::Table AttributeStore::table() const
 {
-    if (base != nullptr)
-        return mergeAbsent(fields.empty() ? entries : fieldTable(), base->entries);
-    if (fields.empty())
-        return entries;
-    return fieldTable();
+    if (base == nullptr)
+        return fields.empty() ? entries : fieldTable();
+    return fields.empty() ? mergeAbsent(entries, base->entries) : fieldsOver(fields, base->entries);
 }
 
 AttributeStore::Table AttributeStore::fieldTable() const
@@ -242,7 +314,13 @@ void AttributeStore::own()
 {
     if (fields.empty() && base == nullptr)
         return;
-    entries = table();
+    // The entries held are replaced: moved into the table, not copied.
+    if (base == nullptr)
+        entries = fieldTable();
+    else if (fields.empty())
+        entries = mergeAbsent(std::move(entries), base->entries);
+    else
+        entries = fieldsOver(fields, base->entries);
     fields = {};
     fieldBlock.reset();
     fieldBlockSize = 0;
@@ -257,6 +335,7 @@ void AttributeStore::put(std::string_view name, Value value)
     const auto it = lowerBound(entries.begin(), entries.end(), name);
     if (it != entries.end() && it->name == name) {
         it->value = std::move(value);
+        it->reading.reset();
     } else {
         entries.insert(it, Entry{name, std::move(value)});
         present |= nameBit(name);
@@ -286,8 +365,8 @@ std::size_t AttributeStore::putAll(const AttributeStore& other)
     }
     Table scratch;
     const Table& incoming = other.readable(scratch);
-    for (const auto& [key, name, value] : incoming)
-        put(name, value);
+    for (const Entry& entry : incoming)
+        put(entry.name, entry.value);
     return incoming.size();
 }
 

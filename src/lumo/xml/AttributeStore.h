@@ -2,6 +2,8 @@
 
 #include "lumo/core/Object.h"
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +37,49 @@ public:
     // One attribute as the XML reader holds it: name and text.
     using Field = std::pair<std::string_view, std::string_view>;
 
+    // A text's reading as a float, kept by an entry of a shared store: the elements over one merged definition
+    // read the same numbers from it one after another, and each would parse them again. Threads that read a
+    // shared store may fill it at once; they write the same word. A copy starts empty, as the copy's value may
+    // change; a moved entry keeps it with its value.
+    class Reading {
+    public:
+        Reading() = default;
+        Reading(const Reading& /*other*/) noexcept {}
+        Reading(Reading&& other) noexcept : word(other.word.load(std::memory_order_relaxed)) {}
+        Reading& operator=(const Reading& other) noexcept
+        {
+            if (this != &other)
+                reset();
+            return *this;
+        }
+        Reading& operator=(Reading&& other) noexcept
+        {
+            word.store(other.word.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+        ~Reading() = default;
+
+        // Whether a reading is kept, and then it in number.
+        bool get(float& number) const noexcept
+        {
+            const std::uint64_t kept = word.load(std::memory_order_relaxed);
+            if ((kept & known) == 0)
+                return false;
+            number = std::bit_cast<float>(static_cast<std::uint32_t>(kept));
+            return true;
+        }
+        void keep(float number) const noexcept
+        {
+            word.store(known | std::bit_cast<std::uint32_t>(number), std::memory_order_relaxed);
+        }
+        void reset() noexcept { word.store(0, std::memory_order_relaxed); }
+
+    private:
+        static constexpr std::uint64_t known = std::uint64_t{1} << 32;
+        // The float's bits in the low half, known above them; 0 while nothing is kept.
+        mutable std::atomic<std::uint64_t> word{0};
+    };
+
     struct Entry {
         Entry(std::string_view name, Value value) : key(nameKey(name)), name(name), value(std::move(value)) {}
         // A text entry made in place, without a temporary text.
@@ -45,6 +90,8 @@ public:
         std::uint64_t key; // nameKey(name)
         std::string name;
         Value value;
+        // Kept only while the entry lies in a store read through by others, which never changes.
+        Reading reading;
     };
     using Table = std::vector<Entry>; // sorted by name, names unique
     // A store read through by others, with whatever keeps it alive.
@@ -101,6 +148,10 @@ public:
     // The text under name, whose key and bits are given; a view with a null pointer when absent (a present
     // text, even an empty one, never has one). A nested value is a ClassCastException.
     std::string_view lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
+    // The text under name read as a float (util::StringUtil::parseFloat), or absent; a nested value is a
+    // ClassCastException, a malformed text fails as the reading does. A value of the shared store under this one
+    // is read once and its reading kept there.
+    std::optional<float> floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     // Whether name is present, whatever the kind of its value.
     bool has(std::string_view name) const { return mayHave(nameBit(name)) && contains(name); }
     // The value under name of either kind, or absent.

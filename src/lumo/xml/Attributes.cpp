@@ -111,8 +111,12 @@ std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uin
 
 float Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const
 {
-    const std::string_view value = store.lookup(name, key, bits);
-    return value.data() != nullptr ? util::StringUtil::parseFloat(value) : defaultValue;
+    return store.floatOf(name, key, bits).value_or(defaultValue);
+}
+
+std::optional<float> Attributes::readFloat(std::string_view name, std::uint64_t key, std::uint64_t bits) const
+{
+    return store.floatOf(name, key, bits);
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
@@ -302,9 +306,9 @@ void Attributes::getItems(std::string_view prefix, Attributes& dest, bool strip)
     // Collected first, so that dest may be this set without the walk seeing its own insertions.
     std::vector<std::pair<std::string, AttributeStore::Value>> found;
     AttributeStore::Table scratch;
-    for (const auto& [key, name, value] : store.readable(scratch)) {
-        if (std::string_view(name).starts_with(prefix))
-            found.emplace_back(strip ? name.substr(prefix.size()) : name, value);
+    for (const AttributeStore::Entry& entry : store.readable(scratch)) {
+        if (std::string_view(entry.name).starts_with(prefix))
+            found.emplace_back(strip ? entry.name.substr(prefix.size()) : entry.name, entry.value);
     }
     for (auto& [name, value] : found) {
         dest.store.put(name, std::move(value));
@@ -338,8 +342,8 @@ std::int32_t Attributes::hashCode() const
 {
     std::uint32_t h = 0; // unsigned: the sum wraps
     AttributeStore::Table scratch;
-    for (const auto& [key, name, value] : store.readable(scratch))
-        h += static_cast<std::uint32_t>(util::Utf8::hash(name) ^ hashOf(value));
+    for (const AttributeStore::Entry& entry : store.readable(scratch))
+        h += static_cast<std::uint32_t>(util::Utf8::hash(entry.name) ^ hashOf(entry.value));
     return static_cast<std::int32_t>(h);
 }
 
@@ -348,13 +352,13 @@ std::string Attributes::toString() const
     std::string out = "{";
     bool first = true;
     AttributeStore::Table scratch;
-    for (const auto& [key, name, value] : store.readable(scratch)) {
+    for (const AttributeStore::Entry& entry : store.readable(scratch)) {
         if (!first)
             out += ", ";
         first = false;
-        out += name;
+        out += entry.name;
         out += '=';
-        out += textOf(value);
+        out += textOf(entry.value);
     }
     out += '}';
     if (childs) {

@@ -79,6 +79,13 @@ public:
         return store.mayHave(bits) ? read(name, AttributeStore::nameKey(name), bits, defaultValue) : defaultValue;
     }
 
+    // The same reading, absent when name is: for a setting whose absence leaves its object as it is.
+    std::optional<float> getFloat(std::string_view name) const
+    {
+        const std::uint64_t bits = AttributeStore::nameBit(name);
+        return store.mayHave(bits) ? readFloat(name, AttributeStore::nameKey(name), bits) : std::nullopt;
+    }
+
     // Any other number type would pick an overload by accident (a double default becoming a bool, say): cast
     // the default to one of the types above.
     template <class T>
@@ -215,6 +222,7 @@ private:
     std::int32_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int32_t defaultValue) const;
     std::int64_t read(std::string_view name, std::uint64_t key, std::uint64_t bits, std::int64_t defaultValue) const;
     float read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const;
+    std::optional<float> readFloat(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
     // The reader empties its set after every element, which mostly had no children.
     void dropChilds()
     {

@@ -482,6 +482,37 @@ TEST(Attributes, LookupsFindEveryNameWhateverTheSize)
     }
 }
 
+// Shown fields in any order and number over a shared set whose names fall between theirs and on some of them: the
+// readings and the entries the first change makes keep name order, each name once, the field's value winning.
+TEST(Attributes, ShownFieldsOverASharedSetMergeInNameOrder)
+{
+    for (int count : {1, 2, 32, 33, 40}) {
+        const auto under = std::make_shared<Attributes>();
+        for (int i = 0; i <= count; i += 3) {
+            under->set("n" + std::to_string(i), "def");       // on a field's name
+            under->set("n" + std::to_string(i) + "x", "def"); // just after it
+        }
+        std::vector<std::string> texts;
+        for (int i = count - 1; i >= 0; --i) // the fields in reverse name order, as a tag may hold them
+            texts.push_back("n" + std::to_string(i));
+        std::vector<Attributes::Field> fields;
+        for (const std::string& text : texts)
+            fields.emplace_back(text, text);
+        Attributes shown;
+        shown.borrowFields(fields);
+        const auto expected = shown.clone();
+        expected->putAbsent(*under);
+
+        const auto over = shown.cloneOver(under);
+        EXPECT_EQ(over->toString(), expected->toString()) << count;
+        EXPECT_EQ(over->names(), expected->names()) << count;
+        over->set("zz", "own");
+        expected->set("zz", "own");
+        EXPECT_EQ(over->toString(), expected->toString()) << count;
+        EXPECT_EQ(over->get("n0"), "n0") << count;
+    }
+}
+
 // An element's own set over its merged definitions: the same as a clone with the definitions put under it,
 // whether the element's values are shown fields or entries of its own, in sorted order either way; and the same
 // again when made in a set that held another element's values (shown or stored, with children, over a shared
@@ -595,6 +626,59 @@ TEST(Attributes, CloneOverKeepsReadingTheSharedSetUntilItsFirstChange)
     over->clear();
     EXPECT_FALSE(over->hasValue("b"));
     EXPECT_EQ(over->size(), 0);
+}
+
+// A number read through a shared set is parsed once and kept there; the reading always follows the value the set
+// reading it shows, whether the text lies in borrowed fields, entries of its own or the shared set, and a copy of a
+// shared entry that is changed and then shared in turn reads its new text, not the kept number.
+TEST(Attributes, NumbersReadThroughASharedSetFollowTheirValues)
+{
+    const auto under = std::make_shared<Attributes>();
+    under->set("x", "0.5");
+    under->set("bad", "half");
+    under->set("nested", std::make_shared<Attributes>());
+    const std::vector<Attributes::Field> fields{{"y", "0.25"}};
+    Attributes shown;
+    shown.borrowFields(fields);
+    const auto over = shown.cloneOver(under);
+
+    struct Case {
+        const char* name;
+        std::optional<float> expected; // absent: the reading fails
+        bool cast = false;             // fails with a ClassCastException rather than a NumberFormatException
+    };
+    const std::vector<Case> cases{{"x", 0.5f}, {"y", 0.25f}, {"bad", std::nullopt}, {"nested", std::nullopt, true}};
+    for (int round = 0; round < 2; ++round) { // the second round reads what the first kept
+        for (const Case& c : cases) {
+            if (c.expected) {
+                EXPECT_EQ(over->getFloat(c.name), c.expected) << c.name;
+                EXPECT_EQ(over->get(c.name, 1.0f), *c.expected) << c.name;
+            } else if (c.cast) {
+                EXPECT_THROW(over->getFloat(c.name), ClassCastException) << c.name;
+            } else {
+                EXPECT_THROW(over->getFloat(c.name), NumberFormatException) << c.name;
+                EXPECT_THROW(over->get(c.name, 1.0f), NumberFormatException) << c.name;
+            }
+        }
+        EXPECT_EQ(over->getFloat("absent"), std::nullopt);
+        EXPECT_EQ(over->get("absent", 1.0f), 1.0f);
+    }
+
+    // The first change takes the shared entries over: the copy of x is changed, then shared under another set.
+    over->remove("bad");
+    over->remove("nested");
+    over->set("x", "0.75");
+    EXPECT_EQ(over->getFloat("x"), 0.75f);
+    const auto next = Attributes().cloneOver(over);
+    EXPECT_EQ(next->getFloat("x"), 0.75f);
+    EXPECT_EQ(next->getFloat("y"), 0.25f);
+    EXPECT_EQ(under->getFloat("x"), 0.5f) << "the shared set stays as it was";
+
+    // A shared set that is only copied, never changed, gives its copies its texts, and each copy reads its own.
+    const auto copy = under->clone();
+    copy->set("x", "0.125");
+    EXPECT_EQ(Attributes().cloneOver(copy)->get("x", 1.0f), 0.125f);
+    EXPECT_EQ(Attributes().cloneOver(under)->get("x", 1.0f), 0.5f);
 }
 
 // The copy of a reader's set keeps the texts itself: the reader reuses its buffers for the next tag at once. A set
