@@ -6,6 +6,8 @@
 #include "lumo/ivo/Interactive.h"
 #include "lumo/xml/Attributes.h"
 
+#include <string_view>
+
 namespace lumo::ivo {
 
 namespace {
@@ -87,11 +89,11 @@ void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
                        const std::shared_ptr<engine::DataRes>& resources)
 {
     VOList::init(attributes, resources);
-    xml::Attributes& a = *attributes;
-    if (const std::optional<std::string> id = a.get("eventid"))
-        a.set("event.id", *id);
-    if (a.hasValue("event.id") || !event)
-        event = makeEvent(a.get("event.id", getID()));
+    const xml::Attributes& a = *attributes;
+    // "eventid" wins over "event.id". The set is only read: it may be the reader's, or a definition others share.
+    const std::string_view eventName = a.hasValue("eventid") ? "eventid" : "event.id";
+    if (a.hasValue(eventName) || !event)
+        event = makeEvent(a.get(eventName, getID()));
     if (a.hasValue("state.eventid"))
         stateEvent = makeEvent(a.get("state.eventid", getID()));
 }

@@ -41,9 +41,9 @@ public:
     virtual void setEvent(std::shared_ptr<event::LUMOEvent> value) { event = std::move(value); }
     const std::shared_ptr<event::LUMOEvent>& getStateEvent() const { return stateEvent; }
 
-    // After the container settings (which build the children): "eventid" (copied to "event.id"), "event.id"
-    // (default the object's id; the event is made when the name is present or there is none yet) and
-    // "state.eventid".
+    // After the container settings (which build the children): "eventid", else "event.id" (default the object's
+    // id; the event is made when either name is present or there is none yet) and "state.eventid". The set is
+    // only read.
     void init(const std::shared_ptr<xml::Attributes>& attributes,
               const std::shared_ptr<engine::DataRes>& resources) override;
 

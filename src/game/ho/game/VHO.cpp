@@ -6,11 +6,14 @@
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/Screen.h"
-#include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
-#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace game::ho::game {
 
@@ -23,16 +26,18 @@ namespace {
 constexpr std::int32_t ACTION_HIDE = 1;
 constexpr std::int32_t ACTION_SHOW_DISABLED = 2;
 
-// The attributes as one text, in name order, so that the same definition gives the same text on every run.
+// The attributes as one text, in name order (the set enumerates its names so), so that the same definition gives
+// the same text on every run.
 std::string textForm(const lumo::xml::Attributes& attributes)
 {
-    std::vector<std::string> names = attributes.names();
-    std::ranges::sort(names);
+    const std::vector<std::string> names = attributes.names();
     std::string text;
+    text.reserve(names.size() * 16);
     for (const std::string& name : names) {
+        const std::string_view value = attributes.view(name).value_or(std::string_view());
         if (!text.empty())
             text += ' ';
-        text += name + "=\"" + attributes.get(name, "") + "\"";
+        text.append(name).append("=\"").append(value).append("\"");
     }
     return text;
 }
@@ -48,29 +53,74 @@ std::optional<std::string> VHO::param(std::string_view name, std::string_view fa
     return fallback.empty() ? std::nullopt : attributes->get(fallback);
 }
 
-std::vector<std::string> VHO::names(std::string_view name, std::string_view fallback) const
+template <class F>
+void VHO::forEachName(std::string_view name, std::string_view fallback, const F& each) const
 {
-    std::vector<std::string> found;
-    if (const std::optional<std::string> text = param(name, fallback)) {
-        for (std::string& each : lumo::util::StringUtil::split(*text, " ")) {
-            if (!each.empty())
-                found.push_back(std::move(each));
-        }
+    if (!attributes)
+        return;
+    std::optional<std::string_view> text = attributes->view(name);
+    if (!text && !fallback.empty())
+        text = attributes->view(fallback);
+    if (!text)
+        return;
+    // Views of the kept set: nothing below changes it.
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(' ');
+        const std::string_view item = rest.substr(0, space);
+        if (!item.empty())
+            each(item);
+        if (space == std::string_view::npos)
+            break;
+        rest.remove_prefix(space + 1);
     }
-    return found;
 }
 
-std::string VHO::completeKey() const
+void VHO::updateKeys() const
 {
-    return sid + "." + std::to_string(uid) + ".complete";
+    // The number written without a text of its own: a set-up makes hundreds of these.
+    std::array<char, 16> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
+    completeMark.assign(sid).append(".").append(digits.data(), written.ptr).append(".complete");
+    newMark.assign("new.").append(sid);
+    keysCurrent = true;
+}
+
+const std::string& VHO::completeKey() const
+{
+    if (!keysCurrent)
+        updateKeys();
+    return completeMark;
+}
+
+const std::string& VHO::newKey() const
+{
+    if (!keysCurrent)
+        updateKeys();
+    return newMark;
+}
+
+void VHO::setName(std::string value)
+{
+    sid = std::move(value);
+    keysCurrent = false;
+}
+
+void VHO::setUID(std::int32_t n)
+{
+    uid = n;
+    keysCurrent = false;
 }
 
 bool VHO::canActivate(const std::optional<std::string>& item) const
 {
-    const std::vector<std::string> activators = names("case.activator", "cursorname");
-    if (activators.empty())
-        return !item;
-    return item && std::ranges::find(activators, *item) != activators.end();
+    bool any = false;
+    bool matched = false;
+    forEachName("case.activator", "cursorname", [&](std::string_view activator) {
+        any = true;
+        matched = matched || (item && *item == activator);
+    });
+    return any ? matched : !item;
 }
 
 bool VHO::isSearchable() const
@@ -92,7 +142,7 @@ bool VHO::checkComplete(bool apply, const Finder& find)
     const bool complete = episode && episode->get(completeKey(), 0.0f) > 0.0f;
     if (const std::shared_ptr<Stats> task = HOI1::task()) {
         vCnt = task->get(sid);
-        vNew = task->get("new." + sid);
+        vNew = task->get(newKey());
     }
     if (!complete) {
         setEnabled(vNew && vNew->get() > 0.0f);
@@ -113,10 +163,10 @@ lumo::screen::Screen* VHO::screen()
     return dynamic_cast<lumo::screen::Screen*>(getScreen());
 }
 
-std::shared_ptr<lumo::vo::VObject> VHO::sceneObject(lumo::screen::Screen& holder, const Finder& find,
+std::shared_ptr<lumo::vo::VObject> VHO::sceneObject(lumo::screen::Screen* holder, const Finder& find,
                                                     std::string_view name)
 {
-    return find ? find(name) : holder.getByName(name);
+    return find ? find(name) : holder->getByName(name);
 }
 
 void VHO::commit(bool count, const Finder& find)
@@ -135,49 +185,51 @@ void VHO::commit(bool count, const Finder& find)
         setVisible(true);
         disable();
     }
-    lumo::screen::Screen* holder = screen();
-    if (holder == nullptr)
+    // A finder answers for the screen: no need to look for it (a cast per object of a set-up).
+    lumo::screen::Screen* holder = find ? nullptr : screen();
+    if (!find && holder == nullptr)
         return;
-    for (const std::string& name : names("obj.show", "object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
+    forEachName("obj.show", "object", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
             object->setVisible(true);
-    }
+    });
     const std::shared_ptr<Stats> episode = HOI1::episode();
-    for (const std::string& name : names("obj.enable", "interactive.object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name)) {
+    forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name)) {
             object->setVisible(true);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->enable();
         }
         if (episode)
-            episode->get("new." + name)->set(1.0f);
-    }
-    for (const std::string& name : names("obj.hide", "hide.oncomplete")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
+            episode->get(std::string("new.").append(name))->set(1.0f);
+    });
+    forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
             object->hide();
-    }
+    });
 }
 
 void VHO::rollback(const Finder& find)
 {
-    lumo::screen::Screen* holder = screen();
-    if (holder == nullptr)
+    // A finder answers for the screen: no need to look for it (a cast per object of a set-up).
+    lumo::screen::Screen* holder = find ? nullptr : screen();
+    if (!find && holder == nullptr)
         return;
-    for (const std::string& name : names("obj.show", "object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
+    forEachName("obj.show", "object", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
             object->hide();
-    }
-    for (const std::string& name : names("obj.enable", "interactive.object")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name)) {
+    });
+    forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name)) {
             object->hide();
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->disable();
         }
-    }
-    for (const std::string& name : names("obj.hide", "hide.oncomplete")) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(*holder, find, name))
+    });
+    forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
+        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
             object->setVisible(true);
-    }
+    });
 }
 
 bool VHO::activate()
@@ -193,6 +245,7 @@ void VHO::setID(std::string_view text)
 {
     VListButton::setID(text);
     sid = std::string(text);
+    keysCurrent = false;
 }
 
 bool VHO::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
@@ -203,11 +256,16 @@ bool VHO::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
 void VHO::init(const std::shared_ptr<lumo::xml::Attributes>& attrs,
                const std::shared_ptr<lumo::engine::DataRes>& resources)
 {
-    attributes = attrs->clone();
+    // Kept as given: the list button only reads it, and the screen reader hands each object a set of its own.
+    // Texts it borrows from the reader become the set's own before the reader moves on.
+    attrs->copyBorrowedIn();
+    attributes = attrs;
+    // The number of the attributes as read, before any setting of the object's own is made.
+    uid = lumo::util::Utf8::hash(textForm(*attributes));
     VListButton::init(attrs, resources);
     if (std::optional<std::string> name = attributes->get("sid"))
         sid = std::move(*name);
-    uid = lumo::util::Utf8::hash(textForm(*attributes));
+    keysCurrent = false;
 }
 
 } // namespace game::ho::game

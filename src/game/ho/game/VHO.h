@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lumo::game::stats {
 class Value;
@@ -59,15 +58,15 @@ public:
     // While the task asks for one or more of its name.
     bool isTarget() const;
     const std::string& name() const { return sid; }
-    void setName(std::string value) { sid = std::move(value); }
-    void setUID(std::int32_t n) { uid = n; }
+    void setName(std::string value);
+    void setUID(std::int32_t n);
     std::int32_t getUID() const { return uid; }
-    // Its attributes as read; empty before init.
+    // Its attributes as read (the set init was given, kept, not copied); empty before init.
     const std::shared_ptr<lumo::xml::Attributes>& params() const { return attributes; }
     // The attribute, else its fallback.
     std::optional<std::string> param(std::string_view name, std::string_view fallback = {}) const;
     // The episode key of its used mark.
-    std::string completeKey() const;
+    const std::string& completeKey() const;
 
     using VListButton::setID;
     // The id as for any object, and the name with it.
@@ -79,16 +78,21 @@ public:
     using VListButton::process;
     bool process(const std::shared_ptr<lumo::event::KeyEvent>& event) override;
 
-    // The list button's settings, then a copy of the attributes, the name and the unique number.
+    // The list button's settings, then the attributes (kept), the name and the unique number.
     void init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
-    // The names of an attribute list, split at single spaces.
-    std::vector<std::string> names(std::string_view name, std::string_view fallback) const;
+    // each(name) for the names of an attribute list (else of its fallback), split at single spaces.
+    template <class F>
+    void forEachName(std::string_view name, std::string_view fallback, const F& each) const;
+    // task[newKey()] enables it.
+    const std::string& newKey() const;
+    // The statistics keys follow the name and the unique number; made again when next asked for.
+    void updateKeys() const;
     lumo::screen::Screen* screen();
-    // The object of that name on holder, through find when there is one.
-    static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen& holder, const Finder& find,
+    // The object of that name through find when there is one, else on holder (then not null).
+    static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen* holder, const Finder& find,
                                                           std::string_view name);
 
     static std::atomic<bool> enabledAll;
@@ -98,6 +102,10 @@ private:
     std::shared_ptr<lumo::xml::Attributes> attributes;
     std::string sid;
     std::int32_t uid = 0;
+    // The keys of the name and number above, while keysCurrent (a cache: made on demand by the const readers).
+    mutable std::string completeMark;
+    mutable std::string newMark;
+    mutable bool keysCurrent = false;
 };
 
 } // namespace game::ho::game

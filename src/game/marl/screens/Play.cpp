@@ -9,6 +9,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -33,6 +34,7 @@
 #include "lumo/xml/VOFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace game::marl::screens {
@@ -77,10 +79,45 @@ Play::Play(std::int32_t episode, std::int32_t loc) : HOPlay(loc, episode)
 
 // --- initialisation ---------------------------------------------------------------------------------------------
 
+std::shared_ptr<VObject> Play::getByID(std::int32_t id)
+{
+    if (foundValid) {
+        for (std::size_t i = 0; i < fixedIDs.size(); ++i) {
+            if (fixedIDs[i] == id)
+                return fixedFound[i];
+        }
+    }
+    return HOPlay::getByID(id);
+}
+
+void Play::findFixed()
+{
+    // Each of these would walk the whole scene, and a scene of hundreds of objects lacks some of them.
+    static constexpr std::array names{"hints",     "case", "mission.task", "hint.progress", "hint.progress.bar",
+                                      "hint_item", "hint"};
+    fixedIDs.clear();
+    for (const char* name : names)
+        fixedIDs.push_back(lumo::util::Utf8::hash(name));
+    fixedFound.assign(fixedIDs.size(), nullptr);
+    if (const std::shared_ptr<VOList> scene = getRoot()) {
+        scene->getByIDs(fixedIDs, fixedFound);
+        foundValid = true;
+    }
+}
+
+void Play::forgetFixed()
+{
+    foundValid = false;
+    fixedFound.clear();
+}
+
 void Play::init()
 {
     // The screen's own reading: the scene screen's set-up is not this screen's.
     XMLScreen::init(); // NOLINT(bugprone-parent-virtual-call)
+    // Good until the person changes the tree; dropped on every way out.
+    findFixed();
+    const lumo::core::ScopeGuard forget([this] { forgetFixed(); });
     const std::int32_t loc = getLoc();
     const std::shared_ptr<Stats> episodeNode = HOI1::episode();
     if (episodeNode)
@@ -107,6 +144,7 @@ void Play::init()
 
     if (auto* text = dynamic_cast<lumo::vo::VOLocaleText*>(required("mission.task").get()))
         text->setName("game.task" + std::to_string(task + 1));
+    forgetFixed();
     initPerson();
 
     if (envSound)

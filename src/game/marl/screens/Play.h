@@ -76,6 +76,9 @@ public:
     bool isCursorDemolished() const { return cursorDemolished; }
     std::optional<std::string> getGameCursor() const;
 
+    // While the set-up reads the objects it needs, before it changes the tree: from the one walk that found them.
+    std::shared_ptr<lumo::vo::VObject> getByID(std::int32_t id) override;
+
     const std::vector<std::shared_ptr<ho::game::VHO>>& getHolist() const { return holist; }
     // The count still to find of a searched name.
     std::int32_t searchCount(const std::string& name) const;
@@ -93,6 +96,10 @@ private:
     // Shows the object and starts or stops it; what cannot be stopped or started is a warning.
     void runObject(const std::string& id, bool stop);
 
+    // The fixed objects the set-up asks for, found in one walk; read while foundValid.
+    void findFixed();
+    void forgetFixed();
+
     std::int32_t task = 0;
     std::shared_ptr<lumo::game::stats::Stats> stTask;
     std::shared_ptr<lumo::game::stats::Stats> stSearch;
@@ -102,6 +109,9 @@ private:
     std::shared_ptr<lumo::vo::VOList> deskRoot;
     std::shared_ptr<ho::game::CaseObject> gameCursor;
     bool cursorDemolished = false;
+    std::vector<std::int32_t> fixedIDs;
+    std::vector<std::shared_ptr<lumo::vo::VObject>> fixedFound;
+    bool foundValid = false;
 };
 
 } // namespace game::marl::screens

@@ -9,6 +9,7 @@
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/IVObject.h"
+#include "lumo/util/Utf8.h"
 #include "lumo/xml/VOFactory.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,30 @@ TEST_F(VHOTest, UniqueNumberFollowsTheDefinitionNotItsOrder)
     EXPECT_EQ(task()->get("key", 0.0f), 1.0f);
     EXPECT_TRUE(same[1]->checkComplete(false));
     EXPECT_FALSE(moved->checkComplete(false));
+}
+
+// Saved progress holds the number, so its text form is fixed: name="value" in name order, single spaces. Reading
+// the attributes changes nothing in them, so an object read twice keeps its number.
+TEST_F(VHOTest, UniqueNumberIsTheHashOfTheSortedTextForm)
+{
+    openScene(R"(<hoi id="a" sid="key" ax="1"/><hoi z="2" id="b" eventid="5"/>)");
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a", R"(ax="1" id="a" sid="key")"},
+        {"b", R"(eventid="5" id="b" z="2")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = object(c.name);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->getUID(), lumo::util::Utf8::hash(c.text));
+        made->init(made->params(), scene->getDataRes());
+        EXPECT_EQ(made->getUID(), lumo::util::Utf8::hash(c.text)) << "read again";
+    }
+    EXPECT_EQ(object("a")->completeKey(), "key." + std::to_string(object("a")->getUID()) + ".complete");
 }
 
 TEST_F(VHOTest, NameIsTheSidElseTheId)
