@@ -101,7 +101,8 @@ void LocaleParser::Text(const std::string& text)
 {
     if (!ls.open)
         return;
-    ls.value.assign(text);
+    ls.texts.replace(ls.nameLength, ls.valueLength, text);
+    ls.valueLength = text.size();
     ls.hasValue = true;
 }
 
@@ -115,14 +116,11 @@ void LocaleParser::endElement(const std::string& name)
         throw core::IllegalStateException("end of string without an open entry");
     if (!locale)
         throw core::IllegalStateException("string " + ls.nameOrNull() + " outside of a locale");
-    const auto text = [](bool present, const std::string& t) {
+    const auto text = [](bool present, std::string_view t) {
         return present ? std::optional<std::string_view>(t) : std::nullopt;
     };
     ls.open = false;
-    const std::optional<std::string_view> entryName = text(ls.hasName, ls.name);
-    const std::optional<std::string_view> value = text(ls.hasValue, ls.value);
-    const std::optional<std::string_view> font = text(ls.hasFont, ls.font);
-    locale->set(entryName, value, font);
+    locale->set(text(ls.hasName, ls.name()), text(ls.hasValue, ls.value()), text(ls.hasFont, ls.font()));
 }
 
 void LocaleParser::startElement(const std::string& name, xml::Attributes& attributes)
@@ -132,17 +130,19 @@ void LocaleParser::startElement(const std::string& name, xml::Attributes& attrib
         const auto id = attributes.view("id");
         if (ls.open)
             core::Log::warning("rec found :" + std::string(id.value_or("null")) + " inside of " + ls.nameOrNull());
-        const auto assign = [](std::string& to, bool& present, std::optional<std::string_view> from) {
-            present = from.has_value();
-            to.assign(from.value_or(std::string_view()));
-        };
+        const std::optional<std::string_view> value = attributes.view("value");
         std::optional<std::string_view> font = attributes.view("font");
         if (!font && defFont)
             font = *defFont;
         ls.open = true;
-        assign(ls.name, ls.hasName, id);
-        assign(ls.value, ls.hasValue, attributes.view("value"));
-        assign(ls.font, ls.hasFont, font);
+        ls.hasName = id.has_value();
+        ls.hasValue = value.has_value();
+        ls.hasFont = font.has_value();
+        ls.nameLength = id ? id->size() : 0;
+        ls.valueLength = value ? value->size() : 0;
+        ls.texts.assign(id.value_or(std::string_view()));
+        ls.texts.append(value.value_or(std::string_view()));
+        ls.texts.append(font.value_or(std::string_view()));
     } else if (isElement(name, "locale")) {
         const auto id = attributes.get("id");
         localeMet = true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo::locale {
@@ -55,17 +56,21 @@ private:
     bool localeMet = false;
 
     // The open entry (made by a "string" start tag, stored at its end tag) as its texts, which the locale copies
-    // when it stores them: the buffers serve entry after entry without allocating.
+    // when it stores them: name, value and font list one after the other in one buffer, which serves entry after
+    // entry without allocating and goes into the locale's table in one piece.
     struct OpenEntry {
         bool open = false;
         bool hasName = false;
         bool hasValue = false;
         bool hasFont = false;
-        std::string name;
-        std::string value;
-        std::string font;
+        std::size_t nameLength = 0;
+        std::size_t valueLength = 0;
+        std::string texts;
 
-        std::string nameOrNull() const { return hasName ? name : "null"; }
+        std::string_view name() const { return std::string_view(texts).substr(0, nameLength); }
+        std::string_view value() const { return std::string_view(texts).substr(nameLength, valueLength); }
+        std::string_view font() const { return std::string_view(texts).substr(nameLength + valueLength); }
+        std::string nameOrNull() const { return hasName ? std::string(name()) : "null"; }
     };
     OpenEntry ls;
 };

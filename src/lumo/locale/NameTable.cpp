@@ -60,6 +60,16 @@ char* NameTable::newBlock(std::size_t size)
     return textEnd;
 }
 
+void NameTable::copyApart(char* room, std::string_view name, std::string_view value, std::string_view font)
+{
+    if (!name.empty())
+        std::memcpy(room, name.data(), name.size());
+    if (!value.empty())
+        std::memcpy(room + name.size(), value.data(), value.size());
+    if (!font.empty())
+        std::memcpy(room + name.size() + value.size(), font.data(), font.size());
+}
+
 void NameTable::write(Record& r, std::string_view name, const std::optional<std::string_view>& value,
                       const std::optional<std::string_view>& font)
 {
@@ -74,13 +84,17 @@ void NameTable::write(Record& r, std::string_view name, const std::optional<std:
         textEnd += size;
         textLeft -= size;
     }
-    // Copies from views that may point into the caller's text: nothing of theirs is released here.
-    if (!name.empty())
-        std::memcpy(room, name.data(), name.size());
-    if (valueSize != 0)
-        std::memcpy(room + name.size(), value->data(), valueSize);
-    if (fontSize != 0)
-        std::memcpy(room + name.size() + valueSize, font->data(), fontSize);
+    // Copies from views that may point into the caller's text: nothing of theirs is released here. Texts that
+    // lie one after the other already (a reader's buffer of the entry) go in one piece.
+    const char* from = name.data();
+    const bool adjoining = (valueSize == 0 || value->data() == from + name.size()) &&
+                           (fontSize == 0 || font->data() == from + name.size() + valueSize);
+    if (adjoining) {
+        if (size != 0)
+            std::memcpy(room, from, size);
+    } else {
+        copyApart(room, name, valueSize != 0 ? *value : std::string_view(), fontSize != 0 ? *font : std::string_view());
+    }
     r.texts = room;
     r.nameLength = static_cast<std::uint32_t>(name.size());
     r.valueLength = value ? static_cast<std::uint32_t>(valueSize) : absent;

@@ -103,6 +103,8 @@ private:
     // Room for size bytes that the current text block lacks: a new block, or one of its own for a long text.
     // The room stays where it is until the table is cleared.
     char* newBlock(std::size_t size);
+    // Copies the three texts one after the other to room.
+    static void copyApart(char* room, std::string_view name, std::string_view value, std::string_view font);
     // Writes name, value and font one after the other into new room and points r at them.
     void write(Record& r, std::string_view name, const std::optional<std::string_view>& value,
                const std::optional<std::string_view>& font);

@@ -32,16 +32,12 @@ const char* chars(const xmlChar* s)
     return reinterpret_cast<const char*>(s);
 }
 
-// The length of an attribute value and whether it holds a reference, in one pass: values are a few bytes long,
-// and a length and a search through the library cost more than the bytes themselves.
-std::size_t valueLength(const char* raw, bool& reference)
+// The length of an attribute value up to its first ampersand: the whole value when it holds no reference. One
+// pass of the library's vectorised scan over each value instead of a scan for its end and another for a reference:
+// a locale file's texts run to dozens of bytes.
+std::size_t plainLength(const char* raw)
 {
-    std::size_t n = 0;
-    bool ampersand = false;
-    for (; raw[n] != 0; ++n)
-        ampersand |= raw[n] == '&';
-    reference = ampersand;
-    return n;
+    return std::strcspn(raw, "&");
 }
 
 // The platform's plain integer reading: an optional "-", one or more digits of the base, nothing else, the
@@ -353,9 +349,9 @@ struct SAXParser::Document {
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view attrName = chars(atts[2 * i]);
             const char* raw = atts[2 * i + 1] != nullptr ? chars(atts[2 * i + 1]) : "";
-            bool reference = false;
-            std::string_view value(raw, valueLength(raw, reference));
-            if (reference) {
+            const std::size_t plain = plainLength(raw);
+            std::string_view value(raw, plain);
+            if (raw[plain] != 0) {
                 values[i] = attributeValue(raw);
                 if (stopped)
                     return;
@@ -442,8 +438,11 @@ struct SAXParser::Document {
             // elements left: the handler and the end tag read it there.
             if (doc.depth == doc.open.size())
                 doc.open.emplace_back();
+            // A document repeats a few names, so the slot mostly holds this one already from an earlier element
+            // at the same depth: a comparison, which stops at the first difference, spares the copy.
             std::string& slot = doc.open[doc.depth];
-            slot.assign(chars(name));
+            if (std::strcmp(slot.c_str(), chars(name)) != 0)
+                slot.assign(chars(name));
             doc.startTag(slot, atts);
         });
     }

@@ -74,6 +74,52 @@ TEST_F(LocaleParserTest, StringValueComesFromTextOrAttribute)
     }
 }
 
+// An entry's texts as the locale stores them: value and font list, absent ones as "-".
+struct EntryCase {
+    const char* what;
+    const char* element;
+    const char* value;
+    const char* font;
+};
+
+const EntryCase entryCases[] = {
+    {"value and font", R"(<string id="s" value="v" font="f g"/>)", "v", "f g"},
+    {"a longer text replaces the value before the font", R"(<string id="s" value="v" font="f">longer text</string>)",
+     "longer text", "f"},
+    {"a shorter text replaces the value before the font", R"(<string id="s" value="a long value" font="f">t</string>)",
+     "t", "f"},
+    {"text without a value, then the font", R"(<string id="s" font="f">t</string>)", "t", "f"},
+    {"an empty value stays a value", R"(<string id="s" value="" font="f"/>)", "", "f"},
+    {"text after the set font", R"(<set font="big"/><string id="s" value="v">text</string>)", "text", "big"},
+    {"no value, no font", R"(<string id="s"/>)", "-", "-"},
+};
+
+TEST_F(LocaleParserTest, EntriesKeepTheirValueAndFontApart)
+{
+    for (const auto& c : entryCases) {
+        LocaleManager::Clear();
+        EXPECT_TRUE(read(std::string("<locale id=\"en\">") + c.element + "</locale>")) << c.what;
+        EXPECT_EQ(value("en", "s").value_or("-"), c.value) << c.what;
+        EXPECT_EQ(font("en", "s").value_or("-"), c.font) << c.what;
+    }
+}
+
+// One entry after another, long and short, with and without text: each keeps exactly its own texts.
+TEST_F(LocaleParserTest, EntriesReadOneAfterAnotherKeepTheirOwnTexts)
+{
+    EXPECT_TRUE(read(R"(<locale id="en"><string id="a.long.name" value="a long value" font="x y z"/>
+                        <string id="b" value="v">text of b</string><string id="c"/><string id="dd" font="f">d</string>
+                        <string id="e" value="e"/></locale>)"));
+    const std::pair<const char*, Text> expected[] = {
+        {"a.long.name", "a long value"}, {"b", "text of b"}, {"c", std::nullopt}, {"dd", "d"}, {"e", "e"}};
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(value("en", name), text) << name;
+    EXPECT_EQ(font("en", "a.long.name"), Text("x y z"));
+    EXPECT_EQ(font("en", "dd"), Text("f"));
+    EXPECT_EQ(font("en", "e"), std::nullopt);
+    EXPECT_EQ(LocaleManager::get("en")->size(), 6); // with the locale's name
+}
+
 TEST_F(LocaleParserTest, DuplicateIdsKeepTheLaterEntry)
 {
     EXPECT_TRUE(read(R"(<locale id="en"><string id="s" value="1"/><string id="s" value="2"/></locale>)"));

@@ -169,6 +169,41 @@ TEST(NameTable, LongTextsBesideShortOnes)
     }
 }
 
+// Texts handed over as views of one buffer, lying one after the other or not, each come back as given: a copy
+// that took the buffer in one piece where the texts are apart would show its neighbours' bytes.
+TEST(NameTable, TextsFromOneBufferWhereverTheyLie)
+{
+    const std::string buffer = "namevaluefont-gap-tail";
+    const std::string_view all(buffer);
+    struct Case {
+        const char* what;
+        std::string_view name;
+        View value;
+        View font;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"all adjoining", all.substr(0, 4), all.substr(4, 5), all.substr(9, 4), "LocaleString [name,value,font]"},
+        {"font apart", all.substr(0, 4), all.substr(4, 5), all.substr(14, 3), "LocaleString [name,value,gap]"},
+        {"value apart", all.substr(0, 4), all.substr(14, 3), all.substr(4, 5), "LocaleString [name,gap,value]"},
+        {"value before the name", all.substr(4, 5), all.substr(0, 4), all.substr(9, 4),
+         "LocaleString [value,name,font]"},
+        {"no value, font adjoining", all.substr(0, 4), std::nullopt, all.substr(4, 5),
+         "LocaleString [name,null,value]"},
+        {"empty value elsewhere, font adjoining", all.substr(0, 4), std::string_view(), all.substr(4, 5),
+         "LocaleString [name,,value]"},
+        {"empty name", std::string_view(), all.substr(0, 4), all.substr(4, 5), "LocaleString [,name,value]"},
+        {"everything empty", all.substr(0, 0), all.substr(0, 0), std::nullopt, "LocaleString [,,null]"},
+    };
+    for (const auto& c : cases) {
+        NameTable table;
+        table.put(c.name, c.value, c.font);
+        const auto e = table.find(c.name);
+        ASSERT_NE(e, nullptr) << c.what;
+        EXPECT_EQ(e->toString(), c.expected) << c.what;
+    }
+}
+
 // The table keeps its own copy of each name: renaming or releasing the stored entry leaves the key as it was,
 // and a replacement names the replaced entry as it now calls itself.
 TEST(NameTable, KeyIsTheNameAtStoringTime)
