@@ -14,6 +14,7 @@
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
+#include "lumo/vo/NumberSetting.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
@@ -550,8 +551,8 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
     ZRect::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     // Read as the getters read them; absent, they leave the object as it is (its alpha is within 0 to 1 already).
-    if (const std::optional<float> opacity = a.getFloat("alpha"))
-        setAlpha(*opacity);
+    if (float opacity = 0.0f; NumberSetting::read(a, "alpha", opacity))
+        setAlpha(opacity);
     if (const auto text = a.view("visible"))
         setVisible(util::StringUtil::parseBoolean(*text));
     if (const auto id = a.view("id"))

@@ -6,6 +6,7 @@
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
+#include "lumo/vo/NumberSetting.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -62,13 +63,13 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
     const xml::Attributes& a = *attributes;
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
     // One lookup per present setting, its number read once (a shared definition keeps the number it read).
-    if (const std::optional<float> fx = a.getFloat("x")) {
+    if (float fx = 0.0f; NumberSetting::read(a, "x", fx)) {
         const auto w = static_cast<float>(engine::ScreenSize::width() - 1);
-        setX(screenRound(w * *fx));
+        setX(screenRound(w * fx));
     }
-    if (const std::optional<float> fy = a.getFloat("y")) {
+    if (float fy = 0.0f; NumberSetting::read(a, "y", fy)) {
         const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
-        setY(screenRound(h * *fy));
+        setY(screenRound(h * fy));
     }
     // Read as the 32-bit getter reads them (the 64-bit reading narrowed to its low 32 bits). A setting the
     // element lacks leaves its coordinate as it is, without a call that would store the same value again.

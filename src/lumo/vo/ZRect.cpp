@@ -3,6 +3,7 @@
 #include "lumo/core/ClassName.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/vo/NumberSetting.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::vo {
@@ -166,10 +167,10 @@ void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::
 {
     ZPoint::init(attributes, resources);
     const xml::Attributes& a = *attributes;
-    if (const std::optional<float> fw = a.getFloat("w"))
-        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * *fw));
-    if (const std::optional<float> fh = a.getFloat("h"))
-        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * *fh));
+    if (float fw = 0.0f; NumberSetting::read(a, "w", fw))
+        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * fw));
+    if (float fh = 0.0f; NumberSetting::read(a, "h", fh))
+        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * fh));
     // The defaults are the virtual (for a visual object, scaled) sizes.
     setWidth(a.get("aw", getWidth()));
     setHeight(a.get("ah", getHeight()));

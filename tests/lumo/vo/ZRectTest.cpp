@@ -73,6 +73,24 @@ TEST_F(ZRectUnits, AbsentAttributesKeepTheCurrentValues)
     EXPECT_EQ(r.getAlign().y, 0.25f);
 }
 
+// "NaN" is a number: a fraction that reads as one places the box at pixel 0 rather than leaving it where it was.
+TEST_F(ZRectUnits, NotANumberIsGivenNotAbsent)
+{
+    struct Case {
+        const char* name;
+        std::int32_t x, y, w, h;
+    };
+    const Case cases[] = {{"x", 0, 6, 8, 9}, {"y", 5, 0, 8, 9}, {"w", 5, 6, 0, 9}, {"h", 5, 6, 8, 0}};
+    for (const auto& c : cases) {
+        ZRect r(5, 6, 7, 8, 9);
+        r.init(attributes({{c.name, "NaN"}}), nullptr);
+        EXPECT_EQ(r.x, c.x) << c.name;
+        EXPECT_EQ(r.y, c.y) << c.name;
+        EXPECT_EQ(r.getWidth(), c.w) << c.name;
+        EXPECT_EQ(r.getHeight(), c.h) << c.name;
+    }
+}
+
 TEST_F(ZRectUnits, DottedAlignmentNamesWin)
 {
     ZRect r(0, 0, 0, 100, 100);
