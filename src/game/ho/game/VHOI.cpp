@@ -50,7 +50,7 @@ void VHOI::incCnt(std::int32_t n)
 bool VHOI::isNew()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    return task && task->get("new." + name(), 0.0f) > 0.0f;
+    return task && task->get(newKey, 0.0f) > 0.0f;
 }
 
 std::string VHOI::name() const
@@ -61,19 +61,33 @@ std::string VHOI::name() const
 void VHOI::setNew(bool isNew)
 {
     if (const std::shared_ptr<Stats> task = HOI1::task())
-        task->get("new." + name())->set(isNew ? 1.0f : 0.0f);
+        task->get(newKey)->set(isNew ? 1.0f : 0.0f);
 }
 
-std::string VHOI::completeKey() const
+void VHOI::setName(std::optional<std::string> value)
 {
-    return name() + std::to_string(uid) + ".complete";
+    sid = std::move(value);
+    rekey();
+}
+
+void VHOI::setUniqueNumber(std::int32_t number)
+{
+    uid = number;
+    rekey();
+}
+
+void VHOI::rekey()
+{
+    const std::string_view named = sid ? std::string_view(*sid) : std::string_view(noName);
+    doneKey.assign(named).append(std::to_string(uid)).append(".complete");
+    newKey.assign("new.").append(named);
 }
 
 void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    const float count = task ? task->get(name(), 0.0f) : 0.0f;
-    setEnabled(isNew());
+    const float count = task ? task->get(sid ? std::string_view(*sid) : std::string_view(noName), 0.0f) : 0.0f;
+    setEnabled(task && task->get(newKey, 0.0f) > 0.0f);
     if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
         setVisible(true);
 }
@@ -94,6 +108,7 @@ void VHOI::setID(std::string_view text)
 {
     VListButton::setID(text);
     sid = std::string(text);
+    rekey();
 }
 
 bool VHOI::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
@@ -105,8 +120,10 @@ void VHOI::init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
                 const std::shared_ptr<lumo::engine::DataRes>& resources)
 {
     VListButton::init(attributes, resources);
-    if (auto value = attributes->get("sid"))
+    if (auto value = attributes->get("sid")) {
         sid = std::move(value);
+        rekey();
+    }
     update();
 }
 

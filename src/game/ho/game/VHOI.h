@@ -30,12 +30,12 @@ public:
     bool isNew() override;
     bool isVHOI() override { return true; }
     std::string name() const override;
-    virtual void setName(std::optional<std::string> value) { sid = std::move(value); }
+    virtual void setName(std::optional<std::string> value);
     void setNew(bool isNew) override;
-    void setUniqueNumber(std::int32_t number) override { uid = number; }
+    void setUniqueNumber(std::int32_t number) override;
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
-    std::string completeKey() const;
+    const std::string& completeKey() const { return doneKey; }
 
     using VListButton::update;
     // Enabled exactly when new in the task; shown when the task still asks for one or more, otherwise its
@@ -63,8 +63,15 @@ public:
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
+    // Makes the two keys again after the name or the unique number changed: a set-up asks them of every copy,
+    // some more than once.
+    void rekey();
+
     std::optional<std::string> sid;
     std::int32_t uid = 0;
+    // name + unique number + ".complete", and "new." + name.
+    std::string doneKey = "null0.complete";
+    std::string newKey = "new.null";
 };
 
 } // namespace game::ho::game

@@ -312,17 +312,12 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
 
 void HOPlay::hideUsedItems(std::vector<Countable>& items)
 {
-    std::vector<Count> seen;
+    // Copies met so far by name: a scene has hundreds of items of dozens of names.
+    std::unordered_map<std::string, std::int32_t> seen;
     for (Countable& c : items) {
         if (!numbered) {
-            const std::string name = c.item->name();
-            auto at = std::find_if(seen.begin(), seen.end(), [&](const Count& s) { return s.name == name; });
-            if (at == seen.end()) {
-                seen.push_back(Count{name, 0});
-                at = seen.end() - 1;
-            }
-            ++at->left;
-            c.item->setUniqueNumber(episode * 1000 + loc * 30 + at->left);
+            const std::int32_t copy = ++seen[c.item->name()];
+            c.item->setUniqueNumber(episode * 1000 + loc * 30 + copy);
         }
         c.complete = c.item->checkComplete();
     }
@@ -340,17 +335,20 @@ HOPlay::Count* HOPlay::count(const std::string& name)
 void HOPlay::initHOINames(const std::vector<Countable>& items)
 {
     stHints.clear();
+    // Where each name's entry stands, so that each copy finds it at once.
+    std::unordered_map<std::string, std::size_t> entries;
     for (const Countable& c : items) {
         if (!c.item->isVHOI() || !c.item->isNew())
             continue;
         // A plain item's mark was read by this set-up already; other kinds check again, as their check may act.
         if ((c.plain ? c.complete : c.item->checkComplete()) || c.item->getCnt() <= 0)
             continue;
-        const std::string name = c.item->name();
-        if (Count* entry = count(name))
-            ++entry->left;
+        std::string name = c.item->name();
+        const auto [entry, added] = entries.try_emplace(name, stHints.size());
+        if (added)
+            stHints.push_back(Count{std::move(name), 1});
         else
-            stHints.push_back(Count{name, 1});
+            ++stHints[entry->second].left;
     }
     std::string dump;
     for (const Count& c : stHints)
@@ -423,7 +421,8 @@ void HOPlay::initVhois()
         if (named == byName.end())
             continue;
         for (VObject* object : named->second) {
-            Log::debug(this, "DISABLE : " + stHints[i].name);
+            if (Log::isOn(Log::DEBUG))
+                Log::debug(this, "DISABLE : " + stHints[i].name);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->disable();
         }

@@ -152,11 +152,17 @@ void Stats::init(const xml::Attributes& attrs, const std::shared_ptr<engine::Dat
 
 // --- values ---
 
-std::shared_ptr<Value> Stats::own(std::string_view name) const
+std::shared_ptr<Value> Stats::own(const Key& key) const
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    const auto it = values.find(name);
+    const auto it = values.find(key);
     return it != values.end() ? it->second : nullptr;
+}
+
+bool Stats::knownMissing(const Key& key) const
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    return notStored && notStored->names.find(key) != notStored->names.end();
 }
 
 std::vector<std::shared_ptr<Value>> Stats::snapshot() const
@@ -171,7 +177,10 @@ std::vector<std::shared_ptr<Value>> Stats::snapshot() const
 
 std::optional<float> Stats::stored(const std::string& sectionName, std::string_view name) const
 {
-    const std::string key(name);
+    // The storage takes the key as a string: a lookup that misses asks every persistent node on its way, so the
+    // key is copied into one buffer per thread rather than into a new string each time.
+    thread_local std::string key;
+    key.assign(name);
     const std::optional<std::string> text = Storage::get(sectionName, key);
     if (!text)
         return std::nullopt;
@@ -184,22 +193,25 @@ std::optional<float> Stats::stored(const std::string& sectionName, std::string_v
     }
 }
 
-std::optional<float> Stats::storedForLookup(const Text& sectionName, std::string_view name)
+std::optional<float> Stats::storedForLookup(const Text& sectionName, const Key& key)
 {
     std::uint64_t asked = 0;
     {
         std::lock_guard<std::mutex> guard(valueMutex);
-        if (notStored.find(name) != notStored.end())
+        if (notStored && notStored->names.find(key) != notStored->names.end())
             return std::nullopt;
         asked = notStoredEpoch;
     }
-    const std::optional<float> number = stored(*sectionName, name);
+    const std::optional<float> number = stored(*sectionName, key.text);
     if (!number) {
         std::lock_guard<std::mutex> guard(valueMutex);
         // Not when the node forgot meanwhile (another section, stored numbers read again, a value joined): the
         // answer may be out of date.
-        if (notStoredEpoch == asked)
-            notStored.emplace(name);
+        if (notStoredEpoch == asked) {
+            if (!notStored)
+                notStored = std::make_unique<Missing>();
+            notStored->names.emplace(key.text);
+        }
     }
     return number;
 }
@@ -207,18 +219,24 @@ std::optional<float> Stats::storedForLookup(const Text& sectionName, std::string
 void Stats::forgetMissing()
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    notStored.clear();
+    notStored.reset();
     ++notStoredEpoch;
 }
 
 void Stats::put(const std::shared_ptr<Value>& value)
 {
     {
+        const Key key(value->getName());
         std::lock_guard<std::mutex> guard(valueMutex);
-        if (const auto missing = notStored.find(value->getName()); missing != notStored.end())
-            notStored.erase(missing);
+        if (notStored) {
+            if (const auto missing = notStored->names.find(key); missing != notStored->names.end())
+                notStored->names.erase(missing);
+        }
         ++notStoredEpoch;
-        values.insert_or_assign(value->getName(), value);
+        if (const auto there = values.find(key); there != values.end())
+            there->second = value;
+        else
+            values.emplace(value->getName(), value);
     }
     if (dynamic_cast<const Trigger*>(value.get()) != nullptr) {
         auto trigger = std::static_pointer_cast<Trigger>(value);
@@ -230,18 +248,23 @@ void Stats::put(const std::shared_ptr<Value>& value)
 
 std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
 {
-    if (auto value = own(name))
+    return find(Key(name), up, down);
+}
+
+std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
+{
+    if (auto value = own(key))
         return value;
     if (const Text sectionName = section()) {
-        if (const auto number = storedForLookup(sectionName, name)) {
-            auto value = std::make_shared<Value>(std::string(name), *number, self());
+        if (const auto number = storedForLookup(sectionName, key)) {
+            auto value = std::make_shared<Value>(std::string(key.text), *number, self());
             put(value);
             return value;
         }
     }
     if (up) {
         if (const std::shared_ptr<Stats> above = getParent()) {
-            if (auto value = above->lookup(name, true, false))
+            if (auto value = above->find(key, true, false))
                 return value;
         }
     }
@@ -250,7 +273,7 @@ std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
             const std::shared_ptr<Stats> child = elementAt(refs, i);
             if (!child)
                 break;
-            if (auto value = child->lookup(name, false, true))
+            if (auto value = child->find(key, false, true))
                 return value;
         }
     }
@@ -259,11 +282,13 @@ std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
 
 std::shared_ptr<Value> Stats::get(std::string_view name)
 {
-    if (auto value = lookup(name, true, true))
+    const Key key(name);
+    if (auto value = find(key, true, true))
         return value;
-    // The lookup began with this node's own table: the value is made here without asking the table again.
+    // The lookup began with this node's own table and section: the value is made here without asking the table
+    // again, and the section only when the lookup's answer was not kept.
     auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
-    if (const Text sectionName = section()) {
+    if (const Text sectionName = section(); sectionName && !knownMissing(key)) {
         if (const auto number = stored(*sectionName, name))
             value->set(*number);
     }
@@ -294,9 +319,10 @@ std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
 {
     if (!value)
         throw core::NullPointerException(std::string("a statistics node cannot hold a null value"));
-    if (own(value->getName()) == value)
+    const Key key(value->getName());
+    if (own(key) == value)
         return value;
-    if (const Text sectionName = section()) {
+    if (const Text sectionName = section(); sectionName && !knownMissing(key)) {
         if (const auto number = stored(*sectionName, value->getName()))
             value->set(*number);
     }
@@ -390,9 +416,10 @@ std::shared_ptr<Stats> Stats::load(const std::string& file, const std::shared_pt
         target->res = with;
     }
     const bool hadSection = target->section() != nullptr;
-    XMLStatsParser::load(target);
-    // A section set by the file's init element applies to the values read before that element too.
-    if (!hadSection)
+    // A section set by the file's init element applies to the values read before that element too: the parser
+    // reads their stored numbers as the section comes, and those after it are read as they join.
+    XMLStatsParser::load(target, !hadSection);
+    if (!hadSection && target->section() == nullptr)
         target->load();
     return target;
 }
@@ -415,7 +442,7 @@ void Stats::reload(bool recursive)
         {
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
-            notStored.clear();
+            notStored.reset();
             ++notStoredEpoch;
         }
         {

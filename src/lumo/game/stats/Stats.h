@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -185,9 +186,18 @@ public:
     std::vector<std::shared_ptr<Trigger>> getTriggers() const { return triggers.toVector(); }
 
 private:
+    // A name with its hash, worked out once for a lookup that asks the tables of several nodes along its walk.
+    struct Key {
+        explicit Key(std::string_view name) : text(name), hash(std::hash<std::string_view>{}(name)) {}
+        friend bool operator==(std::string_view stored, const Key& key) { return stored == key.text; }
+
+        std::string_view text;
+        std::size_t hash = 0;
+    };
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::size_t operator()(const Key& key) const { return key.hash; }
     };
     using Table = std::unordered_map<std::string, std::shared_ptr<Value>, NameHash, std::equal_to<>>;
     using Text = std::shared_ptr<const std::string>;
@@ -216,7 +226,13 @@ private:
     // through every persistent node between, and asking the storage builds its key each time, so each name is
     // asked once. Forgotten with the section (setStorage, erase), when the stored numbers are read again (load,
     // reload), and name by name when a value of that name joins the table (it may be saved, then removed).
-    std::unordered_set<std::string, NameHash, std::equal_to<>> notStored;
+    // The names live in one arena, dropped whole when the node forgets: a set-up asks hundreds of names that a
+    // section lacks, and each would otherwise cost two allocations. Null while nothing is known missing.
+    struct Missing {
+        std::pmr::monotonic_buffer_resource arena;
+        std::pmr::unordered_set<std::pmr::string, NameHash, std::equal_to<>> names{&arena};
+    };
+    std::unique_ptr<Missing> notStored{};
     // Counts what made the node forget, so that an answer that arrives after that is not kept.
     std::uint64_t notStoredEpoch = 0;
     util::Vector<Value> timers;
@@ -233,14 +249,20 @@ private:
     std::shared_ptr<Stats> self();
     Text section() const;
     std::shared_ptr<engine::DataRes> ownRes() const;
-    std::shared_ptr<Value> own(std::string_view name) const;
+    std::shared_ptr<Value> own(const Key& key) const;
+    std::shared_ptr<Value> own(std::string_view name) const { return own(Key(name)); }
+    // lookup with the name's hash worked out by the first node.
+    std::shared_ptr<Value> find(const Key& key, bool up, bool down);
+    // Whether this node's section was found not to hold the name (and nothing has made the node forget since):
+    // asking the storage again would only repeat that answer.
+    bool knownMissing(const Key& key) const;
     std::vector<std::shared_ptr<Value>> snapshot() const;
     // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
     // damaged profile must not stop the game from loading the player's trees.
     std::optional<float> stored(const std::string& section, std::string_view name) const;
     // The stored number of name in this node's section for a lookup, asking the storage only for a name not yet
     // found missing there.
-    std::optional<float> storedForLookup(const Text& section, std::string_view name);
+    std::optional<float> storedForLookup(const Text& section, const Key& key);
     void forgetMissing();
     // Puts value into the table under its name and files a trigger; no storage read.
     void put(const std::shared_ptr<Value>& value);

@@ -15,7 +15,7 @@ XMLStatsParser::XMLStatsParser(std::shared_ptr<Stats> stats, std::shared_ptr<eng
     : stats(std::move(stats)), res(std::move(res))
 {}
 
-std::shared_ptr<Stats> XMLStatsParser::load(const std::shared_ptr<Stats>& stats)
+std::shared_ptr<Stats> XMLStatsParser::load(const std::shared_ptr<Stats>& stats, bool restore)
 {
     const std::optional<std::string> file = stats->getXmlFile();
     if (!file)
@@ -28,6 +28,7 @@ std::shared_ptr<Stats> XMLStatsParser::load(const std::shared_ptr<Stats>& stats)
     if (!resource)
         return stats;
     XMLStatsParser handler(stats, std::move(res));
+    handler.restore = restore;
     xml::SAXParser parser;
     parser.parse(handler, resource);
     return stats;
@@ -73,7 +74,17 @@ void XMLStatsParser::startElement(const std::string& name, xml::Attributes& attr
         trigger->init(attrs, res);
         stats->add(trigger);
     } else if (kind == "init") {
+        if (!restore) {
+            stats->init(attrs, res);
+            return;
+        }
+        // The values after this element are read with the section's numbers as they join; those before it are
+        // read again here, once.
+        const std::optional<std::string> before = stats->getStorage();
         stats->init(attrs, res);
+        const std::optional<std::string> after = stats->getStorage();
+        if (after && after != before)
+            stats->load();
     }
 }
 

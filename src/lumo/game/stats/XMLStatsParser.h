@@ -27,13 +27,17 @@ public:
     // Reads the node's own file through its resource context (a node without one is a NullPointerException)
     // into the node; returns the node. A file that is not found leaves the node as it was. A malformed number
     // is a NumberFormatException and stops the read.
-    static std::shared_ptr<Stats> load(const std::shared_ptr<Stats>& stats);
+    static std::shared_ptr<Stats> load(const std::shared_ptr<Stats>& stats) { return load(stats, false); }
+    // With restore, an "init" element that gives the node another section (or its first) also reads the stored
+    // numbers of the values read before it, as Stats::load() does, the node's children included.
+    static std::shared_ptr<Stats> load(const std::shared_ptr<Stats>& stats, bool restore);
 
     void startElement(const std::string& name, xml::Attributes& attrs) override;
 
 private:
     std::shared_ptr<Stats> stats;
     std::shared_ptr<engine::DataRes> res;
+    bool restore = false;
 
     // Merges the templates that name refers to into attrs (attributes already there win) and returns the
     // element's base name.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,6 +151,42 @@ TEST_F(VHOITest, ACopyFoundBeforeLeavesTheSceneAtTheNextSetUp)
         EXPECT_EQ(scene->getByName("apple1") != nullptr, !c.complete);
         EXPECT_NE(item("apple2"), nullptr);
         episode()->get(c.key)->set(0.0f);
+        scene->close();
+    }
+}
+
+// What a copy reads (new, count) and marks (found) follows its name and number when either changes after it was
+// made.
+TEST_F(VHOITest, KeysFollowALaterNameOrNumber)
+{
+    struct Case {
+        const char* what;
+        std::function<void(VHOI&)> change;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"another name", [](VHOI& item) { item.setName("pear"); }, "pear"},
+        {"no name", [](VHOI& item) { item.setName(std::nullopt); }, "null"},
+        {"another id", [](VHOI& item) { item.setID(std::string_view("plum")); }, "plum"},
+        {"the number alone", [](VHOI& /*item*/) {}, "apple"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openApples();
+        const auto apple = item("apple1");
+        c.change(*apple);
+        apple->setUniqueNumber(1040);
+        task()->get("new.apple")->set(0.0f);
+        task()->get("new." + c.name)->set(1.0f);
+        task()->get(c.name)->set(4.0f);
+        EXPECT_TRUE(apple->isNew());
+        EXPECT_EQ(apple->getCnt(), 4);
+        EXPECT_EQ(apple->completeKey(), c.name + "1040.complete");
+        EXPECT_FALSE(apple->checkComplete());
+        episode()->get(c.name + "1040.complete")->set(1.0f);
+        EXPECT_TRUE(apple->checkComplete());
+        episode()->get(c.name + "1040.complete")->set(0.0f);
+        task()->get("new." + c.name)->set(0.0f);
         scene->close();
     }
 }

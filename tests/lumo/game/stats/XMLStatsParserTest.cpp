@@ -47,6 +47,36 @@ TEST_F(XMLStatsParserTest, InitAfterValuesStillAppliesItsSection)
     EXPECT_EQ(root->get("b")->get(), 2.0f);
 }
 
+// Wherever a value stands in the file, it ends with the stored number of the section the file's init elements
+// leave the node with; an init element without a section leaves the numbers read so far as they are.
+TEST_F(XMLStatsParserTest, EveryValueOfTheFileTakesTheSectionItsInitElementsEndWith)
+{
+    for (const char* section : {"s", "t"}) {
+        store(section, "a", section == std::string("s") ? "7" : "4");
+        store(section, "b", section == std::string("s") ? "8" : "5");
+    }
+    struct Case {
+        const char* body;
+        float a;
+        float b;
+    };
+    const Case cases[] = {
+        {R"(<values a="1"/><init storage="s"/><values b="2"/>)", 7.0f, 8.0f},
+        {R"(<values a="1"/><init storage="s"/><values b="2"/><init storage="t"/>)", 4.0f, 5.0f},
+        {R"(<init storage="s"/><values a="1"/><init storage="t"/><values b="2"/>)", 4.0f, 5.0f},
+        {R"(<init storage="s"/><values a="1"/><init storage="s"/><values b="2"/>)", 7.0f, 8.0f},
+        {R"(<values a="1"/><init/><values b="2"/>)", 1.0f, 2.0f},
+        {R"(<init storage="s"/><values a="1"/><init/><values b="2"/>)", 7.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        const auto node = root->createChild();
+        read(node, std::string("<stats>") + c.body + "</stats>");
+        EXPECT_EQ(own(node, "a"), c.a) << c.body;
+        EXPECT_EQ(own(node, "b"), c.b) << c.body;
+        root->removeChild(node);
+    }
+}
+
 TEST_F(XMLStatsParserTest, TemplatesMergeUnderTheElementsOwnAttributes)
 {
     struct Case {
