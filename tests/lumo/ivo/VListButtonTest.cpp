@@ -189,6 +189,31 @@ TEST_F(VListButtonTest, ChildrenTakeTheStateAndTheActivation)
     EXPECT_EQ(lone->getEvent()->getID(), lone->getID()); // the default event id
 }
 
+// "eventid" wins over "event.id"; the set is read, never written: the reader's set or a shared definition may be
+// what the object is given, and a second init must see the same set as the first.
+TEST_F(VListButtonTest, EventNamesAreReadWithoutChangingTheSet)
+{
+    struct Case {
+        const char* why;
+        Pairs pairs;
+        std::int32_t event; // 0: the object's own id
+    };
+    const Case cases[] = {
+        {"eventid", {{"eventid", "4"}}, 4},
+        {"event.id", {{"event.id", "6"}}, 6},
+        {"both: eventid wins", {{"event.id", "6"}, {"eventid", "4"}}, 4},
+        {"neither: the id", {{"id", "plain"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto a = attributes(c.pairs);
+        const std::string before = a->toString();
+        auto button = made<VListButton>(a);
+        EXPECT_EQ(button->getEvent()->getID(), c.event != 0 ? c.event : button->getID());
+        EXPECT_EQ(a->toString(), before);
+    }
+}
+
 // --- radio lists ---
 
 class VRadioListTest : public ListButtonFixture {

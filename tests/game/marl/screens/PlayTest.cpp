@@ -29,6 +29,7 @@
 #include "lumo/test/MemoryImage.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/VOLocaleString.h"
+#include "lumo/vo/VRect.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
 
@@ -41,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -388,6 +390,24 @@ TEST_F(PlayTest, HintsRechargeUpToTheMaximum)
     EXPECT_EQ(sounds().back(), "hint");
     runFor(2200);
     EXPECT_EQ(gameValue("hint.count"), 3.0f);
+}
+
+// The set-up finds the objects it needs in one walk; once it is done the screen answers from the tree as it is: an
+// object taken away is gone, one put in under the same name is found.
+TEST_F(PlayTest, LookupsAfterTheSetUpFollowTheTree)
+{
+    openScene();
+    const auto counter = play->getByName("hint_item");
+    ASSERT_TRUE(counter);
+    auto* holder = dynamic_cast<lumo::vo::VOList*>(counter->getParent());
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(holder->remove(counter));
+    EXPECT_EQ(play->getByName("hint_item"), nullptr);
+
+    auto again = std::make_shared<lumo::vo::VRect>();
+    again->setID(std::string_view("hint_item"));
+    holder->add(again);
+    EXPECT_EQ(play->getByName("hint_item"), again);
 }
 
 TEST_F(PlayTest, LeavingKeepsOnlyARunningRecharge)
