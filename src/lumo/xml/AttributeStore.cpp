@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 namespace lumo::xml {
@@ -47,67 +45,6 @@ It lowerBound(It first, It last, std::string_view name)
         return nameBefore(entry.name, key);
     });
 }
-
-// A float reading returned as one word. Built the ordinary way, an optional float is two stores (the value, then
-// its flag) that the caller loads back as one word, which the processor cannot forward from them: a stall on every
-// reading. Where the optional keeps its value in the low half of the word and its flag above it (worked out once
-// from optionals made the ordinary way), the word is put together in a register instead.
-class OneWord {
-public:
-    static std::optional<float> some(float number)
-    {
-        const Layout& known = layout();
-        if (!known.packs)
-            return number;
-        return from(known.flag | std::bit_cast<std::uint32_t>(number));
-    }
-    static std::optional<float> none()
-    {
-        if (!layout().packs)
-            return std::nullopt;
-        return from(0);
-    }
-
-private:
-    static_assert(sizeof(std::optional<float>) == sizeof(std::uint64_t) &&
-                  std::is_trivially_copyable_v<std::optional<float>>);
-
-    struct Layout {
-        bool packs = false;
-        std::uint64_t flag = 0; // the bits an engaged optional adds to its value's
-    };
-
-    static std::uint64_t word(const std::optional<float>& value)
-    {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-    static std::optional<float> from(std::uint64_t bits)
-    {
-        // Opaque to the compiler, which would otherwise store the flag alone again for a word it knows.
-        asm("" : "+r"(bits));
-        std::optional<float> value;
-        std::memcpy(static_cast<void*>(&value), &bits, sizeof bits);
-        return value;
-    }
-    static const Layout& layout()
-    {
-        static const Layout known = [] {
-            constexpr std::uint64_t low = 0xFFFFFFFFu;
-            const std::uint64_t one = word(std::optional<float>(1.0f));
-            const std::uint64_t two = word(std::optional<float>(-2.5f));
-            Layout found;
-            found.flag = one & ~low;
-            found.packs = (one & low) == std::bit_cast<std::uint32_t>(1.0f) &&
-                          (two & low) == std::bit_cast<std::uint32_t>(-2.5f) && (two & ~low) == found.flag &&
-                          found.flag != 0 && from(found.flag | std::bit_cast<std::uint32_t>(0.75f)) == 0.75f &&
-                          !from(0).has_value();
-            return found;
-        }();
-        return known;
-    }
-};
 
 // The entries of fields (names distinct) merged with those of incoming (sorted) whose names the fields lack, in
 // name order: one table of the final size, each entry made in its place once.
@@ -238,25 +175,29 @@ std::string_view AttributeStore::lookup(std::string_view name, std::uint64_t key
     return *value;
 }
 
-std::optional<float> AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const
+bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits, float& reading) const
 {
     if (!fields.empty()) {
         if ((fieldBits & bits) == bits) {
             for (const Field& field : fields) {
-                if (sameName(field.first, name))
-                    return OneWord::some(util::StringUtil::parseFloat(field.second));
+                if (sameName(field.first, name)) {
+                    reading = util::StringUtil::parseFloat(field.second);
+                    return true;
+                }
             }
         }
     } else if (const Entry* entry = findHere(name, key)) {
-        return OneWord::some(readingOf(*entry, name, false));
+        reading = readingOf(*entry, name, false);
+        return true;
     }
     // The base never changes: its readings are kept in its entries.
     if (base == nullptr || !base->mayHave(bits))
-        return OneWord::none();
+        return false;
     const Entry* entry = base->findHere(name, key);
     if (entry == nullptr)
-        return OneWord::none();
-    return OneWord::some(readingOf(*entry, name, true));
+        return false;
+    reading = readingOf(*entry, name, true);
+    return true;
 }
 
 bool AttributeStore::hasOwn(std::string_view name) const

@@ -148,10 +148,11 @@ public:
     // The text under name, whose key and bits are given; a view with a null pointer when absent (a present
     // text, even an empty one, never has one). A nested value is a ClassCastException.
     std::string_view lookup(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
-    // The text under name read as a float (util::StringUtil::parseFloat), or absent; a nested value is a
-    // ClassCastException, a malformed text fails as the reading does. A value of the shared store under this one
-    // is read once and its reading kept there.
-    std::optional<float> floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits) const;
+    // Whether name is present, its text read as a float (util::StringUtil::parseFloat) into reading if so; a
+    // nested value is a ClassCastException, a malformed text fails as the reading does. A value of the shared
+    // store under this one is read once and its reading kept there. (A flag and an out-parameter rather than an
+    // optional: the optional's two halves are stored apart and loaded back as one word, a stall on every call.)
+    bool floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits, float& reading) const;
     // Whether name is present, whatever the kind of its value.
     bool has(std::string_view name) const { return mayHave(nameBit(name)) && contains(name); }
     // The value under name of either kind, or absent.

@@ -111,12 +111,16 @@ std::int64_t Attributes::read(std::string_view name, std::uint64_t key, std::uin
 
 float Attributes::read(std::string_view name, std::uint64_t key, std::uint64_t bits, float defaultValue) const
 {
-    return store.floatOf(name, key, bits).value_or(defaultValue);
+    float reading = 0.0f;
+    return store.floatOf(name, key, bits, reading) ? reading : defaultValue;
 }
 
 std::optional<float> Attributes::readFloat(std::string_view name, std::uint64_t key, std::uint64_t bits) const
 {
-    return store.floatOf(name, key, bits);
+    float reading = 0.0f;
+    if (store.floatOf(name, key, bits, reading))
+        return reading;
+    return std::nullopt;
 }
 
 std::optional<Attributes::Value> Attributes::getObject(std::string_view name) const
