@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+namespace lumo::game::stats {
+class Stats;
+class Value;
+} // namespace lumo::game::stats
+
 namespace game::ho::game {
 
 // One clickable copy of a thing to find in a scene ("hoi"). Its count lives in the current task (task[name]
@@ -30,9 +35,9 @@ public:
     bool isNew() override;
     bool isVHOI() override { return true; }
     std::string name() const override;
-    virtual void setName(std::optional<std::string> value) { sid = std::move(value); }
+    virtual void setName(std::optional<std::string> value);
     void setNew(bool isNew) override;
-    void setUniqueNumber(std::int32_t number) override { uid = number; }
+    void setUniqueNumber(std::int32_t number) override;
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
     std::string completeKey() const;
@@ -63,8 +68,16 @@ public:
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
+    // Marks this copy found in the episode node, through what the last check learnt of the mark.
+    void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
+    void forgetMark();
+
     std::optional<std::string> sid;
     std::int32_t uid = 0;
+    // The last check's answer for this copy's mark: the value it found (none: the tree had none), asked of that
+    // episode node. A new name or number forgets it.
+    std::weak_ptr<lumo::game::stats::Value> mark;
+    std::weak_ptr<lumo::game::stats::Stats> markChecked;
 };
 
 } // namespace game::ho::game
