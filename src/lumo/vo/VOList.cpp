@@ -495,6 +495,10 @@ void VOList::childChanged()
 
 std::int32_t VOList::getAlignDX()
 {
+    // Without an alignment fraction the union plays no part: asking for it would rebuild it after every change
+    // of the children (a child added, say) for a product of 0.
+    if (alignment.x == 0.0f)
+        return absalign.x;
     const auto width = static_cast<float>(getWidth());
     const auto offset = static_cast<float>(getBounds().x);
     return Numeric::wrapSub(Numeric::wrapSub(absalign.x, Numeric::toInt(width * alignment.x)),
@@ -503,6 +507,8 @@ std::int32_t VOList::getAlignDX()
 
 std::int32_t VOList::getAlignDY()
 {
+    if (alignment.y == 0.0f)
+        return absalign.y;
     const auto height = static_cast<float>(getHeight());
     const auto offset = static_cast<float>(getBounds().y);
     return Numeric::wrapSub(Numeric::wrapSub(absalign.y, Numeric::toInt(height * alignment.y)),

@@ -45,11 +45,16 @@ geom::Point& ZRect::align(geom::Point& point)
 
 std::int32_t ZRect::getAlignDX()
 {
+    // The size is not asked for a product of 0: a text, say, would lay itself out for it.
+    if (alignment.x == 0.0f)
+        return absalign.x;
     return Numeric::wrapSub(absalign.x, Numeric::toInt(alignment.x * static_cast<float>(getWidth())));
 }
 
 std::int32_t ZRect::getAlignDY()
 {
+    if (alignment.y == 0.0f)
+        return absalign.y;
     return Numeric::wrapSub(absalign.y, Numeric::toInt(alignment.y * static_cast<float>(getHeight())));
 }
 

@@ -25,7 +25,14 @@ constexpr const char* noName = "null";
 bool VHOI::checkComplete()
 {
     const std::shared_ptr<Stats> episode = HOI1::episode();
-    if (!episode || episode->get(completeKey(), 0.0f) <= 0.0f)
+    if (!episode) {
+        forgetMark();
+        return false;
+    }
+    const std::shared_ptr<lumo::game::stats::Value> found = episode->lookup(completeKey());
+    mark = found;
+    markChecked = episode;
+    if (!found || found->get() <= 0.0f)
         return false;
     hide();
     if (lumo::vo::VOList* container = getVisualParent() != nullptr ? getVisualParent()->asList() : nullptr) {
@@ -81,6 +88,7 @@ void VHOI::rekey()
     const std::string_view named = sid ? std::string_view(*sid) : std::string_view(noName);
     doneKey.assign(named).append(std::to_string(uid)).append(".complete");
     newKey.assign("new.").append(named);
+    forgetMark();
 }
 
 void VHOI::update()
@@ -100,8 +108,33 @@ bool VHOI::activate()
     }
     incCnt(-1);
     if (const std::shared_ptr<Stats> episode = HOI1::episode())
-        episode->get(completeKey())->set(1.0f);
+        markFound(episode);
     return VListButton::activate();
+}
+
+void VHOI::markFound(const std::shared_ptr<Stats>& episode)
+{
+    // The set-up's check looked the mark up in this episode's whole tree. Its answer holds while the node is the
+    // same: the value it met (still in a node), or none anywhere, so that the mark is made in this node, where a
+    // lookup from here would make it; only this node's own table and stored numbers can have it by now (a
+    // completion marked since).
+    if (markChecked.lock() == episode) {
+        if (const std::shared_ptr<lumo::game::stats::Value> known = mark.lock(); known && known->getStats()) {
+            known->set(1.0f);
+            return;
+        }
+        if (mark.expired()) {
+            episode->add(completeKey())->set(1.0f);
+            return;
+        }
+    }
+    episode->get(completeKey())->set(1.0f);
+}
+
+void VHOI::forgetMark()
+{
+    mark.reset();
+    markChecked.reset();
 }
 
 void VHOI::setID(std::string_view text)

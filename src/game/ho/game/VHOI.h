@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+namespace lumo::game::stats {
+class Stats;
+class Value;
+} // namespace lumo::game::stats
+
 namespace game::ho::game {
 
 // One clickable copy of a thing to find in a scene ("hoi"). Its count lives in the current task (task[name]
@@ -63,15 +68,22 @@ public:
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
-    // Makes the two keys again after the name or the unique number changed: a set-up asks them of every copy,
-    // some more than once.
+    // Makes the two keys again after the name or the unique number changed, forgetting what the last check
+    // learnt under the old ones: a set-up asks them of every copy, some more than once.
     void rekey();
+    // Marks this copy found in the episode node, through what the last check learnt of the mark.
+    void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
+    void forgetMark();
 
     std::optional<std::string> sid;
     std::int32_t uid = 0;
     // name + unique number + ".complete", and "new." + name.
     std::string doneKey = "null0.complete";
     std::string newKey = "new.null";
+    // The last check's answer for this copy's mark: the value it found (none: the tree had none), asked of that
+    // episode node. A new name or number forgets it.
+    std::weak_ptr<lumo::game::stats::Value> mark;
+    std::weak_ptr<lumo::game::stats::Stats> markChecked;
 };
 
 } // namespace game::ho::game

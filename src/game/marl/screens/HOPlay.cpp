@@ -108,6 +108,14 @@ ho::game::IVHOI* countable(VObject* object)
     return object != nullptr ? std::get<0>(CountableKinds::find(object)) : nullptr;
 }
 
+// The visual object an event came from, through the table too: a cast from the root class is dear.
+using VisualKinds = lumo::core::KindTable<lumo::core::Object, VObject>;
+
+VObject* visualOf(lumo::core::Object* source)
+{
+    return source != nullptr ? std::get<0>(VisualKinds::find(source)) : nullptr;
+}
+
 ho::game::IAnimation* animation(const std::shared_ptr<VObject>& object)
 {
     return dynamic_cast<ho::game::IAnimation*>(object.get());
@@ -196,6 +204,7 @@ void HOPlay::init()
     talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
     initPerson();
     initTask();
+    checkHoisValue();
 }
 
 void HOPlay::initPerson()
@@ -291,6 +300,7 @@ void HOPlay::updateTask()
     Log::debug(this, "UPADATE TASK " + (stTask ? stTask->toString() : std::string("null")) + " --> " +
                          (ho::game::HOI1::task() ? ho::game::HOI1::task()->toString() : std::string("null")));
     initTask();
+    checkHoisValue();
 }
 
 std::vector<HOPlay::Countable> HOPlay::countables() const
@@ -516,8 +526,8 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
     case EVENT_FOUND:
         if (isCursorDemolished() || GameCursor())
             missAction();
-        else if (auto item = std::dynamic_pointer_cast<VObject>(source))
-            found(item, true);
+        else if (VObject* visual = visualOf(source.get()))
+            found(std::shared_ptr<VObject>(source, visual), true);
         return true;
     case EVENT_MAP: {
         playSound("sound.btnClick");
@@ -768,13 +778,38 @@ std::int32_t HOPlay::getSearchCount() const
 
 void HOPlay::updateDesk()
 {
-    showDesk(getSearchCount() > 0);
+    // Every find asks: without a log to trace the sum into, the first name with copies left settles it.
+    if (Log::isOn(Log::DEBUG)) {
+        showDesk(getSearchCount() > 0);
+        return;
+    }
+    showDesk(std::any_of(stHints.begin(), stHints.end(), [](const Count& c) { return c.left > 0; }));
+}
+
+void HOPlay::checkHoisValue()
+{
+    hoisChecked = stTask;
+    hois = stTask ? stTask->lookup(hoisName()) : nullptr;
+}
+
+std::string HOPlay::hoisName() const
+{
+    return "hois." + std::to_string(loc);
 }
 
 void HOPlay::decHoisValue()
 {
-    if (stTask)
-        stTask->get("hois." + std::to_string(loc))->add(-1.0f);
+    if (!stTask)
+        return;
+    // The set-up looked the counter up in the whole tree: while the task node is the one it asked, a value it
+    // found (still in a node) is the one, and with none the counter is made in the task node, where a lookup from
+    // here would make it, after only its own table and stored numbers. Only the first find pays for that.
+    if (hoisChecked.lock() != stTask)
+        hois = stTask->get(hoisName());
+    else if (!hois || !hois->getStats())
+        hois = stTask->add(hoisName());
+    hoisChecked = stTask;
+    hois->add(-1.0f);
 }
 
 void HOPlay::missAction()

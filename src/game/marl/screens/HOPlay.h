@@ -158,6 +158,7 @@ public:
     // The sum of the names' counts still to find.
     std::int32_t getSearchCount() const;
     void updateDesk();
+    // Counts a find off the task's "hois." + location.
     void decHoisValue();
 
     // --- panels ---
@@ -290,6 +291,9 @@ private:
     // Whether something is left to do: an enabled, visible hidden item or interactive object.
     bool isMissionComplete() const;
     Count* count(const std::string& name);
+    // Looks the task's find counter up once a set-up is done, so that a find does not walk the tree for it.
+    void checkHoisValue();
+    std::string hoisName() const;
 
     std::int32_t episode = 1;
     std::int32_t loc = 1;
@@ -323,6 +327,9 @@ private:
     bool numbered = false;
     // Wrong clicks recorded, so that a press an object refused is not counted twice.
     std::int32_t misses = 0;
+    // The find counter as the last check (or find) saw it in the task node hoisChecked: null when the tree had none.
+    std::shared_ptr<lumo::game::stats::Value> hois;
+    std::weak_ptr<lumo::game::stats::Stats> hoisChecked;
 };
 
 } // namespace game::marl::screens

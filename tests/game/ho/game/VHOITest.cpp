@@ -1,5 +1,7 @@
 #include "game/ho/game/VHOI.h"
 
+#include "game/ho/game/HOI1.h"
+
 #include "ItemStage.h"
 
 #include "lumo/game/stats/Stats.h"
@@ -114,6 +116,61 @@ TEST_F(VHOITest, AClickCountsOffTheTaskMarksThisCopyAndTellsTheScene)
     EXPECT_EQ(episode()->get("apple1032.complete", 0.0f), 0.0f) << "the other copy is still to find";
     EXPECT_EQ(item("apple1")->getState(), State::SELECTED);
     EXPECT_EQ(scene->ids(), std::vector<std::int32_t>{1});
+}
+
+// The mark a click sets is the value a lookup from the episode node meets at that moment, or one made in the
+// episode node: whatever happened to it since the set-up's check, the click sets that one and makes no second.
+TEST_F(VHOITest, AClickSetsTheMarkALookupFinds)
+{
+    enum class Before { nothing, inEpisode, inGame, madeAfterCheck, renumbered, notChecked };
+    struct Case {
+        const char* what;
+        Before before;
+        const char* key;   // the mark that the click sets
+        const char* owner; // the node that holds it: "episode" or "game"
+    };
+    const Case cases[] = {
+        {"none anywhere: made in the episode", Before::nothing, "apple1031.complete", "episode"},
+        {"the episode's, at 0", Before::inEpisode, "apple1031.complete", "episode"},
+        {"the game's above, at 0", Before::inGame, "apple1031.complete", "game"},
+        {"made in the episode after the check", Before::madeAfterCheck, "apple1031.complete", "episode"},
+        {"a new number after the check", Before::renumbered, "apple1035.complete", "episode"},
+        {"never checked", Before::notChecked, "apple1031.complete", "episode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openApples();
+        const auto apple = item("apple1");
+        std::shared_ptr<lumo::game::stats::Value> earlier;
+        if (c.before == Before::inEpisode)
+            earlier = episode()->get("apple1031.complete");
+        if (c.before == Before::inGame)
+            earlier = HOI1::game()->add("apple1031.complete");
+        if (c.before != Before::notChecked) {
+            EXPECT_FALSE(apple->checkComplete());
+        }
+        if (c.before == Before::madeAfterCheck)
+            earlier = episode()->get("apple1031.complete");
+        if (c.before == Before::renumbered)
+            apple->setUniqueNumber(1035);
+
+        EXPECT_TRUE(click(15, 15));
+        const auto mark = episode()->lookup(c.key);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->get(), 1.0f);
+        EXPECT_EQ(mark->getStats(), std::string(c.owner) == "game" ? HOI1::game() : episode());
+        if (earlier) {
+            EXPECT_EQ(mark, earlier) << "the value met before, not a second one";
+        }
+        if (c.before == Before::renumbered) {
+            EXPECT_EQ(episode()->get("apple1031.complete", 0.0f), 0.0f) << "the old number is not marked";
+        }
+        for (const auto& node : {episode(), HOI1::game()}) {
+            node->remove("apple1031.complete");
+            node->remove("apple1035.complete");
+        }
+        scene->close();
+    }
 }
 
 TEST_F(VHOITest, WhileClicksAreLockedAClickIsRefusedAndNothingCounts)

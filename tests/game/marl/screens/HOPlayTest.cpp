@@ -399,6 +399,48 @@ TEST_F(HOPlayTest, PressFindsAtOnceAndTheReleaseDoesNothing)
     EXPECT_EQ(sounds(), Names{});
 }
 
+// The location's find counter is the value a lookup from the task node meets, wherever it lives, or one made in the
+// task node; one that appears after the set-up is the one counted, never a second beside it.
+TEST_F(HOPlayTest, FindsCountOffTheLocationCounterWhereALookupFindsIt)
+{
+    enum class Where { nowhere, taskFile, gameFile, madeAfterSetUp };
+    struct Case {
+        const char* what;
+        Where where;
+        float expected;
+        const char* owner; // the node that holds the counter afterwards: "task" or "game"
+    };
+    const Case cases[] = {
+        {"nowhere: made in the task node", Where::nowhere, -2.0f, "task"},
+        {"in the task file", Where::taskFile, 3.0f, "task"},
+        {"in the game file above", Where::gameFile, 2.0f, "game"},
+        {"made in the task node after the set-up", Where::madeAfterSetUp, 8.0f, "task"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProfile();
+        stats("stats/game.xml", std::string(R"(<init storage="game"/><values episode="1" task="0")") +
+                                    (c.where == Where::gameFile ? R"( hois.1="4")" : "") + "/>");
+        std::string taskFile = TASK;
+        if (c.where == Where::taskFile)
+            taskFile.insert(taskFile.find("key=\"3\""), "hois.1=\"5\" ");
+        stats("ho/tasks/task.1.xml", taskFile);
+        game::ho::game::HOI1::reload();
+        openScene();
+        if (c.where == Where::madeAfterSetUp)
+            game::ho::game::HOI1::task()->get("hois.1")->set(10.0f);
+        click(100);
+        click(200);
+        const auto counter = game::ho::game::HOI1::task()->lookup("hois.1");
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->get(), c.expected);
+        const auto owner = std::string(c.owner) == "task" ? game::ho::game::HOI1::task() : game::ho::game::HOI1::game();
+        EXPECT_EQ(counter->getStats(), owner);
+        EXPECT_EQ(task("key"), 1.0f);
+        manager->clear();
+    }
+}
+
 TEST_F(HOPlayTest, FoundItemGrowsThenFliesOntoItsEntryAndIsRemoved)
 {
     openScene();
