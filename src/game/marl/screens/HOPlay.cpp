@@ -1,5 +1,6 @@
 #include "game/marl/screens/HOPlay.h"
 
+#include "game/effects/FadeInReveal.h"
 #include "game/effects/MultiShift.h"
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/CaseObject.h"
@@ -54,7 +55,10 @@
 #include "lumo/xml/VOFactory.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <tuple>
 #include <typeinfo>
@@ -102,6 +106,7 @@ lumo::vo::VOString::Params countParams(std::int32_t n)
 // item, and a cast per item costs more than the rest of the question.
 using CountableKinds = lumo::core::KindTable<VObject, ho::game::IVHOI>;
 using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI>;
+using CaseKinds = lumo::core::KindTable<VObject, ho::game::CaseObject>;
 
 ho::game::IVHOI* countable(VObject* object)
 {
@@ -1254,22 +1259,34 @@ void HOPlay::createCase()
     const std::shared_ptr<Stats> bag = ho::game::HOI1::bag();
     if (!bag)
         return;
-    // Every item of the rebuilt bar fades in at the same time: one timer drives them all.
-    Tasks fadeIn;
-    barFadeIn = &fadeIn;
-    for (const std::shared_ptr<lumo::game::stats::Value>& value : bag->getValues()) {
-        const std::string& name = value->getName();
-        if (name.starts_with("new.") || value->get() <= 0.0f)
-            continue;
-        // The item's "new." value is looked up once: the bar marks the item through the value it tested.
-        const std::shared_ptr<lumo::game::stats::Value> shown = bag->lookup("new." + name);
-        if (!shown || shown->get() <= 0.0f)
-            continue;
-        putInCase(name, false, shown);
+    const std::vector<std::shared_ptr<lumo::game::stats::Value>> values = bag->getValues();
+    // Every item of the rebuilt bar fades in at the same time: one task on one timer drives them all, and the
+    // bar's slots are gathered in one walk for all of them.
+    barFadeIn = std::make_shared<effects::FadeInReveal>();
+    barFadeIn->reserve(values.size());
+    caseSlots.clear();
+    if (caseRoot)
+        VOList::lookUp<VOList>(*caseRoot, caseSlots);
+    try {
+        for (const std::shared_ptr<lumo::game::stats::Value>& value : values) {
+            const std::string& name = value->getName();
+            if (name.starts_with("new.") || value->get() <= 0.0f)
+                continue;
+            // The item's "new." value is looked up once: the bar marks the item through the value it tested.
+            const std::shared_ptr<lumo::game::stats::Value> shown = bag->lookup("new." + name);
+            if (!shown || shown->get() <= 0.0f)
+                continue;
+            putInCase(name, false, shown);
+        }
+    } catch (...) {
+        barFadeIn.reset();
+        caseSlots.clear();
+        throw;
     }
-    barFadeIn = nullptr;
-    if (!fadeIn.empty())
-        animate(BAG_OPEN_TIME, 0, fadeIn);
+    const std::shared_ptr<effects::FadeInReveal> fadeIn = std::move(barFadeIn);
+    caseSlots.clear();
+    if (!fadeIn->empty())
+        animate(BAG_OPEN_TIME, fadeIn);
 }
 
 void HOPlay::addItemToCase(const std::string& name, bool fly)
@@ -1287,21 +1304,10 @@ void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<
 
     if (!caseRoot)
         caseRoot = std::dynamic_pointer_cast<VOList>(required("case"));
-    const std::string slotName = "item" + std::to_string(caseN);
-    std::shared_ptr<VObject> slot;
-    if (caseRoot) {
-        // The slots are the bar's own children: looked for there first, without descending into each slot.
-        const std::int32_t id = lumo::util::Utf8::hash(slotName);
-        for (std::int32_t i = 0; !slot && i < caseRoot->size(); ++i) {
-            if (std::shared_ptr<VObject> child = caseRoot->get(i); child && child->getID() == id)
-                slot = std::move(child);
-        }
-        if (!slot)
-            slot = caseRoot->getByName(slotName);
-    }
+    const std::shared_ptr<VObject> slot = findSlot(caseN);
     VOList* slotList = slot ? slot->asList() : nullptr;
     if (slotList == nullptr) {
-        Log::warning(this, "scene " + fileName() + " has no bag slot '" + slotName + "' for " + name);
+        Log::warning(this, "scene " + fileName() + " has no bag slot 'item" + std::to_string(caseN) + "' for " + name);
         return;
     }
     const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
@@ -1309,9 +1315,11 @@ void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<
     const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
     std::shared_ptr<ho::game::CaseObject> button;
     try {
-        button = std::dynamic_pointer_cast<ho::game::CaseObject>(lumo::xml::VOFactory::Create("listbtn", resources));
-        if (!button)
+        const std::shared_ptr<VObject> made = lumo::xml::VOFactory::Create("listbtn", resources);
+        ho::game::CaseObject* const kind = made ? std::get<0>(CaseKinds::find(made.get())) : nullptr;
+        if (kind == nullptr)
             throw lumo::core::ClassCastException("'listbtn' is no bag button");
+        button = std::shared_ptr<ho::game::CaseObject>(made, kind);
         button->setName(name);
         button->add(definition ? lumo::xml::VOFactory::Create(definition, resources)
                                : lumo::xml::VOFactory::Create(name, resources));
@@ -1351,13 +1359,13 @@ void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<
         if (Log::isOn(Log::DEBUG))
             Log::debug(this, "BAG : flyed " + name);
     } else {
-        Tasks fadeIn{std::make_shared<lumo::vo::effect::Hider>(slot, true, true),
-                     std::make_shared<lumo::vo::effect::Fade>(slot, 0.0f, 1.0f),
-                     std::make_shared<lumo::vo::effect::Hider>(button, false, true)};
-        if (barFadeIn != nullptr)
-            barFadeIn->insert(barFadeIn->end(), fadeIn.begin(), fadeIn.end());
-        else
-            animate(BAG_OPEN_TIME, 0, fadeIn);
+        if (barFadeIn) {
+            barFadeIn->add(slot, button);
+        } else {
+            const auto fadeIn = std::make_shared<effects::FadeInReveal>();
+            fadeIn->add(slot, button);
+            animate(BAG_OPEN_TIME, fadeIn);
+        }
         if (Log::isOn(Log::DEBUG))
             Log::debug(this, "BAG : added " + name);
     }
@@ -1367,6 +1375,26 @@ void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<
         Log::debug(this, "BAG : to hand " + name);
         setGameCursor(button);
     }
+}
+
+std::shared_ptr<VObject> HOPlay::findSlot(std::int32_t n)
+{
+    if (!caseRoot)
+        return nullptr;
+    // The id is the hash of "item" + n, taken without making the text.
+    std::array<char, 4 + std::numeric_limits<std::int32_t>::digits10 + 2> text{'i', 't', 'e', 'm'};
+    const std::to_chars_result end = std::to_chars(text.data() + 4, text.data() + text.size(), n);
+    const std::string_view slotName(text.data(), static_cast<std::size_t>(end.ptr - text.data()));
+    const std::int32_t id = lumo::util::Utf8::hash(slotName);
+    // The slots are the bar's own lists: looked for there first, without descending into each slot.
+    std::vector<std::shared_ptr<VOList>> walked;
+    if (!barFadeIn)
+        VOList::lookUp<VOList>(*caseRoot, walked);
+    for (const std::shared_ptr<VOList>& list : barFadeIn ? caseSlots : walked) {
+        if (list->getID() == id)
+            return list;
+    }
+    return caseRoot->getByName(slotName);
 }
 
 void HOPlay::initInteractiveObjects()

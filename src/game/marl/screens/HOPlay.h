@@ -30,8 +30,9 @@ class VOString;
 class VCheckBox;
 } // namespace lumo::vo
 namespace game::effects {
+class FadeInReveal;
 class VOSpeech;
-}
+} // namespace game::effects
 namespace game::ho::game {
 class CaseObject;
 class ClicksCollector;
@@ -275,6 +276,9 @@ private:
     void initInteractiveObjects();
     // addItemToCase with the item's "new." value of the bag already found (null: no bag), which it sets to 1.
     void putInCase(const std::string& name, bool fly, const std::shared_ptr<lumo::game::stats::Value>& shown);
+    // The bar's slot "item" + n: among the bar's own lists (those caseSlots holds while the bar is rebuilt, else
+    // found by one walk now), else anywhere inside the bar; null without a bar or such an object.
+    std::shared_ptr<lumo::vo::VObject> findSlot(std::int32_t n);
     // The particles of the scene's definition of that name; none, with a warning, when it has none or they fail.
     std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name);
     // The debug keys' opening: every object a hint would point at in turn, or only the next one.
@@ -308,8 +312,10 @@ private:
     std::shared_ptr<lumo::vo::VOParticles> click_prt;
     std::shared_ptr<lumo::vo::VOList> caseRoot;
     std::int32_t caseN = 1;
-    // While the bar is rebuilt: where the items' fade-ins are gathered for one timer.
-    Tasks* barFadeIn = nullptr;
+    // While the bar is rebuilt: the one task that fades every new item in, and the bar's own lists (its slots),
+    // gathered once for all the items.
+    std::shared_ptr<effects::FadeInReveal> barFadeIn;
+    std::vector<std::shared_ptr<lumo::vo::VOList>> caseSlots;
     // The buttons this scene has put into the bar since its last rebuild, which the next rebuild takes out. Until a
     // rebuild of this build of the scene has run, the bar is searched for them instead: its file may place some.
     std::vector<std::shared_ptr<ho::game::CaseObject>> caseButtons;

@@ -1305,6 +1305,59 @@ TEST_F(HOPlayBagTest, ItemsEnterTheBarWithoutFlying)
     EXPECT_FLOAT_EQ(slot->getAlpha(), 1.0f);
 }
 
+// The bar's slots are found by number wherever the file puts them inside the bar: in any order, or one inside a
+// row of its own, each item goes where it goes in the file with its slots in order; a slot name on an object that
+// holds nothing takes no button, and the items after it none either.
+TEST_F(HOPlayBagTest, ItemsGoToTheSlotOfTheirNumber)
+{
+    const std::string slots = R"(<list id="case">
+    <list id="item1" ax="600" ay="560"><rect aw="80" ah="40"/></list>
+    <list id="item2" ax="680" ay="560"><rect aw="80" ah="40"/></list>
+    <list id="item3" ax="760" ay="560"><rect aw="80" ah="40"/></list>
+  </list>)";
+    ASSERT_NE(std::string(SCENE).find(slots), std::string::npos);
+    const auto openWith = [&](const std::string& bar) {
+        std::string text = SCENE;
+        text.replace(text.find(slots), slots.size(), bar);
+        scene(1, 1, with(R"(<ref.gem class="rect" aw="30" ah="20"/>)", text));
+        carry(R"(key="1" new.key="1" coin="1" new.coin="1" gem="1" new.gem="1")");
+        openScene();
+    };
+    openWith(slots);
+    const Names inOrder = bar();
+    ASSERT_EQ(inOrder.size(), 3U);
+    manager->clear();
+
+    struct Case {
+        const char* bar;
+        std::size_t buttons;
+    };
+    const Case cases[] = {
+        {R"(<list id="case"><list id="item3" ax="760" ay="560"/><list id="item2" ax="680" ay="560"/>
+              <list id="item1" ax="600" ay="560"/></list>)",
+         3},
+        {R"(<list id="case"><list id="item1" ax="600" ay="560"/>
+              <list id="row" ax="680"><list id="item2" ay="560"/></list><list id="item3" ax="760" ay="560"/></list>)",
+         3},
+        {R"(<list id="case"><list id="item1" ax="600" ay="560"/><rect id="item2" ax="680" ay="560" aw="80" ah="40"/>
+              <list id="item3" ax="760" ay="560"/></list>)",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        openWith(c.bar);
+        const Names expected(inOrder.begin(), inOrder.begin() + static_cast<std::ptrdiff_t>(c.buttons));
+        EXPECT_EQ(bar(), expected);
+        runFor(500);
+        for (const std::string& name : expected) {
+            ASSERT_NE(button(name), nullptr) << name;
+            EXPECT_TRUE(button(name)->visible()) << name;
+            EXPECT_TRUE(button(name)->getVisualParent()->visible()) << name;
+        }
+        manager->clear();
+    }
+}
+
 TEST_F(HOPlayBagTest, FoundItemFliesIntoItsSlot)
 {
     source->addImage("gem.png", lumo::test::MemoryImage::filled(40, 30, -1));
