@@ -79,35 +79,45 @@ Play::Play(std::int32_t episode, std::int32_t loc) : HOPlay(loc, episode)
 
 // --- initialisation ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The fixed objects the set-up asks for: each would walk the whole scene, and a scene of hundreds of objects lacks
+// some of them.
+const std::array<std::int32_t, 7>& fixedIDs()
+{
+    static const std::array<std::int32_t, 7> ids = [] {
+        constexpr std::array names{"hints",     "case", "mission.task", "hint.progress", "hint.progress.bar",
+                                   "hint_item", "hint"};
+        std::array<std::int32_t, names.size()> hashed{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            hashed[i] = lumo::util::Utf8::hash(names[i]);
+        return hashed;
+    }();
+    return ids;
+}
+
+} // namespace
+
 std::shared_ptr<VObject> Play::getByID(std::int32_t id)
 {
-    if (foundValid) {
-        for (std::size_t i = 0; i < fixedIDs.size(); ++i) {
-            if (fixedIDs[i] == id)
-                return fixedFound[i];
-        }
+    for (std::size_t i = 0; i < fixedFound.size(); ++i) {
+        if (fixedIDs()[i] == id)
+            return fixedFound[i];
     }
     return HOPlay::getByID(id);
 }
 
 void Play::findFixed()
 {
-    // Each of these would walk the whole scene, and a scene of hundreds of objects lacks some of them.
-    static constexpr std::array names{"hints",     "case", "mission.task", "hint.progress", "hint.progress.bar",
-                                      "hint_item", "hint"};
-    fixedIDs.clear();
-    for (const char* name : names)
-        fixedIDs.push_back(lumo::util::Utf8::hash(name));
-    fixedFound.assign(fixedIDs.size(), nullptr);
+    fixedFound.clear();
     if (const std::shared_ptr<VOList> scene = getRoot()) {
-        scene->getByIDs(fixedIDs, fixedFound);
-        foundValid = true;
+        fixedFound.assign(fixedIDs().size(), nullptr);
+        scene->getByIDs(fixedIDs(), fixedFound);
     }
 }
 
 void Play::forgetFixed()
 {
-    foundValid = false;
     fixedFound.clear();
 }
 

@@ -96,7 +96,7 @@ private:
     // Shows the object and starts or stops it; what cannot be stopped or started is a warning.
     void runObject(const std::string& id, bool stop);
 
-    // The fixed objects the set-up asks for, found in one walk; read while foundValid.
+    // The fixed objects the set-up asks for, found in one walk; read while found (empty otherwise).
     void findFixed();
     void forgetFixed();
 
@@ -109,9 +109,7 @@ private:
     std::shared_ptr<lumo::vo::VOList> deskRoot;
     std::shared_ptr<ho::game::CaseObject> gameCursor;
     bool cursorDemolished = false;
-    std::vector<std::int32_t> fixedIDs;
     std::vector<std::shared_ptr<lumo::vo::VObject>> fixedFound;
-    bool foundValid = false;
 };
 
 } // namespace game::marl::screens
