@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -296,7 +297,20 @@ TEST(PropertyFile, SaveSyncsTheTemporaryThenRenamesThenSyncsTheFolder)
                                                 {"sync folder", folder.st_ino}}));
 }
 
-// A writer process killed at many points of its saves: the file is always one of the two tables, whole.
+// The writer's end of a pipe on which it says it is about to rename its temporary, and then waits to be killed.
+int renameAnnounce = -1;
+
+int announceRenameAndWait(const char*, const char*)
+{
+    const char at = 'r';
+    if (write(renameAnnounce, &at, 1) != 1)
+        _exit(3);
+    for (;;)
+        pause();
+}
+
+// A writer process killed at many points of its saves: the file is always one of the two tables, whole, and what
+// the killed writer left beside it is cleared away at start-up.
 TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
 {
     TempFolder dir;
@@ -315,22 +329,25 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
     const auto saveMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
 
-    // Kills land before, during and after the writes. How many land inside a save (between the temporary and
-    // the rename) depends on the machine, so the rounds go on until a few have, within a generous bound.
-    int interrupted = 0;
-    constexpr int spread = 60;
-    constexpr int wanted = 3;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int round = 0; round < spread || (interrupted < wanted && std::chrono::steady_clock::now() < limit); ++round) {
+    // One writer, saving the two tables in turn until it is killed: after a pause given in microseconds, or, for
+    // none, at its first rename, with the temporary written and synced beside the old file. Gives whether the kill
+    // left a temporary behind.
+    const auto killedWriter = [&](std::optional<long> pauseMicros) -> bool {
         int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(ready), 0);
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
+        EXPECT_GE(child, 0);
         if (child == 0) {
             close(ready[0]);
-            const char go = 'g';
-            if (write(ready[1], &go, 1) != 1)
-                _exit(2);
+            renameAnnounce = ready[1];
+            const PropertyFile::SaveCalls stopping{fsync, announceRenameAndWait};
+            if (pauseMicros) {
+                const char go = 'g';
+                if (write(ready[1], &go, 1) != 1)
+                    _exit(2);
+            } else {
+                PropertyFile::setSaveCalls(&stopping);
+            }
             try {
                 for (int n = 0;; ++n)
                     PropertyFile::save(file, n % 2 == 0 ? newer : older, "USER CONFIG");
@@ -339,25 +356,22 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
             }
         }
         close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        char said = 0;
+        EXPECT_EQ(read(ready[0], &said, 1), 1);
         close(ready[0]);
-        // Spread over three saves.
-        usleep(static_cast<useconds_t>(saveMicros * 3 * ((round * 37) % spread) / spread));
+        if (pauseMicros)
+            usleep(static_cast<useconds_t>(*pauseMicros));
         kill(child, SIGKILL);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, status " << status;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, status " << status;
 
         Attributes loaded;
-        ASSERT_TRUE(PropertyFile::load(file, loaded));
-        ASSERT_TRUE(loaded.equals(older) || loaded.equals(newer))
-            << "round " << round << ": " << loaded.size() << " entries";
-        // What the killed writer left is what start-up clears away: afterwards only the file is there.
+        EXPECT_TRUE(PropertyFile::load(file, loaded));
+        EXPECT_TRUE(loaded.equals(older) || loaded.equals(newer)) << loaded.size() << " entries";
         bool leftover = false;
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
             leftover = leftover || entry.path().filename() != file.filename();
-        interrupted += leftover ? 1 : 0;
         {
             const LogCapture quiet;
             PropertyFile::removeTemporaries(file.parent_path());
@@ -365,9 +379,21 @@ TEST(PropertyFileCrash, KilledWriterLeavesTheOldOrTheNewFile)
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
             names.push_back(entry.path().filename().string());
-        ASSERT_EQ(names, std::vector<std::string>{file.filename().string()}) << "round " << round;
+        EXPECT_EQ(names, std::vector<std::string>{file.filename().string()});
+        return leftover;
+    };
+
+    // Kills before, during and after the writes, spread over three saves.
+    constexpr int spread = 60;
+    for (int round = 0; round < spread && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        killedWriter(saveMicros * 3 * ((round * 37) % spread) / spread);
     }
-    EXPECT_GT(interrupted, 0) << "no kill landed inside a save";
+    // Kills that land inside a save for certain: the writer waits at its rename, its temporary written and synced.
+    for (int round = 0; round < 2 && !HasFailure(); ++round) {
+        SCOPED_TRACE("killed at its rename, round " + std::to_string(round));
+        EXPECT_TRUE(killedWriter(std::nullopt)) << "the temporary is there until start-up clears it";
+    }
 }
 
 } // namespace
