@@ -11,6 +11,10 @@
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
+#include <array>
+#include <charconv>
+#include <limits>
+
 namespace game::ho::game {
 
 using lumo::game::stats::Stats;
@@ -57,7 +61,7 @@ void VHOI::incCnt(std::int32_t n)
 bool VHOI::isNew()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    return task && task->get(newKey, 0.0f) > 0.0f;
+    return task && task->get(newKey(), 0.0f) > 0.0f;
 }
 
 std::string VHOI::name() const
@@ -68,34 +72,58 @@ std::string VHOI::name() const
 void VHOI::setNew(bool isNew)
 {
     if (const std::shared_ptr<Stats> task = HOI1::task())
-        task->get(newKey)->set(isNew ? 1.0f : 0.0f);
+        task->get(newKey())->set(isNew ? 1.0f : 0.0f);
 }
 
 void VHOI::setName(std::optional<std::string> value)
 {
     sid = std::move(value);
-    rekey();
+    rekey(true);
 }
 
 void VHOI::setUniqueNumber(std::int32_t number)
 {
     uid = number;
-    rekey();
+    // The new key keeps the name alone.
+    rekey(false);
 }
 
-void VHOI::rekey()
+void VHOI::rekey(bool named)
 {
-    const std::string_view named = sid ? std::string_view(*sid) : std::string_view(noName);
-    doneKey.assign(named).append(std::to_string(uid)).append(".complete");
-    newKey.assign("new.").append(named);
+    doneKeyCurrent = false;
+    if (named)
+        newKeyCurrent = false;
     forgetMark();
+}
+
+const std::string& VHOI::completeKey() const
+{
+    if (!doneKeyCurrent) {
+        // The number written without a text of its own: a set-up makes hundreds of these.
+        std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
+        const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
+        doneKey.assign(sid ? std::string_view(*sid) : std::string_view(noName))
+            .append(digits.data(), written.ptr)
+            .append(".complete");
+        doneKeyCurrent = true;
+    }
+    return doneKey;
+}
+
+const std::string& VHOI::newKey() const
+{
+    if (!newKeyCurrent) {
+        newMark.assign("new.").append(sid ? std::string_view(*sid) : std::string_view(noName));
+        newKeyCurrent = true;
+    }
+    return newMark;
 }
 
 void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
     const float count = task ? task->get(sid ? std::string_view(*sid) : std::string_view(noName), 0.0f) : 0.0f;
-    setEnabled(task && task->get(newKey, 0.0f) > 0.0f);
+    setEnabled(task && task->get(newKey(), 0.0f) > 0.0f);
     if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
         setVisible(true);
 }
@@ -141,7 +169,7 @@ void VHOI::setID(std::string_view text)
 {
     VListButton::setID(text);
     sid = std::string(text);
-    rekey();
+    rekey(true);
 }
 
 bool VHOI::process(const std::shared_ptr<lumo::event::KeyEvent>& /*event*/)
@@ -155,7 +183,7 @@ void VHOI::init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
     VListButton::init(attributes, resources);
     if (auto value = attributes->get("sid")) {
         sid = std::move(value);
-        rekey();
+        rekey(true);
     }
     update();
 }

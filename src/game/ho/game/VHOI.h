@@ -40,7 +40,7 @@ public:
     void setUniqueNumber(std::int32_t number) override;
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
-    const std::string& completeKey() const { return doneKey; }
+    const std::string& completeKey() const;
 
     using VListButton::update;
     // Enabled exactly when new in the task; shown when the task still asks for one or more, otherwise its
@@ -68,18 +68,22 @@ public:
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
-    // Makes the two keys again after the name or the unique number changed, forgetting what the last check
-    // learnt under the old ones: a set-up asks them of every copy, some more than once.
-    void rekey();
+    // After the name (named) or the unique number changed: the keys that hold them are made again when next asked
+    // (a copy's name and number are set up to three times before a key is read), and what the last check learnt
+    // under the old ones is forgotten.
+    void rekey(bool named);
+    const std::string& newKey() const;
     // Marks this copy found in the episode node, through what the last check learnt of the mark.
     void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
     void forgetMark();
 
     std::optional<std::string> sid;
     std::int32_t uid = 0;
-    // name + unique number + ".complete", and "new." + name.
-    std::string doneKey = "null0.complete";
-    std::string newKey = "new.null";
+    // name + unique number + ".complete", and "new." + name, while current (made on demand by the const readers).
+    mutable std::string doneKey;
+    mutable std::string newMark;
+    mutable bool doneKeyCurrent = false;
+    mutable bool newKeyCurrent = false;
     // The last check's answer for this copy's mark: the value it found (none: the tree had none), asked of that
     // episode node. A new name or number forgets it.
     std::weak_ptr<lumo::game::stats::Value> mark;

@@ -18,6 +18,7 @@
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/core/TimerAnimator.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
@@ -161,6 +162,21 @@ std::string textOf(const std::shared_ptr<VObject>& object)
     return object ? object->toString() : std::string("null");
 }
 
+// The objects the start-up asks for before the person joins the tree: each would walk the whole scene, and a scene
+// of hundreds of objects may lack some of them.
+const std::array<std::int32_t, 7>& startUpIDs()
+{
+    static const std::array<std::int32_t, 7> ids = [] {
+        constexpr std::array names{"hint.progress", "hint.progress.bar", "hint_item", "hint",
+                                   "hints",         "sp-frame",          "person"};
+        std::array<std::int32_t, names.size()> hashed{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            hashed[i] = lumo::util::Utf8::hash(names[i]);
+        return hashed;
+    }();
+    return ids;
+}
+
 } // namespace
 
 HOPlay::HOPlay(std::int32_t loc, std::int32_t episode)
@@ -203,11 +219,16 @@ void HOPlay::init()
                                                                   ho::game::ClicksCollector::COUNT_EVENT);
     ho::game::ClicksCollector::setLocked(false);
 
-    initHintTimer(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode);
+    {
+        // Nothing joins or leaves the tree before the person does.
+        findForSetUp(startUpIDs());
+        const lumo::core::ScopeGuard forget([this] { forgetFound(); });
+        initHintTimer(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode);
 
-    desk = std::dynamic_pointer_cast<VOList>(required("hints"));
-    talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
-    initPerson();
+        desk = std::dynamic_pointer_cast<VOList>(required("hints"));
+        talk = std::dynamic_pointer_cast<effects::VOSpeech>(getByName("sp-frame"));
+        initPerson();
+    }
     initTask();
     checkHoisValue();
 }
@@ -218,6 +239,8 @@ void HOPlay::initPerson()
     try {
         const std::shared_ptr<VObject> person = lumo::xml::VOFactory::Create(reference, getDataRes());
         const auto holder = std::dynamic_pointer_cast<VOList>(required("person"));
+        // The person changes the tree.
+        forgetFound();
         if (!holder)
             return;
         holder->clear();
@@ -306,6 +329,32 @@ void HOPlay::updateTask()
                          (ho::game::HOI1::task() ? ho::game::HOI1::task()->toString() : std::string("null")));
     initTask();
     checkHoisValue();
+}
+
+std::shared_ptr<VObject> HOPlay::getByID(std::int32_t id)
+{
+    for (std::size_t i = 0; i < setUpIDs.size(); ++i) {
+        if (setUpIDs[i] == id)
+            return setUpFound[i];
+    }
+    return XMLScreen::getByID(id);
+}
+
+void HOPlay::findForSetUp(std::span<const std::int32_t> ids)
+{
+    forgetFound();
+    const std::shared_ptr<VOList> root = getRoot();
+    if (!root)
+        return;
+    setUpFound.resize(ids.size());
+    root->getByIDs(ids, setUpFound);
+    setUpIDs.assign(ids.begin(), ids.end());
+}
+
+void HOPlay::forgetFound()
+{
+    setUpIDs.clear();
+    setUpFound.clear();
 }
 
 std::vector<HOPlay::Countable> HOPlay::countables() const

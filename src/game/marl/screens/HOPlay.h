@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,10 @@ public:
     // The text for nothing left to point at, and the map tutorial the first time.
     virtual void showMissHint();
 
+    // While a set-up step that changes nothing in the tree asks for the objects it needs: from the one walk that
+    // found them all.
+    std::shared_ptr<lumo::vo::VObject> getByID(std::int32_t id) override;
+
     const std::shared_ptr<lumo::core::TimerAnimator>& getHintTimer() const { return hintTimer; }
     const std::shared_ptr<lumo::vo::VOParticles>& getHintParticles() const { return hint_prt; }
     const std::shared_ptr<lumo::vo::VOParticles>& getClickParticles() const { return click_prt; }
@@ -264,6 +269,11 @@ private:
         // Found in an earlier visit, as the set-up's check said.
         bool complete = false;
     };
+
+    // Finds the objects of those ids in one walk for the set-up's lookups, until forgetFound: the step that changes
+    // the tree forgets them first. Without a tree nothing is kept, and lookups go on as before.
+    void findForSetUp(std::span<const std::int32_t> ids);
+    void forgetFound();
 
     std::vector<Countable> countables() const;
     // Numbers the copies (at the first set-up) and checks each countable once, dropping the found copies that
@@ -336,6 +346,9 @@ private:
     // The find counter as the last check (or find) saw it in the task node hoisChecked: null when the tree had none.
     std::shared_ptr<lumo::game::stats::Value> hois;
     std::weak_ptr<lumo::game::stats::Stats> hoisChecked;
+    // What findForSetUp found: ids and objects (null: none in the tree), in the order asked.
+    std::vector<std::int32_t> setUpIDs;
+    std::vector<std::shared_ptr<lumo::vo::VObject>> setUpFound;
 };
 
 } // namespace game::marl::screens
