@@ -123,7 +123,8 @@ void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
     const float count = task ? task->get(sid ? std::string_view(*sid) : std::string_view(noName), 0.0f) : 0.0f;
-    setEnabled(task && task->get(newKey(), 0.0f) > 0.0f);
+    updatedNew = task && task->get(newKey(), 0.0f) > 0.0f;
+    setEnabled(updatedNew);
     if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
         setVisible(true);
 }

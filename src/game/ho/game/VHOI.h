@@ -46,6 +46,8 @@ public:
     // Enabled exactly when new in the task; shown when the task still asks for one or more, otherwise its
     // visibility is kept.
     void update() override;
+    // Whether the last update found the name new in the task, as isNew would have said then.
+    bool newAtUpdate() const { return updatedNew; }
 
     // While the click lock is on, or a bag item is held, the item refuses: back to the active state, nothing
     // counted (false).
@@ -88,6 +90,7 @@ private:
     // episode node. A new name or number forgets it.
     std::weak_ptr<lumo::game::stats::Value> mark;
     std::weak_ptr<lumo::game::stats::Stats> markChecked;
+    bool updatedNew = false;
 };
 
 } // namespace game::ho::game

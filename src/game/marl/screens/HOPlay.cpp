@@ -220,7 +220,7 @@ void HOPlay::init()
     ho::game::ClicksCollector::setLocked(false);
 
     {
-        // Nothing joins or leaves the tree before the person does.
+        // Nothing joins or leaves the tree before the person does, which is the last step to ask for these.
         findForSetUp(startUpIDs());
         const lumo::core::ScopeGuard forget([this] { forgetFound(); });
         initHintTimer(RECHARGE_TIME + RECHARGE_PER_EPISODE * episode);
@@ -239,8 +239,6 @@ void HOPlay::initPerson()
     try {
         const std::shared_ptr<VObject> person = lumo::xml::VOFactory::Create(reference, getDataRes());
         const auto holder = std::dynamic_pointer_cast<VOList>(required("person"));
-        // The person changes the tree.
-        forgetFound();
         if (!holder)
             return;
         holder->clear();
@@ -274,7 +272,7 @@ void HOPlay::initTask()
     vhois.clear();
     for (const Countable& c : items) {
         c.item->update();
-        if (c.item->isNew())
+        if (c.plain != nullptr ? c.plain->newAtUpdate() : c.item->isNew())
             vhois.push_back(c.object);
     }
     initInteractiveObjects();
@@ -296,7 +294,7 @@ void HOPlay::initTask()
     std::erase_if(vhois, [&items, &at](const std::shared_ptr<VObject>& object) {
         while (at < items.size() && items[at].object != object)
             ++at;
-        if (at < items.size() && items[at].plain && !items[at].complete)
+        if (at < items.size() && items[at].plain != nullptr && !items[at].complete)
             return false;
         ho::game::IVHOI* item = countable(object.get());
         return item == nullptr || item->checkComplete() || !item->isVHOI();
@@ -369,7 +367,7 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
     for (const std::shared_ptr<ho::game::IVHOI>& item : items) {
         const auto [object, plain] = ItemKinds::find(item.get());
         if (object != nullptr)
-            found.push_back(Countable{std::shared_ptr<VObject>(item, object), item.get(), plain != nullptr, false});
+            found.push_back(Countable{std::shared_ptr<VObject>(item, object), item.get(), plain, false});
     }
     return found;
 }
@@ -405,7 +403,7 @@ void HOPlay::initHOINames(const std::vector<Countable>& items)
         if (!c.item->isVHOI() || !c.item->isNew())
             continue;
         // A plain item's mark was read by this set-up already; other kinds check again, as their check may act.
-        if ((c.plain ? c.complete : c.item->checkComplete()) || c.item->getCnt() <= 0)
+        if ((c.plain != nullptr ? c.complete : c.item->checkComplete()) || c.item->getCnt() <= 0)
             continue;
         std::string name = c.item->name();
         const auto [entry, added] = entries.try_emplace(name, stHints.size());

@@ -41,6 +41,7 @@ class EnvironmentSound;
 class InteractiveObject;
 class IVHOI;
 class PlayCrap;
+class VHOI;
 } // namespace game::ho::game
 
 namespace game::marl::screens {
@@ -264,8 +265,9 @@ private:
     struct Countable {
         std::shared_ptr<lumo::vo::VObject> object;
         ho::game::IVHOI* item = nullptr;
-        // A hidden item of the plain kind, whose completion is its episode mark alone: a set-up reads it once.
-        bool plain = false;
+        // A hidden item of the plain kind, whose completion is its episode mark alone: a set-up reads it once. Its
+        // update reads whether it is new, which the set-up asks right after. Null for other kinds.
+        ho::game::VHOI* plain = nullptr;
         // Found in an earlier visit, as the set-up's check said.
         bool complete = false;
     };

@@ -689,21 +689,27 @@ TEST_F(HOPlayTest, MissingPersonIsAnErrorAndTheSceneOpens)
     EXPECT_TRUE(findable("apple1"));
 }
 
-// The objects the start-up asks for by name are asked of the tree as it is once the scene is open: the person's
-// object is there, and an object that leaves the tree is no longer found.
+// The objects the start-up asks for by name are asked of the tree as it is once the scene is open, whether the
+// person was made (episode 1) or its definition is missing (episode 2): an object that leaves the tree is no longer
+// found.
 TEST_F(HOPlayTest, OpenSceneLooksObjectsUpInItsTreeAsItIsNow)
 {
-    openScene();
-    EXPECT_NE(play->getByName("face"), nullptr);
-    for (const char* name : {"hint.progress", "hint.progress.bar", "hint_item", "hint", "hints", "person"}) {
-        SCOPED_TRACE(name);
-        const std::shared_ptr<lumo::vo::VObject> object = play->getByName(name);
-        ASSERT_NE(object, nullptr);
-        lumo::vo::VObject* parent = object->getVisualParent();
-        ASSERT_NE(parent, nullptr);
-        ASSERT_NE(parent->asList(), nullptr);
-        parent->asList()->remove(object);
-        EXPECT_EQ(play->getByName(name), nullptr);
+    scene(1, 2, SCENE);
+    for (const std::int32_t episode : {1, 2}) {
+        SCOPED_TRACE(episode);
+        openScene(1, episode);
+        EXPECT_EQ(play->getByName("face") != nullptr, episode == 1);
+        for (const char* name : {"hint.progress", "hint.progress.bar", "hint_item", "hint", "hints", "person"}) {
+            SCOPED_TRACE(name);
+            const std::shared_ptr<lumo::vo::VObject> object = play->getByName(name);
+            ASSERT_NE(object, nullptr);
+            lumo::vo::VObject* parent = object->getVisualParent();
+            ASSERT_NE(parent, nullptr);
+            ASSERT_NE(parent->asList(), nullptr);
+            parent->asList()->remove(object);
+            EXPECT_EQ(play->getByName(name), nullptr);
+        }
+        manager->clear();
     }
 }
 
