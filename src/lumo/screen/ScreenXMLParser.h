@@ -91,6 +91,11 @@ private:
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
         xml::VOFactory::Factory factory;
         std::uint64_t factoryVersion = 0;
+        // The set the last element of this name made and its object did not keep, made again for the next one:
+        // most objects read their settings in init and keep nothing, and a set made and dropped per element
+        // cost two allocations. One per name, so that the set already reads through the name's merged
+        // definitions: taking another name's set over cost two atomic count changes per element.
+        std::shared_ptr<xml::Attributes> spare;
     };
 
     // The entry with its kinds found out.
@@ -98,16 +103,22 @@ private:
 
     // Splits and upper-cases name once per file, however many elements carry it.
     RefName& refName(std::string_view name);
+    // refName for a name not met before, whose hash is given. Out of line: the lookup that finds the name, as
+    // nearly every element's does, then saves no registers for it.
+    [[gnu::noinline]] RefName& addRefName(std::string_view name, std::uint64_t hash);
     // The definitions parsed refers to merged in the order of its parts, or null when one of them has child
     // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
     const std::shared_ptr<const xml::Attributes>& mergedRefs(RefName& parsed);
+    // mergedRefs when the set is not made yet or out of date, version being the context's definitions' version.
+    // Out of line, as addRefName is.
+    [[gnu::noinline]] const std::shared_ptr<const xml::Attributes>& mergeRefs(RefName& parsed, std::uint64_t version);
     // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
     // values win, then the definitions in the order of the name's parts). With borrow it may borrow the
     // reader's buffers (see recycle).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed, bool borrow);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
-    // Keeps own as the spare set when nothing else holds it; otherwise has it copy the texts it borrows in.
-    void recycle(std::shared_ptr<xml::Attributes>& own);
+    // Keeps own as parsed's spare set when nothing else holds it; otherwise has it copy the texts it borrows in.
+    static void recycle(std::shared_ptr<xml::Attributes>& own, RefName& parsed);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
     std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
@@ -123,16 +134,13 @@ private:
     // One entry per open element, bottom first.
     std::vector<Entry> stack;
     xml::Attributes tmpa;
-    // An element's set that its object did not keep, made again for the next element: most objects read their
-    // settings in init and keep nothing, and a set made and dropped per element cost two allocations.
-    std::shared_ptr<xml::Attributes> spare;
     float lastProgress = -1.0f;
     // Every element name met so far, in the order first met; a deque, so that an entry stays where it is while
     // later names are added.
     std::deque<RefName> refNames;
-    // The names' entries by a hash of the name, open-addressed: a power of two in size and at most half full, so
-    // a probe ends soon at a free slot. Elements are thousands and names a few dozen; a node-based map cost a
-    // bucket, a node and a full hash of the name per element.
+    // The names' entries by a hash of the name, open-addressed: a power of two in size and at most a quarter
+    // full, so that a probe mostly ends at its first slot. Elements are thousands and names a few dozen; a
+    // node-based map cost a bucket, a node and a full hash of the name per element.
     struct RefSlot {
         std::uint64_t hash = 0;
         RefName* entry = nullptr; // null: free
