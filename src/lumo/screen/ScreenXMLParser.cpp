@@ -174,10 +174,10 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
     try {
         build(parsed, own, container, set);
     } catch (...) {
-        recycle(own, parsed);
+        recycle(own);
         throw;
     }
-    recycle(own, parsed);
+    recycle(own);
 }
 
 void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& own, vo::VOContainer* container,
@@ -306,8 +306,7 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
     if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
-        std::shared_ptr<xml::Attributes> own =
-            parsed.spare ? std::move(parsed.spare) : std::make_shared<xml::Attributes>();
+        std::shared_ptr<xml::Attributes> own = spare ? std::move(spare) : std::make_shared<xml::Attributes>();
         if (borrow)
             own->borrowOver(attributes, merged);
         else
@@ -342,13 +341,13 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
     return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
 }
 
-void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own, RefName& parsed)
+void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
 {
     // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
     // element's set is made in it. Whoever does hold it reads it after the reader has moved on, so it copies the
     // texts it borrows in first.
     if (own.use_count() == 1)
-        parsed.spare = std::move(own);
+        spare = std::move(own);
     else
         own->copyBorrowedIn();
 }

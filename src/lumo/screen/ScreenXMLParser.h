@@ -91,11 +91,6 @@ private:
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
         xml::VOFactory::Factory factory;
         std::uint64_t factoryVersion = 0;
-        // The set the last element of this name made and its object did not keep, made again for the next one:
-        // most objects read their settings in init and keep nothing, and a set made and dropped per element
-        // cost two allocations. One per name, so that the set already reads through the name's merged
-        // definitions: taking another name's set over cost two atomic count changes per element.
-        std::shared_ptr<xml::Attributes> spare;
     };
 
     // The entry with its kinds found out.
@@ -117,8 +112,8 @@ private:
     // reader's buffers (see recycle).
     std::shared_ptr<xml::Attributes> withRefs(const xml::Attributes& attributes, RefName& parsed, bool borrow);
     void merge(xml::Attributes& attributes, const xml::Attributes& definition);
-    // Keeps own as parsed's spare set when nothing else holds it; otherwise has it copy the texts it borrows in.
-    static void recycle(std::shared_ptr<xml::Attributes>& own, RefName& parsed);
+    // Keeps own as the spare set when nothing else holds it; otherwise has it copy the texts it borrows in.
+    void recycle(std::shared_ptr<xml::Attributes>& own);
     // The registry's object for the element's base name, its class asked of the registry once while the
     // registry stays unchanged (each lookup upper-cases the name and copies the class under a lock).
     std::shared_ptr<vo::VObject> createRegistered(RefName& parsed, const std::shared_ptr<xml::Attributes>& own);
@@ -134,6 +129,11 @@ private:
     // One entry per open element, bottom first.
     std::vector<Entry> stack;
     xml::Attributes tmpa;
+    // An element's set that its object did not keep, made again for the next element: most objects read their
+    // settings in init and keep nothing, and a set made and dropped per element cost two allocations. One for
+    // all names: a set per name spared the change of the definitions it reads through (two atomic count changes),
+    // but with many names each set had left the cache by the time its name came again.
+    std::shared_ptr<xml::Attributes> spare;
     float lastProgress = -1.0f;
     // Every element name met so far, in the order first met; a deque, so that an entry stays where it is while
     // later names are added.

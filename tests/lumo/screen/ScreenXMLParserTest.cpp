@@ -309,7 +309,7 @@ TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
 
 // An element's set is made again for the next element only when its object did not keep it: probes keep theirs,
 // dots do not, and each probe still reads its own values, among dots and probes of one name and of others. A set
-// a dot left is made again for a probe of the dot's own name (made through "class") with nothing of the dot's.
+// a dot or an unknown element left is made again for a probe made through "class", with nothing of theirs.
 TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
 {
     EXPECT_TRUE(read(R"(<list>
