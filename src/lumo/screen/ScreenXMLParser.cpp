@@ -230,6 +230,11 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
                 return *refSlots[i].entry;
         }
     }
+    return addRefName(name, hash);
+}
+
+ScreenXMLParser::RefName& ScreenXMLParser::addRefName(std::string_view name, std::uint64_t hash)
+{
     RefName& parsed = refNames.emplace_back();
     parsed.name = name;
     const std::size_t dot = name.find('.');
@@ -242,7 +247,7 @@ ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
             parsed.keys.push_back(Utf8::toUpper(part));
         parsed.base = std::move(parts.front());
     }
-    if (refNames.size() * 2 > refSlots.size()) {
+    if (refNames.size() * 4 > refSlots.size()) {
         // Grown, and every name placed again (this one included) by the hash its entry is found with.
         refSlots.assign(std::max<std::size_t>(64, refSlots.size() * 2), RefSlot{});
         for (RefName& known : refNames)
@@ -269,21 +274,28 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefNam
     // The context still holds every source while its version stands, so the pointers are good to read.
     for (std::size_t i = 0; current && i < parsed.sources.size(); ++i)
         current = parsed.sources[i].first->version() == parsed.sources[i].second;
-    if (current)
-        return parsed.merged;
+    return current ? parsed.merged : mergeRefs(parsed, version);
+}
+
+const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergeRefs(RefName& parsed, std::uint64_t version)
+{
     // A new set every time: the elements built so far read through the old one, which must stay as it is.
     parsed.merged.reset();
     parsed.sources.clear();
-    auto merged = std::make_shared<xml::Attributes>();
     for (const std::string& key : parsed.keys) {
         const xml::Attributes* definition = res->findRefData(key);
         if (definition == nullptr)
             continue;
-        if (definition->hasChilds())
+        if (definition->hasChilds()) {
+            // Asked again for every element of the name: found out before a set is made for nothing.
+            parsed.sources.clear();
             return parsed.merged; // null
-        merged->putAbsent(*definition);
+        }
         parsed.sources.emplace_back(definition, definition->version());
     }
+    auto merged = std::make_shared<xml::Attributes>();
+    for (const auto& source : parsed.sources)
+        merged->putAbsent(*source.first);
     parsed.merged = std::move(merged);
     parsed.refsVersion = version;
     return parsed.merged;

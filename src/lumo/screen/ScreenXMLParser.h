@@ -98,9 +98,15 @@ private:
 
     // Splits and upper-cases name once per file, however many elements carry it.
     RefName& refName(std::string_view name);
+    // refName for a name not met before, whose hash is given. Out of line: the lookup that finds the name, as
+    // nearly every element's does, then saves no registers for it.
+    [[gnu::noinline]] RefName& addRefName(std::string_view name, std::uint64_t hash);
     // The definitions parsed refers to merged in the order of its parts, or null when one of them has child
     // sets (those are merged one at a time). Elements' sets read through it: it is never changed once made.
     const std::shared_ptr<const xml::Attributes>& mergedRefs(RefName& parsed);
+    // mergedRefs when the set is not made yet or out of date, version being the context's definitions' version.
+    // Out of line, as addRefName is.
+    [[gnu::noinline]] const std::shared_ptr<const xml::Attributes>& mergeRefs(RefName& parsed, std::uint64_t version);
     // A set of the element's own: attributes with the definitions parsed refers to merged in (the element's own
     // values win, then the definitions in the order of the name's parts). With borrow it may borrow the
     // reader's buffers (see recycle).
@@ -124,15 +130,17 @@ private:
     std::vector<Entry> stack;
     xml::Attributes tmpa;
     // An element's set that its object did not keep, made again for the next element: most objects read their
-    // settings in init and keep nothing, and a set made and dropped per element cost two allocations.
+    // settings in init and keep nothing, and a set made and dropped per element cost two allocations. One for
+    // all names: a set per name spared the change of the definitions it reads through (two atomic count changes),
+    // but with many names each set had left the cache by the time its name came again.
     std::shared_ptr<xml::Attributes> spare;
     float lastProgress = -1.0f;
     // Every element name met so far, in the order first met; a deque, so that an entry stays where it is while
     // later names are added.
     std::deque<RefName> refNames;
-    // The names' entries by a hash of the name, open-addressed: a power of two in size and at most half full, so
-    // a probe ends soon at a free slot. Elements are thousands and names a few dozen; a node-based map cost a
-    // bucket, a node and a full hash of the name per element.
+    // The names' entries by a hash of the name, open-addressed: a power of two in size and at most a quarter
+    // full, so that a probe mostly ends at its first slot. Elements are thousands and names a few dozen; a
+    // node-based map cost a bucket, a node and a full hash of the name per element.
     struct RefSlot {
         std::uint64_t hash = 0;
         RefName* entry = nullptr; // null: free

@@ -15,27 +15,48 @@ public:
 
     static std::uint64_t of(std::string_view name)
     {
-        constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
-        std::uint64_t h = name.size() * k;
         const char* p = name.data();
-        std::size_t n = name.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            h = (h ^ word) * k;
-            h ^= h >> 32;
-        }
-        // The last bytes in the low end of one more word, the rest of it zero.
-        if (n != 0) {
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-            h = (h ^ word) * k;
-            h ^= h >> 32;
+        const std::size_t n = name.size();
+        std::uint64_t h = n * k;
+        if (n >= 8) {
+            std::size_t at = 0;
+            for (; n - at > 8; at += 8)
+                h = mix(h, load8(p + at));
+            // The last eight bytes, overlapping the word before when the length is no multiple of eight: one load
+            // instead of a loop over the few bytes left.
+            h = mix(h, load8(p + n - 8));
+        } else if (n >= 4) {
+            // The first four bytes and the last four, which overlap or meet.
+            h = mix(h, std::uint64_t{load4(p)} | (std::uint64_t{load4(p + n - 4)} << 32));
+        } else if (n != 0) {
+            // The first, middle and last byte: for up to three bytes, every one.
+            h = mix(h, byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16));
         }
         h *= k;
         return h ^ (h >> 29);
     }
+
+private:
+    static constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+    {
+        h = (h ^ word) * k;
+        return h ^ (h >> 32);
+    }
+    static std::uint64_t load8(const char* p)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    static std::uint32_t load4(const char* p)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, p, 4);
+        return word;
+    }
+    static std::uint64_t byte(char c) { return static_cast<unsigned char>(c); }
 };
 
 } // namespace lumo::util

@@ -190,13 +190,14 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
         reading = readingOf(*entry, name, false);
         return true;
     }
-    // The base never changes: its readings are kept in its entries.
+    // The base never changes: its readings are kept in its entries, and once kept read here without a call.
     if (base == nullptr || !base->mayHave(bits))
         return false;
     const Entry* entry = base->findHere(name, key);
     if (entry == nullptr)
         return false;
-    reading = readingOf(*entry, name, true);
+    if (!entry->reading.get(reading))
+        reading = readingOf(*entry, name, true);
     return true;
 }
 

@@ -308,7 +308,8 @@ TEST_F(ScreenBuilder, EveryElementNameFindsItsOwnDefinitions)
 }
 
 // An element's set is made again for the next element only when its object did not keep it: probes keep theirs,
-// dots do not, and each probe still reads its own values, among dots and probes of one name and of others.
+// dots do not, and each probe still reads its own values, among dots and probes of one name and of others. A set
+// a dot or an unknown element left is made again for a probe made through "class", with nothing of theirs.
 TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
 {
     EXPECT_TRUE(read(R"(<list>
@@ -321,11 +322,16 @@ TEST_F(ScreenBuilder, SetsKeptByTheirObjectsStayTheirs)
         <probe.dot id="c" h="0.3"/>
         <unknown id="u" x="0.6"/>
         <probe id="d" aw="4"/>
+        <dot.probe class="probe" id="e" x="0.2"/>
+        <unknown id="u2" y="0.6"/>
+        <unknown class="probe" id="f"/>
     </list>)"));
     const std::map<std::string, std::string> expected{{"a", "{id=a, w=0.5, x=0.1}"},
                                                       {"b", "{id=b, w=0.5, y=0.2}"},
                                                       {"c", "{h=0.3, id=c, w=0.5}"},
-                                                      {"d", "{aw=4, id=d, w=0.5}"}};
+                                                      {"d", "{aw=4, id=d, w=0.5}"},
+                                                      {"e", "{class=probe, id=e, w=0.5, x=0.2}"},
+                                                      {"f", "{class=probe, id=f}"}};
     for (const auto& [id, text] : expected) {
         ASSERT_NE(probe(id.c_str()), nullptr) << id;
         EXPECT_EQ(probe(id.c_str())->seen->toString(), text) << id;
