@@ -45,13 +45,18 @@ bool VHOI::checkComplete()
 std::int32_t VHOI::getCnt()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    return task ? lumo::util::Numeric::saturate<std::int32_t>(task->get(name(), 0.0f)) : 0;
+    return task ? lumo::util::Numeric::saturate<std::int32_t>(task->get(countName(), 0.0f)) : 0;
 }
 
 void VHOI::incCnt(std::int32_t n)
 {
     if (const std::shared_ptr<Stats> task = HOI1::task())
-        task->get(name())->add(static_cast<float>(n));
+        task->get(countName())->add(static_cast<float>(n));
+}
+
+std::string_view VHOI::countName() const
+{
+    return sid ? std::string_view(*sid) : std::string_view(noName);
 }
 
 bool VHOI::isNew()
@@ -85,7 +90,7 @@ void VHOI::setUniqueNumber(std::int32_t number)
 
 void VHOI::rekey()
 {
-    const std::string_view named = sid ? std::string_view(*sid) : std::string_view(noName);
+    const std::string_view named = countName();
     doneKey.assign(named).append(std::to_string(uid)).append(".complete");
     newKey.assign("new.").append(named);
     forgetMark();
@@ -94,7 +99,7 @@ void VHOI::rekey()
 void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    const float count = task ? task->get(sid ? std::string_view(*sid) : std::string_view(noName), 0.0f) : 0.0f;
+    const float count = task ? task->get(countName(), 0.0f) : 0.0f;
     setEnabled(task && task->get(newKey, 0.0f) > 0.0f);
     if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
         setVisible(true);
