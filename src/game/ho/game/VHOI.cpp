@@ -49,13 +49,18 @@ bool VHOI::checkComplete()
 std::int32_t VHOI::getCnt()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    return task ? lumo::util::Numeric::saturate<std::int32_t>(task->get(name(), 0.0f)) : 0;
+    return task ? lumo::util::Numeric::saturate<std::int32_t>(task->get(countName(), 0.0f)) : 0;
 }
 
 void VHOI::incCnt(std::int32_t n)
 {
     if (const std::shared_ptr<Stats> task = HOI1::task())
-        task->get(name())->add(static_cast<float>(n));
+        task->get(countName())->add(static_cast<float>(n));
+}
+
+std::string_view VHOI::countName() const
+{
+    return sid ? std::string_view(*sid) : std::string_view(noName);
 }
 
 bool VHOI::isNew()
@@ -102,9 +107,7 @@ const std::string& VHOI::completeKey() const
         // The number written without a text of its own: a set-up makes hundreds of these.
         std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
         const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-        doneKey.assign(sid ? std::string_view(*sid) : std::string_view(noName))
-            .append(digits.data(), written.ptr)
-            .append(".complete");
+        doneKey.assign(countName()).append(digits.data(), written.ptr).append(".complete");
         doneKeyCurrent = true;
     }
     return doneKey;
@@ -113,7 +116,7 @@ const std::string& VHOI::completeKey() const
 const std::string& VHOI::newKey() const
 {
     if (!newKeyCurrent) {
-        newMark.assign("new.").append(sid ? std::string_view(*sid) : std::string_view(noName));
+        newMark.assign("new.").append(countName());
         newKeyCurrent = true;
     }
     return newMark;
@@ -122,7 +125,7 @@ const std::string& VHOI::newKey() const
 void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    const float count = task ? task->get(sid ? std::string_view(*sid) : std::string_view(noName), 0.0f) : 0.0f;
+    const float count = task ? task->get(countName(), 0.0f) : 0.0f;
     updatedNew = task && task->get(newKey(), 0.0f) > 0.0f;
     setEnabled(updatedNew);
     if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)

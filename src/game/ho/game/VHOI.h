@@ -78,6 +78,8 @@ private:
     // Marks this copy found in the episode node, through what the last check learnt of the mark.
     void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
     void forgetMark();
+    // The name the task counts this item under, without a copy.
+    std::string_view countName() const;
 
     std::optional<std::string> sid;
     std::int32_t uid = 0;

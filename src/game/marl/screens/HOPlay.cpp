@@ -462,8 +462,17 @@ void HOPlay::createDesk()
 
 void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t n)
 {
-    if (auto* text = dynamic_cast<lumo::vo::VOLocaleString*>(&entry))
-        text->set("loc" + std::to_string(loc) + "." + name, countParams(n));
+    auto* text = dynamic_cast<lumo::vo::VOLocaleString*>(&entry);
+    if (text == nullptr)
+        return;
+    // A find changes only the count of the name an entry shows: its string's name is given again only when it
+    // differs, since the entry is told of a new name or new parameters alike and fetches its string once.
+    const std::string prefix = "loc" + std::to_string(loc) + ".";
+    const std::optional<std::string>& shown = text->getName();
+    if (shown && shown->size() == prefix.size() + name.size() && shown->starts_with(prefix) && shown->ends_with(name))
+        text->setParams(countParams(n));
+    else
+        text->set(prefix + name, countParams(n));
 }
 
 void HOPlay::initVhois()
@@ -970,6 +979,7 @@ void HOPlay::initHintTimer(std::int64_t time)
     // A second init (the host's reload) starts over: the clear before it took the old timer and particles away.
     hint_prt.reset();
     click_prt.reset();
+    clickParticlesMissing = false;
     hintStr.reset();
     hintBtn.reset();
     Tasks targets;
@@ -1131,9 +1141,14 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
         hint_prt->start();
     } else if (kind == PARTICLES_CLICK) {
         if (!click_prt) {
-            click_prt = makeParticles("click_prt");
-            if (!click_prt)
+            // A scene without click particles says so once: every find would ask again and warn again.
+            if (clickParticlesMissing)
                 return;
+            click_prt = makeParticles("click_prt");
+            if (!click_prt) {
+                clickParticlesMissing = true;
+                return;
+            }
             add(click_prt);
         }
         const lumo::vo::ZPoint at = object->getAbsPos();
@@ -1165,7 +1180,7 @@ std::shared_ptr<lumo::vo::VOParticles> HOPlay::makeParticles(const std::string& 
             Log::error(this, failure);
         }
     }
-    if (!made)
+    if (!made && Log::isOn(Log::WARN))
         Log::warning(this, "scene " + fileName() + " has no particles '" + name + "'");
     return made;
 }

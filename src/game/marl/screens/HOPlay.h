@@ -322,6 +322,8 @@ private:
     std::int32_t nexti = 0;
     std::vector<std::shared_ptr<lumo::vo::VObject>> vhois;
     std::shared_ptr<lumo::vo::VOParticles> click_prt;
+    // The scene has no click particles to make: found by the first find, which warned.
+    bool clickParticlesMissing = false;
     std::shared_ptr<lumo::vo::VOList> caseRoot;
     std::int32_t caseN = 1;
     // While the bar is rebuilt: the one task that fades every new item in, and the bar's own lists (its slots),

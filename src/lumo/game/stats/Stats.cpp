@@ -1,6 +1,7 @@
 #include "lumo/game/stats/Stats.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
 #include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/Storage.h"
@@ -37,6 +38,15 @@ void eachChild(const util::Vector<Stats>& refs, Step&& step)
             return;
         step(child);
     }
+}
+
+// Whether a value is a trigger, through the table of kinds: every value that joins a node is asked, and a cast
+// that fails (as it does for all but the triggers) walks the whole class tree.
+using TriggerKinds = core::KindTable<Value, Trigger>;
+
+bool isTrigger(Value* value)
+{
+    return value != nullptr && std::get<0>(TriggerKinds::find(value)) != nullptr;
 }
 
 std::string textOf(const std::shared_ptr<const std::string>& text)
@@ -225,8 +235,12 @@ void Stats::forgetMissing()
 
 void Stats::put(const std::shared_ptr<Value>& value)
 {
+    put(value, Key(value->getName()));
+}
+
+void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
+{
     {
-        const Key key(value->getName());
         std::lock_guard<std::mutex> guard(valueMutex);
         if (notStored) {
             if (const auto missing = notStored->names.find(key); missing != notStored->names.end())
@@ -238,7 +252,7 @@ void Stats::put(const std::shared_ptr<Value>& value)
         else
             values.emplace(value->getName(), value);
     }
-    if (dynamic_cast<const Trigger*>(value.get()) != nullptr) {
+    if (isTrigger(value.get())) {
         auto trigger = std::static_pointer_cast<Trigger>(value);
         std::lock_guard<std::recursive_mutex> guard(triggers.lock());
         if (listed.insert(trigger.get()).second)
@@ -258,7 +272,7 @@ std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
     if (const Text sectionName = section()) {
         if (const auto number = storedForLookup(sectionName, key)) {
             auto value = std::make_shared<Value>(std::string(key.text), *number, self());
-            put(value);
+            put(value, key);
             return value;
         }
     }
@@ -292,7 +306,7 @@ std::shared_ptr<Value> Stats::get(std::string_view name)
         if (const auto number = stored(*sectionName, name))
             value->set(*number);
     }
-    put(value);
+    put(value, key);
     return value;
 }
 
@@ -310,9 +324,24 @@ std::shared_ptr<Value> Stats::get(std::string_view sectionName, std::string_view
 
 std::shared_ptr<Value> Stats::add(std::string_view name)
 {
-    if (auto value = own(name))
-        return value;
-    return add(std::make_shared<Value>(std::string(name), 0.0f, self()));
+    // One look at the table settles both whether the value is there and whether the section is worth asking: a
+    // find marks a copy or counts a find through here, making a value the node has never held.
+    const Key key(name);
+    const Text sectionName = section();
+    bool ask = false;
+    {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        if (const auto there = values.find(key); there != values.end())
+            return there->second;
+        ask = sectionName && !(notStored && notStored->names.find(key) != notStored->names.end());
+    }
+    auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
+    if (ask) {
+        if (const auto number = stored(*sectionName, name))
+            value->set(*number);
+    }
+    put(value, key);
+    return value;
 }
 
 std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
@@ -326,15 +355,14 @@ std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
         if (const auto number = stored(*sectionName, value->getName()))
             value->set(*number);
     }
-    put(value);
+    put(value, key);
     return value;
 }
 
 std::vector<std::shared_ptr<Value>> Stats::getValues() const
 {
     std::vector<std::shared_ptr<Value>> list = snapshot();
-    std::erase_if(
-        list, [](const std::shared_ptr<Value>& value) { return dynamic_cast<const Trigger*>(value.get()) != nullptr; });
+    std::erase_if(list, [](const std::shared_ptr<Value>& value) { return isTrigger(value.get()); });
     return list;
 }
 
@@ -481,7 +509,8 @@ void Stats::erase(bool recursive)
     }
     const Text sectionName = section();
     for (const auto& [name, value] : taken) {
-        if (const auto* trigger = dynamic_cast<const Trigger*>(value.get())) {
+        if (isTrigger(value.get())) {
+            const auto* trigger = static_cast<const Trigger*>(value.get());
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());
             if (listed.erase(trigger) != 0)
                 triggers.removeElement(std::static_pointer_cast<Trigger>(value));

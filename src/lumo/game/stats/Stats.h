@@ -264,8 +264,10 @@ private:
     // found missing there.
     std::optional<float> storedForLookup(const Text& section, const Key& key);
     void forgetMissing();
-    // Puts value into the table under its name and files a trigger; no storage read.
+    // Puts value into the table under its name (key: the same name with its hash) and files a trigger; no storage
+    // read.
     void put(const std::shared_ptr<Value>& value);
+    void put(const std::shared_ptr<Value>& value, const Key& key);
 
     void processIncs(const xml::Attributes& params);
     void processSets(const xml::Attributes& params);

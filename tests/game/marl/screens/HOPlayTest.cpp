@@ -566,6 +566,33 @@ TEST_F(HOPlayTest, UpdateTaskKeepsTheNumbersOfTheFirstSetUp)
     EXPECT_EQ(entryText("apple"), "(2)");
 }
 
+// A scene without click particles says so at its first find only; a scene built again says so again. The
+// finds themselves go on: counted, and the desk's count follows.
+TEST_F(HOPlayTest, MissingClickParticlesWarnOncePerScene)
+{
+    scene(1, 1, APPLES);
+    stats("ho/tasks/task.1.xml", APPLE_TASK);
+    game::ho::game::HOI1::reload();
+    const auto warned = [this] {
+        const std::vector<std::string> lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("[W]") && line.find("has no particles 'click_prt'") != std::string::npos;
+        });
+    };
+    openScene();
+    click(100);
+    click(200);
+    EXPECT_EQ(task("apple"), 1.0f);
+    EXPECT_EQ(entryText("apple"), "");
+    EXPECT_EQ(warned(), 1);
+    manager->clear();
+    game::ho::game::HOI1::reload();
+    openScene();
+    click(300);
+    EXPECT_EQ(task("apple"), 0.0f);
+    EXPECT_EQ(warned(), 2);
+}
+
 // A set-up while a finished name's slot fades out: the set-up's desk goes on with the names in order, and the old
 // slot, off the desk, brings none when its fade ends.
 TEST_F(HOPlayTest, SetUpDuringASlotsFadeKeepsTheNamesInOrder)

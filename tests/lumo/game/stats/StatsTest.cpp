@@ -99,6 +99,34 @@ TEST_F(StatsTreeTest, AddAndGetWithoutLookupStayInTheNode)
     EXPECT_EQ(task->get("rootValue"), mine); // the own table comes first
 }
 
+// add looks at the node alone: its own table, then its own section; what it makes stays in the node.
+TEST_F(StatsTreeTest, AddReadsOnlyTheNodesOwnTableAndSection)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<Stats> node;
+        const char* name;
+        float number;
+    };
+    const Case cases[] = {
+        {"stored in the node's section", task, "saved", 3.0f},
+        {"already in the table: the stored text is not read over it", task, "taskValue", 2.0f},
+        {"stored in an ancestor's sibling only", task, "inBag", 0.0f},
+        {"an ancestor's value", task, "rootValue", 0.0f},
+        {"stored in the section of a node without one", root->createChild(), "saved", 0.0f},
+    };
+    store("t", "taskValue", "9.0");
+    for (const auto& c : cases) {
+        const auto value = c.node->add(c.name);
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(value->get(), c.number) << c.what;
+        EXPECT_EQ(c.node->lookup(c.name, false, false), value) << c.what;
+        EXPECT_EQ(c.node->add(c.name), value) << c.what;
+    }
+    EXPECT_EQ(bag->get("inBag", -1.0f), 5.0f);
+    EXPECT_TRUE(task->getTriggers().empty()) << "plain values are not triggers";
+}
+
 TEST_F(StatsTreeTest, GetStatsSearchesDepthFirstEachChildBeforeItsDescendants)
 {
     other->setStorage("t"); // a second node with the task's section, later in the walk
