@@ -211,9 +211,9 @@ bool Utf8::equalsIgnoreCaseFully(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
-std::int32_t Utf8::hash(std::string_view text)
+std::int32_t Utf8::hash(std::string_view text, std::int32_t seed)
 {
-    std::uint32_t h = 0; // unsigned: the wrap-around is intended
+    auto h = static_cast<std::uint32_t>(seed); // unsigned: the wrap-around is intended
     forEachCodePoint(text, [&](char32_t c) {
         if (c >= 0x10000) { // outside the basic plane: a surrogate pair, two units
             c -= 0x10000;

@@ -55,7 +55,11 @@ public:
     }
 
     // h = 31 * h + unit over the UTF-16 code units of text, wrapping at 32 bits.
-    static std::int32_t hash(std::string_view text);
+    static std::int32_t hash(std::string_view text) { return hash(text, 0); }
+    // The same, h starting at seed: hash(b, hash(a)) is hash(a + b) when b does not start with a continuation byte
+    // (a malformed end of a is one replacement unit per byte either way), so a text written in pieces can be
+    // hashed without being put together.
+    static std::int32_t hash(std::string_view text, std::int32_t seed);
 
     template <class F>
     static void forEachCodePoint(std::string_view text, F&& f)

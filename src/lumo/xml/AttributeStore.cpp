@@ -46,30 +46,49 @@ It lowerBound(It first, It last, std::string_view name)
     });
 }
 
+// The fields' order by name, as indexes: a start tag holds a few, and a field is cheaper to point at than to
+// move. Fields copied in a sorted order cost one comparison each.
+class FieldOrder {
+public:
+    explicit FieldOrder(std::span<const AttributeStore::Field> fields)
+        : order(onStack.data(), std::min(fields.size(), few))
+    {
+        if (fields.size() > few) {
+            onHeap.resize(fields.size());
+            order = onHeap;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::size_t at = i;
+            for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
+                order[at] = order[at - 1];
+            order[at] = i;
+        }
+    }
+    FieldOrder(const FieldOrder&) = delete;
+    FieldOrder& operator=(const FieldOrder&) = delete;
+    FieldOrder(FieldOrder&&) = delete;
+    FieldOrder& operator=(FieldOrder&&) = delete;
+    ~FieldOrder() = default;
+
+    std::span<const std::size_t> indexes() const { return order; }
+
+private:
+    static constexpr std::size_t few = 32;
+    std::array<std::size_t, few> onStack{};
+    std::vector<std::size_t> onHeap{};
+    std::span<std::size_t> order{};
+};
+
 // The entries of fields (names distinct) merged with those of incoming (sorted) whose names the fields lack, in
 // name order: one table of the final size, each entry made in its place once.
 [[gnu::noinline]] AttributeStore::Table fieldsOver(std::span<const AttributeStore::Field> fields,
                                                    const AttributeStore::Table& incoming)
 {
-    // The fields' order by index: a start tag holds a few, and a field is cheaper to point at than to move.
-    constexpr std::size_t few = 32;
-    std::array<std::size_t, few> onStack{};
-    std::vector<std::size_t> onHeap;
-    std::span<std::size_t> order(onStack.data(), std::min(fields.size(), few));
-    if (fields.size() > few) {
-        onHeap.resize(fields.size());
-        order = onHeap;
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::size_t at = i;
-        for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
-            order[at] = order[at - 1];
-        order[at] = i;
-    }
+    const FieldOrder order(fields);
     AttributeStore::Table merged;
     merged.reserve(fields.size() + incoming.size());
     auto next = incoming.begin();
-    for (const std::size_t i : order) {
+    for (const std::size_t i : order.indexes()) {
         const auto& [name, value] = fields[i];
         for (; next != incoming.end() && nameBefore(next->name, name); ++next)
             merged.push_back(*next);
@@ -247,20 +266,58 @@ std::size_t AttributeStore::size() const
     return count;
 }
 
+template <class Visit>
+void AttributeStore::inOrder(const Visit& visit) const
+{
+    // The base's entries merged in where the store's own names leave them, without a table of the merge.
+    std::span<const Entry> under;
+    if (base != nullptr)
+        under = base->entries;
+    std::size_t next = 0;
+    const auto upTo = [&](std::string_view name) {
+        for (; next < under.size() && nameBefore(under[next].name, name); ++next)
+            visit(std::string_view(under[next].name), nullptr, &under[next]);
+        if (next < under.size() && sameName(under[next].name, name))
+            ++next; // the store's own value wins
+    };
+    if (fields.empty()) {
+        for (const Entry& entry : entries) {
+            upTo(entry.name);
+            visit(std::string_view(entry.name), nullptr, &entry);
+        }
+    } else {
+        const FieldOrder order(fields);
+        for (const std::size_t i : order.indexes()) {
+            const Field& field = fields[i];
+            upTo(field.first);
+            visit(field.first, &field, nullptr);
+        }
+    }
+    for (; next < under.size(); ++next)
+        visit(std::string_view(under[next].name), nullptr, &under[next]);
+}
+
 std::vector<std::string> AttributeStore::names() const
 {
     std::vector<std::string> result;
     result.reserve(size());
-    if (!fields.empty() && base == nullptr) {
-        for (const auto& field : fields)
-            result.emplace_back(field.first);
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-    Table scratch;
-    for (const auto& entry : readable(scratch))
-        result.push_back(entry.name);
+    inOrder([&](std::string_view name, const Field* /*field*/, const Entry* /*entry*/) { result.emplace_back(name); });
     return result;
+}
+
+void AttributeStore::eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const
+{
+    inOrder([&](std::string_view name, const Field* field, const Entry* entry) {
+        if (field != nullptr) {
+            // A present text is never a view without a pointer.
+            each(name, field->second.data() != nullptr ? field->second : std::string_view(""));
+            return;
+        }
+        const auto* value = std::get_if<std::string>(&entry->value);
+        if (value == nullptr)
+            notText(name);
+        each(name, *value);
+    });
 }
 
 // --- tables ---

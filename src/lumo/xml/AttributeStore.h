@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -160,6 +161,10 @@ public:
     std::size_t size() const;
     // The names in enumeration order.
     std::vector<std::string> names() const;
+    // Calls each(name, text) for every value in enumeration order, with views of the store's own names and texts
+    // (good while the store is unchanged): nothing is copied into a table or a list of names first. A nested
+    // value is a ClassCastException.
+    void eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const;
     // The values as entries in name order: the store's own, or a copy made in scratch when it holds fields or
     // reads through a shared store.
     const Table& readable(Table& scratch) const;
@@ -297,6 +302,10 @@ private:
     void copyInto(AttributeStore& result, const AttributeStore& under, Shared shared, bool borrow) const;
     // The entries, copied out of the fields while there are any, or together with the base's.
     Table table() const;
+    // visit(name, field, entry) for every value in enumeration order, of a field (entry null) or an entry (field
+    // null), the base's included.
+    template <class Visit>
+    void inOrder(const Visit& visit) const;
     // Turns fields and the base into entries of the store's own, before a change.
     void own();
     // mine, with the entries of incoming whose names it lacks; both sorted, mine's entries moved.

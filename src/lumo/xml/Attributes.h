@@ -5,6 +5,7 @@
 #include "lumo/xml/AttributeStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,6 +129,12 @@ public:
 
     // The names in enumeration order.
     std::vector<std::string> names() const { return store.names(); }
+    // each(name, text) for every value in enumeration order, views good while the set is unchanged; a nested
+    // value is a ClassCastException.
+    void eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const
+    {
+        store.eachText(each);
+    }
 
     // --- children and copies ---
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using lumo::util::Utf8;
 
 namespace {
@@ -25,6 +27,28 @@ TEST(Utf8, HashMatchesUtf16Definition)
 {
     for (const auto& c : hashCases)
         EXPECT_EQ(Utf8::hash(c.text), c.expected) << c.text;
+}
+
+// A text hashed in pieces, each piece's hash seeding the next, gives the whole text's hash, also when a piece ends
+// in a malformed or cut-off code point and the next starts with ASCII.
+TEST(Utf8, HashOfPiecesSeededInTurnIsTheHashOfTheWhole)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"", "abc"},
+        {"id", "=\"a\""},
+        {"\xC3\xA9", "\xF0\x9F\x98\x80x"},
+        {"a\xC3", "\""},         // cut off before the ASCII that follows
+        {"\xF0\x9F", "=\"\xFF"}, // the same, a malformed byte after it
+    };
+    for (const Case& c : cases) {
+        const std::string whole = std::string(c.first) + c.second;
+        EXPECT_EQ(Utf8::hash(c.second, Utf8::hash(c.first)), Utf8::hash(whole)) << whole;
+    }
 }
 
 struct LengthCase {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using lumo::core::ClassCastException;
@@ -511,6 +513,74 @@ TEST(Attributes, ShownFieldsOverASharedSetMergeInNameOrder)
         EXPECT_EQ(over->toString(), expected->toString()) << count;
         EXPECT_EQ(over->get("n0"), "n0") << count;
     }
+}
+
+// The texts in name order without a table made first, whatever holds them: fields borrowed (in reverse order, up
+// to and past the count sorted on the stack) or copied in, entries of the set's own, and either over a shared set
+// whose names fall between and on theirs (the set's own value winning); an empty text is given as an empty view.
+TEST(Attributes, EachTextGivesEveryTextInNameOrderWhateverHoldsIt)
+{
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const auto texts = [](const Attributes& set) {
+        Pairs seen;
+        set.eachText([&seen](std::string_view name, std::string_view text) {
+            EXPECT_NE(text.data(), nullptr) << name;
+            seen.emplace_back(name, text);
+        });
+        return seen;
+    };
+    // What a set of entries of its own gives, read name by name.
+    const auto expectedOf = [](const Attributes& set) {
+        Pairs expected;
+        for (const std::string& name : set.names())
+            expected.emplace_back(name, set.get(name).value_or("absent"));
+        return expected;
+    };
+    for (int count : {1, 3, 32, 33}) {
+        std::vector<std::string> names;
+        for (int i = count - 1; i >= 0; --i)
+            names.push_back("n" + std::to_string(i));
+        std::vector<Attributes::Field> fields;
+        for (const std::string& name : names)
+            fields.emplace_back(name, name == "n0" ? std::string_view() : std::string_view(name));
+        const auto under = std::make_shared<Attributes>();
+        for (int i = 0; i <= count; i += 2) {
+            under->set("n" + std::to_string(i), "def");
+            under->set("n" + std::to_string(i) + "x", "def");
+        }
+        const std::string label = std::to_string(count);
+
+        Attributes borrowed;
+        borrowed.borrowFields(fields);
+        const auto own = borrowed.clone();
+        own->set("zz", "own"); // a change turns the fields into entries
+        own->remove("zz");
+        const auto expectedOver = own->clone();
+        expectedOver->putAbsent(*under);
+        EXPECT_EQ(texts(*own), expectedOf(*own)) << label;
+        EXPECT_EQ(texts(borrowed), expectedOf(*own)) << label;
+
+        const auto copied = std::make_shared<Attributes>();
+        copied->borrowFields(fields);
+        copied->copyBorrowedIn();
+        EXPECT_EQ(texts(*copied), expectedOf(*own)) << label;
+
+        const auto fieldsOver = std::make_shared<Attributes>();
+        fieldsOver->borrowOver(borrowed, under);
+        EXPECT_EQ(texts(*fieldsOver), expectedOf(*expectedOver)) << label;
+
+        const auto entriesOver = own->cloneOver(under);
+        EXPECT_EQ(texts(*entriesOver), expectedOf(*expectedOver)) << label;
+    }
+
+    Attributes nested;
+    nested.set("a", "text");
+    nested.set("b", named("k", "v"));
+    Pairs before;
+    EXPECT_THROW(
+        nested.eachText([&before](std::string_view name, std::string_view text) { before.emplace_back(name, text); }),
+        ClassCastException);
+    EXPECT_EQ(before, (Pairs{{"a", "text"}}));
 }
 
 // An element's own set over its merged definitions: the same as a clone with the definitions put under it,

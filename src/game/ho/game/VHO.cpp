@@ -13,7 +13,6 @@
 #include <charconv>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace game::ho::game {
 
@@ -26,20 +25,20 @@ namespace {
 constexpr std::int32_t ACTION_HIDE = 1;
 constexpr std::int32_t ACTION_SHOW_DISABLED = 2;
 
-// The attributes as one text, in name order (the set enumerates its names so), so that the same definition gives
-// the same text on every run.
-std::string textForm(const lumo::xml::Attributes& attributes)
+// The hash of the attributes as one text, name="value" in name order (the set enumerates its names so) with
+// single spaces, so that the same definition gives the same number on every run. Hashed piece by piece: the text
+// is needed for the hash alone, and every piece after a name or a value is ASCII.
+std::int32_t textFormHash(const lumo::xml::Attributes& attributes)
 {
-    const std::vector<std::string> names = attributes.names();
-    std::string text;
-    text.reserve(names.size() * 16);
-    for (const std::string& name : names) {
-        const std::string_view value = attributes.view(name).value_or(std::string_view());
-        if (!text.empty())
-            text += ' ';
-        text.append(name).append("=\"").append(value).append("\"");
-    }
-    return text;
+    using lumo::util::Utf8;
+    std::int32_t h = 0;
+    bool first = true;
+    attributes.eachText([&](std::string_view name, std::string_view value) {
+        h = Utf8::hash(name, first ? h : Utf8::hash(" ", h));
+        h = Utf8::hash("\"", Utf8::hash(value, Utf8::hash("=\"", h)));
+        first = false;
+    });
+    return h;
 }
 
 } // namespace
@@ -76,12 +75,17 @@ void VHO::forEachName(std::string_view name, std::string_view fallback, const F&
     }
 }
 
-void VHO::updateKeys() const
+void VHO::writeCompleteKey(std::string& key) const
 {
     // The number written without a text of its own: a set-up makes hundreds of these.
     std::array<char, 16> digits{};
     const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-    completeMark.assign(sid).append(".").append(digits.data(), written.ptr).append(".complete");
+    key.assign(sid).append(".").append(digits.data(), written.ptr).append(".complete");
+}
+
+void VHO::updateKeys() const
+{
+    writeCompleteKey(completeMark);
     newMark.assign("new.").append(sid);
     keysCurrent = true;
 }
@@ -136,13 +140,42 @@ bool VHO::isTarget() const
     return task && task->get(sid, 0.0f) > 0.0f;
 }
 
-bool VHO::checkComplete(bool apply, const Finder& find)
+bool VHO::isTarget(const SetUp& setUp) const
 {
-    const std::shared_ptr<Stats> episode = HOI1::episode();
-    const bool complete = episode && episode->get(completeKey(), 0.0f) > 0.0f;
-    if (const std::shared_ptr<Stats> task = HOI1::task()) {
-        vCnt = task->get(sid);
-        vNew = task->get(newKey());
+    // checkComplete took the value the task gives for the name, which holds its number since.
+    return setUp.task && vCnt && vCnt->get() > 0.0f;
+}
+
+VHO::SetUp::SetUp(Finder finder) : find(std::move(finder)), episode(HOI1::episode()), task(HOI1::task()) {}
+
+bool VHO::checkComplete(bool apply)
+{
+    SetUp setUp(nullptr);
+    return checkComplete(apply, setUp);
+}
+
+bool VHO::checkComplete(bool apply, SetUp& setUp)
+{
+    bool complete = false;
+    if (setUp.episode) {
+        if (keysCurrent) {
+            complete = setUp.episode->get(completeMark, 0.0f) > 0.0f;
+        } else {
+            // Asked once per object and mostly never again: the key is written where the last one was.
+            thread_local std::string key;
+            writeCompleteKey(key);
+            complete = setUp.episode->get(key, 0.0f) > 0.0f;
+        }
+    }
+    if (setUp.task) {
+        // The objects of a name share its values: the first of them asks the task.
+        const auto [at, added] = setUp.byName.try_emplace(std::string_view(sid));
+        if (added) {
+            at->second.count = setUp.task->get(sid);
+            at->second.fresh = setUp.task->get(std::string("new.").append(sid));
+        }
+        vCnt = at->second.count;
+        vNew = at->second.fresh;
     }
     if (!complete) {
         setEnabled(vNew && vNew->get() > 0.0f);
@@ -151,9 +184,9 @@ bool VHO::checkComplete(bool apply, const Finder& find)
     }
     if (apply) {
         if (complete)
-            commit(false, find);
+            applyResults(setUp.episode, setUp.find);
         else
-            rollback(find);
+            rollback(setUp.find);
     }
     return complete;
 }
@@ -177,6 +210,11 @@ void VHO::commit(bool count, const Finder& find)
         if (const std::shared_ptr<Stats> episode = HOI1::episode())
             episode->get(completeKey())->set(1.0f);
     }
+    applyResults(HOI1::episode(), find);
+}
+
+void VHO::applyResults(const std::shared_ptr<Stats>& episode, const Finder& find)
+{
     const std::int32_t action =
         attributes ? attributes->get("action", attributes->get("todo", ACTION_HIDE)) : ACTION_HIDE;
     if (action == ACTION_HIDE) {
@@ -193,7 +231,6 @@ void VHO::commit(bool count, const Finder& find)
         if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
             object->setVisible(true);
     });
-    const std::shared_ptr<Stats> episode = HOI1::episode();
     forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
         if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name)) {
             object->setVisible(true);
@@ -261,7 +298,7 @@ void VHO::init(const std::shared_ptr<lumo::xml::Attributes>& attrs,
     attrs->copyBorrowedIn();
     attributes = attrs;
     // The number of the attributes as read, before any setting of the object's own is made.
-    uid = lumo::util::Utf8::hash(textForm(*attributes));
+    uid = textFormHash(*attributes);
     VListButton::init(attrs, resources);
     if (std::optional<std::string> name = attributes->get("sid"))
         sid = std::move(*name);

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace lumo::game::stats {
+class Stats;
 class Value;
-}
+} // namespace lumo::game::stats
 namespace lumo::screen {
 class Screen;
 }
@@ -42,12 +44,34 @@ public:
     // The scene object of a name, as its screen's getByName gives it.
     using Finder = std::function<std::shared_ptr<lumo::vo::VObject>(std::string_view name)>;
 
+    // What the check of every object of a scene asks once rather than per object: the progress nodes, the task's
+    // values of each name, and the scene's objects by name. Good for one pass over the scene's objects, during
+    // which the task gives the same values for a name.
+    class SetUp {
+    public:
+        // The progress nodes as they are now; find (null: each object's screen) answers the names.
+        explicit SetUp(Finder find);
+
+    private:
+        friend class VHO;
+        // task[name] and task["new." + name].
+        struct Counts {
+            std::shared_ptr<lumo::game::stats::Value> count{};
+            std::shared_ptr<lumo::game::stats::Value> fresh{};
+        };
+
+        Finder find{};
+        std::shared_ptr<lumo::game::stats::Stats> episode{};
+        std::shared_ptr<lumo::game::stats::Stats> task{};
+        // By the objects' names, views of the names the objects keep (they outlive the pass).
+        std::unordered_map<std::string_view, Counts> byName{};
+    };
+
     // Reads task[name] and task["new." + name]; an unused object is enabled exactly when new and shown while the
     // task asks for it. With apply a used object's results are applied again, any other's undone. Whether used.
-    bool checkComplete(bool apply) { return checkComplete(apply, nullptr); }
-    // The same, with the names found by find (null: the screen's getByName), which a set-up of hundreds of
-    // objects answers from one walk.
-    bool checkComplete(bool apply, const Finder& find);
+    bool checkComplete(bool apply);
+    // The same within the check of a whole scene.
+    bool checkComplete(bool apply, SetUp& setUp);
     // The results of a use; with count the use itself is recorded (task[name] − 1, the episode's used mark).
     void commit(bool count) { commit(count, nullptr); }
     void commit(bool count, const Finder& find);
@@ -57,6 +81,8 @@ public:
     bool isSearchable() const;
     // While the task asks for one or more of its name.
     bool isTarget() const;
+    // The same after checkComplete within setUp, from the value it read.
+    bool isTarget(const SetUp& setUp) const;
     const std::string& name() const { return sid; }
     void setName(std::string value);
     void setUID(std::int32_t n);
@@ -91,6 +117,10 @@ private:
     // The statistics keys follow the name and the unique number; made again when next asked for.
     void updateKeys() const;
     lumo::screen::Screen* screen();
+    // commit's results, with the episode given (null: none) and the names found by find (null: the screen's).
+    void applyResults(const std::shared_ptr<lumo::game::stats::Stats>& episode, const Finder& find);
+    // The episode key of the used mark, written into key.
+    void writeCompleteKey(std::string& key) const;
     // The object of that name through find when there is one, else on holder (then not null).
     static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen* holder, const Finder& find,
                                                           std::string_view name);

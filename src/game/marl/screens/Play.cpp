@@ -181,8 +181,9 @@ void Play::init()
                 return at != byID.end() ? at->second : nullptr;
             };
         }
+        VHO::SetUp setUp(std::move(find));
         for (const std::shared_ptr<VHO>& object : objects) {
-            if (object->checkComplete(true, find) || !object->isTarget())
+            if (object->checkComplete(true, setUp) || !object->isTarget(setUp))
                 continue;
             holist.push_back(object);
             if (!object->isSearchable())

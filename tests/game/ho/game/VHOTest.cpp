@@ -158,6 +158,48 @@ TEST_F(VHOTest, CommitAndRollbackTurnTheNamedObjectsBothWays)
     EXPECT_FALSE(object("old")->visible());
 }
 
+// A scene's check asks the task once per name; each object still ends as a check of its own would leave it, also
+// when an earlier object's results change a value of a later object's name.
+TEST_F(VHOTest, ASceneCheckLeavesEachObjectAsItsOwnCheckWould)
+{
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "one set-up" : "one by one");
+        openScene(R"(<hoi id="d1" sid="door"/><hoi id="lever" obj.enable="door"/><hoi id="d2" sid="door" z="1"/>
+                     <hoi id="vase"/><hoi id="v2" sid="vase" z="1"/>)");
+        task()->get("door")->set(2.0f);
+        task()->get("new.door")->set(0.0f);
+        task()->get("vase")->set(1.0f);
+        task()->get("new.vase")->set(1.0f);
+        episode()->get(object("lever")->completeKey())->set(1.0f);
+        episode()->get(object("v2")->completeKey())->set(1.0f);
+        struct Case {
+            const char* name;
+            bool used;                   // then hidden by its results
+            bool target;                 // the task asks for its name
+            std::optional<bool> enabled; // an unused one: after every object's check
+        };
+        const Case cases[] = {
+            {"d1", false, true, false}, // checked before the lever set "new.door"
+            {"lever", true, false, std::nullopt}, {"d2", false, true, true},
+            {"vase", false, true, true},          {"v2", true, true, std::nullopt},
+        };
+        VHO::SetUp setUp(nullptr);
+        for (const Case& c : cases) {
+            const auto checked = object(c.name);
+            EXPECT_EQ(together ? checked->checkComplete(true, setUp) : checked->checkComplete(true), c.used) << c.name;
+            EXPECT_EQ(together ? checked->isTarget(setUp) : checked->isTarget(), c.target) << c.name;
+        }
+        for (const Case& c : cases) {
+            EXPECT_EQ(object(c.name)->visible(), !c.used) << c.name;
+            if (c.enabled) {
+                EXPECT_EQ(object(c.name)->enabled(), *c.enabled) << c.name;
+            }
+        }
+        EXPECT_EQ(task()->get("new.door", 0.0f), 1.0f);
+        EXPECT_EQ(task()->get("door", 0.0f), 2.0f) << "a check lowers no count";
+    }
+}
+
 TEST_F(VHOTest, TheClassSwitchMakesEveryObjectRefuse)
 {
     openScene(R"(<hoi id="a" eventid="1"/><hoi id="b" eventid="1"/>)");
