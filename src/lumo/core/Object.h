@@ -2,6 +2,7 @@
 
 #include "lumo/core/KindCache.h"
 #include "lumo/core/KindTable.h"
+#include "lumo/util/BlockPool.h"
 
 #include <atomic>
 #include <concepts>
@@ -45,12 +46,18 @@ public:
     // first object a call site of T makes and handed to every later one, so a registry that makes thousands of
     // objects of a few classes spares each its first lookup. The object is default-initialised, not zeroed
     // before its constructor runs (make_shared would zero a class whose default constructor is defaulted in the
-    // class, which is most widgets): T must initialise every member itself, as the engine's classes do.
+    // class, which is most widgets): T must initialise every member itself, as the engine's classes do. The
+    // object and its count share one block of the pool (see util::BlockPool): a screen's objects come and go
+    // together, thousands of the same few sizes.
     template <class T>
     requires std::derived_from<T, Object>
     static std::shared_ptr<T> makeShared()
     {
-        std::shared_ptr<T> object = std::make_shared_for_overwrite<T>();
+        std::shared_ptr<T> object;
+        if constexpr (alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            object = std::allocate_shared_for_overwrite<T>(util::BlockPool::Allocator<T>());
+        else
+            object = std::make_shared_for_overwrite<T>();
         // One per T: every complete T has the same record, so threads that race here store the same pointer.
         static std::atomic<const Kinds::Entry*> known{nullptr};
         Object& root = *object;
