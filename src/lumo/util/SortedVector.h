@@ -194,9 +194,12 @@ public:
     std::int32_t positionHeld(const T& element) const
     {
         const std::int32_t n = count();
-        const Comparable& sought = comparableOf(element);
+        // A short list is searched from the front alone: the comparisons of a bisection would cost more than the
+        // steps they save.
+        constexpr std::int32_t shortList = 16;
         std::int32_t low = 0;
-        std::int32_t high = n;
+        std::int32_t high = n <= shortList ? 0 : n;
+        const Comparable& sought = comparableOf(element);
         while (low < high) {
             const std::int32_t m = low + (high - low) / 2;
             if (!at(m)) { // a list holding nulls has no order to go by

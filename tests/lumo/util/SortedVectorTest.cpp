@@ -70,7 +70,8 @@ TEST(SortedVector, OrderedInsertionPlacesEqualElementsWhereTheBisectionMeetsThem
 }
 
 // The position of an element by address is where a search from the front finds it, whether the list is in order
-// or not: each case changes a list of A..E (orders 1, 2, 2, 2, 3), then every element is sought.
+// or not: each case changes a short list and a long one (elements in runs of equal orders), then every element is
+// sought.
 TEST(SortedVector, PositionByAddressFindsTheElementInOrderOrNot)
 {
     struct Case {
@@ -79,27 +80,37 @@ TEST(SortedVector, PositionByAddressFindsTheElementInOrderOrNot)
     };
     const Case cases[] = {
         {"in order", [](Sorted&, const std::vector<KeyRef>&) {}},
-        {"held twice among its equals", [](Sorted& list, const std::vector<KeyRef>& k) { list.insert(k[2], 3); }},
-        {"an order raised in place", [](Sorted&, const std::vector<KeyRef>& k) { k[0]->order = 9; }},
-        {"an order lowered in place", [](Sorted&, const std::vector<KeyRef>& k) { k[4]->order = -1; }},
-        {"two swapped", [](Sorted& list, const std::vector<KeyRef>&) { list.swap(0, 4); }},
+        {"held twice among its equals",
+         [](Sorted& list, const std::vector<KeyRef>& k) {
+             const std::int32_t at = static_cast<std::int32_t>(k.size() / 2);
+             list.insert(list.get(at), at);
+         }},
+        {"an order raised in place", [](Sorted&, const std::vector<KeyRef>& k) { k.front()->order = 99; }},
+        {"an order lowered in place", [](Sorted&, const std::vector<KeyRef>& k) { k.back()->order = -1; }},
+        {"two swapped", [](Sorted& list, const std::vector<KeyRef>&) { list.swap(0, list.size() - 1); }},
         {"a null among them", [](Sorted& list, const std::vector<KeyRef>&) { list.insert(nullptr, 2); }},
     };
-    for (const Case& c : cases) {
-        Sorted list;
-        const std::vector<KeyRef> k = test::keys({1, 2, 2, 2, 3});
-        for (const KeyRef& element : k)
-            list.add(element);
-        c.change(list, k);
-        const std::vector<KeyRef> held = list.toVector();
-        for (const KeyRef& element : k) {
-            const auto first = std::ranges::find(held, element);
-            const std::int32_t expected = first == held.end() ? -1 : static_cast<std::int32_t>(first - held.begin());
+    for (const std::int32_t length : {5, 40}) {
+        for (const Case& c : cases) {
+            std::vector<std::int32_t> orders;
+            for (std::int32_t i = 0; i < length; ++i)
+                orders.push_back(i * 5 / length);
+            Sorted list;
+            const std::vector<KeyRef> k = test::keys(orders);
+            for (const KeyRef& element : k)
+                list.add(element);
+            c.change(list, k);
+            const std::vector<KeyRef> held = list.toVector();
+            for (const KeyRef& element : k) {
+                const auto first = std::ranges::find(held, element);
+                const std::int32_t expected =
+                    first == held.end() ? -1 : static_cast<std::int32_t>(first - held.begin());
+                const std::lock_guard<std::recursive_mutex> guard(list.lock());
+                EXPECT_EQ(list.positionHeld(*element), expected) << c.what << ", " << length << ": " << element->name;
+            }
             const std::lock_guard<std::recursive_mutex> guard(list.lock());
-            EXPECT_EQ(list.positionHeld(*element), expected) << c.what << ": " << element->name;
+            EXPECT_EQ(list.positionHeld(*key("stranger", 2)), -1) << c.what << ", " << length;
         }
-        const std::lock_guard<std::recursive_mutex> guard(list.lock());
-        EXPECT_EQ(list.positionHeld(*key("stranger", 2)), -1) << c.what;
     }
 }
 

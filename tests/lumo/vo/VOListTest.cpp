@@ -323,8 +323,9 @@ TEST(VOListParentLinks, ClearedWheneverTheContainerDropsAChild)
 
 using VOListMembership = VOListFixture;
 
-// The children A (depth 1), B, C, D (2) and E (3); each case may change a depth (not re-sorted until the next
-// update) before one child is removed: it goes, wherever it stands, and the others keep their order.
+// The children A (depth 1), B, C, D (2), E (3) and 20 more above them; each case may change a depth (not
+// re-sorted until the next update) before one child is removed: it goes, wherever it stands, and the others keep
+// their order.
 TEST_F(VOListMembership, RemoveFindsTheChildWhereverItStands)
 {
     struct Case {
@@ -348,6 +349,8 @@ TEST_F(VOListMembership, RemoveFindsTheChildWhereverItStands)
             boxes[name] = box(name, z);
             root->add(boxes[name]);
         }
+        for (int i = 0; i < 20; ++i) // enough children that the depth order leads the search
+            root->add(box("f" + std::to_string(i), 10));
         Journal expected = drawn();
         std::erase(expected, std::string("draw ") + c.removed);
         const std::shared_ptr<Box>& child = boxes[c.removed];
@@ -361,7 +364,7 @@ TEST_F(VOListMembership, RemoveFindsTheChildWhereverItStands)
         EXPECT_FALSE(root->remove(child)) << c.what << ", again";
     }
     EXPECT_FALSE(root->remove(box("stranger", 2)));
-    EXPECT_EQ(root->size(), 4);
+    EXPECT_EQ(root->size(), 24);
 }
 
 // last() gives the child added last, also once it has left the container (and nothing else holds it).
