@@ -186,6 +186,42 @@ public:
         return findLessHeld(obj, from, to);
     }
 
+    // Position of this very element (by address), -1 when it is not in the list; under the lock its caller
+    // holds. In a list that is in order the element sits among those ordering equal to it, so the search starts
+    // at the first of them, found by bisection, and runs to the end; the part before is searched last, which
+    // finds an element whose order changed since it was placed. In order, the position is the first one holding
+    // the element, as a search from the front gives. The element must be a Comparable.
+    std::int32_t positionHeld(const T& element) const
+    {
+        const std::int32_t n = count();
+        // A short list is searched from the front alone: the comparisons of a bisection would cost more than the
+        // steps they save.
+        constexpr std::int32_t shortList = 16;
+        std::int32_t low = 0;
+        std::int32_t high = n <= shortList ? 0 : n;
+        const Comparable& sought = comparableOf(element);
+        while (low < high) {
+            const std::int32_t m = low + (high - low) / 2;
+            if (!at(m)) { // a list holding nulls has no order to go by
+                low = 0;
+                break;
+            }
+            if (Vector<T>::comparable(at(m)).compareTo(sought) < 0)
+                low = m + 1;
+            else
+                high = m;
+        }
+        for (std::int32_t i = low; i < n; ++i) {
+            if (at(i).get() == &element)
+                return i;
+        }
+        for (std::int32_t i = 0; i < low; ++i) {
+            if (at(i).get() == &element)
+                return i;
+        }
+        return -1;
+    }
+
     Item begin() { return item(0, 1); }
 
     Item end()

@@ -108,7 +108,8 @@ bool VOList::add(const std::shared_ptr<VObject>& object)
             throw core::IllegalArgumentException("a container cannot hold itself or a container around it: " +
                                                  object->toString());
     }
-    lastVO = object;
+    lastAdded = object.get();
+    lastLeft.reset();
     object->setParent(*this);
     // What the frame walks ask of the child is worked out now, on the thread that builds the scene, rather than
     // in its first frame (an object its class's factory made knows it already).
@@ -134,14 +135,13 @@ bool VOList::remove(const std::shared_ptr<VObject>& object)
         return false;
     {
         // By address: a visual object equals only itself, so asking each child before it through a virtual call
-        // would give the same answer at many times the cost in a scene of hundreds.
+        // would give the same answer at many times the cost in a scene of hundreds. The depth order leads the
+        // search to the child's place.
         const Guard guard(list.lock());
-        std::int32_t at = 0;
-        while (at < list.sizeHeld() && list.elementHeld(at).get() != object.get())
-            ++at;
-        if (at == list.sizeHeld())
+        const std::int32_t at = list.positionHeld(*object);
+        if (at < 0)
             return false;
-        list.remove(at);
+        leaving(list.remove(at));
     }
     if (object->getParent() == this)
         object->setParent(nullptr);
@@ -154,6 +154,7 @@ bool VOList::remove(List::Item& cursor, std::int32_t step)
     const std::shared_ptr<VObject> child = cursor.obj;
     if (!list.remove(cursor, step))
         return false;
+    leaving(child);
     if (child && child->getParent() == this)
         child->setParent(nullptr);
     childChanged();
@@ -164,6 +165,7 @@ void VOList::clear()
 {
     List::Item cursor(list, 0);
     while (cursor.obj) {
+        leaving(cursor.obj);
         if (cursor.obj->getParent() == this)
             cursor.obj->setParent(nullptr);
         cursor.next();
@@ -175,7 +177,19 @@ void VOList::clear()
 
 std::shared_ptr<VObject> VOList::last()
 {
-    return lastVO;
+    if (lastAdded == nullptr)
+        return lastLeft;
+    const Guard guard(list.lock());
+    const std::int32_t at = list.positionHeld(*lastAdded);
+    return at >= 0 ? list.elementHeld(at) : nullptr;
+}
+
+void VOList::leaving(const std::shared_ptr<VObject>& child)
+{
+    if (child && child.get() == lastAdded) {
+        lastLeft = child;
+        lastAdded = nullptr;
+    }
 }
 
 // --- lookups ---
@@ -200,65 +214,60 @@ std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
     return nullptr;
 }
 
-namespace {
-
-// The ids of a multiple lookup not found yet.
-bool open(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
-{
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!found[i])
-            return true;
-    }
-    return false;
-}
-
-// Depth first in index order, as getByID walks: each id takes the first object of the walk that has it.
-void findAll(VOList::List& list, std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
-{
-    VOList::List::Walk walk(list);
-    while (walk) {
-        VObject& child = *walk;
-        const std::int32_t id = child.getID();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (!found[i] && ids[i] == id)
-                found[i] = walk.ref();
-        }
-        if (!open(ids, found))
-            return;
-        if (VOContainer* sub = child.asContainer()) {
-            if (VOList* subList = child.asList())
-                subList->getByIDs(ids, found);
-            else {
-                for (std::size_t i = 0; i < ids.size(); ++i) {
-                    if (!found[i])
-                        found[i] = sub->getByID(ids[i]);
-                }
-            }
-            if (!open(ids, found))
-                return;
-        }
-        walk.next();
-    }
-}
-
-} // namespace
-
 void VOList::getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
 {
     if (ids.size() != found.size())
         throw core::IllegalArgumentException("ids and results differ in size");
+    std::size_t open = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (!found[i] && ids[i] == getID())
             found[i] = self<VObject>();
+        if (!found[i])
+            ++open;
     }
-    if (open(ids, found))
-        findAll(list, ids, found);
+    if (open > 0)
+        findChildren(ids, found, open);
+}
+
+void VOList::findChildren(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found,
+                          std::size_t& open)
+{
+    // Depth first in index order, as getByID walks: each id takes the first object of the walk that has it. A
+    // child list is walked in the same way (its own id was asked here already); any other container answers
+    // through its getByID.
+    for (List::Walk walk(list); walk; walk.next()) {
+        VObject& child = *walk;
+        const std::int32_t id = child.getID();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == id && !found[i]) {
+                found[i] = walk.ref();
+                --open;
+            }
+        }
+        if (open == 0)
+            return;
+        if (VOContainer* sub = child.asContainer()) {
+            if (VOList* subList = child.asList()) {
+                subList->findChildren(ids, found, open);
+            } else {
+                for (std::size_t i = 0; i < ids.size(); ++i) {
+                    if (!found[i]) {
+                        found[i] = sub->getByID(ids[i]);
+                        if (found[i])
+                            --open;
+                    }
+                }
+            }
+            if (open == 0)
+                return;
+        }
+    }
 }
 
 bool VOList::indexByID(Index& index)
 {
-    if (!index.contains(getID()))
-        index.emplace(getID(), self<VObject>());
+    if (const auto [at, added] = index.try_emplace(getID()); added)
+        at->second = self<VObject>();
     return indexChildren(index);
 }
 
@@ -266,8 +275,9 @@ bool VOList::indexChildren(Index& index)
 {
     for (List::Walk walk(list); walk; walk.next()) {
         VObject& child = *walk;
-        if (!index.contains(child.getID()))
-            index.emplace(child.getID(), walk.ref());
+        // One hash lookup per object: the place is made empty and filled only when the id is new.
+        if (const auto [at, added] = index.try_emplace(child.getID()); added)
+            at->second = walk.ref();
         if (child.asContainer() != nullptr) {
             VOList* sub = child.asList();
             if (sub == nullptr || !sub->indexChildren(index))
@@ -413,6 +423,8 @@ bool VOList::update(std::int64_t dt)
         while (walk) {
             VObject& child = *walk;
             if (child.getParent() != this) { // deleted, or moved to another container
+                if (&child == lastAdded)
+                    leaving(walk.ref());
                 if (walk.removeCurrent())
                     childChanged();
                 else
@@ -423,6 +435,8 @@ bool VOList::update(std::int64_t dt)
                 updatable->update(dt);
             const core::Timed* timed = child.asTimed();
             if (timed != nullptr && timed->finished() && timed->autokill()) {
+                if (&child == lastAdded)
+                    leaving(walk.ref());
                 if (walk.removeCurrent()) {
                     if (child.getParent() == this)
                         child.setParent(nullptr);

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -20,7 +21,6 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace lumo::core {
@@ -261,7 +261,9 @@ protected:
     // buttons) take no lock for them.
     std::atomic<bool> mayHaveChildren{true};
     core::WalkOwner walkOwner;
-    std::shared_ptr<VObject> lastVO;
+    // The child added last (last()), not owned while the list holds it: held by reference only once it leaves.
+    VObject* lastAdded = nullptr;
+    std::shared_ptr<VObject> lastLeft;
     core::UpdateList tasks;
     std::shared_ptr<ivo::IVObject> focus;
     // Owned, not read by the container.
@@ -274,6 +276,10 @@ private:
 
     // indexByID for the children, depth first in index order, as getByID walks.
     bool indexChildren(Index& index);
+    // getByIDs for the children; open counts the results still null and ends the walk at 0.
+    void findChildren(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found, std::size_t& open);
+    // A child leaves the list: when it is the one added last, last() keeps it from now on.
+    void leaving(const std::shared_ptr<VObject>& child);
 
     void construct();
 };
@@ -284,17 +290,20 @@ void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
     // The class is asked through the table of kinds, not by a cast per object: a scene asks this of its hundreds
     // of objects at every set-up.
     using Kinds = core::KindTable<VObject, T>;
-    // Whether an object is in the result already: a search while the result is short, a set once it is long.
+    // Whether an object is in the result already: a search while the result is short, then a bisection of the
+    // addresses kept in order (one block, no allocation per object as a hash set would make).
     constexpr std::size_t shortResult = 32;
-    std::unordered_set<const T*> listed;
+    std::vector<const T*> listed;
     const auto known = [&result, &listed](const T* match) {
         if (result.size() <= shortResult)
             return std::ranges::any_of(result, [match](const std::shared_ptr<T>& r) { return r.get() == match; });
         if (listed.empty()) {
+            listed.reserve(result.size() * 2);
             for (const std::shared_ptr<T>& r : result)
-                listed.insert(r.get());
+                listed.push_back(r.get());
+            std::ranges::sort(listed, std::less<>());
         }
-        return listed.contains(match);
+        return std::ranges::binary_search(listed, match, std::less<>());
     };
     const auto walkIn = [&](const auto& self, VOList& list) -> void {
         for (List::Walk walk(list.list); walk; walk.next()) {
@@ -303,7 +312,7 @@ void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
                 if (!known(match)) {
                     result.push_back(std::shared_ptr<T>(walk.ref(), match));
                     if (!listed.empty())
-                        listed.insert(match);
+                        listed.insert(std::ranges::upper_bound(listed, match, std::less<>()), match);
                 }
             } else if (VOList* sub = child.asList()) {
                 self(self, *sub);

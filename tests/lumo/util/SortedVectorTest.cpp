@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,51 @@ TEST(SortedVector, OrderedInsertionPlacesEqualElementsWhereTheBisectionMeetsThem
         Sorted list;
         addAll(list, c.orders);
         EXPECT_EQ(names(list), c.expected) << c.why;
+    }
+}
+
+// The position of an element by address is where a search from the front finds it, whether the list is in order
+// or not: each case changes a short list and a long one (elements in runs of equal orders), then every element is
+// sought.
+TEST(SortedVector, PositionByAddressFindsTheElementInOrderOrNot)
+{
+    struct Case {
+        const char* what;
+        void (*change)(Sorted& list, const std::vector<KeyRef>& k);
+    };
+    const Case cases[] = {
+        {"in order", [](Sorted&, const std::vector<KeyRef>&) {}},
+        {"held twice among its equals",
+         [](Sorted& list, const std::vector<KeyRef>& k) {
+             const std::int32_t at = static_cast<std::int32_t>(k.size() / 2);
+             list.insert(list.get(at), at);
+         }},
+        {"an order raised in place", [](Sorted&, const std::vector<KeyRef>& k) { k.front()->order = 99; }},
+        {"an order lowered in place", [](Sorted&, const std::vector<KeyRef>& k) { k.back()->order = -1; }},
+        {"two swapped", [](Sorted& list, const std::vector<KeyRef>&) { list.swap(0, list.size() - 1); }},
+        {"a null among them", [](Sorted& list, const std::vector<KeyRef>&) { list.insert(nullptr, 2); }},
+    };
+    for (const std::int32_t length : {5, 40}) {
+        for (const Case& c : cases) {
+            std::vector<std::int32_t> orders;
+            for (std::int32_t i = 0; i < length; ++i)
+                orders.push_back(i * 5 / length);
+            Sorted list;
+            const std::vector<KeyRef> k = test::keys(orders);
+            for (const KeyRef& element : k)
+                list.add(element);
+            c.change(list, k);
+            const std::vector<KeyRef> held = list.toVector();
+            for (const KeyRef& element : k) {
+                const auto first = std::ranges::find(held, element);
+                const std::int32_t expected =
+                    first == held.end() ? -1 : static_cast<std::int32_t>(first - held.begin());
+                const std::lock_guard<std::recursive_mutex> guard(list.lock());
+                EXPECT_EQ(list.positionHeld(*element), expected) << c.what << ", " << length << ": " << element->name;
+            }
+            const std::lock_guard<std::recursive_mutex> guard(list.lock());
+            EXPECT_EQ(list.positionHeld(*key("stranger", 2)), -1) << c.what << ", " << length;
+        }
     }
 }
 

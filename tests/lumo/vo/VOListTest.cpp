@@ -20,10 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <latch>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -313,6 +316,110 @@ TEST(VOListParentLinks, ClearedWheneverTheContainerDropsAChild)
         c.drop(list, child);
         EXPECT_EQ(child->getParent(), nullptr) << c.how;
         EXPECT_EQ(moved->getParent(), other.get()) << c.how;
+    }
+}
+
+// --- membership ---
+
+using VOListMembership = VOListFixture;
+
+// The children A (depth 1), B, C, D (2), E (3) and 20 more above them; each case may change a depth (not
+// re-sorted until the next update) before one child is removed: it goes, wherever it stands, and the others keep
+// their order.
+TEST_F(VOListMembership, RemoveFindsTheChildWhereverItStands)
+{
+    struct Case {
+        const char* what;
+        const char* removed;
+        std::int32_t newDepth; // of the removed child before the removal; -1: unchanged
+    };
+    const Case cases[] = {
+        {"the first", "A", -1},
+        {"the last", "E", -1},
+        {"among equal depths", "C", -1},
+        {"depth raised since it was placed", "A", 5},
+        {"depth lowered since it was placed", "E", 0},
+        {"depth changed to an equal one's", "B", 3},
+    };
+    for (const Case& c : cases) {
+        root = std::make_shared<VOList>();
+        std::map<std::string, std::shared_ptr<Box>> boxes;
+        for (const auto& [name, z] : std::initializer_list<std::pair<const char*, std::int32_t>>{
+                 {"A", 1}, {"B", 2}, {"C", 2}, {"D", 2}, {"E", 3}}) {
+            boxes[name] = box(name, z);
+            root->add(boxes[name]);
+        }
+        for (int i = 0; i < 20; ++i) // enough children that the depth order leads the search
+            root->add(box("f" + std::to_string(i), 10));
+        Journal expected = drawn();
+        std::erase(expected, std::string("draw ") + c.removed);
+        const std::shared_ptr<Box>& child = boxes[c.removed];
+        if (c.newDepth >= 0)
+            child->move(child->x, child->y, c.newDepth);
+
+        EXPECT_TRUE(root->remove(child)) << c.what;
+        EXPECT_EQ(drawn(), expected) << c.what;
+        EXPECT_EQ(root->getIndex(child), -1) << c.what;
+        EXPECT_EQ(child->getParent(), nullptr) << c.what;
+        EXPECT_FALSE(root->remove(child)) << c.what << ", again";
+    }
+    EXPECT_FALSE(root->remove(box("stranger", 2)));
+    EXPECT_EQ(root->size(), 24);
+}
+
+// last() gives the child added last, also once it has left the container (and nothing else holds it).
+TEST_F(VOListMembership, LastIsTheChildAddedLastAlsoAfterItLeft)
+{
+    struct Case {
+        const char* what;
+        void (*act)(VOList& list, const std::shared_ptr<Box>& a, const std::shared_ptr<Box>& b);
+        const char* last;
+    };
+    const Case cases[] = {
+        {"nothing else", [](VOList&, const std::shared_ptr<Box>&, const std::shared_ptr<Box>&) {}, "b"},
+        {"its depth changed",
+         [](VOList&, const std::shared_ptr<Box>&, const std::shared_ptr<Box>& b) { b->move(0, 0, -4); }, "b"},
+        {"the other removed",
+         [](VOList& list, const std::shared_ptr<Box>& a, const std::shared_ptr<Box>&) { list.remove(a); }, "b"},
+        {"removed", [](VOList& list, const std::shared_ptr<Box>&, const std::shared_ptr<Box>& b) { list.remove(b); },
+         "b"},
+        {"cleared", [](VOList& list, const std::shared_ptr<Box>&, const std::shared_ptr<Box>&) { list.clear(); }, "b"},
+        {"moved to another container and dropped by the update",
+         [](VOList& list, const std::shared_ptr<Box>&, const std::shared_ptr<Box>& b) {
+             auto other = std::make_shared<VOList>();
+             other->add(b);
+             other->remove(b);
+             list.update(10);
+         },
+         "b"},
+        {"removed, then the other added again",
+         [](VOList& list, const std::shared_ptr<Box>& a, const std::shared_ptr<Box>& b) {
+             list.remove(b);
+             list.remove(a);
+             list.add(a);
+         },
+         "a"},
+        {"the other added again, then removed",
+         [](VOList& list, const std::shared_ptr<Box>& a, const std::shared_ptr<Box>&) {
+             list.remove(a);
+             list.add(a);
+             list.remove(a);
+         },
+         "a"},
+    };
+    for (const Case& c : cases) {
+        auto list = std::make_shared<VOList>();
+        EXPECT_EQ(list->last(), nullptr);
+        auto a = box("a", 2);
+        auto b = box("b", 1);
+        list->add(a);
+        list->add(b);
+        c.act(*list, a, b);
+        a.reset();
+        b.reset();
+        const auto* last = dynamic_cast<Box*>(list->last().get());
+        ASSERT_NE(last, nullptr) << c.what;
+        EXPECT_EQ(last->name, c.last) << c.what;
     }
 }
 
