@@ -230,7 +230,10 @@ void MyEffect::updateChildren(std::int64_t dt)
         VObject& child = *walk;
         const lumo::core::Timed* timed = child.asTimed();
         const bool left = child.getParent() != this;
-        if ((left || (timed != nullptr && timed->finished() && timed->autokill())) && walk.removeCurrent()) {
+        const bool goes = left || (timed != nullptr && timed->finished() && timed->autokill());
+        if (goes)
+            leaving(walk.ref());
+        if (goes && walk.removeCurrent()) {
             if (!left)
                 child.setParent(nullptr);
             childChanged();

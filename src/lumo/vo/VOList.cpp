@@ -179,9 +179,14 @@ std::shared_ptr<VObject> VOList::last()
 {
     if (lastAdded == nullptr)
         return lastLeft;
+    // Found by address alone, from the end where it was placed or near it: the pointer is not followed, so a
+    // child that left by a path that did not say so is not asked anything.
     const Guard guard(list.lock());
-    const std::int32_t at = list.positionHeld(*lastAdded);
-    return at >= 0 ? list.elementHeld(at) : nullptr;
+    for (std::int32_t at = list.sizeHeld() - 1; at >= 0; --at) {
+        if (list.elementHeld(at).get() == lastAdded)
+            return list.elementHeld(at);
+    }
+    return nullptr;
 }
 
 void VOList::leaving(const std::shared_ptr<VObject>& child)

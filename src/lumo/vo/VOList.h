@@ -264,6 +264,9 @@ protected:
     // The child added last (last()), not owned while the list holds it: held by reference only once it leaves.
     VObject* lastAdded = nullptr;
     std::shared_ptr<VObject> lastLeft;
+    // A child leaves the list: when it is the one added last, last() keeps it from now on. A subclass that takes
+    // children out of the list itself says so here.
+    void leaving(const std::shared_ptr<VObject>& child);
     core::UpdateList tasks;
     std::shared_ptr<ivo::IVObject> focus;
     // Owned, not read by the container.
@@ -278,8 +281,6 @@ private:
     bool indexChildren(Index& index);
     // getByIDs for the children; open counts the results still null and ends the walk at 0.
     void findChildren(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found, std::size_t& open);
-    // A child leaves the list: when it is the one added last, last() keeps it from now on.
-    void leaving(const std::shared_ptr<VObject>& child);
 
     void construct();
 };
