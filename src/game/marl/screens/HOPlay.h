@@ -222,6 +222,11 @@ public:
     std::int32_t getLoc() const { return loc; }
 
 protected:
+    // Finds the objects of those ids in one walk for the set-up's lookups, until forgetFound: the step that changes
+    // the tree forgets them first. Without a tree nothing is kept, and lookups go on as before.
+    void findForSetUp(std::span<const std::int32_t> ids);
+    void forgetFound();
+
     // Where the held bag item is kept: for this scene, the item shared by every scene.
     virtual std::shared_ptr<ho::game::CaseObject>& heldItem();
     virtual const std::shared_ptr<ho::game::CaseObject>& heldItem() const;
@@ -271,11 +276,6 @@ private:
         // Found in an earlier visit, as the set-up's check said.
         bool complete = false;
     };
-
-    // Finds the objects of those ids in one walk for the set-up's lookups, until forgetFound: the step that changes
-    // the tree forgets them first. Without a tree nothing is kept, and lookups go on as before.
-    void findForSetUp(std::span<const std::int32_t> ids);
-    void forgetFound();
 
     std::vector<Countable> countables() const;
     // Numbers the copies (at the first set-up) and checks each countable once, dropping the found copies that

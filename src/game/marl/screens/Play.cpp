@@ -98,36 +98,13 @@ const std::array<std::int32_t, 7>& fixedIDs()
 
 } // namespace
 
-std::shared_ptr<VObject> Play::getByID(std::int32_t id)
-{
-    for (std::size_t i = 0; i < fixedFound.size(); ++i) {
-        if (fixedIDs()[i] == id)
-            return fixedFound[i];
-    }
-    return HOPlay::getByID(id);
-}
-
-void Play::findFixed()
-{
-    fixedFound.clear();
-    if (const std::shared_ptr<VOList> scene = getRoot()) {
-        fixedFound.assign(fixedIDs().size(), nullptr);
-        scene->getByIDs(fixedIDs(), fixedFound);
-    }
-}
-
-void Play::forgetFixed()
-{
-    fixedFound.clear();
-}
-
 void Play::init()
 {
     // The screen's own reading: the scene screen's set-up is not this screen's.
     XMLScreen::init(); // NOLINT(bugprone-parent-virtual-call)
     // Good until the person changes the tree; dropped on every way out.
-    findFixed();
-    const lumo::core::ScopeGuard forget([this] { forgetFixed(); });
+    findForSetUp(fixedIDs());
+    const lumo::core::ScopeGuard forget([this] { forgetFound(); });
     const std::int32_t loc = getLoc();
     const std::shared_ptr<Stats> episodeNode = HOI1::episode();
     if (episodeNode)
@@ -154,7 +131,7 @@ void Play::init()
 
     if (auto* text = dynamic_cast<lumo::vo::VOLocaleText*>(required("mission.task").get()))
         text->setName("game.task" + std::to_string(task + 1));
-    forgetFixed();
+    forgetFound();
     initPerson();
 
     if (envSound)

@@ -77,7 +77,6 @@ public:
     std::optional<std::string> getGameCursor() const;
 
     // While the set-up reads the objects it needs, before it changes the tree: from the one walk that found them.
-    std::shared_ptr<lumo::vo::VObject> getByID(std::int32_t id) override;
 
     const std::vector<std::shared_ptr<ho::game::VHO>>& getHolist() const { return holist; }
     // The count still to find of a searched name.
@@ -96,10 +95,6 @@ private:
     // Shows the object and starts or stops it; what cannot be stopped or started is a warning.
     void runObject(const std::string& id, bool stop);
 
-    // The fixed objects the set-up asks for, found in one walk; read while found (empty otherwise).
-    void findFixed();
-    void forgetFixed();
-
     std::int32_t task = 0;
     std::shared_ptr<lumo::game::stats::Stats> stTask;
     std::shared_ptr<lumo::game::stats::Stats> stSearch;
@@ -109,7 +104,6 @@ private:
     std::shared_ptr<lumo::vo::VOList> deskRoot;
     std::shared_ptr<ho::game::CaseObject> gameCursor;
     bool cursorDemolished = false;
-    std::vector<std::shared_ptr<lumo::vo::VObject>> fixedFound;
 };
 
 } // namespace game::marl::screens
