@@ -12,9 +12,15 @@
 namespace game::screen {
 
 PlayScreen::PlayScreen()
-    : random(
-          static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
+    : seed(static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
 {}
+
+std::mt19937& PlayScreen::rnd()
+{
+    if (!random)
+        random.emplace(seed);
+    return *random;
+}
 
 void PlayScreen::init()
 {

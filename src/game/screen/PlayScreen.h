@@ -3,6 +3,7 @@
 #include "lumo/screen/XMLScreen.h"
 
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace lumo::event {
@@ -38,11 +39,13 @@ public:
     // For subclasses: false here.
     virtual bool process(const std::shared_ptr<lumo::event::MouseEvent>& event);
 
-    // The screen's own random source, seeded from the clock when the screen was made.
-    virtual std::mt19937& rnd() { return random; }
+    // The screen's own random source, seeded from the clock when the screen was made; its state is laid out when
+    // first asked, as most screens never draw from it.
+    virtual std::mt19937& rnd();
 
 private:
-    std::mt19937 random;
+    std::mt19937::result_type seed;
+    std::optional<std::mt19937> random;
 };
 
 } // namespace game::screen

@@ -53,9 +53,7 @@ std::shared_ptr<Media> takeFirst(util::Vector<Media>& list)
 
 } // namespace
 
-MediaPlayer::MediaPlayer(std::shared_ptr<DataRes> resources)
-    : res(std::move(resources)), generator(std::random_device{}())
-{}
+MediaPlayer::MediaPlayer(std::shared_ptr<DataRes> resources) : res(std::move(resources)) {}
 
 // The media's FINISH reports can no longer reach a player that is gone, so they would stay in the class-wide
 // list for the rest of the run.
@@ -432,7 +430,9 @@ std::int32_t MediaPlayer::randomIndex(std::int32_t bound)
 {
     if (random)
         return random(bound);
-    return std::uniform_int_distribution<std::int32_t>(0, bound - 1)(generator);
+    if (!generator)
+        generator.emplace(std::random_device{}());
+    return std::uniform_int_distribution<std::int32_t>(0, bound - 1)(*generator);
 }
 
 // --- the life cycle ---

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -229,7 +230,9 @@ private:
     std::atomic<bool> trackEnded{false};
 
     RandomSource random;
-    std::mt19937 generator;
+    // Seeded from the system's entropy at the first random pick: most players never make one, and asking that
+    // source costs far more than making the player.
+    std::optional<std::mt19937> generator;
 };
 
 } // namespace lumo::engine

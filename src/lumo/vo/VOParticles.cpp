@@ -35,7 +35,7 @@ geom::Point2D::Float turned(const geom::Point2D::Float& v, float angle)
 
 } // namespace
 
-VOParticles::VOParticles() : rnd(std::random_device{}())
+VOParticles::VOParticles()
 {
     updateTimes();
 }
@@ -255,17 +255,24 @@ void VOParticles::init(const std::shared_ptr<xml::Attributes>& attributes,
 
 // --- emission ---
 
+std::mt19937& VOParticles::engine()
+{
+    if (!rnd)
+        rnd.emplace(std::random_device{}());
+    return *rnd;
+}
+
 std::int32_t VOParticles::randomBelow(std::int32_t n)
 {
     if (n < 1)
         return 0;
-    return std::uniform_int_distribution<std::int32_t>(0, n - 1)(rnd);
+    return std::uniform_int_distribution<std::int32_t>(0, n - 1)(engine());
 }
 
 float VOParticles::randomUnit()
 {
     // 24 random bits make every float of [0, 1) on a grid of 2^-24, and never 1 itself.
-    return static_cast<float>(rnd() >> 8) * 0x1p-24f;
+    return static_cast<float>(engine()() >> 8) * 0x1p-24f;
 }
 
 void VOParticles::place(std::int32_t slot)

@@ -125,7 +125,7 @@ public:
     void draw(core::Render& render, std::int32_t x, std::int32_t y) override;
 
     // The random source of placement and direction, for repeatable runs.
-    void setSeed(std::uint32_t seed) { rnd.seed(seed); }
+    void setSeed(std::uint32_t seed) { rnd.emplace(seed); }
     std::int32_t getLiveCount() const { return cnt; }
     // The k-th live particle, oldest first; k outside 0..getLiveCount()-1 is an IndexOutOfBoundsException.
     const Item& getLive(std::int32_t k) const;
@@ -142,6 +142,7 @@ protected:
     // not finite, are an IllegalArgumentException.
     static std::optional<Curve> readCurve(const xml::Attributes& attributes, std::string_view name);
     void place(std::int32_t slot);
+    std::mt19937& engine();
     std::int32_t randomBelow(std::int32_t n);
     float randomUnit();
 
@@ -164,7 +165,9 @@ protected:
     std::int32_t vow = 0;
     std::int32_t voh = 0;
     std::vector<std::unique_ptr<Item>> items;
-    std::mt19937 rnd;
+    // Seeded from the system's entropy when first drawn from, unless setSeed came first: asking that source costs
+    // far more than an emitter that never runs.
+    std::optional<std::mt19937> rnd;
     geom::AffineTransform mxVO;
     geom::AffineTransform mxRender;
     std::int32_t ttl = 1000;
