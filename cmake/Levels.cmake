@@ -35,7 +35,7 @@ set(level_map
     "^lumo/engine/ScreenManager\\.(h|cpp)$=5"
     "^lumo/engine/=2"
     "^lumo/(locale|font|image|media)/=2"
-    "^lumo/vo/(VObject|ZPoint|ZRect|NumberSetting|VOContainer|VOList|FocusHandler)\\.(h|cpp)$=3"
+    "^lumo/vo/(VObject|ZPoint|ZRect|VOContainer|VOList|FocusHandler)\\.(h|cpp)$=3"
     "^lumo/ivo/(IVObject|IVOHandler|Interactive|Stateable)\\.(h|cpp)$=3"
     "^lumo/vo/effect/Effect\\.(h|cpp)$=3"
     "^lumo/(vo|ivo)/=4"

@@ -2,6 +2,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t classes = BlockPool::largest / BlockPool::granule;
 // Whole batches a shelf holds besides the one it fills or empties, before it hands one to the store.
 constexpr std::size_t shelfBatches = 2;
+// How much of the next block of a shelf is fetched ahead (see prefetch).
+constexpr std::size_t fetched = 512;
 
 // A block while the pool keeps it: the next block of its batch and, in a batch's first block, the next batch.
 struct Kept {
@@ -42,6 +45,19 @@ void close(void* block, std::size_t sizeClass)
 void open(void* block, std::size_t size)
 {
     ASAN_UNPOISON_MEMORY_REGION(block, size);
+}
+
+// The blocks of a shelf were freed in whatever order their objects went, each far from the last, so the next
+// allocation's read of its links would miss the cache, and the object made in it would miss again line by line:
+// the block is fetched, for writing, while the caller fills this one.
+void prefetch(const Kept* block, std::size_t sizeClass)
+{
+    if (block == nullptr)
+        return;
+    constexpr std::size_t line = 64;
+    const std::size_t bytes = std::min(sizeOf(sizeClass), fetched);
+    for (std::size_t at = 0; at < bytes; at += line)
+        __builtin_prefetch(reinterpret_cast<const char*>(block) + at, 1);
 }
 
 // Hands the blocks of a chain back to operator new.
@@ -210,6 +226,7 @@ void* BlockPool::allocate(std::size_t size)
     Kept* block = shelf.open;
     shelf.open = block->next;
     --shelf.openCount;
+    prefetch(shelf.open, c);
     open(block, size);
     return block;
 }

@@ -14,10 +14,11 @@
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
-#include "lumo/vo/NumberSetting.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
+#include "lumo/xml/Setting.h"
+#include "lumo/xml/SettingNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -545,24 +546,61 @@ bool VObject::equals(const core::Object& other) const
     return this == &other;
 }
 
-void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
-                   const std::shared_ptr<engine::DataRes>& resources)
+namespace {
+
+constexpr xml::SettingNames visualNames(xml::SettingNames::join(xml::SettingNames::join(ZPoint::pointSettings,
+                                                                                        ZRect::boxSettings),
+                                                                VObject::visualSettings));
+
+enum Slot : std::uint8_t {
+    ALPHA,
+    VISIBLE,
+    ID_NAME,
+    ROTATE,
+    ROTATE_ANCHOR_X,
+    ROTATE_ANCHOR_Y,
+    SCALE,
+    SCALE_X,
+    SCALE_Y,
+    SHEAR_X,
+    SHEAR_Y,
+    XOR_COLOR,
+    POS_FLOAT
+};
+
+float numberOr(const xml::Setting& setting, float absent)
 {
-    ZRect::init(attributes, resources);
-    const xml::Attributes& a = *attributes;
+    return setting ? setting.number() : absent;
+}
+
+} // namespace
+
+void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
+                   const std::shared_ptr<engine::DataRes>& /*resources*/)
+{
+    if (attributes == nullptr)
+        throw core::NullPointerException("no attributes");
+    // All of the point's, the box's and this class's settings found in one pass over the set.
+    constexpr std::size_t boxEnd = pointSettings.size() + boxSettings.size();
+    std::array<xml::Setting, boxEnd + visualSettings.size()> found{};
+    attributes->gather(visualNames, found.data());
+    initPoint(found.data());
+    initBox(found.data() + pointSettings.size());
+    const xml::Setting* own = found.data() + boxEnd;
+
     // Read as the getters read them; absent, they leave the object as it is (its alpha is within 0 to 1 already).
-    if (float opacity = 0.0f; NumberSetting::read(a, "alpha", opacity))
-        setAlpha(opacity);
-    if (const auto text = a.view("visible"))
-        setVisible(util::StringUtil::parseBoolean(*text));
-    if (const auto id = a.view("id"))
-        setID(*id);
+    if (own[ALPHA])
+        setAlpha(own[ALPHA].number());
+    if (own[VISIBLE])
+        setVisible(util::StringUtil::parseBoolean(own[VISIBLE].text()));
+    if (own[ID_NAME])
+        setID(own[ID_NAME].text());
 
     // Most objects neither turn, scale nor shear: for them the three calls reduce to what they would store, and
     // one invalidation rebuilds the transform from the fields as the calls would have.
-    const float angle = a.get("rotate", 0.0f);
-    const float anchorX = a.get("rotate.anchor.x", 0.5f);
-    const float anchorY = a.get("rotate.anchor.y", 0.5f);
+    const float angle = numberOr(own[ROTATE], 0.0f);
+    const float anchorX = numberOr(own[ROTATE_ANCHOR_X], 0.5f);
+    const float anchorY = numberOr(own[ROTATE_ANCHOR_Y], 0.5f);
     if (angle != 0.0f) {
         rotate(angle, anchorX, anchorY);
     } else {
@@ -570,24 +608,26 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
         rotateAnchor.move(anchorX, anchorY);
     }
 
-    const float both = a.get("scale", 1.0f);
-    const float sx = a.get("scale.x", both);
-    const float sy = a.get("scale.y", both);
+    const float both = numberOr(own[SCALE], 1.0f);
+    const float sx = numberOr(own[SCALE_X], both);
+    const float sy = numberOr(own[SCALE_Y], both);
     if (sx != 1.0f || sy != 1.0f)
         scale(sx, sy);
 
-    const float shx = a.get("shear.x", 0.0f);
-    const float shy = a.get("shear.y", 0.0f);
+    const float shx = numberOr(own[SHEAR_X], 0.0f);
+    const float shy = numberOr(own[SHEAR_Y], 0.0f);
     if (shx != 0.0f || shy != 0.0f)
         shear(shx, shy);
     else
         shearFactor.move(shx, shy);
     invalidateTransform();
 
-    xorMode = a.hasValue("xor.color");
-    xorColor = a.get("xor.color", xorColor);
+    // Present whatever the kind of its value; a nested set then fails the reading.
+    xorMode = static_cast<bool>(own[XOR_COLOR]);
+    if (xorMode)
+        xorColor = util::StringUtil::parseInt(own[XOR_COLOR].text());
 
-    if (a.get("pos.float", false))
+    if (own[POS_FLOAT] && util::StringUtil::parseBoolean(own[POS_FLOAT].text()))
         fpXY.emplace(0.0f, 0.0f);
     // The alignment is read into its fields, past the setters.
     changed();

@@ -9,6 +9,7 @@
 #include "lumo/vo/ZRect.h"
 #include "lumo/xml/XMLObject.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -267,6 +268,11 @@ public:
     // the current values, so a second init with them turns and scales again.
     void init(const std::shared_ptr<xml::Attributes>& attributes,
               const std::shared_ptr<engine::DataRes>& resources) override;
+
+    // The settings init reads after the box's, in the order of their slots.
+    static constexpr std::array<std::string_view, 13> visualSettings{
+        "alpha",   "visible", "id",      "rotate",  "rotate.anchor.x", "rotate.anchor.y", "scale",
+        "scale.x", "scale.y", "shear.x", "shear.y", "xor.color",       "pos.float"};
 
 protected:
     // Tells the container holding this object that its rectangle or visibility may have changed: a container

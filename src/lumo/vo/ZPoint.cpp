@@ -6,8 +6,9 @@
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
-#include "lumo/vo/NumberSetting.h"
 #include "lumo/xml/Attributes.h"
+#include "lumo/xml/Setting.h"
+#include "lumo/xml/SettingNames.h"
 
 namespace lumo::vo {
 
@@ -55,30 +56,43 @@ void ZPoint::incZ(std::int32_t d)
     z = Numeric::wrapAdd(z, d);
 }
 
+namespace {
+
+constexpr xml::SettingNames pointNames(ZPoint::pointSettings);
+
+enum Slot : std::uint8_t { X, Y, Z, AX, AY };
+
+} // namespace
+
 void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
                   const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
     if (attributes == nullptr)
         throw core::NullPointerException("no attributes");
-    const xml::Attributes& a = *attributes;
+    std::array<xml::Setting, pointSettings.size()> found{};
+    attributes->gather(pointNames, found.data());
+    initPoint(found.data());
+}
+
+void ZPoint::initPoint(const xml::Setting* found)
+{
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
-    // One lookup per present setting, its number read once (a shared definition keeps the number it read).
-    if (float fx = 0.0f; NumberSetting::read(a, "x", fx)) {
-        const auto w = static_cast<float>(engine::ScreenSize::width() - 1);
-        setX(screenRound(w * fx));
+    if (const xml::Setting& fx = found[X]) {
+        const float f = fx.number();
+        setX(screenRound(static_cast<float>(engine::ScreenSize::width() - 1) * f));
     }
-    if (float fy = 0.0f; NumberSetting::read(a, "y", fy)) {
-        const auto h = static_cast<float>(engine::ScreenSize::height() - 1);
-        setY(screenRound(h * fy));
+    if (const xml::Setting& fy = found[Y]) {
+        const float f = fy.number();
+        setY(screenRound(static_cast<float>(engine::ScreenSize::height() - 1) * f));
     }
     // Read as the 32-bit getter reads them (the 64-bit reading narrowed to its low 32 bits). A setting the
     // element lacks leaves its coordinate as it is, without a call that would store the same value again.
-    if (const auto text = a.view("z"))
-        setZ(util::StringUtil::parseInt(*text));
-    if (const auto text = a.view("ax"))
-        setX(util::StringUtil::parseInt(*text));
-    if (const auto text = a.view("ay"))
-        setY(util::StringUtil::parseInt(*text));
+    if (found[Z])
+        setZ(util::StringUtil::parseInt(found[Z].text()));
+    if (found[AX])
+        setX(util::StringUtil::parseInt(found[AX].text()));
+    if (found[AY])
+        setY(util::StringUtil::parseInt(found[AY].text()));
 }
 
 void ZPoint::move(std::int32_t x, std::int32_t y, std::int32_t z)

@@ -4,9 +4,11 @@
 #include "lumo/util/Comparable.h"
 #include "lumo/util/Numeric.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lumo::engine {
 class DataRes;
@@ -14,7 +16,8 @@ class DataRes;
 
 namespace lumo::xml {
 class Attributes;
-}
+class Setting;
+} // namespace lumo::xml
 
 namespace lumo::vo {
 
@@ -82,6 +85,14 @@ public:
     // The screen rounding of the screen units: v + 0.5 in single precision, truncated toward zero and
     // saturated (NaN gives 0), so a negative value goes toward zero.
     static std::int32_t screenRound(float v) { return util::Numeric::toInt(v + 0.5f); }
+
+    // The settings init reads, in the order of their slots (see xml::SettingNames); a class below lists its own
+    // after these.
+    static constexpr std::array<std::string_view, 5> pointSettings{"x", "y", "z", "ax", "ay"};
+
+protected:
+    // init's steps over the settings gathered for pointSettings, found[slot] each.
+    void initPoint(const xml::Setting* found);
 };
 
 } // namespace lumo::vo

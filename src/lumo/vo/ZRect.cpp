@@ -1,10 +1,13 @@
 #include "lumo/vo/ZRect.h"
 
 #include "lumo/core/ClassName.h"
+#include "lumo/core/Exceptions.h"
 #include "lumo/engine/ScreenSize.h"
 #include "lumo/util/Numeric.h"
-#include "lumo/vo/NumberSetting.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
+#include "lumo/xml/Setting.h"
+#include "lumo/xml/SettingNames.h"
 
 namespace lumo::vo {
 
@@ -168,23 +171,53 @@ std::int32_t ZRect::yAt(float f)
     return Numeric::wrapAdd(getTop(), screenRound(static_cast<float>(getHeight()) * f));
 }
 
-void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
+namespace {
+
+constexpr xml::SettingNames boxNames(xml::SettingNames::join(ZPoint::pointSettings, ZRect::boxSettings));
+
+enum Slot : std::uint8_t { W, H, AW, AH, ALIGNX, ALIGNY, ALIGN_X, ALIGN_Y, ALIGN_AX, ALIGN_AY };
+
+} // namespace
+
+void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
+                 const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
-    ZPoint::init(attributes, resources);
-    const xml::Attributes& a = *attributes;
-    if (float fw = 0.0f; NumberSetting::read(a, "w", fw))
-        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * fw));
-    if (float fh = 0.0f; NumberSetting::read(a, "h", fh))
-        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * fh));
-    // The defaults are the virtual (for a visual object, scaled) sizes.
-    setWidth(a.get("aw", getWidth()));
-    setHeight(a.get("ah", getHeight()));
-    alignment.x = a.get("alignx", alignment.x);
-    alignment.y = a.get("aligny", alignment.y);
-    alignment.x = a.get("align.x", alignment.x);
-    alignment.y = a.get("align.y", alignment.y);
-    absalign.x = a.get("align.ax", absalign.x);
-    absalign.y = a.get("align.ay", absalign.y);
+    if (attributes == nullptr)
+        throw core::NullPointerException("no attributes");
+    std::array<xml::Setting, pointSettings.size() + boxSettings.size()> found{};
+    attributes->gather(boxNames, found.data());
+    initPoint(found.data());
+    initBox(found.data() + pointSettings.size());
+}
+
+void ZRect::initBox(const xml::Setting* found)
+{
+    if (const xml::Setting& fw = found[W]) {
+        const float f = fw.number();
+        setWidth(screenRound(static_cast<float>(engine::ScreenSize::width()) * f));
+    }
+    if (const xml::Setting& fh = found[H]) {
+        const float f = fh.number();
+        setHeight(screenRound(static_cast<float>(engine::ScreenSize::height()) * f));
+    }
+    // The defaults are the virtual (for a visual object, scaled) sizes, asked for whether or not the setting is
+    // there: a container works its bounds out when asked.
+    const std::int32_t width = getWidth();
+    setWidth(found[AW] ? util::StringUtil::parseInt(found[AW].text()) : width);
+    const std::int32_t height = getHeight();
+    setHeight(found[AH] ? util::StringUtil::parseInt(found[AH].text()) : height);
+    if (found[ALIGNX])
+        alignment.x = found[ALIGNX].number();
+    if (found[ALIGNY])
+        alignment.y = found[ALIGNY].number();
+    if (found[ALIGN_X])
+        alignment.x = found[ALIGN_X].number();
+    if (found[ALIGN_Y])
+        alignment.y = found[ALIGN_Y].number();
+    if (found[ALIGN_AX])
+        absalign.x = util::StringUtil::parseInt(found[ALIGN_AX].text());
+    if (found[ALIGN_AY])
+        absalign.y = util::StringUtil::parseInt(found[ALIGN_AY].text());
 }
 
 std::string ZRect::toString() const

@@ -5,9 +5,11 @@
 #include "lumo/geom/Rectangle.h"
 #include "lumo/vo/ZPoint.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lumo::vo {
 
@@ -98,7 +100,14 @@ public:
     // Class name + "[x=" x ",y=" y ",z=" z ",w=" width ",h=" height "]", the size from getSize.
     std::string toString() const override;
 
+    // The settings init reads after pointSettings, in the order of their slots.
+    static constexpr std::array<std::string_view, 10> boxSettings{
+        "w", "h", "aw", "ah", "alignx", "aligny", "align.x", "align.y", "align.ax", "align.ay"};
+
 protected:
+    // init's steps after the point's, over the settings gathered for boxSettings, found[slot] each.
+    void initBox(const xml::Setting* found);
+
     // The holders the queries fill.
     struct Holders {
         geom::Dimension size;

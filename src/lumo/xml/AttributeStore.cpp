@@ -2,6 +2,8 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/util/StringUtil.h"
+#include "lumo/xml/Setting.h"
+#include "lumo/xml/SettingNames.h"
 
 #include <algorithm>
 #include <array>
@@ -107,22 +109,30 @@ private:
     throw core::ClassCastException("attribute " + std::string(name) + " is an attribute set, not a text");
 }
 
-// The reading of entry's text, kept in it when keep; out of line, so that the lookups before it stay small.
-[[gnu::noinline]] float readingOf(const AttributeStore::Entry& entry, std::string_view name, bool keep)
+} // namespace
+
+// Out of line, so that the lookups before it stay small.
+[[gnu::noinline]] float AttributeStore::readingOf(const Entry& entry, bool keep)
 {
     float number = 0.0f;
     if (keep && entry.reading.get(number))
         return number;
     const auto* value = std::get_if<std::string>(&entry.value);
     if (value == nullptr)
-        notText(name);
+        notText(entry.name);
     number = util::StringUtil::parseFloat(*value);
     if (keep)
         entry.reading.keep(number);
     return number;
 }
 
-} // namespace
+std::string_view AttributeStore::textOf(const Entry& entry)
+{
+    const auto* value = std::get_if<std::string>(&entry.value);
+    if (value == nullptr)
+        notText(entry.name);
+    return *value;
+}
 
 // --- lookups ---
 
@@ -206,7 +216,7 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
             }
         }
     } else if (const Entry* entry = findHere(name, key)) {
-        reading = readingOf(*entry, name, false);
+        reading = readingOf(*entry, false);
         return true;
     }
     // The base never changes: its readings are kept in its entries, and once kept read here without a call.
@@ -216,8 +226,54 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
     if (entry == nullptr)
         return false;
     if (!entry->reading.get(reading))
-        reading = readingOf(*entry, name, true);
+        reading = readingOf(*entry, true);
     return true;
+}
+
+void AttributeStore::gather(const SettingNames& names, Setting* found) const
+{
+    const std::size_t own = fields.empty() ? entries.size() : fields.size();
+    const std::size_t under = base != nullptr ? base->entries.size() : 0;
+    if (own + under > 4 * names.size()) {
+        // A settings table: each listed name searched for, as the getters do.
+        for (std::size_t slot = 0; slot < names.size(); ++slot) {
+            const std::string_view name = names[slot];
+            if (!mayHave(nameBit(name)))
+                continue;
+            if (!fields.empty()) {
+                for (const Field& field : fields) {
+                    if (sameName(field.first, name)) {
+                        found[slot] = Setting(field);
+                        break;
+                    }
+                }
+            } else if (const Entry* entry = findHere(name)) {
+                found[slot] = Setting(*entry, false);
+            }
+            if (!found[slot] && base != nullptr) {
+                if (const Entry* entry = base->findHere(name))
+                    found[slot] = Setting(*entry, true);
+            }
+        }
+        return;
+    }
+    if (base != nullptr) {
+        for (const Entry& entry : base->entries) {
+            if (const int slot = names.slotOf(entry.name, entry.key); slot >= 0)
+                found[slot] = Setting(entry, true);
+        }
+    }
+    if (!fields.empty()) {
+        for (const Field& field : fields) {
+            if (const int slot = names.slotOf(field.first, nameKey(field.first)); slot >= 0)
+                found[slot] = Setting(field);
+        }
+    } else {
+        for (const Entry& entry : entries) {
+            if (const int slot = names.slotOf(entry.name, entry.key); slot >= 0)
+                found[slot] = Setting(entry, false);
+        }
+    }
 }
 
 bool AttributeStore::hasOwn(std::string_view name) const

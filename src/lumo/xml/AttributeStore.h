@@ -18,6 +18,9 @@
 
 namespace lumo::xml {
 
+class Setting;
+class SettingNames;
+
 // The storage behind an attribute set: one value (a text or a nested object) per exact name, read by a view of
 // the name without a copy and enumerated in byte order of the names. A store holds its values in one of three
 // ways, and its operations say which one they leave it in:
@@ -156,6 +159,14 @@ public:
     bool floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits, float& reading) const;
     // Whether name is present, whatever the kind of its value.
     bool has(std::string_view name) const { return mayHave(nameBit(name)) && contains(name); }
+    // Where each listed name's value lies, into found[slot] (names.size() of them, all empty before): one pass
+    // over the values, the shared store's first so that the store's own win, rather than a search per name. A
+    // large store (a settings table) is searched per name instead.
+    void gather(const SettingNames& names, Setting* found) const;
+    // An entry's text; a nested value is a ClassCastException.
+    static std::string_view textOf(const Entry& entry);
+    // An entry's text read as a float (util::StringUtil::parseFloat), the reading kept in the entry when keep.
+    static float readingOf(const Entry& entry, bool keep);
     // The value under name of either kind, or absent.
     std::optional<Value> valueOf(std::string_view name) const;
     std::size_t size() const;

@@ -19,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <latch>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -702,6 +704,92 @@ TEST_F(VObjectInit, MalformedNumberEndsInitWithEarlierStepsApplied)
     EXPECT_THROW(o.init(attributes({{"alpha", "0.5"}, {"rotate", "quarter"}}), nullptr), core::NumberFormatException);
     EXPECT_EQ(o.getAlpha(), 0.5f);
     EXPECT_EQ(o.angle(), 0.0f);
+}
+
+// What init leaves in an object, written out whole; an id of its own only when init gave it one.
+std::string stateOf(Probe& o, std::int32_t madeWith)
+{
+    std::string state = o.toString() + " alpha=" + std::to_string(o.getAlpha()) +
+                        " visible=" + std::to_string(o.visible()) +
+                        " id=" + (o.getID() == madeWith ? "automatic" : std::to_string(o.getID())) +
+                        " align=" + std::to_string(o.getAlign().x) + "," + std::to_string(o.getAlign().y) +
+                        " offset=" + std::to_string(o.getAlignDX()) + "," + std::to_string(o.getAlignDY()) +
+                        " scale=" + std::to_string(o.getScale().x) + "," + std::to_string(o.getScale().y) +
+                        " angle=" + std::to_string(o.angle()) + " anchor=" + std::to_string(o.anchor().x) + "," +
+                        std::to_string(o.anchor().y) + " xor=" + std::to_string(o.inXorMode()) +
+                        " transform=" + o.getTransform().toString();
+    if (o.remainder())
+        state += " remainder=" + std::to_string(o.remainder()->x) + "," + std::to_string(o.remainder()->y);
+    return state;
+}
+
+struct OverDefinitionCase {
+    test::AttributeSettings definition; // the merged reference definitions, shared by many elements
+    test::AttributeSettings element;    // the element's own attributes, which win
+    const char* why;
+};
+
+const OverDefinitionCase overDefinitionCases[] = {
+    {{{"x", "0.3"}, {"y", "0.25"}, {"w", "0.125"}, {"h", "0.0625"}, {"alpha", "0.5"}},
+     {{"id", "m7"}, {"y", "0.5"}},
+     "a screen file's usual element"},
+    {{{"x", "0.3"}, {"w", "0.125"}, {"alpha", "0.5"}, {"scale.x", "3"}, {"align.x", "0.25"}, {"rotate", "0.5"}},
+     {{"x", "0.7"}, {"w", "0.25"}, {"alpha", "0.75"}, {"scale.x", "2"}, {"align.x", "0.5"}, {"rotate", "-0.25"}},
+     "every setting of the definition given again"},
+    {{{"ax", "12"},
+      {"aw", "30"},
+      {"ah", "40"},
+      {"align.ax", "-3"},
+      {"xor.color", "0xFF00FF00"},
+      {"pos.float", "true"},
+      {"visible", "false"},
+      {"z", "4"}},
+     {{"x", "0.5"}, {"w", "0.5"}, {"aligny", "0.5"}},
+     "pixels of the definition win over the element's fractions"},
+    {{{"rotate.anchor.x", "0.1"}, {"rotate.anchor.y", "0.2"}, {"shear.x", "0.3"}, {"scale", "2"}, {"align.ay", "7"}},
+     {{"rotate.anchor.x", "0.9"}, {"rotate", "1"}, {"scale.y", "0.5"}},
+     "long names that share their first and last bytes"},
+    {{{"x", "0.3"}, {"alpha", "0.25"}}, {}, "an element without attributes"},
+    {{}, {{"x", "0.3"}, {"alignx", "1"}, {"align.x", "0.5"}, {"id", "only"}}, "an empty definition"},
+};
+
+// An element is read from its own attributes over its definition's, as the screen builder hands them; the object
+// reads as it would from one set of the merged settings, on a first init and on a second.
+TEST_F(VObjectInit, ElementOverItsDefinitionReadsAsTheMergedSettings)
+{
+    for (const auto& c : overDefinitionCases) {
+        test::AttributeSettings merged = c.element;
+        for (const auto& entry : c.definition) {
+            const bool given =
+                std::any_of(merged.begin(), merged.end(), [&](const auto& own) { return own.first == entry.first; });
+            if (!given)
+                merged.push_back(entry);
+        }
+        const auto definition = attributes(c.definition);
+        std::vector<xml::Attributes::Field> fields;
+        for (const auto& [name, value] : c.element)
+            fields.emplace_back(name, value);
+        xml::Attributes element;
+        element.borrowFields(fields);
+        const auto borrowed = std::make_shared<xml::Attributes>();
+        borrowed->borrowOver(element, definition);
+        const auto copied = element.cloneOver(definition);
+
+        Probe flat(1, 2, 3, 40, 50);
+        const std::int32_t flatMade = flat.getID();
+        flat.init(attributes(merged), nullptr);
+        const std::string once = stateOf(flat, flatMade);
+        flat.init(attributes(merged), nullptr);
+        const std::string twice = stateOf(flat, flatMade);
+        for (const auto& set : {borrowed, copied}) {
+            Probe o(1, 2, 3, 40, 50);
+            const std::int32_t made = o.getID();
+            o.init(set, nullptr);
+            EXPECT_EQ(stateOf(o, made), once) << c.why;
+            o.init(set, nullptr);
+            EXPECT_EQ(stateOf(o, made), twice) << c.why;
+        }
+    }
 }
 
 // --- interface questions, answered from a record per type ---
