@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,17 +66,24 @@ private:
     // One open element: what it made, and what that is, found out once on first need (a type test on a class
     // with many bases costs as much as the rest of an element's work, and a container is asked once per child).
     struct Entry {
-        // known: whether the kinds below are already found out (an object that is none of them, or null).
-        Entry(std::shared_ptr<core::Object> object, bool known) : object(std::move(object)), known(known) {}
+        // known: whether the kinds below are already found out (an object that is none of them, or null); made:
+        // whether the builder made the object, so that nobody else reaches it before the screen is handed over.
+        Entry(std::shared_ptr<core::Object> object, bool known, bool made = false)
+            : object(std::move(object)), known(known), made(made)
+        {}
         // An attribute set the builder made or was given: nothing else to find out.
         explicit Entry(std::shared_ptr<xml::Attributes> set);
 
         std::shared_ptr<core::Object> object; // null for an element that made nothing
-        bool known;
+        bool known = false;
+        bool made = false;
         vo::VOContainer* container = nullptr;
         xml::IVOFactory* factory = nullptr;
         xml::Attributes* set = nullptr;
         vo::VOText* text = nullptr;
+        // A list the builder made holds its children from the first question about it until its end tag, so
+        // that adding each child takes no atomic lock of its own. Declared last: released before the object.
+        std::unique_lock<std::recursive_mutex> children;
     };
 
     // The reference names of an element name: its base name and the keys of its parts, in upper case; and the

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 
 namespace {
@@ -389,6 +391,43 @@ TEST_F(ScreenBuilder, OtherFailuresEndTheFileKeepingWhatWasBuilt)
     EXPECT_NE(probe("a"), nullptr);
     EXPECT_EQ(probe("b"), nullptr);
     EXPECT_NE(log.text().find("[E] : ScreenXMLParser : NumberFormatException"), std::string::npos) << log.text();
+}
+
+TEST_F(ScreenBuilder, ListsMadeByTheReadingTakeChildrenFromAnotherThreadAfterIt)
+{
+    // The screen moves on to another thread once built, also when the reading stopped inside a list: each list
+    // the reading made takes a child added there, while the builder is still about.
+    struct Case {
+        const char* name;
+        const char* xml;
+        bool result;
+    };
+    const Case cases[] = {
+        {"whole file", R"(<list id="outer"><list id="inner"><probe id="a"/></list><probe id="b"/></list>)", true},
+        {"stopped inside the lists",
+         R"(<list id="outer"><list id="inner"><probe id="a"/><replacement chars="x" to="#zz"/></list></list>)", false},
+        {"stopped in an included file inside the lists",
+         R"(<list id="outer"><list id="inner"><probe id="a"/><include path="inc.xml"/></list></list>)", false},
+    };
+    source->add("inc.xml", R"(<list id="third"><probe id="c"/><replacement chars="x" to="#zz"/></list>)");
+    for (const Case& c : cases) {
+        screen = make<XMLScreen>();
+        lumo::test::LogCapture log;
+        source->add("s.xml", c.xml);
+        // The builder outlives the reading, as one kept for later files would.
+        ScreenXMLParser builder;
+        EXPECT_EQ(builder.parse(screen, "s.xml"), c.result) << c.name;
+        for (const char* id : {"outer", "inner", "third"}) {
+            auto list = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName(id));
+            if (list == nullptr)
+                continue;
+            const std::int32_t before = list->size();
+            auto added = std::async(std::launch::async, [&list] { return list->add(std::make_shared<Dot>()); });
+            ASSERT_EQ(added.wait_for(std::chrono::seconds(20)), std::future_status::ready) << c.name << " " << id;
+            EXPECT_TRUE(added.get());
+            EXPECT_EQ(list->size(), before + 1) << c.name << " " << id;
+        }
+    }
 }
 
 TEST_F(ScreenBuilder, FailureThatEndsTheFileNamesFileAndLine)
