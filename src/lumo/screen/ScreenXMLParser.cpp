@@ -283,8 +283,10 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefNam
     const std::uint64_t version = res->refsVersion();
     bool current = parsed.merged != nullptr && parsed.refsVersion == version;
     // The context still holds every source while its version stands, so the pointers are good to read.
-    for (std::size_t i = 0; current && i < parsed.sources.size(); ++i)
-        current = parsed.sources[i].first->version() == parsed.sources[i].second;
+    for (std::size_t i = 0; current && i < parsed.sourceCount; ++i) {
+        const RefName::Source& source = parsed.source(i);
+        current = source.first->version() == source.second;
+    }
     return current ? parsed.merged : mergeRefs(parsed, version);
 }
 
@@ -292,21 +294,21 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergeRefs(RefName
 {
     // A new set every time: the elements built so far read through the old one, which must stay as it is.
     parsed.merged.reset();
-    parsed.sources.clear();
+    parsed.clearSources();
     for (const std::string& key : parsed.keys) {
         const xml::Attributes* definition = res->findRefData(key);
         if (definition == nullptr)
             continue;
         if (definition->hasChilds()) {
             // Asked again for every element of the name: found out before a set is made for nothing.
-            parsed.sources.clear();
+            parsed.clearSources();
             return parsed.merged; // null
         }
-        parsed.sources.emplace_back(definition, definition->version());
+        parsed.addSource({definition, definition->version()});
     }
     auto merged = std::make_shared<xml::Attributes>();
-    for (const auto& source : parsed.sources)
-        merged->putAbsent(*source.first);
+    for (std::size_t i = 0; i < parsed.sourceCount; ++i)
+        merged->putAbsent(*parsed.source(i).first);
     parsed.merged = std::move(merged);
     parsed.refsVersion = version;
     return parsed.merged;

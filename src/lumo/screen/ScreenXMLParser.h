@@ -8,6 +8,7 @@
 #include "lumo/xml/SAXParser.h"
 #include "lumo/xml/VOFactory.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -95,7 +96,27 @@ private:
         std::vector<std::string> keys;
         std::shared_ptr<const xml::Attributes> merged; // null until made, and while a definition has child sets
         std::uint64_t refsVersion = 0;
-        std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
+        // Each definition merged and its version then: the first few in the entry (a name has a part or two with
+        // definitions), which every element of the name reads, and any more beside it.
+        using Source = std::pair<const xml::Attributes*, std::uint64_t>;
+        static constexpr std::size_t fewSources = 3;
+        std::array<Source, fewSources> sources{};
+        std::size_t sourceCount = 0;
+        std::vector<Source> moreSources;
+        const Source& source(std::size_t i) const { return i < fewSources ? sources[i] : moreSources[i - fewSources]; }
+        void addSource(const Source& added)
+        {
+            if (sourceCount < fewSources)
+                sources[sourceCount] = added;
+            else
+                moreSources.push_back(added);
+            ++sourceCount;
+        }
+        void clearSources()
+        {
+            sourceCount = 0;
+            moreSources.clear();
+        }
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
         xml::VOFactory::Factory factory;
         std::uint64_t factoryVersion = 0;

@@ -215,11 +215,14 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     lumo::xml::VOFactory::add<Tweak>("tweak");
     EXPECT_TRUE(read(R"(<list>
         <ref.big w="0.3" h="0.4"/>
+        <ref.p1 a="1"/><ref.p2 b="2"/><ref.p3 c="3"/>
         <probe.big id="a"/>
         <ref.big w="0.5"/>
         <probe.big id="b"/>
+        <probe.p1.p2.p3.big id="f"/>
         <tweak/>
         <probe.big id="c"/>
+        <probe.p1.p2.p3.big id="g"/>
         <ref.box x="0.1"/>
         <probe.box id="d"/>
         <ref.box y="0.2"><probe.box id="in"/></ref.box>
@@ -229,6 +232,9 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     EXPECT_EQ(probe("b")->attr("w"), "0.5") << "made again";
     EXPECT_EQ(probe("b")->attr("h"), "0.4") << "a definition made again keeps the earlier one under it";
     EXPECT_EQ(probe("c")->attr("w"), "0.7") << "changed in place";
+    // A name of many parts: the definition changed is its last.
+    EXPECT_EQ(probe("f")->attr("w") + probe("f")->attr("a") + probe("f")->attr("c"), "0.513");
+    EXPECT_EQ(probe("g")->attr("w") + probe("g")->attr("b"), "0.72") << "changed in place, a name of many parts";
     EXPECT_EQ(probe("d")->attr("x"), "0.1");
     const auto e = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("e"));
     ASSERT_NE(e, nullptr);
