@@ -4,6 +4,7 @@
 #include "lumo/core/Failure.h"
 #include "lumo/core/KindTable.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/engine/Application.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/ivo/IVObject.h"
@@ -12,6 +13,7 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VOContainer.h"
+#include "lumo/vo/VOList.h"
 #include "lumo/vo/VOText.h"
 #include "lumo/vo/VObject.h"
 #include "lumo/xml/IVOFactory.h"
@@ -27,7 +29,8 @@ using util::Utf8;
 
 namespace {
 
-using EntryKinds = core::KindTable<core::Object, vo::VOContainer, xml::IVOFactory, xml::Attributes, vo::VOText>;
+using EntryKinds =
+    core::KindTable<core::Object, vo::VOContainer, xml::IVOFactory, xml::Attributes, vo::VOText, vo::VOList>;
 
 } // namespace
 
@@ -40,9 +43,14 @@ ScreenXMLParser::Entry& ScreenXMLParser::resolved(Entry& entry)
 {
     if (!entry.known) {
         // Every object on the stack is complete: the screen, or one the registry made and initialised.
+        vo::VOList* list = nullptr;
         if (entry.object)
-            std::tie(entry.container, entry.factory, entry.set, entry.text) = EntryKinds::find(entry.object.get());
+            std::tie(entry.container, entry.factory, entry.set, entry.text, list) =
+                EntryKinds::find(entry.object.get());
         entry.known = true;
+        // Asked first when the element's content starts: its children follow.
+        if (list != nullptr && entry.made)
+            entry.children = list->holdChildren();
     }
     return entry;
 }
@@ -72,6 +80,9 @@ bool ScreenXMLParser::parse(std::shared_ptr<engine::DataRes> resources, std::sha
     const std::shared_ptr<engine::DataManager::Resource> resource = res->getResource(path);
     if (!resource)
         return false;
+    // The lists still open when the reading ends (it stopped on a failure) are let go on this thread, which
+    // holds them, before the screen moves on to another.
+    const core::ScopeGuard release([this] { stack.clear(); });
     try {
         parser.parse(*this, resource);
     } catch (const std::exception&) {
@@ -208,7 +219,7 @@ void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& o
         const bool focused = own->get("focused", false);
         // The open element takes the builder's reference over: no count to raise here and drop again.
         vo::VObject& made = *object;
-        stack.emplace_back(std::move(object), false);
+        stack.emplace_back(std::move(object), false, true);
         if (focused) {
             if (ivo::IVObject* interactive = made.asInteractive())
                 interactive->setFocus();
@@ -272,8 +283,10 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefNam
     const std::uint64_t version = res->refsVersion();
     bool current = parsed.merged != nullptr && parsed.refsVersion == version;
     // The context still holds every source while its version stands, so the pointers are good to read.
-    for (std::size_t i = 0; current && i < parsed.sources.size(); ++i)
-        current = parsed.sources[i].first->version() == parsed.sources[i].second;
+    for (std::size_t i = 0; current && i < parsed.sourceCount; ++i) {
+        const RefName::Source& source = parsed.source(i);
+        current = source.first->version() == source.second;
+    }
     return current ? parsed.merged : mergeRefs(parsed, version);
 }
 
@@ -281,21 +294,21 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergeRefs(RefName
 {
     // A new set every time: the elements built so far read through the old one, which must stay as it is.
     parsed.merged.reset();
-    parsed.sources.clear();
+    parsed.clearSources();
     for (const std::string& key : parsed.keys) {
         const xml::Attributes* definition = res->findRefData(key);
         if (definition == nullptr)
             continue;
         if (definition->hasChilds()) {
             // Asked again for every element of the name: found out before a set is made for nothing.
-            parsed.sources.clear();
+            parsed.clearSources();
             return parsed.merged; // null
         }
-        parsed.sources.emplace_back(definition, definition->version());
+        parsed.addSource({definition, definition->version()});
     }
     auto merged = std::make_shared<xml::Attributes>();
-    for (const auto& source : parsed.sources)
-        merged->putAbsent(*source.first);
+    for (std::size_t i = 0; i < parsed.sourceCount; ++i)
+        merged->putAbsent(*parsed.source(i).first);
     parsed.merged = std::move(merged);
     parsed.refsVersion = version;
     return parsed.merged;

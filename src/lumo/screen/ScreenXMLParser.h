@@ -8,10 +8,12 @@
 #include "lumo/xml/SAXParser.h"
 #include "lumo/xml/VOFactory.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,17 +67,24 @@ private:
     // One open element: what it made, and what that is, found out once on first need (a type test on a class
     // with many bases costs as much as the rest of an element's work, and a container is asked once per child).
     struct Entry {
-        // known: whether the kinds below are already found out (an object that is none of them, or null).
-        Entry(std::shared_ptr<core::Object> object, bool known) : object(std::move(object)), known(known) {}
+        // known: whether the kinds below are already found out (an object that is none of them, or null); made:
+        // whether the builder made the object, so that nobody else reaches it before the screen is handed over.
+        Entry(std::shared_ptr<core::Object> object, bool known, bool made = false)
+            : object(std::move(object)), known(known), made(made)
+        {}
         // An attribute set the builder made or was given: nothing else to find out.
         explicit Entry(std::shared_ptr<xml::Attributes> set);
 
         std::shared_ptr<core::Object> object; // null for an element that made nothing
-        bool known;
+        bool known = false;
+        bool made = false;
         vo::VOContainer* container = nullptr;
         xml::IVOFactory* factory = nullptr;
         xml::Attributes* set = nullptr;
         vo::VOText* text = nullptr;
+        // A list the builder made holds its children from the first question about it until its end tag, so
+        // that adding each child takes no atomic lock of its own. Declared last: released before the object.
+        std::unique_lock<std::recursive_mutex> children;
     };
 
     // The reference names of an element name: its base name and the keys of its parts, in upper case; and the
@@ -87,7 +96,27 @@ private:
         std::vector<std::string> keys;
         std::shared_ptr<const xml::Attributes> merged; // null until made, and while a definition has child sets
         std::uint64_t refsVersion = 0;
-        std::vector<std::pair<const xml::Attributes*, std::uint64_t>> sources; // each definition and its version
+        // Each definition merged and its version then: the first few in the entry (a name has a part or two with
+        // definitions), which every element of the name reads, and any more beside it.
+        using Source = std::pair<const xml::Attributes*, std::uint64_t>;
+        static constexpr std::size_t fewSources = 3;
+        std::array<Source, fewSources> sources{};
+        std::size_t sourceCount = 0;
+        std::vector<Source> moreSources;
+        const Source& source(std::size_t i) const { return i < fewSources ? sources[i] : moreSources[i - fewSources]; }
+        void addSource(const Source& added)
+        {
+            if (sourceCount < fewSources)
+                sources[sourceCount] = added;
+            else
+                moreSources.push_back(added);
+            ++sourceCount;
+        }
+        void clearSources()
+        {
+            sourceCount = 0;
+            moreSources.clear();
+        }
         // The registry's class for base, and the registry's version it was looked up in (0: not yet).
         xml::VOFactory::Factory factory;
         std::uint64_t factoryVersion = 0;

@@ -62,6 +62,10 @@ public:
     // becomes this container. A null child is a NullPointerException; the container itself or one it stands in
     // is an IllegalArgumentException (the tree would have no end to walk).
     bool add(const std::shared_ptr<VObject>& object) override;
+    // Holds the child list for a run of changes by the calling thread, until the lock is released on that same
+    // thread: each add and remove meanwhile takes the list's re-entrant lock again without an atomic operation.
+    // A builder that adds a container's children one by one takes it once for all of them.
+    std::unique_lock<std::recursive_mutex> holdChildren() { return std::unique_lock(list.lock()); }
     // A visual object goes to add, an Updatable to addTask; anything else is refused (false). Named apart from
     // add so that a pointer to a derived class never makes the call ambiguous.
     virtual bool addObject(const std::shared_ptr<core::Object>& object);

@@ -11,12 +11,15 @@
 #include "lumo/xml/UTFReader.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -145,10 +148,27 @@ struct SAXParser::Document {
     SAXParser& parser;
     SAXHandler& handler;
     xmlParserCtxtPtr ctxt = nullptr;
-    // One name per open element, empty for one not passed to the handler (include, replacement): open[0, depth).
+    // What a start tag's name asks of the reader.
+    enum class Role : std::uint8_t { element, include, replacement };
+    // An element name met in this document, under the address libxml2 gives it.
+    struct Name {
+        const xmlChar* key = nullptr; // null: a free slot
+        const std::string* text = nullptr;
+        Role role = Role::element;
+    };
+    // libxml2 keeps every element name once, in its dictionary, for as long as the document is read: a name met
+    // again is found by its address, in a table open-addressed by it (a power of two in size, at most half
+    // full), instead of being compared and copied for every element. The texts stay where they are made.
+    std::vector<Name> names;
+    std::size_t nameCount = 0;
+    std::deque<std::string> nameTexts;
+    // A name the dictionary does not hold (none is expected) is copied for its element alone, one text per depth;
+    // each text stays where it is while the list grows.
+    std::vector<std::unique_ptr<std::string>> loose;
+    // One name per open element, null for one not passed to the handler (include, replacement): open[0, depth).
     // libxml2 stops at the first end tag that does not match its start tag, so an end tag always ends the last
-    // entry. The names past depth stay, so that their storage serves the next elements.
-    std::vector<std::string> open;
+    // entry.
+    std::vector<const std::string*> open;
     std::size_t depth = 0;
     std::string text;                      // the run of text since the last tag
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
@@ -335,7 +355,70 @@ struct SAXParser::Document {
         return value;
     }
 
-    void startTag(const std::string& name, const xmlChar** atts)
+    static std::size_t slotOf(const xmlChar* key, std::size_t mask)
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    }
+
+    // The element name at key, met before or not.
+    Name nameOf(const xmlChar* key)
+    {
+        if (!names.empty()) {
+            const std::size_t mask = names.size() - 1;
+            for (std::size_t i = slotOf(key, mask); names[i].key != nullptr; i = (i + 1) & mask) {
+                if (names[i].key == key)
+                    return names[i];
+            }
+        }
+        return addName(key);
+    }
+
+    static Role roleOf(std::string_view name)
+    {
+        if (Utf8::equalsIgnoreCase(name, "include"))
+            return Role::include;
+        if (Utf8::equalsIgnoreCase(name, "replacement"))
+            return Role::replacement;
+        return Role::element;
+    }
+
+    // nameOf for a name not met before.
+    Name addName(const xmlChar* key)
+    {
+        // An address stands for its name only while the dictionary holds the name, which it then does for the
+        // whole document.
+        if (ctxt == nullptr || ctxt->dict == nullptr || xmlDictOwns(ctxt->dict, key) != 1) {
+            while (loose.size() <= depth)
+                loose.push_back(std::make_unique<std::string>());
+            std::string& text = *loose[depth];
+            text.assign(chars(key));
+            return Name{key, &text, roleOf(text)};
+        }
+        const std::string& text = nameTexts.emplace_back(chars(key));
+        const Name name{key, &text, roleOf(text)};
+        if ((nameCount + 1) * 2 > names.size()) {
+            std::vector<Name> grown(std::max<std::size_t>(64, names.size() * 2));
+            for (const Name& kept : names) {
+                if (kept.key != nullptr)
+                    place(grown, kept);
+            }
+            names = std::move(grown);
+        }
+        place(names, name);
+        ++nameCount;
+        return name;
+    }
+
+    static void place(std::vector<Name>& table, const Name& name)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = slotOf(name.key, mask);
+        while (table[i].key != nullptr)
+            i = (i + 1) & mask;
+        table[i] = name;
+    }
+
+    void startTag(const Name& tag, const xmlChar** atts)
     {
         flushText();
         // The handler is shown libxml2's own attribute array: only a value that holds a reference, or whose name
@@ -365,14 +448,14 @@ struct SAXParser::Document {
         }
         Attributes& attr = *parser.attr;
         attr.borrowFields(fields);
-        ++depth; // name is already in its place, open[depth]
-        if (Utf8::equalsIgnoreCase(name, "include")) {
-            open[depth - 1].clear();
+        ++depth; // the name is already in its place, open[depth]
+        if (tag.role == Role::include) {
+            open[depth - 1] = nullptr;
             const std::optional<std::string> path = attr.get("path");
             attr.clear();
             include(path);
-        } else if (Utf8::equalsIgnoreCase(name, "replacement")) {
-            open[depth - 1].clear();
+        } else if (tag.role == Role::replacement) {
+            open[depth - 1] = nullptr;
             const std::optional<std::string> chars = attr.get("chars");
             const std::optional<std::string> to = attr.get("to");
             const std::optional<std::string> attrs = attr.get("attrs");
@@ -383,7 +466,7 @@ struct SAXParser::Document {
             if (entityNames)
                 setEntityReplacement(parser, *entityNames, to);
         } else {
-            handler.startElement(name, attr);
+            handler.startElement(*tag.text, attr);
             attr.clear();
         }
     }
@@ -425,25 +508,22 @@ struct SAXParser::Document {
             return;
         // Taken off first, so that a failure in the handler leaves the stack as after the element; its name is
         // the end tag's, and stays where it is while the handler runs (nothing starts an element meanwhile).
-        const std::string& name = open[--depth];
-        if (!name.empty())
-            handler.endElement(name);
+        const std::string* name = open[--depth];
+        if (name != nullptr)
+            handler.endElement(*name);
     }
 
     static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
     {
         Document& doc = of(data);
         doc.guard([&] {
-            // The name goes straight to its place among the open elements' names, whose storage the earlier
-            // elements left: the handler and the end tag read it there.
+            // The name goes to its place among the open elements' names: the handler and the end tag read it
+            // there.
             if (doc.depth == doc.open.size())
                 doc.open.emplace_back();
-            // A document repeats a few names, so the slot mostly holds this one already from an earlier element
-            // at the same depth: a comparison, which stops at the first difference, spares the copy.
-            std::string& slot = doc.open[doc.depth];
-            if (std::strcmp(slot.c_str(), chars(name)) != 0)
-                slot.assign(chars(name));
-            doc.startTag(slot, atts);
+            const Name tag = doc.nameOf(name);
+            doc.open[doc.depth] = tag.text;
+            doc.startTag(tag, atts);
         });
     }
 

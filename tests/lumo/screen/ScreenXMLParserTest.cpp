@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 
 namespace {
@@ -213,11 +215,14 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     lumo::xml::VOFactory::add<Tweak>("tweak");
     EXPECT_TRUE(read(R"(<list>
         <ref.big w="0.3" h="0.4"/>
+        <ref.p1 a="1"/><ref.p2 b="2"/><ref.p3 c="3"/>
         <probe.big id="a"/>
         <ref.big w="0.5"/>
         <probe.big id="b"/>
+        <probe.p1.p2.p3.big id="f"/>
         <tweak/>
         <probe.big id="c"/>
+        <probe.p1.p2.p3.big id="g"/>
         <ref.box x="0.1"/>
         <probe.box id="d"/>
         <ref.box y="0.2"><probe.box id="in"/></ref.box>
@@ -227,6 +232,9 @@ TEST_F(ScreenBuilder, ChangedDefinitionsReachTheElementsAfterTheChange)
     EXPECT_EQ(probe("b")->attr("w"), "0.5") << "made again";
     EXPECT_EQ(probe("b")->attr("h"), "0.4") << "a definition made again keeps the earlier one under it";
     EXPECT_EQ(probe("c")->attr("w"), "0.7") << "changed in place";
+    // A name of many parts: the definition changed is its last.
+    EXPECT_EQ(probe("f")->attr("w") + probe("f")->attr("a") + probe("f")->attr("c"), "0.513");
+    EXPECT_EQ(probe("g")->attr("w") + probe("g")->attr("b"), "0.72") << "changed in place, a name of many parts";
     EXPECT_EQ(probe("d")->attr("x"), "0.1");
     const auto e = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName("e"));
     ASSERT_NE(e, nullptr);
@@ -389,6 +397,43 @@ TEST_F(ScreenBuilder, OtherFailuresEndTheFileKeepingWhatWasBuilt)
     EXPECT_NE(probe("a"), nullptr);
     EXPECT_EQ(probe("b"), nullptr);
     EXPECT_NE(log.text().find("[E] : ScreenXMLParser : NumberFormatException"), std::string::npos) << log.text();
+}
+
+TEST_F(ScreenBuilder, ListsMadeByTheReadingTakeChildrenFromAnotherThreadAfterIt)
+{
+    // The screen moves on to another thread once built, also when the reading stopped inside a list: each list
+    // the reading made takes a child added there, while the builder is still about.
+    struct Case {
+        const char* name;
+        const char* xml;
+        bool result;
+    };
+    const Case cases[] = {
+        {"whole file", R"(<list id="outer"><list id="inner"><probe id="a"/></list><probe id="b"/></list>)", true},
+        {"stopped inside the lists",
+         R"(<list id="outer"><list id="inner"><probe id="a"/><replacement chars="x" to="#zz"/></list></list>)", false},
+        {"stopped in an included file inside the lists",
+         R"(<list id="outer"><list id="inner"><probe id="a"/><include path="inc.xml"/></list></list>)", false},
+    };
+    source->add("inc.xml", R"(<list id="third"><probe id="c"/><replacement chars="x" to="#zz"/></list>)");
+    for (const Case& c : cases) {
+        screen = make<XMLScreen>();
+        lumo::test::LogCapture log;
+        source->add("s.xml", c.xml);
+        // The builder outlives the reading, as one kept for later files would.
+        ScreenXMLParser builder;
+        EXPECT_EQ(builder.parse(screen, "s.xml"), c.result) << c.name;
+        for (const char* id : {"outer", "inner", "third"}) {
+            auto list = std::dynamic_pointer_cast<lumo::vo::VOList>(screen->getByName(id));
+            if (list == nullptr)
+                continue;
+            const std::int32_t before = list->size();
+            auto added = std::async(std::launch::async, [&list] { return list->add(std::make_shared<Dot>()); });
+            ASSERT_EQ(added.wait_for(std::chrono::seconds(20)), std::future_status::ready) << c.name << " " << id;
+            EXPECT_TRUE(added.get());
+            EXPECT_EQ(list->size(), before + 1) << c.name << " " << id;
+        }
+    }
 }
 
 TEST_F(ScreenBuilder, FailureThatEndsTheFileNamesFileAndLine)

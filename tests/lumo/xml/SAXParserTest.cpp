@@ -160,6 +160,31 @@ TEST_F(SAXParserTest, SyntaxErrorNamesLineAndColumn)
     EXPECT_TRUE(logged("at line 3, column")) << log.text();
 }
 
+TEST_F(SAXParserTest, EveryNameOfALongDocumentReachesTheHandlerWhole)
+{
+    // Hundreds of names, each met at several depths and again after many others, read by the including document
+    // and by an included one made of the same names: each start and end carries its own element's name.
+    std::string body;
+    Lines inner;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "n" + std::to_string(i % 150) + (i % 3 == 0 ? ".part" + std::to_string(i) : "");
+        const std::string deep = "d" + std::to_string((i * 7) % 150);
+        body += "<" + name + "><" + deep + "/></" + name + ">";
+        for (const std::string& line : {"start " + name + " {}", "start " + deep + " {}", "end " + deep, "end " + name})
+            inner.push_back(line);
+    }
+    source->add("inc.xml", "<i>" + body + "</i>");
+    EXPECT_TRUE(parse("<a>" + body + "<INCLUDE path=\"inc.xml\"/>" + body + "</a>"));
+    Lines expected{"startDocument", "start a {}"};
+    expected.insert(expected.end(), inner.begin(), inner.end());
+    expected.insert(expected.end(), {"startDocument", "start i {}"});
+    expected.insert(expected.end(), inner.begin(), inner.end());
+    expected.insert(expected.end(), {"end i", "endDocument"});
+    expected.insert(expected.end(), inner.begin(), inner.end());
+    expected.insert(expected.end(), {"end a", "endDocument"});
+    EXPECT_EQ(handler.lines, expected);
+}
+
 TEST_F(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
 {
     class Keeping : public RecordingHandler {
