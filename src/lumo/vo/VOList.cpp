@@ -269,10 +269,84 @@ void VOList::findChildren(std::span<const std::int32_t> ids, std::span<std::shar
     }
 }
 
+namespace {
+
+// Slots of an index: a power of two, at most half of them taken. The first table takes a scene of 512 objects
+// without growing; clearing its 8 KiB costs less than growing into it.
+constexpr std::size_t firstSlots = 1024;
+
+// Fibonacci hashing: an id is a string hash whose low bits follow the last characters alone, and the names of a
+// scene often differ only in a middle digit.
+std::size_t slotHash(std::int32_t id, std::size_t slots)
+{
+    const std::uint32_t mixed = static_cast<std::uint32_t>(id) * 0x9E3779B1U;
+    return (static_cast<std::uint64_t>(mixed) * slots) >> 32U;
+}
+
+} // namespace
+
+std::size_t VOList::Index::slotOf(std::int32_t id) const
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = slotHash(id, slots.size());
+    while (slots[at].entry != 0 && slots[at].id != id)
+        at = (at + 1) & mask;
+    return at;
+}
+
+const VOList::Index::Entry* VOList::Index::find(std::int32_t id) const
+{
+    if (entries.empty())
+        return end();
+    const Slot& slot = slots[slotOf(id)];
+    return slot.entry != 0 ? &entries[slot.entry - 1] : end();
+}
+
+const std::shared_ptr<VObject>& VOList::Index::operator[](std::int32_t id) const
+{
+    static const std::shared_ptr<VObject> none;
+    const Entry* entry = find(id);
+    return entry != end() ? entry->second : none;
+}
+
+void VOList::Index::clear()
+{
+    if (entries.empty())
+        return;
+    entries.clear();
+    std::ranges::fill(slots, Slot{});
+}
+
+std::shared_ptr<VObject>* VOList::Index::claim(std::int32_t id)
+{
+    if ((entries.size() + 1) * 2 > slots.size())
+        grow();
+    Slot& slot = slots[slotOf(id)];
+    if (slot.entry != 0)
+        return nullptr;
+    entries.emplace_back(id, nullptr);
+    slot = Slot{id, static_cast<std::uint32_t>(entries.size())};
+    return &entries.back().second;
+}
+
+void VOList::Index::grow()
+{
+    std::vector<Slot> old(std::max(firstSlots, slots.size() * 2));
+    old.swap(slots);
+    // Room for every entry the table now takes: the entries move once per growth at most.
+    entries.reserve(slots.size() / 2);
+    for (const Slot& slot : old) {
+        if (slot.entry != 0)
+            slots[slotOf(slot.id)] = slot;
+    }
+}
+
 bool VOList::indexByID(Index& index)
 {
-    if (const auto [at, added] = index.try_emplace(getID()); added)
-        at->second = self<VObject>();
+    if (std::shared_ptr<VObject> me = self<VObject>()) {
+        if (std::shared_ptr<VObject>* place = index.claim(getID()))
+            *place = std::move(me);
+    }
     return indexChildren(index);
 }
 
@@ -280,9 +354,9 @@ bool VOList::indexChildren(Index& index)
 {
     for (List::Walk walk(list); walk; walk.next()) {
         VObject& child = *walk;
-        // One hash lookup per object: the place is made empty and filled only when the id is new.
-        if (const auto [at, added] = index.try_emplace(child.getID()); added)
-            at->second = walk.ref();
+        // The reference is taken only for an id met first.
+        if (std::shared_ptr<VObject>* place = index.claim(child.getID()))
+            *place = walk.ref();
         if (child.asContainer() != nullptr) {
             VOList* sub = child.asList();
             if (sub == nullptr || !sub->indexChildren(index))

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lumo::core {
@@ -96,10 +96,41 @@ public:
     // getByID for each of ids in one walk over the tree: found[i], null on the call, becomes what getByID(ids[i])
     // gives. Spans of different sizes are an IllegalArgumentException.
     virtual void getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found);
+    // Objects by id, as indexByID fills it: the first object met for each id. The entries lie in one block in
+    // the order they came, found through a table of ids (open addressing), so that indexing a scene of hundreds
+    // of objects makes no allocation per object.
+    class Index {
+    public:
+        using Entry = std::pair<std::int32_t, std::shared_ptr<VObject>>;
+
+        // The entry of id, end() when there is none.
+        const Entry* find(std::int32_t id) const;
+        const Entry* end() const { return nullptr; }
+        // The object of id, null when there is none.
+        const std::shared_ptr<VObject>& operator[](std::int32_t id) const;
+        std::size_t size() const { return entries.size(); }
+        // Empty again; the blocks are kept for the next index.
+        void clear();
+        // Where id's object goes when id has none yet, else null: the object is only made for a new id.
+        std::shared_ptr<VObject>* claim(std::int32_t id);
+
+    private:
+        // An id and 1 + the place of its entry; 0 marks a free slot.
+        struct Slot {
+            std::int32_t id = 0;
+            std::uint32_t entry = 0;
+        };
+
+        // The slot of id, or the free slot where it would go.
+        std::size_t slotOf(std::int32_t id) const;
+        void grow();
+
+        std::vector<Slot> slots;
+        std::vector<Entry> entries;
+    };
     // Every object of the tree under its id, this container's own included: for each id the object getByID gives
     // for it, found in one walk. False when the tree holds a container that is not a list (only its own getByID
     // knows what it holds): the index is then incomplete. It holds while no object joins or leaves the tree.
-    using Index = std::unordered_map<std::int32_t, std::shared_ptr<VObject>>;
     bool indexByID(Index& index);
     // getByName.
     virtual std::shared_ptr<VObject> lookUp(std::string_view name) { return getByName(name); }

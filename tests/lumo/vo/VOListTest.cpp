@@ -565,6 +565,32 @@ TEST_F(VOListIds, IndexGivesWhatEachLookupFinds)
     EXPECT_FALSE(root->indexByID(partial));
 }
 
+// More objects than the index's first table takes, indexed twice into one index cleared between: each id keeps
+// its object through the table's growth and the clearing.
+TEST_F(VOListIds, IndexOfManyObjectsKeepsEveryIdThroughGrowthAndClearing)
+{
+    constexpr int count = 1500;
+    std::vector<std::shared_ptr<Box>> made;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "b" + std::to_string(i);
+        made.push_back(box(name, i));
+        made.back()->setID(name);
+        later->add(made.back());
+    }
+    VOList::Index index;
+    for (int round = 0; round < 2; ++round) {
+        index.clear();
+        ASSERT_TRUE(root->indexByID(index));
+        EXPECT_EQ(index.size(), count + 4u) << "and root, inner, deep, twin";
+        int lost = 0;
+        for (int i = 0; i < count; ++i)
+            lost += index[util::Utf8::hash("b" + std::to_string(i))] != made[i] ? 1 : 0;
+        EXPECT_EQ(lost, 0) << round;
+        EXPECT_EQ(index[util::Utf8::hash("twin")], twin);
+        EXPECT_EQ(index.find(util::Utf8::hash("missing")), index.end());
+    }
+}
+
 // --- bounds ---
 
 TEST(VOListBounds, UnionOfVisibleChildrenCachedUntilInvalidate)

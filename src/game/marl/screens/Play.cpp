@@ -81,13 +81,13 @@ Play::Play(std::int32_t episode, std::int32_t loc) : HOPlay(loc, episode)
 
 namespace {
 
-// The fixed objects the set-up asks for: each would walk the whole scene, and a scene of hundreds of objects lacks
-// some of them.
-const std::array<std::int32_t, 7>& fixedIDs()
+// The fixed objects the set-up asks for when the scene cannot be indexed: each would walk the whole scene, and a
+// scene of hundreds of objects lacks some of them.
+const std::array<std::int32_t, 8>& fixedIDs()
 {
-    static const std::array<std::int32_t, 7> ids = [] {
+    static const std::array<std::int32_t, 8> ids = [] {
         constexpr std::array names{"hints",     "case", "mission.task", "hint.progress", "hint.progress.bar",
-                                   "hint_item", "hint"};
+                                   "hint_item", "hint", "person"};
         std::array<std::int32_t, names.size()> hashed{};
         for (std::size_t i = 0; i < names.size(); ++i)
             hashed[i] = lumo::util::Utf8::hash(names[i]);
@@ -98,13 +98,39 @@ const std::array<std::int32_t, 7>& fixedIDs()
 
 } // namespace
 
+bool Play::indexScene()
+{
+    sceneIndex.clear();
+    const std::shared_ptr<VOList> scene = getRoot();
+    indexed = scene && scene->indexByID(sceneIndex);
+    if (!indexed)
+        sceneIndex.clear();
+    return indexed;
+}
+
+void Play::forgetIndex()
+{
+    indexed = false;
+    sceneIndex.clear();
+}
+
+std::shared_ptr<VObject> Play::getByID(std::int32_t id)
+{
+    return indexed ? sceneIndex[id] : HOPlay::getByID(id);
+}
+
 void Play::init()
 {
     // The screen's own reading: the scene screen's set-up is not this screen's.
     XMLScreen::init(); // NOLINT(bugprone-parent-virtual-call)
-    // Good until the person changes the tree; dropped on every way out.
-    findForSetUp(fixedIDs());
-    const lumo::core::ScopeGuard forget([this] { forgetFound(); });
+    // The set-up's lookups are answered from one walk over the scene until the tree changes; a scene that walk
+    // cannot list finds its fixed objects in one walk and asks the rest as usual. Dropped on every way out.
+    const lumo::core::ScopeGuard forget([this] {
+        forgetFound();
+        forgetIndex();
+    });
+    if (!indexScene())
+        findForSetUp(fixedIDs());
     const std::int32_t loc = getLoc();
     const std::shared_ptr<Stats> episodeNode = HOI1::episode();
     if (episodeNode)
@@ -131,8 +157,12 @@ void Play::init()
 
     if (auto* text = dynamic_cast<lumo::vo::VOLocaleText*>(required("mission.task").get()))
         text->setName("game.task" + std::to_string(task + 1));
-    forgetFound();
+    // The person finds its holder before it joins it; only a holder makes the tree change.
+    const bool personJoins = dynamic_cast<VOList*>(getByName("person").get()) != nullptr;
     initPerson();
+    forgetFound();
+    if (personJoins)
+        forgetIndex();
 
     if (envSound)
         envSound->destroy();
@@ -148,16 +178,11 @@ void Play::init()
     if (const std::shared_ptr<VOList> scene = getRoot()) {
         std::vector<std::shared_ptr<VHO>> objects;
         VOList::lookUp<VHO>(*scene, objects);
-        // The objects' results name other objects: one walk finds them all, as the checks only show, hide,
-        // enable and disable (a scene whose tree a walk cannot list asks the screen for each).
-        VOList::Index byID;
+        // The objects' results name other objects, found in the index, as the checks only show, hide, enable and
+        // disable (a scene whose tree a walk cannot list asks the screen for each).
         VHO::Finder find;
-        if (scene->indexByID(byID)) {
-            find = [&byID](std::string_view name) -> std::shared_ptr<VObject> {
-                const auto at = byID.find(lumo::util::Utf8::hash(name));
-                return at != byID.end() ? at->second : nullptr;
-            };
-        }
+        if (indexed || indexScene())
+            find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)]; };
         VHO::SetUp setUp(std::move(find));
         for (const std::shared_ptr<VHO>& object : objects) {
             if (object->checkComplete(true, setUp) || !object->isTarget(setUp))
@@ -170,6 +195,8 @@ void Play::init()
             stSearch->get(object->name())->add(1.0f);
         }
     }
+    // The desk and the bag bar add objects.
+    forgetIndex();
     createSearchDesk(true);
     createCase();
 }

@@ -2,6 +2,8 @@
 
 #include "game/marl/screens/HOPlay.h"
 
+#include "lumo/vo/VOList.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,6 +79,7 @@ public:
     std::optional<std::string> getGameCursor() const;
 
     // While the set-up reads the objects it needs, before it changes the tree: from the one walk that found them.
+    std::shared_ptr<lumo::vo::VObject> getByID(std::int32_t id) override;
 
     const std::vector<std::shared_ptr<ho::game::VHO>>& getHolist() const { return holist; }
     // The count still to find of a searched name.
@@ -95,6 +98,13 @@ private:
     // Shows the object and starts or stops it; what cannot be stopped or started is a warning.
     void runObject(const std::string& id, bool stop);
 
+    // Indexes the scene for the set-up's lookups; false, with nothing kept, for a tree a walk cannot list.
+    bool indexScene();
+    void forgetIndex();
+
+    // The scene's objects by id while indexed: from the set-up's walk until the tree changes.
+    lumo::vo::VOList::Index sceneIndex;
+    bool indexed = false;
     std::int32_t task = 0;
     std::shared_ptr<lumo::game::stats::Stats> stTask;
     std::shared_ptr<lumo::game::stats::Stats> stSearch;

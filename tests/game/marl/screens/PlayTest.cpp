@@ -339,6 +339,49 @@ TEST_F(PlayTest, SetUpReappliesAUseAndUndoesTheRest)
     EXPECT_EQ(std::ranges::count(play->getHolist(), vho("chest")), 0);
 }
 
+// The set-up answers the names in the objects' results as a lookup of the scene would at that moment: after the
+// person has joined it ("face" is the person), the first of two objects of one name, and in a scene with a
+// container that is not a list (a tile grid keeps what it holds to itself) too. An unused seal undoes showing
+// them, a used one hides them again: either way both end hidden and the later twin is left alone.
+TEST_F(PlayTest, SetUpFindsTheResultsAsALookupWould)
+{
+    struct Case {
+        const char* what;
+        const char* results;
+        bool used;
+        const char* grid;
+    };
+    const Case cases[] = {
+        {"unused", "obj.show", false, ""},
+        {"used", "obj.hide", true, ""},
+        {"unused, beside a tile grid", "obj.show", false, R"(<tiles id="grid" aw="10" ah="10"/>)"},
+        {"used, beside a tile grid", "obj.hide", true, R"(<tiles id="grid" aw="10" ah="10"/>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene(with(std::string(c.grid) +
+                   R"(<list id="early" z="1"><rect id="twin" aw="5" ah="5"/></list>)"
+                   R"(<list id="late" z="2"><rect id="twin" aw="5" ah="5"/></list>)"
+                   R"(<hoi id="seal" eventid="1000" )" +
+                   c.results + R"(="face twin" ax="500" ay="300"><rect aw="20" ah="20"/></hoi>)"));
+        HOI1::task()->get("seal")->set(1.0f);
+        HOI1::task()->get("new.seal")->set(1.0f);
+        openScene();
+        if (c.used) {
+            HOI1::episode()->get(vho("seal")->completeKey())->set(1.0f);
+            reopen();
+        }
+        const auto early = std::dynamic_pointer_cast<lumo::vo::VOList>(object("early"));
+        const auto late = std::dynamic_pointer_cast<lumo::vo::VOList>(object("late"));
+        ASSERT_TRUE(early && late && object("face"));
+        EXPECT_FALSE(shown("face")) << "the person that joined during the set-up";
+        EXPECT_FALSE(early->getByName("twin")->visible()) << "the first of the name";
+        EXPECT_TRUE(late->getByName("twin")->visible());
+        EXPECT_EQ(std::ranges::count(play->getHolist(), vho("seal")), c.used ? 0 : 1);
+        manager->clear();
+    }
+}
+
 TEST_F(PlayTest, AFullDeskKeepsTheNextNameWaitingUntilAPlaceIsFree)
 {
     openScene();
