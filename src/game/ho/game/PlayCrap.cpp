@@ -9,13 +9,17 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Log.h"
+#include "lumo/core/ScopeGuard.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/Utf8.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/vo/effect/Fade.h"
 #include "lumo/vo/effect/Shift.h"
+
+#include <array>
 
 namespace game::ho::game {
 
@@ -40,6 +44,22 @@ public:
     std::string toString() const override { return name; }
     const std::string name;
 };
+
+// The objects the set-up rules ask for whatever the task: each would walk the whole scene, and most scenes lack
+// most of them, so they are found in one walk. The rules change no object's place in the tree before the last of
+// them is asked for.
+const std::array<std::int32_t, 8>& setUpIDs()
+{
+    static const std::array<std::int32_t, 8> ids = [] {
+        constexpr std::array names{"products",           "cord3",           "lawn-mower1", "disk_sportsman",
+                                   "velo3int_sportsman", "planking_camper", "45_anim",     "stripedvest_yachtsman"};
+        std::array<std::int32_t, names.size()> hashed{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            hashed[i] = lumo::util::Utf8::hash(names[i]);
+        return hashed;
+    }();
+    return ids;
+}
 
 std::int32_t whole(float value)
 {
@@ -112,6 +132,8 @@ void PlayCrap::init()
     const std::shared_ptr<Stats> task = HOI1::task();
     const std::shared_ptr<Stats> bag = HOI1::bag();
     const std::int32_t t = HOI1::getTask();
+    scr->findForSetUp(setUpIDs());
+    const lumo::core::ScopeGuard forget([this] { scr->forgetFound(); });
     const auto exists = [this](const char* name) { return scr->getByName(name) != nullptr; };
 
     if (exists("products") && episode && episode->get("paydesk.complete", 0.0f) > 0.0f)

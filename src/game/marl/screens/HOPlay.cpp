@@ -61,6 +61,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 #include <tuple>
 #include <typeinfo>
 #include <unordered_map>
@@ -480,18 +481,23 @@ void HOPlay::initVhois()
     const auto first = static_cast<std::size_t>(std::max(nexti, 0));
     if (first >= stHints.size())
         return;
-    // The items grouped by name in one pass, so that a scene of hundreds of items and dozens of names is not
-    // walked once per name; each name's items keep their scene order.
-    std::unordered_map<std::string, std::vector<VObject*>> byName;
+    // The items grouped by the entry of their name in one pass, so that a scene of hundreds of items and dozens of
+    // names is not walked once per name; each name's items keep their scene order. The entries' names key the
+    // grouping: they stay put while it runs.
+    std::unordered_map<std::string_view, std::size_t> entryOf;
+    for (std::size_t i = first; i < stHints.size(); ++i)
+        entryOf.try_emplace(stHints[i].name, i - first);
+    std::vector<std::vector<VObject*>> byEntry(stHints.size() - first);
     for (const std::shared_ptr<VObject>& object : vhois) {
-        if (auto* item = countable(object.get()))
-            byName[item->name()].push_back(object.get());
-    }
-    for (std::size_t i = first; i < stHints.size(); ++i) {
-        const auto named = byName.find(stHints[i].name);
-        if (named == byName.end())
+        auto* item = countable(object.get());
+        if (item == nullptr)
             continue;
-        for (VObject* object : named->second) {
+        if (const auto entry = entryOf.find(item->name()); entry != entryOf.end())
+            byEntry[entry->second].push_back(object.get());
+    }
+    // A name has one entry: its items are with the first.
+    for (std::size_t i = first; i < stHints.size(); ++i) {
+        for (VObject* object : byEntry[i - first]) {
             if (Log::isOn(Log::DEBUG))
                 Log::debug(this, "DISABLE : " + stHints[i].name);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())

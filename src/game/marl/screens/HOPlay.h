@@ -226,6 +226,8 @@ protected:
     // the tree forgets them first. Without a tree nothing is kept, and lookups go on as before.
     void findForSetUp(std::span<const std::int32_t> ids);
     void forgetFound();
+    // The location rules ask for their objects in one walk too.
+    friend class ho::game::PlayCrap;
 
     // Where the held bag item is kept: for this scene, the item shared by every scene.
     virtual std::shared_ptr<ho::game::CaseObject>& heldItem();

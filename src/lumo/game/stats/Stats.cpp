@@ -12,6 +12,8 @@
 #include "lumo/game/stats/XMLStatsParser.h"
 #include "lumo/util/StringUtil.h"
 
+#include <algorithm>
+
 namespace lumo::game::stats {
 
 using core::Log;
@@ -132,9 +134,9 @@ void Stats::setStorage(std::optional<std::string> value)
     {
         std::lock_guard<std::mutex> guard(fieldMutex);
         persistent.store(text != nullptr, std::memory_order_release);
-        storage = std::move(text);
+        storage = text;
     }
-    forgetMissing();
+    forgetMissing(text);
 }
 
 std::optional<std::string> Stats::getXmlFile() const
@@ -169,10 +171,108 @@ std::shared_ptr<Value> Stats::own(const Key& key) const
     return it != values.end() ? it->second : nullptr;
 }
 
+bool Stats::knownMissingHeld(const Key& key) const
+{
+    return notStored.contains(key);
+}
+
 bool Stats::knownMissing(const Key& key) const
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    return notStored && notStored->names.find(key) != notStored->names.end();
+    return knownMissingHeld(key);
+}
+
+void Stats::rememberMissingHeld(const Key& key, std::uint64_t asked)
+{
+    // Not when the node forgot meanwhile (another section, stored numbers read again, a value joined): the answer
+    // may be out of date.
+    if (notStoredEpoch != asked)
+        return;
+    if (!notStored.contains(key))
+        notStored.insert(key);
+}
+
+// --- the names known missing ---
+
+const Stats::MissingNames::Slot* Stats::MissingNames::slotOf(const Key& key) const
+{
+    if (slots.empty())
+        return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.size == EMPTY)
+            return nullptr;
+        if (slot.hash == key.hash && slot.size == key.text.size() &&
+            std::string_view(bytes).substr(slot.at, slot.size) == key.text)
+            return &slot;
+    }
+}
+
+bool Stats::MissingNames::contains(const Key& key) const
+{
+    return slotOf(key) != nullptr;
+}
+
+void Stats::MissingNames::insert(const Key& key)
+{
+    // Offsets and lengths are 32 bits: a table that would pass them forgets all, and the names are asked again.
+    if (key.text.size() >= GONE || bytes.size() + key.text.size() >= EMPTY)
+        clear();
+    if (key.text.size() >= GONE)
+        return;
+    // At most half the slots in use, erased ones counted: every probe then meets an empty slot soon.
+    if ((used + 1) * 2 > slots.size())
+        rehash(16);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = key.hash & mask;
+    while (slots[i].size != EMPTY)
+        i = (i + 1) & mask;
+    slots[i] = Slot{key.hash, static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(key.text.size())};
+    bytes.append(key.text);
+    ++used;
+}
+
+void Stats::MissingNames::erase(const Key& key)
+{
+    // Marked, not emptied: a name placed after it on the same probe must still be reached.
+    if (const Slot* slot = slotOf(key))
+        slots[static_cast<std::size_t>(slot - slots.data())].size = GONE;
+}
+
+void Stats::MissingNames::clear()
+{
+    bytes = std::string();
+    slots = std::vector<Slot>();
+    used = 0;
+}
+
+void Stats::MissingNames::rehash(std::size_t count)
+{
+    // At least count slots, and enough for the names still known with room for as many again before the next
+    // rehash; erased names leave the slots and the bytes here, so that a table that keeps learning and forgetting
+    // names does not grow.
+    std::size_t live = 0;
+    for (const Slot& slot : slots)
+        live += slot.size != EMPTY && slot.size != GONE ? 1 : 0;
+    while (count < (live + 1) * 4)
+        count *= 2;
+    std::vector<Slot> old(count);
+    old.swap(slots);
+    std::string oldBytes;
+    oldBytes.swap(bytes);
+    used = 0;
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.size == EMPTY || slot.size == GONE)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].size != EMPTY)
+            i = (i + 1) & mask;
+        slots[i] = Slot{slot.hash, static_cast<std::uint32_t>(bytes.size()), slot.size};
+        bytes.append(oldBytes, slot.at, slot.size);
+        ++used;
+    }
 }
 
 std::vector<std::shared_ptr<Value>> Stats::snapshot() const
@@ -203,33 +303,41 @@ std::optional<float> Stats::stored(const std::string& sectionName, std::string_v
     }
 }
 
-std::optional<float> Stats::storedForLookup(const Text& sectionName, const Key& key)
+std::shared_ptr<Value> Stats::ownOrStored(const Key& key)
 {
+    Text sectionName;
     std::uint64_t asked = 0;
     {
         std::lock_guard<std::mutex> guard(valueMutex);
-        if (notStored && notStored->names.find(key) != notStored->names.end())
-            return std::nullopt;
+        if (const auto it = values.find(key); it != values.end())
+            return it->second;
+        if (!lookupSection || knownMissingHeld(key))
+            return nullptr;
+        sectionName = lookupSection;
         asked = notStoredEpoch;
     }
-    const std::optional<float> number = stored(*sectionName, key.text);
-    if (!number) {
-        std::lock_guard<std::mutex> guard(valueMutex);
-        // Not when the node forgot meanwhile (another section, stored numbers read again, a value joined): the
-        // answer may be out of date.
-        if (notStoredEpoch == asked) {
-            if (!notStored)
-                notStored = std::make_unique<Missing>();
-            notStored->names.emplace(key.text);
-        }
+    if (const std::optional<float> number = stored(*sectionName, key.text)) {
+        auto value = std::make_shared<Value>(std::string(key.text), *number, self());
+        put(value, key);
+        return value;
     }
-    return number;
+    std::lock_guard<std::mutex> guard(valueMutex);
+    rememberMissingHeld(key, asked);
+    return nullptr;
 }
 
 void Stats::forgetMissing()
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    notStored.reset();
+    notStored.clear();
+    ++notStoredEpoch;
+}
+
+void Stats::forgetMissing(const Text& sectionName)
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    lookupSection = sectionName;
+    notStored.clear();
     ++notStoredEpoch;
 }
 
@@ -242,10 +350,7 @@ void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
 {
     {
         std::lock_guard<std::mutex> guard(valueMutex);
-        if (notStored) {
-            if (const auto missing = notStored->names.find(key); missing != notStored->names.end())
-                notStored->names.erase(missing);
-        }
+        notStored.erase(key);
         ++notStoredEpoch;
         if (const auto there = values.find(key); there != values.end())
             there->second = value;
@@ -267,15 +372,8 @@ std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
 
 std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
 {
-    if (auto value = own(key))
+    if (auto value = ownOrStored(key))
         return value;
-    if (const Text sectionName = section()) {
-        if (const auto number = storedForLookup(sectionName, key)) {
-            auto value = std::make_shared<Value>(std::string(key.text), *number, self());
-            put(value, key);
-            return value;
-        }
-    }
     if (up) {
         if (const std::shared_ptr<Stats> above = getParent()) {
             if (auto value = above->find(key, true, false))
@@ -333,7 +431,7 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
         std::lock_guard<std::mutex> guard(valueMutex);
         if (const auto there = values.find(key); there != values.end())
             return there->second;
-        ask = sectionName && !(notStored && notStored->names.find(key) != notStored->names.end());
+        ask = sectionName && !notStored.contains(key);
     }
     auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
     if (ask) {
@@ -470,7 +568,7 @@ void Stats::reload(bool recursive)
         {
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
-            notStored.reset();
+            notStored.clear();
             ++notStoredEpoch;
         }
         {

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Object.h"
 #include "lumo/core/Updatable.h"
+#include "lumo/util/NameHash.h"
 #include "lumo/util/Vector.h"
 #include "lumo/xml/Attributes.h"
 
@@ -9,7 +10,6 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -188,15 +188,15 @@ public:
 private:
     // A name with its hash, worked out once for a lookup that asks the tables of several nodes along its walk.
     struct Key {
-        explicit Key(std::string_view name) : text(name), hash(std::hash<std::string_view>{}(name)) {}
+        explicit Key(std::string_view name) : text(name), hash(util::NameHash::of(name)) {}
         friend bool operator==(std::string_view stored, const Key& key) { return stored == key.text; }
 
         std::string_view text;
-        std::size_t hash = 0;
+        std::uint64_t hash = 0;
     };
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::size_t operator()(std::string_view name) const { return util::NameHash::of(name); }
         std::size_t operator()(const Key& key) const { return key.hash; }
     };
     using Table = std::unordered_map<std::string, std::shared_ptr<Value>, NameHash, std::equal_to<>>;
@@ -222,17 +222,43 @@ private:
 
     mutable std::mutex valueMutex;
     Table values;
+    // The section as a lookup reads it, under valueMutex with the table and the names known missing, so that a
+    // lookup takes each node's lock once to learn whether the node has the name and whether its section is worth
+    // asking. Follows storage (setStorage).
+    Text lookupSection;
     // Names this node's section was found not to hold, under valueMutex: a condition on an ancestor's value passes
-    // through every persistent node between, and asking the storage builds its key each time, so each name is
-    // asked once. Forgotten with the section (setStorage, erase), when the stored numbers are read again (load,
-    // reload), and name by name when a value of that name joins the table (it may be saved, then removed).
-    // The names live in one arena, dropped whole when the node forgets: a set-up asks hundreds of names that a
-    // section lacks, and each would otherwise cost two allocations. Null while nothing is known missing.
-    struct Missing {
-        std::pmr::monotonic_buffer_resource arena;
-        std::pmr::unordered_set<std::pmr::string, NameHash, std::equal_to<>> names{&arena};
+    // through every persistent node between, and a lookup from a node asks every node of its tree for a name none
+    // has, so each name is asked once. Forgotten with the section (setStorage, erase), when the stored numbers are
+    // read again (load, reload), and name by name when a value of that name joins the table (it may be saved, then
+    // removed). A set-up asks hundreds of names that a section lacks: the table keeps the hash each lookup worked
+    // out, in open slots over one buffer of the names' bytes, so that remembering a name makes no node of its own.
+    class MissingNames {
+    public:
+        bool contains(const Key& key) const;
+        // A name not in the table.
+        void insert(const Key& key);
+        void erase(const Key& key);
+        void clear();
+
+    private:
+        static constexpr std::uint32_t EMPTY = UINT32_MAX;
+        static constexpr std::uint32_t GONE = UINT32_MAX - 1;
+        struct Slot {
+            std::uint64_t hash = 0;
+            std::uint32_t at = 0;
+            // The name's length, else EMPTY (never used) or GONE (erased).
+            std::uint32_t size = EMPTY;
+        };
+        // The slot that holds key, else null.
+        const Slot* slotOf(const Key& key) const;
+        void rehash(std::size_t count);
+
+        std::string bytes;
+        std::vector<Slot> slots;
+        // Slots not EMPTY.
+        std::size_t used = 0;
     };
-    std::unique_ptr<Missing> notStored{};
+    MissingNames notStored;
     // Counts what made the node forget, so that an answer that arrives after that is not kept.
     std::uint64_t notStoredEpoch = 0;
     util::Vector<Value> timers;
@@ -253,17 +279,24 @@ private:
     std::shared_ptr<Value> own(std::string_view name) const { return own(Key(name)); }
     // lookup with the name's hash worked out by the first node.
     std::shared_ptr<Value> find(const Key& key, bool up, bool down);
+    // The first two steps of a lookup in this node, under one hold of its lock: the own value, else the stored
+    // number, which then joins the table as a value. The storage is asked only for a name not yet found missing
+    // there; a name it lacks is remembered as missing.
+    std::shared_ptr<Value> ownOrStored(const Key& key);
     // Whether this node's section was found not to hold the name (and nothing has made the node forget since):
-    // asking the storage again would only repeat that answer.
+    // asking the storage again would only repeat that answer. Under valueMutex.
+    bool knownMissingHeld(const Key& key) const;
     bool knownMissing(const Key& key) const;
+    // Remembers that the section lacks the name, unless the node forgot since the ask (asked: the count then).
+    // Under valueMutex.
+    void rememberMissingHeld(const Key& key, std::uint64_t asked);
     std::vector<std::shared_ptr<Value>> snapshot() const;
     // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
     // damaged profile must not stop the game from loading the player's trees.
     std::optional<float> stored(const std::string& section, std::string_view name) const;
-    // The stored number of name in this node's section for a lookup, asking the storage only for a name not yet
-    // found missing there.
-    std::optional<float> storedForLookup(const Text& section, const Key& key);
+    // Forgets the names known missing; with section set, the lookups' copy of the section follows it.
     void forgetMissing();
+    void forgetMissing(const Text& section);
     // Puts value into the table under its name (key: the same name with its hash) and files a trigger; no storage
     // read.
     void put(const std::shared_ptr<Value>& value);

@@ -212,6 +212,34 @@ TEST_F(VHOITest, ACopyFoundBeforeLeavesTheSceneAtTheNextSetUp)
     }
 }
 
+// A player's profile that marks this copy found, read when the trees are read again (a change of player): a check
+// made before, which found no mark, does not hide it. A mark is seen in the sections the episode's lookup reaches
+// (its own, the game's above, the task's below), not in the bag's beside it.
+TEST_F(VHOITest, AMarkInTheProfileIsSeenOnceThePlayersTreesAreReadAgain)
+{
+    struct Case {
+        const char* section;
+        bool complete;
+    };
+    const Case cases[] = {{"ep1", true}, {"game", true}, {"task", true}, {"bag", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        openApples();
+        EXPECT_FALSE(item("apple1")->checkComplete());
+        scene->close();
+
+        storage->write(c.section, "apple1031.complete", std::string("1.0"));
+        HOI1::reload();
+        openApples();
+        EXPECT_EQ(item("apple1")->checkComplete(), c.complete);
+        EXPECT_EQ(scene->getByName("apple1") != nullptr, !c.complete);
+        EXPECT_FALSE(item("apple2")->checkComplete()) << "the other copy's number is not marked";
+        scene->close();
+        storage->deleteValue(c.section, "apple1031.complete");
+        HOI1::reload();
+    }
+}
+
 // What a copy reads (new, count) and marks (found) follows its name and number when either changes after it was
 // made.
 TEST_F(VHOITest, KeysFollowALaterNameOrNumber)

@@ -4,11 +4,15 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/engine/Storage.h"
+#include "lumo/test/MemoryStorage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace lumo::game::stats {
 namespace {
@@ -64,6 +68,74 @@ TEST_F(StatsTreeTest, GetSeesOwnStoredAncestorAndDescendantValuesOnly)
     // What the asker did not see stays where it was.
     EXPECT_EQ(bag->get("inBag", -1.0f), 5.0f);
     EXPECT_EQ(other->get("inOther", -1.0f), 6.0f);
+}
+
+// The profile storage with the sections asked for, in order.
+class AskCountingStorage : public lumo::test::MemoryStorage {
+public:
+    std::vector<std::string> asked;
+
+    std::optional<std::string> read(const std::string& section, const std::string& key) override
+    {
+        asked.push_back(section);
+        return MemoryStorage::read(section, key);
+    }
+};
+
+// A lookup from the episode climbs to the root and then goes down into the tasks: each section on the way is
+// asked in that order until one holds the name, and asked no more for it once it was found not to; the name then
+// joins the node whose section holds it. Names met before in a reused buffer, and names that begin like them, are
+// told apart.
+TEST_F(StatsTreeTest, LookupAsksEachSectionOnceInTreeOrder)
+{
+    const auto storage = std::make_shared<AskCountingStorage>();
+    engine::Storage::Reset();
+    engine::Storage::Init(storage);
+    struct Case {
+        const char* name;
+        const char* section; // where it is stored; null: nowhere
+        std::shared_ptr<Stats> holder;
+        std::vector<std::string> firstAsks;
+    };
+    const Case cases[] = {
+        {"nowhere", nullptr, nullptr, {"e", "g", "t", "t2"}},
+        {"inRoot", "g", root, {"e", "g"}},
+        {"inEpisode", "e", episode, {"e"}},
+        {"inTask", "t", task, {"e", "g", "t"}},
+        {"inOther", "t2", other, {"e", "g", "t", "t2"}},
+        {"in", "t2", other, {"e", "g", "t", "t2"}},
+    };
+    for (const auto& c : cases) {
+        if (c.section != nullptr)
+            storage->write(c.section, c.name, std::string("7"));
+    }
+    std::string buffer;
+    for (const auto& c : cases) {
+        buffer.assign(c.name);
+        storage->asked.clear();
+        const auto value = episode->lookup(buffer);
+        EXPECT_EQ(storage->asked, c.firstAsks) << c.name;
+        if (c.holder == nullptr) {
+            EXPECT_EQ(value, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(value, nullptr) << c.name;
+        EXPECT_EQ(value->get(), 7.0f) << c.name;
+        EXPECT_EQ(c.holder->lookup(c.name, false, false), value) << c.name;
+    }
+    storage->asked.clear();
+    for (const auto& c : cases)
+        episode->lookup(c.name);
+    EXPECT_TRUE(storage->asked.empty()) << "asked again: " << storage->asked.size();
+
+    // Another section holds the name that none held: the node that takes it asks that section.
+    storage->write("t3", "nowhere", std::string("9"));
+    other->setStorage("t3");
+    storage->asked.clear();
+    const auto moved = episode->lookup("nowhere");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->get(), 9.0f);
+    EXPECT_EQ(storage->asked, std::vector<std::string>{"t3"});
 }
 
 TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
@@ -404,6 +476,30 @@ TEST_F(StatsStorageTest, NameMissingFromTheSectionIsAskedForAgainOnceTheStoredNu
         ASSERT_NE(value, nullptr) << c.what;
         EXPECT_EQ(value->get(), 4.0f) << c.what;
         root->removeChild(node);
+    }
+}
+
+// Many names found missing, some of which join the node and leave it again: exactly those are asked for again, and
+// the others stay known however the names joined and left.
+TEST_F(StatsStorageTest, NamesThatJoinedAndLeftAreAskedForAgainAndOnlyThey)
+{
+    const auto storage = std::make_shared<AskCountingStorage>();
+    engine::Storage::Reset();
+    engine::Storage::Init(storage);
+    constexpr int names = 100;
+    const auto name = [](int i) { return "n" + std::to_string(i); };
+    for (int i = 0; i < names; ++i)
+        root->lookup(name(i));
+    ASSERT_EQ(storage->asked.size(), static_cast<std::size_t>(names));
+    for (int i = 0; i < names; i += 3) {
+        root->add(name(i));
+        root->remove(name(i));
+    }
+    for (int round = 0; round < 2; ++round) {
+        storage->asked.clear();
+        for (int i = 0; i < names; ++i)
+            root->lookup(name(i));
+        EXPECT_EQ(storage->asked.size(), round == 0 ? static_cast<std::size_t>((names + 2) / 3) : 0u) << round;
     }
 }
 
