@@ -9,6 +9,8 @@
 #include "lumo/util/Utf8.h"
 #include "lumo/util/Vector.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -31,6 +33,8 @@ struct State {
     std::shared_ptr<DataRes> res = std::make_shared<DataRes>();
     std::optional<std::string> xmlLocales;
     std::optional<LocaleManager::SystemLocale> systemLocale;
+    // Moved on after each change of the current locale or the list.
+    std::atomic<std::uint64_t> changes{0};
 };
 
 State& state()
@@ -123,7 +127,9 @@ void LocaleManager::Init(const std::optional<std::string>& requested)
 
 void LocaleManager::add(std::shared_ptr<locale::Locale> locale)
 {
-    state().list.add(std::move(locale));
+    auto& s = state();
+    s.list.add(std::move(locale));
+    s.changes.fetch_add(1, std::memory_order_release);
 }
 
 void LocaleManager::addFile(const std::string& name, const std::string& path)
@@ -235,6 +241,11 @@ std::shared_ptr<locale::Locale> LocaleManager::locale()
     return current();
 }
 
+std::uint64_t LocaleManager::changes()
+{
+    return state().changes.load(std::memory_order_acquire);
+}
+
 void LocaleManager::setLocale(std::shared_ptr<locale::Locale> locale, bool save)
 {
     switchTo(std::move(locale), save);
@@ -319,6 +330,7 @@ void LocaleManager::Clear()
     s.list.clear();
     std::lock_guard guard(s.mutex);
     s.current = nullptr;
+    s.changes.fetch_add(1, std::memory_order_release);
 }
 
 void LocaleManager::Reset()
@@ -390,6 +402,7 @@ void LocaleManager::switchTo(std::shared_ptr<locale::Locale> target, bool save)
         auto& s = state();
         std::lock_guard guard(s.mutex);
         s.current = target;
+        s.changes.fetch_add(1, std::memory_order_release);
     }
     if (save && target && Storage::initialized())
         Storage::set("Locale", "id", target->getId());

@@ -61,6 +61,9 @@ public:
     // The current locale; the first of the list is made current (without storing) when there is none yet.
     static std::shared_ptr<locale::Locale> locale();
     static std::shared_ptr<locale::Locale> getLocale() { return locale(); }
+    // A count that moves on whenever what locale() answers may change (a switch, an added locale, a clear), read
+    // without a lock: a text that saw the same count at its last look has the same locale to show.
+    static std::uint64_t changes();
 
     // save stores the id in the profile storage under section "Locale", key "id".
     static void setLocale(std::shared_ptr<locale::Locale> locale, bool save);

@@ -9,16 +9,24 @@ void LocaleBinding::setName(const std::optional<std::string>& n)
 {
     name = n;
     locale.reset();
+    seen.reset();
 }
 
 void LocaleBinding::setParams(const Params& p)
 {
     params = p;
     locale.reset();
+    seen.reset();
 }
 
 bool LocaleBinding::refresh(VOString& target)
 {
+    // Asked before every measure and draw: while the manager has changed nothing since the last look, that look's
+    // outcome stands (the text was set then, or could not be), and the lock behind the current locale is spared.
+    const std::uint64_t changes = engine::LocaleManager::changes();
+    if (seen == changes)
+        return false;
+    seen = changes;
     std::shared_ptr<locale::Locale> current = engine::LocaleManager::locale();
     if (!name || !current || current == locale)
         return false;

@@ -2,6 +2,7 @@
 
 #include "lumo/vo/VOString.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ private:
     // The locale whose string is shown; none forces a fetch at the next refresh.
     std::shared_ptr<locale::Locale> locale;
     Params params;
+    // The manager's count of changes at the last refresh since the name or parameters were set; none: not looked.
+    std::optional<std::uint64_t> seen;
 };
 
 } // namespace lumo::vo

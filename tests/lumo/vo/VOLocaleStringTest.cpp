@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,43 @@ TEST_F(VOLocaleStringTest, LocaleTextTakesNewParametersAtOnceKeepingItsFonts)
     EXPECT_EQ(t.getString(), std::string("Score 7"));
     EXPECT_EQ(t.getFont(), b);
     EXPECT_FALSE(t.checkLocale()); // the locale was taken with the parameters
+}
+
+// The text takes each change of the manager at its next measure, and nothing else: a locale added while there was
+// none, a switch either way, a clear (the text stays), a fresh locale after it.
+TEST_F(VOLocaleStringTest, EveryChangeOfTheManagerShowsAtTheNextMeasure)
+{
+    // Locales of this test's own: a clear empties the listed ones.
+    const auto made = [](const char* id, const char* title) {
+        auto locale = std::make_shared<Locale>(id, id, "a", std::nullopt);
+        locale->set("title", title, std::nullopt);
+        return locale;
+    };
+    const auto first = made("de", "Stufe #1 von #2");
+    const auto second = made("en", "Level #1 of #2");
+    const auto fresh = made("fr", "Niveau #1 sur #2");
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        std::optional<std::string> shown;
+    };
+    const Step steps[] = {
+        {"no locale", [] { LocaleManager::Clear(); }, std::nullopt},
+        {"one added", [&first] { LocaleManager::add(first); }, "Stufe 1 von 2"},
+        {"another added", [&second] { LocaleManager::add(second); }, "Stufe 1 von 2"},
+        {"switched", [&second] { LocaleManager::setLocale(second, false); }, "Level 1 of 2"},
+        {"switched back", [&first] { LocaleManager::setLocale(first, false); }, "Stufe 1 von 2"},
+        {"cleared", [] { LocaleManager::Clear(); }, "Stufe 1 von 2"},
+        {"a fresh one", [&fresh] { LocaleManager::add(fresh); }, "Niveau 1 sur 2"},
+    };
+    VOLocaleString s;
+    s.set(std::optional<std::string>("title"), Strings{"1", "2"});
+    for (const Step& step : steps) {
+        step.make();
+        static_cast<void>(s.getWidth());
+        EXPECT_EQ(s.getString(), step.shown) << step.change;
+        EXPECT_FALSE(s.checkLocale()) << step.change << ": settled by the measure";
+    }
 }
 
 } // namespace

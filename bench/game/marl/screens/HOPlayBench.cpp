@@ -128,6 +128,13 @@ struct Stage : game::test::GameServices {
     std::int64_t now = 0;
 };
 
+// The untimed dispatches, through a function of their own: a profile that collects inside Events::dispatch can
+// toggle them out by this name and keep the press alone.
+[[gnu::noinline]] void untimedDispatch()
+{
+    lumo::event::Events::dispatch();
+}
+
 void steady(benchmark::State& state, const std::shared_ptr<lumo::screen::Screen>& screen, Stage& stage)
 {
     lumo::test::NullRender render;
@@ -205,7 +212,7 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
         stage.frame();
         play->show(render);
         stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
-        lumo::event::Events::dispatch();
+        untimedDispatch();
         stage.press(x, y);
         stage.now += FRAME_MS;
         state.ResumeTiming();
@@ -227,7 +234,7 @@ void BM_ScenePressButtonsFloor(benchmark::State& state)
     stage.frame();
     buttons->show(render);
     stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
-    lumo::event::Events::dispatch();
+    untimedDispatch();
     for (auto _ : state) {
         stage.press(x, y);
         lumo::event::Events::dispatch();

@@ -1,6 +1,7 @@
 #include "game/marl/screens/HOPlay.h"
 
 #include "game/effects/FadeInReveal.h"
+#include "game/effects/ItemFlight.h"
 #include "game/effects/MultiShift.h"
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/CaseObject.h"
@@ -47,10 +48,7 @@
 #include "lumo/vo/VOLocaleText.h"
 #include "lumo/vo/ZPoint.h"
 #include "lumo/vo/effect/Fade.h"
-#include "lumo/vo/effect/Fly.h"
 #include "lumo/vo/effect/Hider.h"
-#include "lumo/vo/effect/Killer.h"
-#include "lumo/vo/effect/Scale.h"
 #include "lumo/vo/effect/Shift.h"
 #include "lumo/xml/Attributes.h"
 #include "lumo/xml/VOFactory.h"
@@ -78,8 +76,15 @@ using lumo::vo::VOList;
 namespace {
 
 constexpr std::int32_t FLY_DEPTH = 9999;
+// A desk entry's id: this and the name it shows.
+constexpr const char* ENTRY_PREFIX = "hint-";
 constexpr std::int32_t GROW_TIME = 200;
 constexpr std::int32_t FLIGHT_TIME = 1000;
+// A found item grows to this scale, then flies onto its desk entry fading to FLOWN_ALPHA and shrinking to
+// FLOWN_SCALE.
+constexpr float FOUND_SCALE = 1.2f;
+constexpr float FLOWN_ALPHA = 0.3f;
+constexpr float FLOWN_SCALE = 0.2f;
 constexpr std::int32_t SLOT_OUT_DELAY = 1200;
 constexpr std::int32_t SLOT_OUT_TIME = 1000;
 constexpr std::int32_t SLOT_IN_DELAY = 1000;
@@ -101,7 +106,12 @@ std::string sceneFile(std::int32_t loc, std::int32_t episode)
 // "(n)" while more than one is missing; one copy shows no count.
 lumo::vo::VOString::Params countParams(std::int32_t n)
 {
-    return lumo::vo::VOString::Strings{n > 1 ? "(" + std::to_string(n) + ")" : std::string()};
+    if (n <= 1)
+        return lumo::vo::VOString::Strings{std::string()};
+    std::array<char, 16> text{'('};
+    char* end = std::to_chars(text.data() + 1, text.data() + text.size() - 1, n).ptr;
+    *end++ = ')';
+    return lumo::vo::VOString::Strings{std::string(text.data(), end)};
 }
 
 // Where the countable kinds sit in an object, learnt once per class: the set-up and a press ask this of every
@@ -109,6 +119,8 @@ lumo::vo::VOString::Params countParams(std::int32_t n)
 using CountableKinds = lumo::core::KindTable<VObject, ho::game::IVHOI>;
 using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI>;
 using CaseKinds = lumo::core::KindTable<VObject, ho::game::CaseObject>;
+// A found item's picture, its first child, asked at every find.
+using PictureKinds = lumo::core::KindTable<VObject, lumo::ivo::VStateImage>;
 
 ho::game::IVHOI* countable(VObject* object)
 {
@@ -176,6 +188,20 @@ const std::array<std::int32_t, 7>& startUpIDs()
         return hashed;
     }();
     return ids;
+}
+
+// A found item's growth and, with its desk entry, its flight onto the entry's centre at that depth: one task on one
+// clock, which every find starts.
+std::shared_ptr<effects::ItemFlight> itemFlight(const std::shared_ptr<VObject>& item,
+                                                const std::shared_ptr<VObject>& entry, std::int32_t depth)
+{
+    if (!entry)
+        return std::make_shared<effects::ItemFlight>(item, GROW_TIME, FOUND_SCALE);
+    const lumo::vo::ZPoint& centre = entry->getAbsCenter();
+    return std::make_shared<effects::ItemFlight>(
+        item, GROW_TIME, FOUND_SCALE,
+        effects::ItemFlight::Landing{lumo::vo::ZPoint(centre.x, centre.y, depth), FLIGHT_TIME, FLOWN_ALPHA,
+                                     FLOWN_SCALE});
 }
 
 } // namespace
@@ -448,7 +474,7 @@ void HOPlay::createDesk()
             if (own)
                 entryTemplate->set("src", own->get("src", ""));
             const std::shared_ptr<VObject> entry = lumo::xml::VOFactory::Create(entryTemplate, resources);
-            entry->setID(std::string_view("hint-" + value.name));
+            entry->setID(std::string_view(ENTRY_PREFIX + value.name));
             ++made;
             desk->add(entry);
             if (dynamic_cast<lumo::vo::VOLocaleString*>(entry.get()) != nullptr)
@@ -468,12 +494,15 @@ void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t
         return;
     // A find changes only the count of the name an entry shows: its string's name is given again only when it
     // differs, since the entry is told of a new name or new parameters alike and fetches its string once.
-    const std::string prefix = "loc" + std::to_string(loc) + ".";
+    std::array<char, 16> written{'l', 'o', 'c'};
+    char* end = std::to_chars(written.data() + 3, written.data() + written.size() - 1, loc).ptr;
+    *end++ = '.';
+    const std::string_view prefix(written.data(), static_cast<std::size_t>(end - written.data()));
     const std::optional<std::string>& shown = text->getName();
     if (shown && shown->size() == prefix.size() + name.size() && shown->starts_with(prefix) && shown->ends_with(name))
         text->setParams(countParams(n));
     else
-        text->set(prefix + name, countParams(n));
+        text->set(std::string(prefix) + name, countParams(n));
 }
 
 void HOPlay::initVhois()
@@ -728,14 +757,17 @@ void HOPlay::found(const std::shared_ptr<VObject>& item, bool fly)
     if (lumo::ivo::IVObject* interactive = item->asInteractive())
         interactive->disable();
 
-    const std::shared_ptr<VObject> entry = desk ? desk->getByName("hint-" + name) : nullptr;
+    const std::shared_ptr<VObject> entry = deskEntry(name);
     if (!entry)
         Log::warning(this, "NO HINT FOR " + name);
     startParticles(item, PARTICLES_CLICK);
-    std::erase(vhois, item);
+    // It leaves the new items when they are next walked: a search of hundreds of them for it at every find would
+    // cost more than the rest of the find's bookkeeping.
+    foundItems.push_back(item);
 
     if (VOList* list = item->asList(); list != nullptr && list->size() > 0) {
-        if (auto* picture = dynamic_cast<lumo::ivo::VStateImage*>(list->get(0).get()))
+        const std::shared_ptr<VObject> first = list->get(0);
+        if (auto* picture = first ? std::get<0>(PictureKinds::find(first.get())) : nullptr)
             picture->setState(2);
     }
 
@@ -764,15 +796,9 @@ void HOPlay::flyTo(const std::shared_ptr<VObject>& item, const std::shared_ptr<V
     }
     item->move(at.x, at.y, FLY_DEPTH);
     add(item);
-    animate(GROW_TIME, std::make_shared<lumo::vo::effect::Scale>(item, 1.0f, 1.2f));
-    if (entry) {
-        const lumo::vo::ZPoint centre = entry->getAbsCenter();
-        animate(FLIGHT_TIME, GROW_TIME,
-                Tasks{std::make_shared<lumo::vo::effect::Fade>(item, item->getAlpha(), 0.3f),
-                      std::make_shared<lumo::vo::effect::Scale>(item, 1.2f, 0.2f),
-                      std::make_shared<lumo::vo::effect::Fly>(item, lumo::vo::ZPoint(centre.x, centre.y, FLY_DEPTH)),
-                      std::make_shared<lumo::vo::effect::Killer>(item)});
-    }
+    const auto flight = itemFlight(item, entry, FLY_DEPTH);
+    addTask(flight);
+    flight->start();
 }
 
 void HOPlay::countOff(const std::string& name, const std::shared_ptr<VObject>& entry)
@@ -798,6 +824,7 @@ std::optional<std::string> HOPlay::addNextItem(const std::shared_ptr<VObject>& e
     if (nexti >= static_cast<std::int32_t>(stHints.size()))
         return std::nullopt;
     std::string name = stHints[static_cast<std::size_t>(nexti)].name;
+    dropFoundItems();
     for (const std::shared_ptr<VObject>& object : vhois) {
         auto* item = countable(object.get());
         if (item == nullptr || item->name() != name)
@@ -805,9 +832,31 @@ std::optional<std::string> HOPlay::addNextItem(const std::shared_ptr<VObject>& e
         if (lumo::ivo::IVObject* interactive = object->asInteractive())
             interactive->enable();
     }
-    entry->setID(std::string_view("hint-" + name));
+    entry->setID(std::string_view(ENTRY_PREFIX + name));
     ++nexti;
     return name;
+}
+
+void HOPlay::dropFoundItems()
+{
+    if (foundItems.empty())
+        return;
+    std::erase_if(vhois, [this](const std::shared_ptr<VObject>& object) {
+        return std::ranges::find(foundItems, object) != foundItems.end();
+    });
+    foundItems.clear();
+}
+
+std::shared_ptr<VObject> HOPlay::deskEntry(const std::string& name)
+{
+    if (!desk)
+        return nullptr;
+    // The id of "hint-" + name, hashed on from the prefix's hash without the two put together; a name that
+    // starts inside a character would hash differently in pieces.
+    static const std::int32_t prefix = lumo::util::Utf8::hash(ENTRY_PREFIX);
+    if (!name.empty() && (static_cast<unsigned char>(name.front()) & 0xC0U) == 0x80U)
+        return desk->getByName(ENTRY_PREFIX + name);
+    return desk->getByID(lumo::util::Utf8::hash(name, prefix));
 }
 
 void HOPlay::updateSearchItem(const std::shared_ptr<VObject>& entry, const std::optional<std::string>& name)
@@ -1570,20 +1619,13 @@ void HOPlay::process(const std::shared_ptr<ho::game::InteractiveObject>& object)
 void HOPlay::foundInteractive(const std::shared_ptr<ho::game::InteractiveObject>& object)
 {
     const std::string name = object->name();
-    const std::shared_ptr<VObject> entry = desk ? desk->getByName("hint-" + name) : nullptr;
+    const std::shared_ptr<VObject> entry = deskEntry(name);
     startParticles(object, PARTICLES_CLICK);
     std::erase(vhois, std::static_pointer_cast<VObject>(object));
     if (object->getParams()->get("to.search", true)) {
-        animate(GROW_TIME, std::make_shared<lumo::vo::effect::Scale>(object, 1.0f, 1.2f));
-        if (entry) {
-            const lumo::vo::ZPoint centre = entry->getAbsCenter();
-            animate(FLIGHT_TIME, GROW_TIME,
-                    Tasks{std::make_shared<lumo::vo::effect::Fade>(object, object->getAlpha(), 0.3f),
-                          std::make_shared<lumo::vo::effect::Scale>(object, 1.2f, 0.2f),
-                          std::make_shared<lumo::vo::effect::Fly>(object,
-                                                                  lumo::vo::ZPoint(centre.x, centre.y, object->getZ())),
-                          std::make_shared<lumo::vo::effect::Killer>(object)});
-        }
+        const auto flight = itemFlight(object, entry, object->getZ());
+        addTask(flight);
+        flight->start();
     }
     countOff(name, entry);
     if (!object->hasSound())

@@ -305,6 +305,10 @@ private:
     // Puts the next name not yet on the desk into the entry; the name, or none when every name has been shown.
     std::optional<std::string> addNextItem(const std::shared_ptr<lumo::vo::VObject>& entry);
     void updateSearchItem(const std::shared_ptr<lumo::vo::VObject>& entry, const std::optional<std::string>& name);
+    // The new items less the ones found since the last such walk.
+    void dropFoundItems();
+    // The desk entry that shows name, null without one.
+    std::shared_ptr<lumo::vo::VObject> deskEntry(const std::string& name);
     void hover(const std::shared_ptr<lumo::core::Object>& source);
     // Whether something is left to do: an enabled, visible hidden item or interactive object.
     bool isMissionComplete() const;
@@ -323,6 +327,9 @@ private:
     std::int32_t hintsCount = 0;
     std::int32_t nexti = 0;
     std::vector<std::shared_ptr<lumo::vo::VObject>> vhois;
+    // Items found since vhois was last walked after its set-up; they are still in it, and leave it at that walk.
+    // Each was found, so one still listed after a new set-up is left out rightly too.
+    std::vector<std::shared_ptr<lumo::vo::VObject>> foundItems;
     std::shared_ptr<lumo::vo::VOParticles> click_prt;
     // The scene has no click particles to make: found by the first find, which warned.
     bool clickParticlesMissing = false;
