@@ -12,8 +12,11 @@
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/Stateable.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/vo/VOContainer.h"
 #include "lumo/xml/Attributes.h"
+#include "lumo/xml/Setting.h"
+#include "lumo/xml/SettingNames.h"
 
 #include <array>
 #include <string>
@@ -259,51 +262,93 @@ bool IVOHandler::process(const std::shared_ptr<event::MouseEvent>& event, IVObje
     }
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 15> handlerSettings{
+    "states", "states.0", "states.1", "states.2", "states.3",  "enabled",    "state", "followmouse",
+    "spotx",  "spoty",    "spotw",    "spoth",    "hit.alpha", "hit.childs", "cursor"};
+constexpr xml::SettingNames handlerNames(handlerSettings);
+
+enum Slot : std::uint8_t {
+    STATES,
+    STATES_ROW, // four rows, one per state
+    ENABLED = STATES_ROW + 4,
+    STATE,
+    FOLLOW_MOUSE,
+    SPOT_X,
+    SPOT_Y,
+    SPOT_W,
+    SPOT_H,
+    HIT_ALPHA,
+    HIT_CHILDS,
+    CURSOR
+};
+// Each slot names the setting at its place in the list.
+static_assert(handlerSettings[STATES] == "states" && handlerSettings[STATES_ROW] == "states.0" &&
+              handlerSettings[STATES_ROW + 3] == "states.3" && handlerSettings[ENABLED] == "enabled" &&
+              handlerSettings[STATE] == "state" && handlerSettings[FOLLOW_MOUSE] == "followmouse" &&
+              handlerSettings[SPOT_X] == "spotx" && handlerSettings[SPOT_Y] == "spoty" &&
+              handlerSettings[SPOT_W] == "spotw" && handlerSettings[SPOT_H] == "spoth" &&
+              handlerSettings[HIT_ALPHA] == "hit.alpha" && handlerSettings[HIT_CHILDS] == "hit.childs" &&
+              handlerSettings[CURSOR] == "cursor" && handlerSettings.size() == CURSOR + 1);
+
+} // namespace
+
 void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
                       const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
     if (!attributes)
         throw core::NullPointerException("no attributes");
-    const xml::Attributes& a = *attributes;
+    // Every setting found in one pass over the set; each is read where the steps below come to it.
+    std::array<xml::Setting, handlerSettings.size()> found{};
+    attributes->gather(handlerNames, found.data());
 
-    if (const std::optional<std::string> states = a.get("states")) {
-        if (states->size() == 1) {
-            const std::int32_t n = a.get("states", std::int32_t{0});
+    if (found[STATES]) {
+        const std::string states(found[STATES].text());
+        if (states.size() == 1) {
+            const std::int32_t n = util::StringUtil::parseInt(states);
             if (n < 1 || n > 4)
-                throw core::IllegalArgumentException("\"states\" must be 1..4, not " + *states);
+                throw core::IllegalArgumentException("\"states\" must be 1..4, not " + states);
             stateMap = getDefaultMap(n);
         } else {
             StateMap map = identityMap;
-            for (std::size_t i = 0; i < states->size() && i < map.size(); ++i) {
-                const std::int32_t value = static_cast<unsigned char>((*states)[i]) - '0';
+            for (std::size_t i = 0; i < states.size() && i < map.size(); ++i) {
+                const std::int32_t value = static_cast<unsigned char>(states[i]) - '0';
                 if (value < 0 || value > 3)
-                    throw core::IllegalArgumentException("\"states\" entries must be 0..3: " + *states);
+                    throw core::IllegalArgumentException("\"states\" entries must be 0..3: " + states);
                 map[i] = value;
             }
             stateMap = map;
         }
     }
 
-    static constexpr std::array<std::string_view, 4> rowNames{"states.0", "states.1", "states.2", "states.3"};
     for (std::size_t from = 0; from < 4; ++from) {
-        const std::optional<std::string_view> row = a.view(rowNames[from]);
+        const xml::Setting& row = found[STATES_ROW + from];
         if (!row)
             continue;
+        const std::string_view allowed = row.text();
         for (std::size_t to = 0; to < 4; ++to)
-            stateChangeMap[from][to] = row->find(static_cast<char>('0' + to)) != std::string::npos;
+            stateChangeMap[from][to] = allowed.find(static_cast<char>('0' + to)) != std::string_view::npos;
     }
 
-    const bool on = a.get("enabled", state != State::DISABLED);
+    const bool on = found[ENABLED] ? util::StringUtil::parseBoolean(found[ENABLED].text()) : state != State::DISABLED;
     set(on ? State::ACTIVE : State::DISABLED);
-    set(a.get("state", state));
-    followMouse = a.get("followmouse", followMouse);
-    spot.x = a.get("spotx", spot.x);
-    spot.y = a.get("spoty", spot.y);
-    spot.width = a.get("spotw", spot.width);
-    spot.height = a.get("spoth", spot.height);
-    hitAlpha = a.get("hit.alpha", hitAlpha);
-    hitChilds = a.get("hit.childs", hitChilds);
-    cursor = a.get("cursor");
+    set(found[STATE] ? util::StringUtil::parseInt(found[STATE].text()) : state);
+    if (found[FOLLOW_MOUSE])
+        followMouse = util::StringUtil::parseBoolean(found[FOLLOW_MOUSE].text());
+    if (found[SPOT_X])
+        spot.x = found[SPOT_X].number();
+    if (found[SPOT_Y])
+        spot.y = found[SPOT_Y].number();
+    if (found[SPOT_W])
+        spot.width = found[SPOT_W].number();
+    if (found[SPOT_H])
+        spot.height = found[SPOT_H].number();
+    if (found[HIT_ALPHA])
+        hitAlpha = util::StringUtil::parseInt(found[HIT_ALPHA].text());
+    if (found[HIT_CHILDS])
+        hitChilds = util::StringUtil::parseBoolean(found[HIT_CHILDS].text());
+    cursor = found[CURSOR] ? std::optional<std::string>(found[CURSOR].text()) : std::nullopt;
 }
 
 } // namespace lumo::ivo

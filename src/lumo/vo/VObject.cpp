@@ -567,6 +567,16 @@ enum Slot : std::uint8_t {
     XOR_COLOR,
     POS_FLOAT
 };
+// Each slot names the setting at its place in the list.
+constexpr bool slotsNameTheirSettings()
+{
+    constexpr auto& n = VObject::visualSettings;
+    return n[ALPHA] == "alpha" && n[VISIBLE] == "visible" && n[ID_NAME] == "id" && n[ROTATE] == "rotate" &&
+           n[ROTATE_ANCHOR_X] == "rotate.anchor.x" && n[ROTATE_ANCHOR_Y] == "rotate.anchor.y" && n[SCALE] == "scale" &&
+           n[SCALE_X] == "scale.x" && n[SCALE_Y] == "scale.y" && n[SHEAR_X] == "shear.x" && n[SHEAR_Y] == "shear.y" &&
+           n[XOR_COLOR] == "xor.color" && n[POS_FLOAT] == "pos.float" && n.size() == POS_FLOAT + 1;
+}
+static_assert(slotsNameTheirSettings());
 
 float numberOr(const xml::Setting& setting, float absent)
 {

@@ -61,6 +61,9 @@ namespace {
 constexpr xml::SettingNames pointNames(ZPoint::pointSettings);
 
 enum Slot : std::uint8_t { X, Y, Z, AX, AY };
+// Each slot names the setting at its place in the list.
+static_assert(ZPoint::pointSettings[X] == "x" && ZPoint::pointSettings[Y] == "y" && ZPoint::pointSettings[Z] == "z" &&
+              ZPoint::pointSettings[AX] == "ax" && ZPoint::pointSettings[AY] == "ay");
 
 } // namespace
 

@@ -176,6 +176,12 @@ namespace {
 constexpr xml::SettingNames boxNames(xml::SettingNames::join(ZPoint::pointSettings, ZRect::boxSettings));
 
 enum Slot : std::uint8_t { W, H, AW, AH, ALIGNX, ALIGNY, ALIGN_X, ALIGN_Y, ALIGN_AX, ALIGN_AY };
+// Each slot names the setting at its place in the list.
+static_assert(ZRect::boxSettings[W] == "w" && ZRect::boxSettings[H] == "h" && ZRect::boxSettings[AW] == "aw" &&
+              ZRect::boxSettings[AH] == "ah" && ZRect::boxSettings[ALIGNX] == "alignx" &&
+              ZRect::boxSettings[ALIGNY] == "aligny" && ZRect::boxSettings[ALIGN_X] == "align.x" &&
+              ZRect::boxSettings[ALIGN_Y] == "align.y" && ZRect::boxSettings[ALIGN_AX] == "align.ax" &&
+              ZRect::boxSettings[ALIGN_AY] == "align.ay");
 
 } // namespace
 

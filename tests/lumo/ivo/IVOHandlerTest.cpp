@@ -288,6 +288,65 @@ TEST(IVOHandler, InitFailuresKeepEarlierSteps)
     EXPECT_FALSE(partly.getCursor().has_value());
 }
 
+// A handler read from an element's own settings over its definition's, as the screen builder hands them, reads
+// as one read from the merged settings.
+TEST(IVOHandler, InitOverADefinitionReadsAsTheMergedSettings)
+{
+    struct Case {
+        test::AttributeSettings definition;
+        test::AttributeSettings element; // wins
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{"states", "2"}, {"spotx", "0.25"}, {"cursor", "hand"}, {"hit.alpha", "8"}},
+         {{"spotx", "0.5"}, {"followmouse", "true"}, {"state", "3"}},
+         "the element's spot over the definition's"},
+        {{{"states.1", "1"}, {"enabled", "false"}, {"hit.childs", "true"}, {"spoth", "0.5"}},
+         {{"states.1", "0123"}, {"spotw", "0.75"}, {"cursor", ""}},
+         "a transition row given again"},
+    };
+    const auto describe = [](const IVOHandler& h) {
+        const auto map = h.getStateMap();
+        std::string text = "map=" + std::to_string(map[0]) + std::to_string(map[1]) + std::to_string(map[2]) +
+                           std::to_string(map[3]) + " state=" + std::to_string(h.getState()) +
+                           " follow=" + std::to_string(h.isFollowMouse()) + " spot=" + h.getSpot().toString() +
+                           " alpha=" + std::to_string(h.getHitAlpha()) + " childs=" + std::to_string(h.isHitChilds()) +
+                           " cursor=" + h.getCursor().value_or("<none>");
+        return text;
+    };
+    for (const Case& c : cases) {
+        test::AttributeSettings merged = c.element;
+        for (const auto& entry : c.definition) {
+            bool given = false;
+            for (const auto& own : c.element)
+                given = given || own.first == entry.first;
+            if (!given)
+                merged.push_back(entry);
+        }
+        std::vector<xml::Attributes::Field> fields;
+        for (const auto& [name, value] : c.element)
+            fields.emplace_back(name, value);
+        xml::Attributes element;
+        element.borrowFields(fields);
+        const auto over = std::make_shared<xml::Attributes>();
+        over->borrowOver(element, attributes(c.definition));
+
+        IVOHandler flat;
+        flat.init(attributes(merged), nullptr);
+        IVOHandler handler;
+        handler.init(over, nullptr);
+        EXPECT_EQ(describe(handler), describe(flat)) << c.why;
+        // The transition table as read: every request from the state each handler is in.
+        for (std::int32_t to = 0; to < 4; ++to) {
+            IVOHandler a;
+            a.init(attributes(merged), nullptr);
+            IVOHandler b;
+            b.init(over, nullptr);
+            EXPECT_EQ(b.set(to), a.set(to)) << c.why << " to " << to;
+        }
+    }
+}
+
 // --- hit tests ---
 
 // Records the rectangles its alpha test is asked about.
