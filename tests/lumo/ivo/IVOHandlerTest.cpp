@@ -315,14 +315,7 @@ TEST(IVOHandler, InitOverADefinitionReadsAsTheMergedSettings)
         return text;
     };
     for (const Case& c : cases) {
-        test::AttributeSettings merged = c.element;
-        for (const auto& entry : c.definition) {
-            bool given = false;
-            for (const auto& own : c.element)
-                given = given || own.first == entry.first;
-            if (!given)
-                merged.push_back(entry);
-        }
+        const test::AttributeSettings merged = test::mergedOver(c.element, c.definition);
         std::vector<xml::Attributes::Field> fields;
         for (const auto& [name, value] : c.element)
             fields.emplace_back(name, value);

@@ -758,13 +758,7 @@ const OverDefinitionCase overDefinitionCases[] = {
 TEST_F(VObjectInit, ElementOverItsDefinitionReadsAsTheMergedSettings)
 {
     for (const auto& c : overDefinitionCases) {
-        test::AttributeSettings merged = c.element;
-        for (const auto& entry : c.definition) {
-            const bool given =
-                std::any_of(merged.begin(), merged.end(), [&](const auto& own) { return own.first == entry.first; });
-            if (!given)
-                merged.push_back(entry);
-        }
+        const test::AttributeSettings merged = test::mergedOver(c.element, c.definition);
         const auto definition = attributes(c.definition);
         std::vector<xml::Attributes::Field> fields;
         for (const auto& [name, value] : c.element)

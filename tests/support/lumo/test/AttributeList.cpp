@@ -2,6 +2,8 @@
 
 #include "lumo/xml/Attributes.h"
 
+#include <algorithm>
+
 namespace lumo::test {
 
 std::shared_ptr<xml::Attributes> attributes(AttributePairs pairs)
@@ -18,6 +20,18 @@ std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings)
     for (const auto& [name, value] : settings)
         a->set(name, value);
     return a;
+}
+
+AttributeSettings mergedOver(const AttributeSettings& element, const AttributeSettings& definition)
+{
+    AttributeSettings merged = element;
+    for (const auto& entry : definition) {
+        const bool given =
+            std::any_of(merged.begin(), merged.end(), [&](const auto& own) { return own.first == entry.first; });
+        if (!given)
+            merged.push_back(entry);
+    }
+    return merged;
 }
 
 std::map<std::string, std::string> entriesOf(const xml::Attributes& table)

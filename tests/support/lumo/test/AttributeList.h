@@ -21,6 +21,10 @@ using AttributeSettings = std::vector<std::pair<std::string, std::string>>;
 std::shared_ptr<xml::Attributes> attributes(AttributePairs pairs);
 std::shared_ptr<xml::Attributes> attributes(const AttributeSettings& settings);
 
+// The settings of an element over its definition's as one table: the element's, then each of the definition's
+// whose name the element does not set.
+AttributeSettings mergedOver(const AttributeSettings& element, const AttributeSettings& definition);
+
 // A set's own entries by name, for comparing a whole table with what a test expects.
 std::map<std::string, std::string> entriesOf(const xml::Attributes& table);
 
