@@ -1,6 +1,8 @@
 #include "lumo/util/Utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace lumo::util {
 
@@ -211,9 +213,36 @@ bool Utf8::equalsIgnoreCaseFully(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
-std::int32_t Utf8::hash(std::string_view text, std::int32_t seed)
+std::int32_t Utf8::hashLong(std::string_view text, std::int32_t seed)
 {
+    // 31 to the powers 0 … 8, wrapped at 32 bits.
+    constexpr std::array<std::uint32_t, 9> pow31 = {1u,        31u,        961u,        29791u,     923521u,
+                                                    28629151u, 887503681u, 1742810335u, 2487512833u};
     auto h = static_cast<std::uint32_t>(seed); // unsigned: the wrap-around is intended
+    std::size_t i = 0;
+    // Eight ASCII bytes at a time: h·31⁸ plus each byte times its power, products that do not wait for one another.
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080U) != 0)
+            break;
+        std::uint32_t sum = h * pow31[8];
+        for (std::size_t k = 0; k < 8; ++k)
+            sum += static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k])) * pow31[7 - k];
+        h = sum;
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80)
+            return hashDecoded(text.substr(i), h);
+        h = 31 * h + byte;
+    }
+    return static_cast<std::int32_t>(h);
+}
+
+std::int32_t Utf8::hashDecoded(std::string_view text, std::uint32_t seed)
+{
+    std::uint32_t h = seed;
     forEachCodePoint(text, [&](char32_t c) {
         if (c >= 0x10000) { // outside the basic plane: a surrogate pair, two units
             c -= 0x10000;

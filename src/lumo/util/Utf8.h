@@ -59,7 +59,22 @@ public:
     // The same, h starting at seed: hash(b, hash(a)) is hash(a + b) when b does not start with a continuation byte
     // (a malformed end of a is one replacement unit per byte either way), so a text written in pieces can be
     // hashed without being put together.
-    static std::int32_t hash(std::string_view text, std::int32_t seed);
+    static std::int32_t hash(std::string_view text, std::int32_t seed)
+    {
+        // Ids and attribute texts are nearly always ASCII, where a byte is its own unit. A short text is hashed
+        // here, inline (a constant piece folds to a multiply and an add), up to its first other byte; a longer
+        // one eight bytes at a time. Decoding looks only forward, so a rest hashes as within the whole text.
+        if (text.size() >= 8)
+            return hashLong(text, seed);
+        auto h = static_cast<std::uint32_t>(seed); // unsigned: the wrap-around is intended
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x80)
+                return hashDecoded(text.substr(i), h);
+            h = 31 * h + byte;
+        }
+        return static_cast<std::int32_t>(h);
+    }
 
     template <class F>
     static void forEachCodePoint(std::string_view text, F&& f)
@@ -81,6 +96,10 @@ private:
         return x != y;
     }
     static bool equalsIgnoreCaseFully(std::string_view a, std::string_view b);
+    // hash of a text of eight bytes or more.
+    static std::int32_t hashLong(std::string_view text, std::int32_t seed);
+    // hash's rest, code point by code point, h starting at seed.
+    static std::int32_t hashDecoded(std::string_view text, std::uint32_t seed);
 };
 
 } // namespace lumo::util

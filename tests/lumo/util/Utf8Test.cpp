@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 using lumo::util::Utf8;
 
@@ -13,20 +16,63 @@ struct HashCase {
     std::int32_t expected;
 };
 
-// Values computed from the UTF-16 definition; the last one wraps during the computation.
+// Values computed from the UTF-16 definition; the long ones wrap during the computation.
 constexpr HashCase hashCases[] = {
     {"", 0},
     {"a", 97},
     {"ab", 97 * 31 + 98},
     {"\xC3\xA9", 0xE9},                           // two bytes, one unit
+    {"\xE2\x82\xAC", 0x20AC},                     // three bytes, one unit
     {"\xF0\x9F\x98\x80", (0xD83D * 31) + 0xDE00}, // one code point, two units
     {"hint.progress.bar", 1155311833},
+    {"abcdefghijklmnopqrstuvwxyz0123456789", 1478768498},
+    {R"(eventid="1" id="o12" obj.enable="o14" searchable="true" sid="name12" z="13")", -2061468845},
+    {"id=\"o1\" sid=\"caf\xC3\xA9\"", 84539502}, // ASCII up to the last characters
+    {"a\xF0\x9F\x98\x80"
+     "b",
+     57849694}, // a surrogate pair between ASCII
+    {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 1177014952},
+    {"\xC3\xA9t\xC3\xA9 \xF0\x9D\x84\x9E.", -72980350},
+    {"abcde\xC3\xA9"
+     "fghijklmnop",
+     385248421},                                      // not ASCII amid the first eight bytes
+    {"0123456789abcdef\xF0\x9F\x98\x80", -564688373}, // a surrogate pair after sixteen ASCII bytes
+    {"x\xFF", 'x' * 31 + 0xFFFD},                     // a malformed byte after ASCII: one replacement unit
+    {"\xC3(", 0xFFFD * 31 + '('},                     // a cut-off sequence before ASCII
+    {"ab\xE2\x82", 5080961},                          // cut off at the end: a replacement per byte
 };
 
 TEST(Utf8, HashMatchesUtf16Definition)
 {
     for (const auto& c : hashCases)
         EXPECT_EQ(Utf8::hash(c.text), c.expected) << c.text;
+}
+
+// The definition itself, code point by code point: what any faster way of hashing must give, for any seed.
+std::int32_t hashByCodePoints(std::string_view text, std::int32_t seed)
+{
+    auto h = static_cast<std::uint32_t>(seed);
+    Utf8::forEachCodePoint(text, [&](char32_t c) {
+        if (c >= 0x10000) {
+            h = 31 * h + (0xD800 + ((c - 0x10000) >> 10));
+            h = 31 * h + (0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            h = 31 * h + c;
+        }
+    });
+    return static_cast<std::int32_t>(h);
+}
+
+TEST(Utf8, SeededHashMatchesTheCodePointDefinition)
+{
+    const std::int32_t seeds[] = {
+        0, 1, -7, 12345, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    for (const auto& c : hashCases) {
+        for (const std::int32_t seed : seeds)
+            EXPECT_EQ(Utf8::hash(c.text, seed), hashByCodePoints(c.text, seed)) << c.text << " from " << seed;
+    }
+    EXPECT_EQ(Utf8::hash("\xC3\xA9", 12345), 382928);
+    EXPECT_EQ(Utf8::hash("ok", -7), -3179);
 }
 
 // A text hashed in pieces, each piece's hash seeding the next, gives the whole text's hash, also when a piece ends

@@ -9,6 +9,7 @@
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -27,16 +28,18 @@ constexpr std::int32_t ACTION_SHOW_DISABLED = 2;
 
 // The hash of the attributes as one text, name="value" in name order (the set enumerates its names so) with
 // single spaces, so that the same definition gives the same number on every run. Hashed piece by piece: the text
-// is needed for the hash alone, and every piece after a name or a value is ASCII.
+// is needed for the hash alone, and every piece after a name or a value is ASCII (the constant ones fold into a
+// multiply and an add each).
 std::int32_t textFormHash(const lumo::xml::Attributes& attributes)
 {
     using lumo::util::Utf8;
     std::int32_t h = 0;
     bool first = true;
     attributes.eachText([&](std::string_view name, std::string_view value) {
-        h = Utf8::hash(name, first ? h : Utf8::hash(" ", h));
-        h = Utf8::hash("\"", Utf8::hash(value, Utf8::hash("=\"", h)));
+        if (!first)
+            h = Utf8::hash(" ", h);
         first = false;
+        h = Utf8::hash("\"", Utf8::hash(value, Utf8::hash("=\"", Utf8::hash(name, h))));
     });
     return h;
 }
@@ -52,8 +55,10 @@ std::optional<std::string> VHO::param(std::string_view name, std::string_view fa
     return fallback.empty() ? std::nullopt : attributes->get(fallback);
 }
 
+// Inline at every use: the names are constants there, and a set without them answers from its bits alone.
 template <class F>
-void VHO::forEachName(std::string_view name, std::string_view fallback, const F& each) const
+[[gnu::always_inline]] inline void VHO::forEachName(std::string_view name, std::string_view fallback,
+                                                    const F& each) const
 {
     if (!attributes)
         return;
@@ -81,6 +86,19 @@ void VHO::writeCompleteKey(std::string& key) const
     std::array<char, 16> digits{};
     const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
     key.assign(sid).append(".").append(digits.data(), written.ptr).append(".complete");
+}
+
+std::optional<std::string_view> VHO::writeCompleteKey(std::array<char, 64>& buffer) const
+{
+    constexpr std::string_view end = ".complete";
+    // The name, the dot, at most 11 characters of the number, and the end.
+    if (sid.size() + 1 + 11 + end.size() > buffer.size())
+        return std::nullopt;
+    char* at = std::copy(sid.begin(), sid.end(), buffer.data());
+    *at++ = '.';
+    at = std::to_chars(at, buffer.data() + buffer.size(), uid).ptr;
+    at = std::copy(end.begin(), end.end(), at);
+    return std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }
 
 void VHO::updateKeys() const
@@ -161,10 +179,15 @@ bool VHO::checkComplete(bool apply, SetUp& setUp)
         if (keysCurrent) {
             complete = setUp.episode->get(completeMark, 0.0f) > 0.0f;
         } else {
-            // Asked once per object and mostly never again: the key is written where the last one was.
-            thread_local std::string key;
-            writeCompleteKey(key);
-            complete = setUp.episode->get(key, 0.0f) > 0.0f;
+            // Asked once per object and mostly never again: the key is written on the stack when it fits.
+            std::array<char, 64> buffer{};
+            if (const std::optional<std::string_view> key = writeCompleteKey(buffer)) {
+                complete = setUp.episode->get(*key, 0.0f) > 0.0f;
+            } else {
+                thread_local std::string longKey;
+                writeCompleteKey(longKey);
+                complete = setUp.episode->get(longKey, 0.0f) > 0.0f;
+            }
         }
     }
     if (setUp.task) {

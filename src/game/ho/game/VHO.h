@@ -2,6 +2,7 @@
 
 #include "lumo/ivo/VListButton.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -121,6 +122,8 @@ private:
     void applyResults(const std::shared_ptr<lumo::game::stats::Stats>& episode, const Finder& find);
     // The episode key of the used mark, written into key.
     void writeCompleteKey(std::string& key) const;
+    // The same written into buffer when it fits, as a view of it.
+    std::optional<std::string_view> writeCompleteKey(std::array<char, 64>& buffer) const;
     // The object of that name through find when there is one, else on holder (then not null).
     static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen* holder, const Finder& find,
                                                           std::string_view name);

@@ -264,6 +264,12 @@ void HOPlay::initPerson()
 {
     const std::string reference = "persone" + std::to_string(episode);
     try {
+        // Many scenes have no person: its absence is reported as the factory reports it, without the throw.
+        if (const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
+            resources && !resources->getRefData(reference)) {
+            Log::error(this, lumo::core::NullPointerException("no reference definition " + reference));
+            return;
+        }
         const std::shared_ptr<VObject> person = lumo::xml::VOFactory::Create(reference, getDataRes());
         const auto holder = std::dynamic_pointer_cast<VOList>(required("person"));
         if (!holder)

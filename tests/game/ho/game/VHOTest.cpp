@@ -82,7 +82,10 @@ TEST_F(VHOTest, UniqueNumberFollowsTheDefinitionNotItsOrder)
 // the attributes changes nothing in them, so an object read twice keeps its number.
 TEST_F(VHOTest, UniqueNumberIsTheHashOfTheSortedTextForm)
 {
-    openScene(R"(<hoi id="a" sid="key" ax="1"/><hoi z="2" id="b" eventid="5"/>)");
+    // Names and values outside ASCII too: the number is over the text's UTF-16 units.
+    openScene(R"(<hoi id="a" sid="key" ax="1"/><hoi z="2" id="b" eventid="5"/>)"
+              "<hoi id=\"c\" sid=\"caf\xC3\xA9\" hint=\"\xF0\x9F\x98\x80 \xD0\x9A\"/>"
+              "<hoi \xC3\xA9t\xC3\xA9=\"1\" id=\"d\"/>");
     struct Case {
         const char* name;
         const char* text;
@@ -90,6 +93,8 @@ TEST_F(VHOTest, UniqueNumberIsTheHashOfTheSortedTextForm)
     const Case cases[] = {
         {"a", R"(ax="1" id="a" sid="key")"},
         {"b", R"(eventid="5" id="b" z="2")"},
+        {"c", "hint=\"\xF0\x9F\x98\x80 \xD0\x9A\" id=\"c\" sid=\"caf\xC3\xA9\""},
+        {"d", "id=\"d\" \xC3\xA9t\xC3\xA9=\"1\""}, // a name after "id" in byte order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

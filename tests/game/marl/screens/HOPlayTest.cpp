@@ -711,7 +711,9 @@ TEST_F(HOPlayTest, MissingPersonIsAnErrorAndTheSceneOpens)
     EXPECT_TRUE(manager->contains(play));
     bool reported = false;
     for (const std::string& line : complaints())
-        reported = reported || (line.starts_with("[E]") && line.find("persone1") != std::string::npos);
+        reported =
+            reported || (line.starts_with("[E]") &&
+                         line.find("NullPointerException : no reference definition persone1") != std::string::npos);
     EXPECT_TRUE(reported);
     EXPECT_TRUE(findable("apple1"));
 }
