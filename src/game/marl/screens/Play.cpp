@@ -184,16 +184,24 @@ void Play::init()
         if (indexed || indexScene())
             find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)]; };
         VHO::SetUp setUp(std::move(find));
+        // Counted per name first, each name's count then stored once (in the order the names came).
+        std::vector<float> counts;
         for (const std::shared_ptr<VHO>& object : objects) {
             if (object->checkComplete(true, setUp) || !object->isTarget(setUp))
                 continue;
             holist.push_back(object);
             if (!object->isSearchable())
                 continue;
-            if (std::ranges::find(searchOrder, object->name()) == searchOrder.end())
+            const auto at = std::ranges::find(searchOrder, object->name());
+            if (at == searchOrder.end()) {
                 searchOrder.push_back(object->name());
-            stSearch->get(object->name())->add(1.0f);
+                counts.push_back(1.0f);
+            } else {
+                counts[static_cast<std::size_t>(at - searchOrder.begin())] += 1.0f;
+            }
         }
+        for (std::size_t i = 0; i < searchOrder.size(); ++i)
+            stSearch->get(searchOrder[i])->add(counts[i]);
     }
     // The desk and the bag bar add objects.
     forgetIndex();
