@@ -207,7 +207,8 @@ std::shared_ptr<effects::ItemFlight> itemFlight(const std::shared_ptr<VObject>& 
 } // namespace
 
 HOPlay::HOPlay(std::int32_t loc, std::int32_t episode)
-    : XMLScreen(sceneFile(loc, episode)), episode(episode), loc(loc), crap(std::make_unique<ho::game::PlayCrap>(*this))
+    : XMLScreen(sceneFile(loc, episode)), episode(episode), loc(loc), crap(std::make_unique<ho::game::PlayCrap>(*this)),
+      hoisKey("hois." + std::to_string(loc))
 {}
 
 HOPlay::~HOPlay() = default;
@@ -908,11 +909,6 @@ void HOPlay::checkHoisValue()
     hois = stTask ? stTask->lookup(hoisName()) : nullptr;
 }
 
-std::string HOPlay::hoisName() const
-{
-    return "hois." + std::to_string(loc);
-}
-
 void HOPlay::decHoisValue()
 {
     if (!stTask)
@@ -1199,7 +1195,8 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
             // A scene without click particles says so once: every find would ask again and warn again.
             if (clickParticlesMissing)
                 return;
-            click_prt = makeParticles("click_prt");
+            static const std::string clickParticles = "click_prt";
+            click_prt = makeParticles(clickParticles);
             if (!click_prt) {
                 clickParticlesMissing = true;
                 return;

@@ -315,7 +315,7 @@ private:
     Count* count(const std::string& name);
     // Looks the task's find counter up once a set-up is done, so that a find does not walk the tree for it.
     void checkHoisValue();
-    std::string hoisName() const;
+    const std::string& hoisName() const { return hoisKey; }
 
     std::int32_t episode = 1;
     std::int32_t loc = 1;
@@ -359,6 +359,8 @@ private:
     // The find counter as the last check (or find) saw it in the task node hoisChecked: null when the tree had none.
     std::shared_ptr<lumo::game::stats::Value> hois;
     std::weak_ptr<lumo::game::stats::Stats> hoisChecked;
+    // The counter's name, "hois." + location: every find asks for it.
+    std::string hoisKey;
     // What findForSetUp found: ids and objects (null: none in the tree), in the order asked.
     std::vector<std::int32_t> setUpIDs;
     std::vector<std::shared_ptr<lumo::vo::VObject>> setUpFound;
