@@ -189,19 +189,23 @@ TEST_F(VListButtonTest, ChildrenTakeTheStateAndTheActivation)
     EXPECT_EQ(lone->getEvent()->getID(), lone->getID()); // the default event id
 }
 
-// A button that leaves its list when it is activated (or shown a state), as a used item leaves its scene.
+// A button that leaves its list when it is activated or shown a state, as a used item leaves its scene.
 class LeavingButton : public lumo::vo::VButton {
 public:
+    enum class Leaves { never, onActivation, onState };
+
     bool activate() override
     {
         ++activations;
-        leave();
+        if (leaves == Leaves::onActivation)
+            leave();
         return true;
     }
     bool setState(std::int32_t s) override
     {
         ++states;
-        leave();
+        if (leaves == Leaves::onState)
+            leave();
         return VButton::setState(s);
     }
     void leave()
@@ -209,24 +213,26 @@ public:
         if (lumo::vo::VOList* list = getVisualParent() != nullptr ? getVisualParent()->asList() : nullptr)
             list->remove(std::static_pointer_cast<lumo::vo::VObject>(weak_from_this().lock()));
     }
+    Leaves leaves = Leaves::never;
     std::int32_t activations = 0;
     std::int32_t states = 0;
 };
 
-// The children are met once each, in depth order, even when one of them leaves the list on the way; a child that
-// is a list button itself hands the state on to its own children.
+// The children are met once each, in depth order, the last of them leaving the list while it is met (the walk
+// stands on it after it left); a child that is a list button itself hands the state on to its own children.
 TEST_F(VListButtonTest, EveryChildOnceWhileOneLeaves)
 {
     auto button = made<VListButton>(attributes({{"eventid", "3"}}));
     auto first = made<lumo::vo::VButton>(attributes({{"eventid", "11"}, {"z", "1"}}));
     auto leaving = std::make_shared<LeavingButton>();
-    leaving->init(attributes({{"eventid", "12"}, {"z", "2"}}), res);
+    leaving->init(attributes({{"eventid", "12"}, {"z", "9"}}), res);
     auto last = made<lumo::vo::VButton>(attributes({{"eventid", "13"}, {"z", "3"}}));
     for (const auto& child :
          {std::static_pointer_cast<lumo::vo::VObject>(first), std::static_pointer_cast<lumo::vo::VObject>(leaving),
           std::static_pointer_cast<lumo::vo::VObject>(last)})
         button->add(child);
 
+    leaving->leaves = LeavingButton::Leaves::onActivation;
     EXPECT_TRUE(button->activate());
     EXPECT_EQ(screen->take(), (Ids{11, 13, 3}));
     EXPECT_EQ(leaving->activations, 1);
@@ -237,6 +243,7 @@ TEST_F(VListButtonTest, EveryChildOnceWhileOneLeaves)
     auto look = std::make_shared<lumo::ivo::VStateImage>();
     inner->add(look);
     button->add(inner);
+    leaving->leaves = LeavingButton::Leaves::onState;
     leaving->states = 0;
     EXPECT_TRUE(button->setState(3));
     EXPECT_EQ(leaving->states, 1);

@@ -428,7 +428,7 @@ TEST(VObjectTransform, NeutralSettingsGiveTheExactIdentity)
         Probe o(0, 0, 0, 100, 40);
         // A transform set before is replaced at the next invalidation.
         o.setTransform(geom::AffineTransform(1, 0, 0, 1, 5, 6));
-        o.shearTo(c.shearX, c.shearY);
+        o.shear(c.shearX, c.shearY);
         o.scaleTo(c.scale, c.scale);
         o.rotateTo(c.angle, c.anchorX, c.anchorY);
         const geom::AffineTransform& t = o.getTransform();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo::core {
@@ -293,8 +294,9 @@ private:
     // The bar's slot "item" + n: among the bar's own lists (those caseSlots holds while the bar is rebuilt, else
     // found by one walk now), else anywhere inside the bar; null without a bar or such an object.
     std::shared_ptr<lumo::vo::VObject> findSlot(std::int32_t n);
-    // The particles of the scene's definition of that name; none, with a warning, when it has none or they fail.
-    std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name);
+    // The particles of the scene's definition of that name (key: the name in upper case, as definitions are kept);
+    // none, with a warning, when it has none or they fail.
+    std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name, std::string_view key);
     // The debug keys' opening: every object a hint would point at in turn, or only the next one.
     virtual void openAll(bool all);
     // The found steps of a used interactive object that counts as a hidden item.
