@@ -28,9 +28,10 @@ bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 bool VListButton::setState(std::int32_t s)
 {
     bool changed = false;
-    for (std::int32_t i = 0; i < size(); ++i) {
-        const std::shared_ptr<vo::VObject> child = get(i);
-        if (auto* stateable = child ? child->asStateable() : nullptr)
+    // One walk holds the children for the whole pass: a press changes the state of every item it meets, and a
+    // lock and a reference count per child cost more than the children's own changes.
+    for (List::Walk walk(list); walk; walk.next()) {
+        if (auto* stateable = walk->asStateable())
             changed = stateable->setState(s) || changed;
     }
     if (changed && stateEvent)
@@ -43,8 +44,8 @@ bool VListButton::activate()
     if (handler.set(IVOHandler::State::SELECTED, this))
         setFocus();
     bool accepted = false;
-    for (List::Item cursor(list, 0); cursor.obj; cursor.next()) {
-        auto* interactive = std::get<0>(ChildKinds::find(cursor.obj.get()));
+    for (List::Walk walk(list); walk; walk.next()) {
+        auto* interactive = std::get<0>(ChildKinds::find(walk.get()));
         if (interactive != nullptr && interactive->enabled())
             accepted = interactive->activate() || accepted;
     }

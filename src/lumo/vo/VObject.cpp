@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace lumo::vo {
@@ -341,6 +342,15 @@ const geom::AffineTransform& VObject::getTransform()
 {
     if (transformInvalidate) {
         transformInvalidate = false;
+        // Neither sheared, scaled nor turned, about an anchor whose scaled offset is finite: the product below is
+        // the identity bit for bit (each of its sums ends on a positive zero), so the sizes it would measure for
+        // the anchor are not asked for.
+        constexpr float anchorLimit = 1.0e29f;
+        if (shearFactor.x == 0.0f && shearFactor.y == 0.0f && scaleFactor.x == 1.0f && scaleFactor.y == 1.0f &&
+            rotateAngle == 0.0f && std::abs(rotateAnchor.x) < anchorLimit && std::abs(rotateAnchor.y) < anchorLimit) {
+            keepTransform(identity);
+            return transform ? *transform : identity;
+        }
         geom::AffineTransform t;
         t.shear(shearFactor.x, shearFactor.y);
         t.scale(scaleFactor.x, scaleFactor.y);

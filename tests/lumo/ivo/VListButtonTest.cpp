@@ -189,6 +189,69 @@ TEST_F(VListButtonTest, ChildrenTakeTheStateAndTheActivation)
     EXPECT_EQ(lone->getEvent()->getID(), lone->getID()); // the default event id
 }
 
+// A button that leaves its list when it is activated or shown a state, as a used item leaves its scene.
+class LeavingButton : public lumo::vo::VButton {
+public:
+    enum class Leaves { never, onActivation, onState };
+
+    bool activate() override
+    {
+        ++activations;
+        if (leaves == Leaves::onActivation)
+            leave();
+        return true;
+    }
+    bool setState(std::int32_t s) override
+    {
+        ++states;
+        if (leaves == Leaves::onState)
+            leave();
+        return VButton::setState(s);
+    }
+    void leave()
+    {
+        if (lumo::vo::VOList* list = getVisualParent() != nullptr ? getVisualParent()->asList() : nullptr)
+            list->remove(std::static_pointer_cast<lumo::vo::VObject>(weak_from_this().lock()));
+    }
+    Leaves leaves = Leaves::never;
+    std::int32_t activations = 0;
+    std::int32_t states = 0;
+};
+
+// The children are met once each, in depth order, the last of them leaving the list while it is met (the walk
+// stands on it after it left); a child that is a list button itself hands the state on to its own children.
+TEST_F(VListButtonTest, EveryChildOnceWhileOneLeaves)
+{
+    auto button = made<VListButton>(attributes({{"eventid", "3"}}));
+    auto first = made<lumo::vo::VButton>(attributes({{"eventid", "11"}, {"z", "1"}}));
+    auto leaving = std::make_shared<LeavingButton>();
+    leaving->init(attributes({{"eventid", "12"}, {"z", "9"}}), res);
+    auto last = made<lumo::vo::VButton>(attributes({{"eventid", "13"}, {"z", "3"}}));
+    for (const auto& child :
+         {std::static_pointer_cast<lumo::vo::VObject>(first), std::static_pointer_cast<lumo::vo::VObject>(leaving),
+          std::static_pointer_cast<lumo::vo::VObject>(last)})
+        button->add(child);
+
+    leaving->leaves = LeavingButton::Leaves::onActivation;
+    EXPECT_TRUE(button->activate());
+    EXPECT_EQ(screen->take(), (Ids{11, 13, 3}));
+    EXPECT_EQ(leaving->activations, 1);
+    EXPECT_EQ(button->size(), 2);
+
+    button->add(leaving);
+    auto inner = made<VListButton>(attributes({{"z", "4"}}));
+    auto look = std::make_shared<lumo::ivo::VStateImage>();
+    inner->add(look);
+    button->add(inner);
+    leaving->leaves = LeavingButton::Leaves::onState;
+    leaving->states = 0;
+    EXPECT_TRUE(button->setState(3));
+    EXPECT_EQ(leaving->states, 1);
+    EXPECT_EQ(look->getState(), 3);
+    EXPECT_EQ(button->size(), 3);
+    EXPECT_EQ(button->getIndex(leaving), -1);
+}
+
 // "eventid" wins over "event.id"; the set is read, never written: the reader's set or a shared definition may be
 // what the object is given, and a second init must see the same set as the first.
 TEST_F(VListButtonTest, EventNamesAreReadWithoutChangingTheSet)

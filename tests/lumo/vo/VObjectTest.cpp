@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -399,6 +400,49 @@ TEST(VObjectTransform, BuiltAsShearThenScaleThenRotationAboutTheScaledAnchor)
     o.getBTransform().transform(mapped, back);
     EXPECT_NEAR(back.getX(), 100.0, 1e-4);
     EXPECT_NEAR(back.getY(), 30.0, 1e-4);
+}
+
+// An object that is neither sheared, scaled nor turned has the identity, bit for bit (no negative zero), whatever
+// signs its neutral settings and its anchor carry; the least turn, scale or shear, or an anchor whose offset is not
+// a number, is worked out in full.
+TEST(VObjectTransform, NeutralSettingsGiveTheExactIdentity)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float shearX, shearY, scale, angle, anchorX, anchorY;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"untouched", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, true},
+        {"negative zeros", -0.0f, -0.0f, 1.0f, -0.0f, -0.0f, -0.0f, true},
+        {"no turn about a far anchor", 0.0f, 0.0f, 1.0f, 0.0f, -3.0e6f, 7.5f, true},
+        {"no turn about a negative anchor", -0.0f, 0.0f, 1.0f, -0.0f, -0.5f, -2.0f, true},
+        {"the least turn", 0.0f, 0.0f, 1.0f, 1.0e-6f, 0.5f, 0.5f, false},
+        {"the least scale", 0.0f, 0.0f, 1.0000001f, 0.0f, 0.5f, 0.5f, false},
+        {"the least shear", 0.0f, 1.0e-7f, 1.0f, 0.0f, 0.0f, 0.0f, false},
+        {"no turn about an anchor that is not a number", 0.0f, 0.0f, 1.0f, 0.0f, nan, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe o(0, 0, 0, 100, 40);
+        // A transform set before is replaced at the next invalidation.
+        o.setTransform(geom::AffineTransform(1, 0, 0, 1, 5, 6));
+        o.shear(c.shearX, c.shearY);
+        o.scaleTo(c.scale, c.scale);
+        o.rotateTo(c.angle, c.anchorX, c.anchorY);
+        const geom::AffineTransform& t = o.getTransform();
+        const double parts[] = {t.getScaleX(), t.getShearX(), t.getTranslateX(),
+                                t.getShearY(), t.getScaleY(), t.getTranslateY()};
+        const double identity[] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+        bool same = true;
+        for (std::size_t i = 0; i < std::size(parts); ++i)
+            same = same && parts[i] == identity[i] && !std::signbit(parts[i]);
+        EXPECT_EQ(same, c.identity) << t.toString();
+        // A turn after the neutral state is seen at once.
+        o.rotateTo(0.5f, 0.5f, 0.5f);
+        EXPECT_NE(o.getTransform(), geom::AffineTransform());
+    }
 }
 
 TEST(VObjectTransform, SetTransformAndShearToHoldUntilTheNextInvalidation)

@@ -76,6 +76,23 @@ using lumo::vo::VOList;
 namespace {
 
 constexpr std::int32_t FLY_DEPTH = 9999;
+// A particle definition a scene may hold, by name and by the upper-case key the definitions are kept under.
+struct Particles {
+    std::string name;
+    std::string key;
+};
+
+const Particles& hintParticles()
+{
+    static const Particles particles{"hint_prt", lumo::util::Utf8::toUpper("hint_prt")};
+    return particles;
+}
+
+const Particles& clickParticles()
+{
+    static const Particles particles{"click_prt", lumo::util::Utf8::toUpper("click_prt")};
+    return particles;
+}
 // A desk entry's id: this and the name it shows.
 constexpr const char* ENTRY_PREFIX = "hint-";
 constexpr std::int32_t GROW_TIME = 200;
@@ -207,7 +224,8 @@ std::shared_ptr<effects::ItemFlight> itemFlight(const std::shared_ptr<VObject>& 
 } // namespace
 
 HOPlay::HOPlay(std::int32_t loc, std::int32_t episode)
-    : XMLScreen(sceneFile(loc, episode)), episode(episode), loc(loc), crap(std::make_unique<ho::game::PlayCrap>(*this))
+    : XMLScreen(sceneFile(loc, episode)), episode(episode), loc(loc), crap(std::make_unique<ho::game::PlayCrap>(*this)),
+      hoisKey("hois." + std::to_string(loc))
 {}
 
 HOPlay::~HOPlay() = default;
@@ -914,11 +932,6 @@ void HOPlay::checkHoisValue()
     hois = stTask ? stTask->lookup(hoisName()) : nullptr;
 }
 
-std::string HOPlay::hoisName() const
-{
-    return "hois." + std::to_string(loc);
-}
-
 void HOPlay::decHoisValue()
 {
     if (!stTask)
@@ -1191,7 +1204,7 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
                 y = up ? y - c : y + c;
             }
         }
-        hint_prt = makeParticles("hint_prt");
+        hint_prt = makeParticles(hintParticles().name, hintParticles().key);
         if (!hint_prt)
             return;
         add(hint_prt);
@@ -1205,7 +1218,7 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
             // A scene without click particles says so once: every find would ask again and warn again.
             if (clickParticlesMissing)
                 return;
-            click_prt = makeParticles("click_prt");
+            click_prt = makeParticles(clickParticles().name, clickParticles().key);
             if (!click_prt) {
                 clickParticlesMissing = true;
                 return;
@@ -1226,12 +1239,14 @@ void HOPlay::startParticles(const std::shared_ptr<VObject>& object, std::int32_t
     }
 }
 
-std::shared_ptr<lumo::vo::VOParticles> HOPlay::makeParticles(const std::string& name)
+std::shared_ptr<lumo::vo::VOParticles> HOPlay::makeParticles(const std::string& name, std::string_view key)
 {
     const std::shared_ptr<lumo::engine::DataRes> resources = getDataRes();
     // A scene without the definition gets its warning at once: no failure is made (with its trace) and caught on
-    // every press of a scene that has no click particles.
-    const std::shared_ptr<lumo::xml::Attributes> definition = resources ? resources->getRefData(name) : nullptr;
+    // every press of a scene that has no click particles. The definition is looked for under its key as kept:
+    // the name is not put in upper case at every find.
+    const std::shared_ptr<lumo::xml::Attributes> definition =
+        resources && resources->findRefData(key) != nullptr ? resources->getRefData(name) : nullptr;
     std::shared_ptr<lumo::vo::VOParticles> made;
     if (definition) {
         try {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumo::core {
@@ -293,8 +294,9 @@ private:
     // The bar's slot "item" + n: among the bar's own lists (those caseSlots holds while the bar is rebuilt, else
     // found by one walk now), else anywhere inside the bar; null without a bar or such an object.
     std::shared_ptr<lumo::vo::VObject> findSlot(std::int32_t n);
-    // The particles of the scene's definition of that name; none, with a warning, when it has none or they fail.
-    std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name);
+    // The particles of the scene's definition of that name (key: the name in upper case, as definitions are kept);
+    // none, with a warning, when it has none or they fail.
+    std::shared_ptr<lumo::vo::VOParticles> makeParticles(const std::string& name, std::string_view key);
     // The debug keys' opening: every object a hint would point at in turn, or only the next one.
     virtual void openAll(bool all);
     // The found steps of a used interactive object that counts as a hidden item.
@@ -315,7 +317,7 @@ private:
     Count* count(const std::string& name);
     // Looks the task's find counter up once a set-up is done, so that a find does not walk the tree for it.
     void checkHoisValue();
-    std::string hoisName() const;
+    const std::string& hoisName() const { return hoisKey; }
 
     std::int32_t episode = 1;
     std::int32_t loc = 1;
@@ -359,6 +361,8 @@ private:
     // The find counter as the last check (or find) saw it in the task node hoisChecked: null when the tree had none.
     std::shared_ptr<lumo::game::stats::Value> hois;
     std::weak_ptr<lumo::game::stats::Stats> hoisChecked;
+    // The counter's name, "hois." + location: every find asks for it.
+    std::string hoisKey;
     // What findForSetUp found: ids and objects (null: none in the tree), in the order asked.
     std::vector<std::int32_t> setUpIDs;
     std::vector<std::shared_ptr<lumo::vo::VObject>> setUpFound;

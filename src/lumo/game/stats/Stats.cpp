@@ -438,7 +438,12 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
         if (const auto number = stored(*sectionName, name))
             value->set(*number);
     }
-    put(value, key);
+    // As put, in one look at the table; a plain value made here is no trigger to list.
+    std::lock_guard<std::mutex> guard(valueMutex);
+    notStored.erase(key);
+    ++notStoredEpoch;
+    if (const auto [there, added] = values.emplace(value->getName(), value); !added)
+        there->second = value;
     return value;
 }
 
