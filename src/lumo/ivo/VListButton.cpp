@@ -28,9 +28,10 @@ bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 bool VListButton::setState(std::int32_t s)
 {
     bool changed = false;
-    for (std::int32_t i = 0; i < size(); ++i) {
-        const std::shared_ptr<vo::VObject> child = get(i);
-        if (auto* stateable = child ? child->asStateable() : nullptr)
+    // A walk: every state change of the button comes here (a scene's set-up disables hundreds of them), and a step
+    // of a walk takes neither a lock nor a reference count.
+    for (List::Walk walk(list); walk; walk.next()) {
+        if (auto* stateable = walk->asStateable())
             changed = stateable->setState(s) || changed;
     }
     if (changed && stateEvent)
