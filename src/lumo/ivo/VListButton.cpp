@@ -92,8 +92,9 @@ void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
     VOList::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     // "eventid" wins over "event.id". The set is only read: it may be the reader's, or a definition others share.
-    const std::string_view eventName = a.hasValue("eventid") ? "eventid" : "event.id";
-    if (a.hasValue(eventName) || !event)
+    const bool byEventID = a.hasValue("eventid");
+    const std::string_view eventName = byEventID ? "eventid" : "event.id";
+    if (byEventID || a.hasValue(eventName) || !event)
         event = makeEvent(a.get(eventName, getID()));
     if (a.hasValue("state.eventid"))
         stateEvent = makeEvent(a.get("state.eventid", getID()));
