@@ -28,8 +28,9 @@ bool VListButton::add(const std::shared_ptr<vo::VObject>& object)
 bool VListButton::setState(std::int32_t s)
 {
     bool changed = false;
-    // One walk holds the children for the whole pass: a press changes the state of every item it meets, and a
-    // lock and a reference count per child cost more than the children's own changes.
+    // One walk holds the children for the whole pass: a scene's set-up disables hundreds of buttons and a press
+    // changes the state of every item it meets, and a lock and a reference count per child cost more than the
+    // children's own changes.
     for (List::Walk walk(list); walk; walk.next()) {
         if (auto* stateable = walk->asStateable())
             changed = stateable->setState(s) || changed;
@@ -92,8 +93,9 @@ void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
     VOList::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     // "eventid" wins over "event.id". The set is only read: it may be the reader's, or a definition others share.
-    const std::string_view eventName = a.hasValue("eventid") ? "eventid" : "event.id";
-    if (a.hasValue(eventName) || !event)
+    const bool byEventID = a.hasValue("eventid");
+    const std::string_view eventName = byEventID ? "eventid" : "event.id";
+    if (byEventID || a.hasValue(eventName) || !event)
         event = makeEvent(a.get(eventName, getID()));
     if (a.hasValue("state.eventid"))
         stateEvent = makeEvent(a.get("state.eventid", getID()));

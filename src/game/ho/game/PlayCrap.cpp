@@ -45,10 +45,10 @@ public:
     const std::string name;
 };
 
-// The objects the set-up rules ask for whatever the task: each would walk the whole scene, and most scenes lack
-// most of them, so they are found in one walk. The rules change no object's place in the tree before the last of
-// them is asked for.
-const std::array<std::int32_t, 8>& setUpIDs()
+} // namespace
+
+// The rules change no object's place in the tree before the last of these is asked for.
+std::span<const std::int32_t> PlayCrap::setUpIDs()
 {
     static const std::array<std::int32_t, 8> ids = [] {
         constexpr std::array names{"products",           "cord3",           "lawn-mower1", "disk_sportsman",
@@ -60,6 +60,8 @@ const std::array<std::int32_t, 8>& setUpIDs()
     }();
     return ids;
 }
+
+namespace {
 
 std::int32_t whole(float value)
 {

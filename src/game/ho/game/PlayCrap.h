@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
 
     // The set-up rules, after every task set-up of the scene.
     virtual void init();
+    // The ids of the objects init asks for whatever the task. Each would walk the whole scene, and most scenes lack
+    // most of them: init finds them in one walk, unless the scene holds them found already.
+    static std::span<const std::int32_t> setUpIDs();
     // Scrolls the background "move" by its height over the screen's, up and down in turn.
     virtual void moveBG();
     // The command rules; true when the event was taken.

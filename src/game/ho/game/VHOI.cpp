@@ -122,13 +122,26 @@ const std::string& VHOI::newKey() const
     return newMark;
 }
 
+VHOI::TaskCount VHOI::read(Stats* task, std::string_view name)
+{
+    if (task == nullptr)
+        return {};
+    std::string mark("new.");
+    mark.append(name);
+    return TaskCount{task->get(name, 0.0f), task->get(mark, 0.0f) > 0.0f};
+}
+
 void VHOI::update()
 {
     const std::shared_ptr<Stats> task = HOI1::task();
-    const float count = task ? task->get(countName(), 0.0f) : 0.0f;
-    updatedNew = task && task->get(newKey(), 0.0f) > 0.0f;
+    update(task ? TaskCount{task->get(countName(), 0.0f), task->get(newKey(), 0.0f) > 0.0f} : TaskCount{});
+}
+
+void VHOI::update(const TaskCount& reading)
+{
+    updatedNew = reading.isNew;
     setEnabled(updatedNew);
-    if (lumo::util::Numeric::saturate<std::int32_t>(count) >= 1)
+    if (lumo::util::Numeric::saturate<std::int32_t>(reading.count) >= 1)
         setVisible(true);
 }
 

@@ -41,11 +41,24 @@ public:
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
     const std::string& completeKey() const;
+    // The name the task counts this item under, without a copy.
+    std::string_view countName() const;
+
+    // What a task says of a name: the copies it still asks for, and whether the name is new in it.
+    struct TaskCount {
+        float count = 0.0f;
+        bool isNew = false;
+    };
+    // That reading of the task (none: nothing asked, not new).
+    static TaskCount read(lumo::game::stats::Stats* task, std::string_view name);
 
     using VListButton::update;
     // Enabled exactly when new in the task; shown when the task still asks for one or more, otherwise its
     // visibility is kept.
     void update() override;
+    // The same from a reading of the current task for this item's name, made by the caller (a pass over many
+    // copies of few names reads each name once).
+    void update(const TaskCount& reading);
     // Whether the last update found the name new in the task, as isNew would have said then.
     bool newAtUpdate() const { return updatedNew; }
 
@@ -78,8 +91,6 @@ private:
     // Marks this copy found in the episode node, through what the last check learnt of the mark.
     void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
     void forgetMark();
-    // The name the task counts this item under, without a copy.
-    std::string_view countName() const;
 
     std::optional<std::string> sid;
     std::int32_t uid = 0;

@@ -36,6 +36,7 @@
 #include "lumo/ivo/IVObject.h"
 #include "lumo/ivo/VStateImage.h"
 #include "lumo/util/FloatFormat.h"
+#include "lumo/util/NameHash.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
@@ -59,6 +60,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <typeinfo>
@@ -144,6 +146,30 @@ ho::game::IVHOI* countable(VObject* object)
     return object != nullptr ? std::get<0>(CountableKinds::find(object)) : nullptr;
 }
 
+// The hash of the set-up's tables by item name: hundreds of lookups per set-up, of short names.
+struct ByName {
+    std::size_t operator()(std::string_view name) const noexcept
+    {
+        return static_cast<std::size_t>(lumo::util::NameHash::of(name));
+    }
+};
+
+// The task's readings by name for one pass over a scene's items, hundreds of copies of a few dozen names: a name
+// is read once, with the task node of the pass's first reading. They hold while nothing can have changed the task.
+// An item whose update changed its state may have sent its state event, which the screen acts on at once, and the
+// other kinds of countables answer through their own code: after either the pass forgets them all (clear).
+using TaskCounts = std::unordered_map<std::string_view, ho::game::VHOI::TaskCount, ByName>;
+
+const ho::game::VHOI::TaskCount& countOf(TaskCounts& counts, std::shared_ptr<Stats>& task, std::string_view name)
+{
+    if (counts.empty())
+        task = ho::game::HOI1::task();
+    const auto [at, added] = counts.try_emplace(name);
+    if (added)
+        at->second = ho::game::VHOI::read(task.get(), name);
+    return at->second;
+}
+
 // The visual object an event came from, through the table too: a cast from the root class is dear.
 using VisualKinds = lumo::core::KindTable<lumo::core::Object, VObject>;
 
@@ -203,6 +229,18 @@ const std::array<std::int32_t, 7>& startUpIDs()
         for (std::size_t i = 0; i < names.size(); ++i)
             hashed[i] = lumo::util::Utf8::hash(names[i]);
         return hashed;
+    }();
+    return ids;
+}
+
+// What the bar's rebuild and the location's rules look up: the bar and the rules' objects.
+std::span<const std::int32_t> rebuildIDs()
+{
+    static const std::vector<std::int32_t> ids = [] {
+        std::vector<std::int32_t> all{lumo::util::Utf8::hash("case")};
+        const std::span<const std::int32_t> rules = ho::game::PlayCrap::setUpIDs();
+        all.insert(all.end(), rules.begin(), rules.end());
+        return all;
     }();
     return ids;
 }
@@ -321,9 +359,21 @@ void HOPlay::initTask()
     hintsIsStrings = (hint ? hint->get("class", "image") : std::string("image")) == "localestring";
 
     vhois.clear();
+    TaskCounts counts;
+    std::shared_ptr<Stats> counted;
     for (const Countable& c : items) {
-        c.item->update();
-        if (c.plain != nullptr ? c.plain->newAtUpdate() : c.item->isNew())
+        if (c.plain == nullptr) {
+            c.item->update();
+            if (c.item->isNew())
+                vhois.push_back(c.object);
+            counts.clear();
+            continue;
+        }
+        const std::int32_t state = c.plain->getState();
+        c.plain->update(countOf(counts, counted, c.plain->countName()));
+        if (c.plain->getState() != state)
+            counts.clear();
+        if (c.plain->newAtUpdate())
             vhois.push_back(c.object);
     }
     initInteractiveObjects();
@@ -332,8 +382,14 @@ void HOPlay::initTask()
     createDesk();
     initVhois();
     initVOs();
-    createCase();
-    crap->init();
+    {
+        // The bar's rebuild and the location's rules ask for objects that most scenes lack, each a walk of the
+        // whole scene: one walk finds them all. The rebuild's buttons are checked as they come and go.
+        findForSetUp(rebuildIDs());
+        const lumo::core::ScopeGuard forget([this] { forgetFound(); });
+        createCase();
+        crap->init();
+    }
 
     if (stTask && stTask->get("show.task.done", 0.0f) == 0.0f) {
         showMission(true);
@@ -391,6 +447,9 @@ std::shared_ptr<VObject> HOPlay::getByID(std::int32_t id)
 
 void HOPlay::findForSetUp(std::span<const std::int32_t> ids)
 {
+    // Found already: the objects stand as they were found.
+    if (std::ranges::all_of(ids, [this](std::int32_t id) { return std::ranges::find(setUpIDs, id) != setUpIDs.end(); }))
+        return;
     forgetFound();
     const std::shared_ptr<VOList> root = getRoot();
     if (!root)
@@ -404,6 +463,25 @@ void HOPlay::forgetFound()
 {
     setUpIDs.clear();
     setUpFound.clear();
+}
+
+void HOPlay::forgetFoundIn(VObject& subtree)
+{
+    if (setUpIDs.empty())
+        return;
+    bool holds = false;
+    if (VOList* list = subtree.asList()) {
+        std::vector<std::shared_ptr<VObject>> found(setUpIDs.size());
+        list->getByIDs(setUpIDs, found);
+        holds = std::ranges::any_of(found, [](const std::shared_ptr<VObject>& object) { return object != nullptr; });
+    } else if (lumo::vo::VOContainer* container = subtree.asContainer()) {
+        holds =
+            std::ranges::any_of(setUpIDs, [container](std::int32_t id) { return container->getByID(id) != nullptr; });
+    } else {
+        holds = std::ranges::find(setUpIDs, subtree.getID()) != setUpIDs.end();
+    }
+    if (holds)
+        forgetFound();
 }
 
 std::vector<HOPlay::Countable> HOPlay::countables() const
@@ -426,7 +504,7 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
 void HOPlay::hideUsedItems(std::vector<Countable>& items)
 {
     // Copies met so far by name: a scene has hundreds of items of dozens of names.
-    std::unordered_map<std::string, std::int32_t> seen;
+    std::unordered_map<std::string, std::int32_t, ByName> seen;
     for (Countable& c : items) {
         if (!numbered) {
             const std::int32_t copy = ++seen[c.item->name()];
@@ -449,12 +527,25 @@ void HOPlay::initHOINames(const std::vector<Countable>& items)
 {
     stHints.clear();
     // Where each name's entry stands, so that each copy finds it at once.
-    std::unordered_map<std::string, std::size_t> entries;
+    std::unordered_map<std::string, std::size_t, ByName> entries;
+    TaskCounts counts;
+    std::shared_ptr<Stats> counted;
     for (const Countable& c : items) {
-        if (!c.item->isVHOI() || !c.item->isNew())
-            continue;
-        // A plain item's mark was read by this set-up already; other kinds check again, as their check may act.
-        if ((c.plain != nullptr ? c.complete : c.item->checkComplete()) || c.item->getCnt() <= 0)
+        std::int32_t left = 0;
+        if (c.plain != nullptr) {
+            // A plain item's mark was read by this set-up already.
+            const ho::game::VHOI::TaskCount& reading = countOf(counts, counted, c.plain->countName());
+            if (!reading.isNew || c.complete)
+                continue;
+            left = lumo::util::Numeric::saturate<std::int32_t>(reading.count);
+        } else {
+            // Other kinds check again, as their check may act.
+            counts.clear();
+            if (!c.item->isVHOI() || !c.item->isNew() || c.item->checkComplete())
+                continue;
+            left = c.item->getCnt();
+        }
+        if (left <= 0)
             continue;
         std::string name = c.item->name();
         const auto [entry, added] = entries.try_emplace(name, stHints.size());
@@ -537,23 +628,36 @@ void HOPlay::initVhois()
     // The items grouped by the entry of their name in one pass, so that a scene of hundreds of items and dozens of
     // names is not walked once per name; each name's items keep their scene order. The entries' names key the
     // grouping: they stay put while it runs.
-    std::unordered_map<std::string_view, std::size_t> entryOf;
+    std::unordered_map<std::string_view, std::size_t, ByName> entryOf;
     for (std::size_t i = first; i < stHints.size(); ++i)
         entryOf.try_emplace(stHints[i].name, i - first);
-    std::vector<std::vector<VObject*>> byEntry(stHints.size() - first);
+    // Each item's entry, then the items placed by entry (a counting sort into one block).
+    std::vector<std::size_t> before(stHints.size() - first + 1, 0);
+    std::vector<std::pair<std::size_t, VObject*>> grouped;
+    grouped.reserve(vhois.size());
     for (const std::shared_ptr<VObject>& object : vhois) {
         auto* item = countable(object.get());
         if (item == nullptr)
             continue;
-        if (const auto entry = entryOf.find(item->name()); entry != entryOf.end())
-            byEntry[entry->second].push_back(object.get());
+        if (const auto entry = entryOf.find(item->name()); entry != entryOf.end()) {
+            grouped.emplace_back(entry->second, object.get());
+            ++before[entry->second + 1];
+        }
     }
+    for (std::size_t e = 1; e < before.size(); ++e)
+        before[e] += before[e - 1];
+    std::vector<VObject*> byEntry(grouped.size(), nullptr);
+    for (const auto& [entry, object] : grouped)
+        byEntry[before[entry]++] = object;
     // A name has one entry: its items are with the first.
+    const bool traced = Log::isOn(Log::DEBUG);
+    std::size_t at = 0;
     for (std::size_t i = first; i < stHints.size(); ++i) {
-        for (VObject* object : byEntry[i - first]) {
-            if (Log::isOn(Log::DEBUG))
+        // before[e] now ends entry e's items.
+        for (const std::size_t end = before[i - first]; at < end; ++at) {
+            if (traced)
                 Log::debug(this, "DISABLE : " + stHints[i].name);
-            if (lumo::ivo::IVObject* interactive = object->asInteractive())
+            if (lumo::ivo::IVObject* interactive = byEntry[at]->asInteractive())
                 interactive->disable();
         }
     }
@@ -1387,6 +1491,7 @@ void HOPlay::createCase()
                 Log::debug(this, "null parent for case item : " + button->toString());
                 continue;
             }
+            forgetFoundIn(*button);
             list->remove(button);
             slot->hide();
         }
@@ -1468,6 +1573,7 @@ void HOPlay::putInCase(const std::string& name, bool fly, const std::shared_ptr<
     }
     button->hide();
     slotList->add(button);
+    forgetFoundIn(*button);
     caseButtons.push_back(button);
     slot->hide();
 

@@ -224,9 +224,13 @@ public:
 
 protected:
     // Finds the objects of those ids in one walk for the set-up's lookups, until forgetFound: the step that changes
-    // the tree forgets them first. Without a tree nothing is kept, and lookups go on as before.
+    // the tree forgets them first. Ids all found already keep what was found. Without a tree nothing is kept, and
+    // lookups go on as before.
     void findForSetUp(std::span<const std::int32_t> ids);
     void forgetFound();
+    // Before a subtree leaves the tree or after it joins: what findForSetUp found is forgotten when the subtree
+    // holds an object of an id it was asked for (the rest of the tree answers as it did).
+    void forgetFoundIn(lumo::vo::VObject& subtree);
     // The location rules ask for their objects in one walk too.
     friend class ho::game::PlayCrap;
 

@@ -36,6 +36,7 @@
 #include "lumo/vo/VOLocaleString.h"
 #include "lumo/vo/VOParticles.h"
 #include "lumo/xml/Attributes.h"
+#include "lumo/xml/VOFactory.h"
 
 #include "RecordedScreens.h"
 
@@ -147,6 +148,78 @@ const char* const ONE_SLOT = R"(<list>
 
 const char* const ONE_SLOT_TASK = R"(<init storage="task"/><values apple="1" cup="1" pen="1" new.apple="1" new.cup="1"
     new.pen="1" show.task.done="1"/>)";
+
+// Names met in turn, each with its own counts: an apple and a kiwi asked twice, a plum once, all three new; a pear
+// asked once but not new; a fig new with nothing asked. The desk has one slot.
+const char* const MIXED = R"(<list>
+  <param hintsCount="1"/>
+  <ref.hoi-hint class="localestring"/>
+  <ref.h1 ax="600" ay="540"/>
+  <list id="hints"/>
+  <hoi id="apple1" z="1" sid="apple" eventid="1" ax="100" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="pear1" z="2" sid="pear" eventid="1" ax="150" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="kiwi1" z="3" sid="kiwi" eventid="1" ax="200" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="fig1" z="4" sid="fig" eventid="1" ax="250" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="plum1" z="5" sid="plum" eventid="1" ax="300" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="apple2" z="6" sid="apple" eventid="1" ax="350" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="kiwi2" z="7" sid="kiwi" eventid="1" ax="400" ay="100"><stateimage src="item.png"/></hoi>
+  <hoi id="pear2" z="8" sid="pear" eventid="1" ax="450" ay="100"><stateimage src="item.png"/></hoi>
+</list>)";
+
+const char* const MIXED_TASK = R"(<init storage="task"/><values apple="2" kiwi="2" plum="1" pear="1" fig="0"
+    new.apple="1" new.kiwi="1" new.plum="1" new.fig="1" show.task.done="1"/>)";
+
+// Two apples with an object between them (z 2) that writes the task.
+std::string applesAround(const std::string& writer)
+{
+    return R"(<list><param hintsCount="2"/><ref.hoi-hint class="localestring"/><ref.h1 ax="600" ay="540"/>)"
+           R"(<ref.h2 ax="700" ay="540"/><list id="hints"/>)"
+           R"(<hoi id="apple1" z="1" sid="apple" eventid="1" ax="100" ay="100"><stateimage src="item.png"/></hoi>)" +
+           writer +
+           R"(<hoi id="apple2" z="3" sid="apple" eventid="1" ax="200" ay="100"><stateimage src="item.png"/></hoi>)"
+           R"(</list>)";
+}
+
+// A countable of another kind that changes the task when the set-up asks it something: its update, or its count
+// (when "on" is "count", which also makes it new and a hidden item). It sets task["set"] to "to".
+class TaskWriter : public lumo::vo::VOList, public game::ho::game::IVHOI {
+public:
+    bool checkComplete() override { return false; }
+    std::int32_t getCnt() override
+    {
+        if (onCount)
+            write();
+        return 1;
+    }
+    void incCnt(std::int32_t /*n*/) override {}
+    bool isNew() override { return onCount; }
+    bool isVHOI() override { return onCount; }
+    std::string name() const override { return "writer"; }
+    void setNew(bool /*isNew*/) override {}
+    void setUniqueNumber(std::int32_t /*number*/) override {}
+    using lumo::vo::VOList::update;
+    void update() override
+    {
+        if (!onCount)
+            write();
+    }
+
+    void init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
+              const std::shared_ptr<lumo::engine::DataRes>& resources) override
+    {
+        VOList::init(attributes, resources);
+        onCount = attributes->get("on", "") == "count";
+        key = attributes->get("set", "");
+        value = attributes->get("to", 0.0f);
+    }
+
+private:
+    void write() const { game::ho::game::HOI1::task()->get(key)->set(value); }
+
+    bool onCount = false;
+    std::string key;
+    float value = 0.0f;
+};
 
 class HOPlayTest : public game::screen::test::ShellStage {
 protected:
@@ -564,6 +637,63 @@ TEST_F(HOPlayTest, UpdateTaskKeepsTheNumbersOfTheFirstSetUp)
     EXPECT_TRUE(findable("apple2"));
     EXPECT_TRUE(findable("apple3"));
     EXPECT_EQ(entryText("apple"), "(2)");
+}
+
+// Items of several names in turn: each copy is set up from its own name's counts, and the names off the desk are
+// disabled wherever their copies stand.
+TEST_F(HOPlayTest, CopiesOfNamesInTurnTakeTheirOwnNamesCounts)
+{
+    scene(1, 1, MIXED);
+    stats("ho/tasks/task.1.xml", MIXED_TASK);
+    game::ho::game::HOI1::reload();
+    openScene();
+    struct Case {
+        const char* item;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"apple1", true}, {"pear1", false}, {"kiwi1", false}, {"fig1", true},
+        {"plum1", false}, {"apple2", true}, {"kiwi2", false}, {"pear2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(item(c.item)->enabled(), c.enabled);
+        EXPECT_TRUE(object(c.item)->visible());
+    }
+    EXPECT_EQ(entryText("apple"), "(2)");
+    for (const char* off : {"kiwi", "plum", "pear", "fig"})
+        EXPECT_EQ(entryText(off), std::nullopt) << off;
+}
+
+// What another kind of countable does to the task while the set-up goes over the items is seen by the copies
+// after it.
+TEST_F(HOPlayTest, CopiesAfterAnotherKindSeeWhatItChangedInTheTask)
+{
+    lumo::xml::VOFactory::add<TaskWriter>("taskwriter");
+    struct Case {
+        const char* what;
+        const char* writer;
+        bool secondEnabled;
+        std::optional<std::string> entry;
+    };
+    const Case cases[] = {
+        {"its update takes the name off the task", R"(<taskwriter z="2" on="update" set="new.apple" to="0"/>)", false,
+         std::nullopt},
+        // The first apple was counted with all three asked; the second sees none.
+        {"its count takes the copies off", R"(<taskwriter z="2" on="count" set="apple" to="0"/>)", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProfile();
+        scene(1, 1, applesAround(c.writer));
+        stats("ho/tasks/task.1.xml", APPLE_TASK);
+        game::ho::game::HOI1::reload();
+        openScene();
+        EXPECT_TRUE(item("apple1")->enabled());
+        EXPECT_EQ(item("apple2")->enabled(), c.secondEnabled);
+        EXPECT_EQ(entryText("apple"), c.entry);
+        manager->clear();
+    }
 }
 
 // A scene without click particles says so at its first find only; a scene built again says so again. The
@@ -1356,6 +1486,31 @@ TEST_F(HOPlayBagTest, ItemsEnterTheBarWithoutFlying)
     EXPECT_TRUE(slot->visible());
     EXPECT_TRUE(button("key")->visible());
     EXPECT_FLOAT_EQ(slot->getAlpha(), 1.0f);
+}
+
+// The location's rules find their objects in the tree as the bar's rebuild leaves it: in a button it put in, and
+// no longer in one it took out. Here the coin's picture is named as the object the rules hide once the pay desk is
+// done, which the scene also has, after the bar.
+TEST_F(HOPlayBagTest, LocationRulesSeeTheBarAsRebuilt)
+{
+    std::string text = with(R"(<rect id="products" ax="10" ay="10" aw="5" ah="5"/>)");
+    const std::string coin = R"(<ref.coin class="rect" aw="30" ah="20"/>)";
+    text.replace(text.find(coin), coin.size(), R"(<ref.coin class="rect" id="products" aw="30" ah="20"/>)");
+    scene(1, 1, text);
+    carry(R"(coin="1" new.coin="1")");
+    game::ho::game::HOI1::episode()->get("paydesk.complete")->set(1.0f);
+    openScene();
+    ASSERT_EQ(bar(), Names{"coin"});
+    const auto picture = object("products");
+    EXPECT_EQ(picture->getParent(), button("coin").get()) << "the bar comes first";
+    EXPECT_FALSE(picture->visible());
+
+    game::ho::game::HOI1::bag()->get("coin")->set(0.0f);
+    play->updateTask();
+    ASSERT_EQ(bar(), Names{});
+    const auto own = object("products");
+    EXPECT_NE(own, picture);
+    EXPECT_FALSE(own->visible()) << "the scene's own";
 }
 
 // The bar's slots are found by number wherever the file puts them inside the bar: in any order, or one inside a
