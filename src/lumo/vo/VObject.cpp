@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace lumo::vo {
 
@@ -602,11 +604,15 @@ void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
         throw core::NullPointerException("no attributes");
     // All of the point's, the box's and this class's settings found in one pass over the set.
     constexpr std::size_t boxEnd = pointSettings.size() + boxSettings.size();
-    std::array<xml::Setting, boxEnd + visualSettings.size()> found{};
-    attributes->gather(visualNames, found.data());
-    initPoint(found.data());
-    initBox(found.data() + pointSettings.size());
-    const xml::Setting* own = found.data() + boxEnd;
+    // Room that the gather sets slot by slot, not cleared here: a clear of this many slots was a string instruction,
+    // slow to start, on every object's init. A setting's lifetime needs no constructor (it is copied bit for bit),
+    // so the bytes hold the settings from their own start.
+    alignas(xml::Setting) std::byte room[sizeof(xml::Setting) * (boxEnd + visualSettings.size())];
+    xml::Setting* const found = std::launder(reinterpret_cast<xml::Setting*>(room));
+    attributes->gather(visualNames, found);
+    initPoint(found);
+    initBox(found + pointSettings.size());
+    const xml::Setting* own = found + boxEnd;
 
     // Read as the getters read them; absent, they leave the object as it is (its alpha is within 0 to 1 already).
     if (own[ALPHA])

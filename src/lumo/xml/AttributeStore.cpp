@@ -232,6 +232,9 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
 
 void AttributeStore::gather(const SettingNames& names, Setting* found) const
 {
+    // Every slot emptied first, by the library's fill for a length known only here: a caller's clear of its
+    // array of a known length was a string instruction, slow to start, on every object's init.
+    std::fill_n(found, names.size(), Setting());
     const std::size_t own = fields.empty() ? entries.size() : fields.size();
     const std::size_t under = base != nullptr ? base->entries.size() : 0;
     if (own + under > 4 * names.size()) {

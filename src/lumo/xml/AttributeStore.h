@@ -159,7 +159,7 @@ public:
     bool floatOf(std::string_view name, std::uint64_t key, std::uint64_t bits, float& reading) const;
     // Whether name is present, whatever the kind of its value.
     bool has(std::string_view name) const { return mayHave(nameBit(name)) && contains(name); }
-    // Where each listed name's value lies, into found[slot] (names.size() of them, all empty before): one pass
+    // Where each listed name's value lies, into found[slot] (names.size() of them, each set): one pass
     // over the values, the shared store's first so that the store's own win, rather than a search per name. A
     // large store (a settings table) is searched per name instead.
     void gather(const SettingNames& names, Setting* found) const;

@@ -98,9 +98,9 @@ public:
     // Whether name is present, whatever the kind of its value.
     bool hasValue(std::string_view name) const { return store.has(name); }
 
-    // Where each of the listed names lies in this set, into found[slot] (one Setting per name, all empty before),
-    // for an object that reads many settings of which an element sets a few: one pass over the values instead of
-    // a search per name. The settings are good while the set is unchanged.
+    // Where each of the listed names lies in this set, into found[slot] (one Setting per name, each set: the array
+    // need not be cleared first), for an object that reads many settings of which an element sets a few: one pass
+    // over the values instead of a search per name. The settings are good while the set is unchanged.
     void gather(const SettingNames& names, Setting* found) const { store.gather(names, found); }
 
     // The value under name of either kind, or absent.

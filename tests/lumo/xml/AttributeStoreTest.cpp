@@ -121,10 +121,23 @@ using lumo::xml::SettingNames;
 constexpr std::array<std::string_view, 6> listed{"x", "alpha", "align.ax", "rotate.anchor.x", "rotate.anchor.y", "id"};
 constexpr SettingNames listedNames(listed);
 
-// What a gather found under each listed name: the text, "<absent>" or "<nested>".
+// A store that holds every listed name.
+const AttributeStore& everyName()
+{
+    static AttributeStore store;
+    if (store.size() == 0) {
+        for (const std::string_view name : listed)
+            store.put(name, AttributeStore::Value(std::string("stale")));
+    }
+    return store;
+}
+
+// What a gather found under each listed name: the text, "<absent>" or "<nested>". The array starts with where
+// another store's values lie, as a caller's array that is not cleared does: the gather sets every slot.
 std::vector<std::string> gathered(const AttributeStore& store)
 {
     std::array<Setting, listed.size()> found{};
+    everyName().gather(listedNames, found.data());
     store.gather(listedNames, found.data());
     std::vector<std::string> texts;
     for (const Setting& setting : found) {
