@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/engine/Storage.h"
+#include "lumo/util/NameHash.h"
 
 #include <map>
 #include <mutex>
@@ -52,7 +53,10 @@ public:
 
 private:
     // Hashed, as the host keeps its table: the benchmarks measure the game's reads through this storage.
-    using Values = std::unordered_map<std::string, std::string>;
+    struct KeyHash {
+        std::size_t operator()(const std::string& key) const { return util::NameHash::of(key); }
+    };
+    using Values = std::unordered_map<std::string, std::string, KeyHash>;
 
     void saveLocked();
     bool switchLocked(const std::string& name);
