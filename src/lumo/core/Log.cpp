@@ -4,6 +4,7 @@
 #include "lumo/core/Exceptions.h"
 
 #include <array>
+#include <atomic>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -19,6 +20,16 @@ struct LogState {
     Log::Stream OUT{&std::cout, [](std::ostream*) {}};
     // One stream per level; null switches the level off.
     std::array<Log::Stream, 4> TOUT{OUT, OUT, OUT, OUT};
+    // Whether each level has a stream, set under the lock whenever the table changes and read without it: callers
+    // ask before making a message, some once per object of a screen.
+    std::array<std::atomic<bool>, 4> on{true, true, true, true};
+
+    // After a change of TOUT, under the lock.
+    void publish()
+    {
+        for (std::size_t level = 0; level < TOUT.size(); ++level)
+            on[level].store(TOUT[level] != nullptr, std::memory_order_release);
+    }
 };
 
 // Never destroyed: objects torn down during static destruction may still log, whatever the order in which
@@ -100,14 +111,13 @@ void Log::setOptions(std::string_view options)
     std::lock_guard guard(s.lock);
     for (int level = NOTE; level <= DEBUG; ++level)
         s.TOUT[level] = options.find(TAGS[level]) != std::string_view::npos ? s.OUT : nullptr;
+    s.publish();
 }
 
 bool Log::isOn(int level)
 {
     checkLevel(level);
-    LogState& s = state();
-    std::lock_guard guard(s.lock);
-    return s.TOUT[level] != nullptr;
+    return state().on[static_cast<std::size_t>(level)].load(std::memory_order_acquire);
 }
 
 void Log::setStream(Stream stream)
@@ -119,6 +129,7 @@ void Log::setStream(Stream stream)
         if (entry)
             entry = s.OUT;
     }
+    s.publish();
 }
 
 void Log::setStream(int level, Stream stream)
@@ -127,6 +138,7 @@ void Log::setStream(int level, Stream stream)
     LogState& s = state();
     std::lock_guard guard(s.lock);
     s.TOUT[level] = std::move(stream);
+    s.publish();
 }
 
 std::string Log::shortName(const std::type_info& type)

@@ -7,6 +7,7 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 
+#include <atomic>
 #include <limits>
 #include <string_view>
 
@@ -15,6 +16,7 @@ namespace lumo::engine {
 namespace {
 
 constinit core::ServiceSlot<Storage> installed;
+constinit std::atomic<std::uint64_t> changeCount{0};
 
 // Stored numbers are the engine's own decimal output, so only that form is accepted: an optional "-" and
 // digits, within [min, max].
@@ -94,11 +96,13 @@ void Storage::write(const std::string& section, const std::string& key, const st
 void Storage::Init(std::shared_ptr<Storage> storage)
 {
     installed.install(std::move(storage));
+    changed();
 }
 
 void Storage::Reset()
 {
     installed.reset();
+    changed();
 }
 
 std::shared_ptr<Storage> Storage::getInstance()
@@ -117,6 +121,17 @@ std::shared_ptr<Storage> Storage::required()
     if (!storage)
         throw core::NullPointerException("Storage not initialized");
     return storage;
+}
+
+std::uint64_t Storage::changes()
+{
+    return changeCount.load(std::memory_order_acquire);
+}
+
+void Storage::changed()
+{
+    // After the change: a reader that read the count before the change became readable sees it move.
+    changeCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // --- typed accessors ---

@@ -52,6 +52,13 @@ public:
     // Absent until Init.
     static std::shared_ptr<Storage> getInstance();
     static bool initialized();
+    // The installed storage; a NullPointerException while none is installed.
+    static std::shared_ptr<Storage> required();
+    // A count that moves on after every change of what the storage answers (a value written or removed, a section
+    // removed, another player or the same one read again, another storage installed), read without a lock: whoever
+    // keeps an answer of the storage keeps it with the count read before asking, and the answer stands while the
+    // count has not moved.
+    static std::uint64_t changes();
 
     // --- typed accessors over the installed storage ---
 
@@ -92,8 +99,10 @@ public:
     static void remove(const std::string& section, const std::string& key);
     static void removeSection(const std::string& section);
 
-private:
-    static std::shared_ptr<Storage> required();
+protected:
+    // Moves the count of changes on; an implementation calls it after each change of what it answers, once the
+    // change can be read.
+    static void changed();
 };
 
 } // namespace lumo::engine

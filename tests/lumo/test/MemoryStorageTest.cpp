@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,35 @@ TEST(MemoryStorage, AFailedSwitchKeepsTheNameWithNothingToSave)
         storage.write("S", "k", std::string("new"));
         storage.save();
         EXPECT_EQ(storage.saved(c.name), c.storedAfterSave) << c.name << (c.fails ? " failing" : "");
+    }
+}
+
+// As the host's storage: every change of what it answers moves the engine's count of changes, reads do not.
+TEST(MemoryStorage, EveryChangeOfWhatItAnswersMovesTheCountOfChanges)
+{
+    MemoryStorage storage;
+    storage.write("S", "kept", std::string("1"));
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"read", [&] { (void)storage.read("S", "kept"); }, false},
+        {"read of bytes", [&] { (void)storage.readBytes("S", "kept"); }, false},
+        {"save", [&] { storage.save(); }, false},
+        {"write", [&] { storage.write("S", "k", std::string("2")); }, true},
+        {"write of an absent text", [&] { storage.write("S", "k", std::nullopt); }, true},
+        {"bytes written", [&] { storage.writeBytes("S", "k", MemoryStorage::Bytes{1}); }, true},
+        {"value deleted", [&] { storage.deleteValue("S", "kept"); }, true},
+        {"section deleted", [&] { storage.deleteSection("S"); }, true},
+        {"another player", [&] { storage.setProfile("B"); }, true},
+        {"the current player removed", [&] { storage.removeProfile("B"); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = lumo::engine::Storage::changes();
+        c.step();
+        EXPECT_EQ(lumo::engine::Storage::changes() != before, c.moves) << c.what;
     }
 }
 

@@ -58,6 +58,9 @@ struct State {
     // The references and the hooks; held only to copy or replace them.
     std::mutex refs;
     Trees trees;
+    // Moves on, under refs, each time trees is replaced; read without the lock by the threads that remember what
+    // they read (Seen).
+    std::atomic<std::uint64_t> published{0};
     HOI1::StoryFactory story;
     HOI1::MiniGameFactory miniGame;
 };
@@ -75,6 +78,35 @@ T copied(const T& field)
     return field;
 }
 
+// What this thread last copied of the references, and when: a scene's set-up asks for the task once per item, and
+// while nothing was published since, the trees are those it read then, found without the lock. Weak, so that a
+// thread that stops asking keeps no dropped tree alive.
+struct Seen {
+    std::uint64_t at = UINT64_MAX;
+    std::weak_ptr<Stats> root;
+    std::weak_ptr<Stats> bag;
+    std::weak_ptr<Stats> episode;
+    std::weak_ptr<Stats> task;
+};
+
+std::shared_ptr<Stats> current(std::weak_ptr<Stats> Seen::*seen, std::shared_ptr<Stats> Trees::*tree)
+{
+    thread_local Seen last;
+    State& s = state();
+    if (last.at == s.published.load(std::memory_order_acquire)) {
+        // Gone only when a switch has dropped it since: the lock then gives the trees now in place.
+        if (auto held = (last.*seen).lock())
+            return held;
+    }
+    std::lock_guard<std::mutex> guard(s.refs);
+    last.at = s.published.load(std::memory_order_relaxed);
+    last.root = s.trees.root;
+    last.bag = s.trees.bag;
+    last.episode = s.trees.episode;
+    last.task = s.trees.task;
+    return s.trees.*tree;
+}
+
 // A switch works on a copy of the references and puts them in place as it ends, however it ends: readers on other
 // threads see the trees before or after a switch, and a file that fails to read still leaves the nodes it
 // replaced out of play.
@@ -85,6 +117,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(state().refs);
         state().trees = trees;
+        state().published.fetch_add(1, std::memory_order_release);
     }
     Publish(const Publish&) = delete;
     Publish& operator=(const Publish&) = delete;
@@ -301,25 +334,25 @@ std::shared_ptr<HOI1> HOI1::getInstance()
 std::shared_ptr<Stats> HOI1::root()
 {
     build();
-    return copied(state().trees.root);
+    return current(&Seen::root, &Trees::root);
 }
 
 std::shared_ptr<Stats> HOI1::bag()
 {
     build();
-    return copied(state().trees.bag);
+    return current(&Seen::bag, &Trees::bag);
 }
 
 std::shared_ptr<Stats> HOI1::episode()
 {
     build();
-    return copied(state().trees.episode);
+    return current(&Seen::episode, &Trees::episode);
 }
 
 std::shared_ptr<Stats> HOI1::task()
 {
     build();
-    return copied(state().trees.task);
+    return current(&Seen::task, &Trees::task);
 }
 
 // --- values of the game tree ---

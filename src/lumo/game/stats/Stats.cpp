@@ -171,25 +171,30 @@ std::shared_ptr<Value> Stats::own(const Key& key) const
     return it != values.end() ? it->second : nullptr;
 }
 
-bool Stats::knownMissingHeld(const Key& key) const
+void Stats::followStorageHeld(std::uint64_t changes)
 {
+    if (changes == notStoredAt)
+        return;
+    // Kept for the names learned next: a change of the storage forgets them all, and the next lookups learn as many.
+    notStored.clear(true);
+    notStoredAt = changes;
+}
+
+bool Stats::knownMissing(const Key& key)
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    followStorageHeld(Storage::changes());
     return notStored.contains(key);
 }
 
-bool Stats::knownMissing(const Key& key) const
+engine::Storage& Stats::Walk::storage(std::uint64_t changes)
 {
-    std::lock_guard<std::mutex> guard(valueMutex);
-    return knownMissingHeld(key);
-}
-
-void Stats::rememberMissingHeld(const Key& key, std::uint64_t asked)
-{
-    // Not when the node forgot meanwhile (another section, stored numbers read again, a value joined): the answer
-    // may be out of date.
-    if (notStoredEpoch != asked)
-        return;
-    if (!notStored.contains(key))
-        notStored.insert(key);
+    // Taken again when the count has moved: another storage may be installed.
+    if (!taken || takenAt != changes) {
+        taken = Storage::required();
+        takenAt = changes;
+    }
+    return *taken;
 }
 
 // --- the names known missing ---
@@ -236,32 +241,41 @@ void Stats::MissingNames::insert(const Key& key)
 void Stats::MissingNames::erase(const Key& key)
 {
     // Marked, not emptied: a name placed after it on the same probe must still be reached.
-    if (const Slot* slot = slotOf(key))
+    if (const Slot* slot = slotOf(key)) {
         slots[static_cast<std::size_t>(slot - slots.data())].size = GONE;
+        ++gone;
+    }
 }
 
-void Stats::MissingNames::clear()
+void Stats::MissingNames::clear(bool keep)
 {
-    bytes = std::string();
-    slots = std::vector<Slot>();
+    if (keep) {
+        bytes.clear();
+        std::fill(slots.begin(), slots.end(), Slot{});
+    } else {
+        bytes = std::string();
+        slots = std::vector<Slot>();
+    }
     used = 0;
+    gone = 0;
 }
 
 void Stats::MissingNames::rehash(std::size_t count)
 {
     // At least count slots, and enough for the names still known with room for as many again before the next
     // rehash; erased names leave the slots and the bytes here, so that a table that keeps learning and forgetting
-    // names does not grow.
-    std::size_t live = 0;
-    for (const Slot& slot : slots)
-        live += slot.size != EMPTY && slot.size != GONE ? 1 : 0;
+    // names does not grow. Without erased names the bytes stay where they are and only the slots are laid again.
+    const std::size_t live = used - gone;
     while (count < (live + 1) * 4)
         count *= 2;
     std::vector<Slot> old(count);
     old.swap(slots);
     std::string oldBytes;
-    oldBytes.swap(bytes);
+    const bool compact = gone != 0;
+    if (compact)
+        oldBytes.swap(bytes);
     used = 0;
+    gone = 0;
     const std::size_t mask = slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.size == EMPTY || slot.size == GONE)
@@ -269,8 +283,11 @@ void Stats::MissingNames::rehash(std::size_t count)
         std::size_t i = slot.hash & mask;
         while (slots[i].size != EMPTY)
             i = (i + 1) & mask;
-        slots[i] = Slot{slot.hash, static_cast<std::uint32_t>(bytes.size()), slot.size};
-        bytes.append(oldBytes, slot.at, slot.size);
+        slots[i] = slot;
+        if (compact) {
+            slots[i].at = static_cast<std::uint32_t>(bytes.size());
+            bytes.append(oldBytes, slot.at, slot.size);
+        }
         ++used;
     }
 }
@@ -287,11 +304,17 @@ std::vector<std::shared_ptr<Value>> Stats::snapshot() const
 
 std::optional<float> Stats::stored(const std::string& sectionName, std::string_view name) const
 {
+    return stored(*Storage::required(), sectionName, name);
+}
+
+std::optional<float> Stats::stored(engine::Storage& storage, const std::string& sectionName,
+                                   std::string_view name) const
+{
     // The storage takes the key as a string: a lookup that misses asks every persistent node on its way, so the
     // key is copied into one buffer per thread rather than into a new string each time.
     thread_local std::string key;
     key.assign(name);
-    const std::optional<std::string> text = Storage::get(sectionName, key);
+    const std::optional<std::string> text = storage.read(sectionName, key);
     if (!text)
         return std::nullopt;
     try {
@@ -303,34 +326,37 @@ std::optional<float> Stats::stored(const std::string& sectionName, std::string_v
     }
 }
 
-std::shared_ptr<Value> Stats::ownOrStored(const Key& key)
+std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
 {
-    Text sectionName;
-    std::uint64_t asked = 0;
-    {
-        std::lock_guard<std::mutex> guard(valueMutex);
-        if (const auto it = values.find(key); it != values.end())
-            return it->second;
-        if (!lookupSection || knownMissingHeld(key))
-            return nullptr;
-        sectionName = lookupSection;
-        asked = notStoredEpoch;
-    }
-    if (const std::optional<float> number = stored(*sectionName, key.text)) {
-        auto value = std::make_shared<Value>(std::string(key.text), *number, self());
-        put(value, key);
-        return value;
-    }
+    const Key& key = walk.key;
+    // The section is asked under the node's lock, so that the answer and what the node knows cannot part: the
+    // storage's own lock is taken inside it, and the storage calls nothing of the trees.
     std::lock_guard<std::mutex> guard(valueMutex);
-    rememberMissingHeld(key, asked);
-    return nullptr;
+    if (const auto it = values.find(key); it != values.end())
+        return it->second;
+    if (!lookupSection)
+        return nullptr;
+    // Read before the ask: a change that the ask does not see moves the count past it, and the next lookup forgets.
+    const std::uint64_t changes = Storage::changes();
+    followStorageHeld(changes);
+    if (notStored.contains(key))
+        return nullptr;
+    const std::optional<float> number = stored(walk.storage(changes), *lookupSection, key.text);
+    if (!number) {
+        notStored.insert(key);
+        return nullptr;
+    }
+    // A plain value with a name the table lacks: it joins as put would file it, without its steps for a trigger or
+    // a name known missing.
+    auto value = std::make_shared<Value>(std::string(key.text), *number, self());
+    values.emplace(value->getName(), value);
+    return value;
 }
 
 void Stats::forgetMissing()
 {
     std::lock_guard<std::mutex> guard(valueMutex);
     notStored.clear();
-    ++notStoredEpoch;
 }
 
 void Stats::forgetMissing(const Text& sectionName)
@@ -338,7 +364,6 @@ void Stats::forgetMissing(const Text& sectionName)
     std::lock_guard<std::mutex> guard(valueMutex);
     lookupSection = sectionName;
     notStored.clear();
-    ++notStoredEpoch;
 }
 
 void Stats::put(const std::shared_ptr<Value>& value)
@@ -351,7 +376,6 @@ void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
     {
         std::lock_guard<std::mutex> guard(valueMutex);
         notStored.erase(key);
-        ++notStoredEpoch;
         if (const auto there = values.find(key); there != values.end())
             there->second = value;
         else
@@ -367,16 +391,17 @@ void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
 
 std::shared_ptr<Value> Stats::lookup(std::string_view name, bool up, bool down)
 {
-    return find(Key(name), up, down);
+    Walk walk(name);
+    return find(walk, up, down);
 }
 
-std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
+std::shared_ptr<Value> Stats::find(Walk& walk, bool up, bool down)
 {
-    if (auto value = ownOrStored(key))
+    if (auto value = ownOrStored(walk))
         return value;
     if (up) {
         if (const std::shared_ptr<Stats> above = getParent()) {
-            if (auto value = above->find(key, true, false))
+            if (auto value = above->find(walk, true, false))
                 return value;
         }
     }
@@ -385,7 +410,7 @@ std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
             const std::shared_ptr<Stats> child = elementAt(refs, i);
             if (!child)
                 break;
-            if (auto value = child->find(key, false, true))
+            if (auto value = child->find(walk, false, true))
                 return value;
         }
     }
@@ -394,8 +419,9 @@ std::shared_ptr<Value> Stats::find(const Key& key, bool up, bool down)
 
 std::shared_ptr<Value> Stats::get(std::string_view name)
 {
-    const Key key(name);
-    if (auto value = find(key, true, true))
+    Walk walk(name);
+    const Key& key = walk.key;
+    if (auto value = find(walk, true, true))
         return value;
     // The lookup began with this node's own table and section: the value is made here without asking the table
     // again, and the section only when the lookup's answer was not kept.
@@ -431,7 +457,10 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
         std::lock_guard<std::mutex> guard(valueMutex);
         if (const auto there = values.find(key); there != values.end())
             return there->second;
-        ask = sectionName && !notStored.contains(key);
+        if (sectionName) {
+            followStorageHeld(Storage::changes());
+            ask = !notStored.contains(key);
+        }
     }
     auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
     if (ask) {
@@ -574,7 +603,6 @@ void Stats::reload(bool recursive)
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
             notStored.clear();
-            ++notStoredEpoch;
         }
         {
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());

@@ -20,7 +20,8 @@
 
 namespace lumo::engine {
 class DataRes;
-}
+class Storage;
+} // namespace lumo::engine
 
 namespace lumo::game::stats {
 
@@ -32,8 +33,8 @@ class Value;
 // One node of the game's progress store: named float values, the values that run as timers and the one-shot
 // triggers, read from at most one statistics file. A node with a storage section keeps its numbers in the
 // current player's profile: they are read when a value joins the node, when a lookup falls through to the
-// section (a name the section lacks is asked for once, until the stored numbers are read again by load or reload)
-// and by load(), and written only by save. The tree advances when its owner updates the root: children
+// section (a name the section lacks is asked for once, until the stored numbers are read again by load or reload,
+// or the storage changes) and by load(), and written only by save. The tree advances when its owner updates the root: children
 // first, then, once per period ("update.dt", 100 ms), the timers grow by the elapsed seconds and the triggers
 // are evaluated.
 //
@@ -194,6 +195,19 @@ private:
         std::string_view text;
         std::uint64_t hash = 0;
     };
+    // A lookup's walk: the name, and the storage that the sections on the way are asked through, taken by the first
+    // node that asks and kept while the storage's count of changes stands still.
+    struct Walk {
+        explicit Walk(std::string_view name) : key(name) {}
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        // The installed storage as of the count changes (read before): a NullPointerException while none is.
+        engine::Storage& storage(std::uint64_t changes);
+
+        Key key;
+        std::shared_ptr<engine::Storage> taken;
+        std::uint64_t takenAt = 0;
+    };
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return util::NameHash::of(name); }
@@ -223,22 +237,25 @@ private:
     mutable std::mutex valueMutex;
     Table values;
     // The section as a lookup reads it, under valueMutex with the table and the names known missing, so that a
-    // lookup takes each node's lock once to learn whether the node has the name and whether its section is worth
-    // asking. Follows storage (setStorage).
+    // lookup takes each node's lock once to learn whether the node has the name, whether its section is worth
+    // asking, and to ask it. Follows storage (setStorage).
     Text lookupSection;
     // Names this node's section was found not to hold, under valueMutex: a condition on an ancestor's value passes
     // through every persistent node between, and a lookup from a node asks every node of its tree for a name none
     // has, so each name is asked once. Forgotten with the section (setStorage, erase), when the stored numbers are
-    // read again (load, reload), and name by name when a value of that name joins the table (it may be saved, then
-    // removed). A set-up asks hundreds of names that a section lacks: the table keeps the hash each lookup worked
-    // out, in open slots over one buffer of the names' bytes, so that remembering a name makes no node of its own.
+    // read again (load, reload), when the storage's count of changes has moved since they were learned (a value
+    // stored by anyone, another player), and name by name when a value of that name joins the table (it may be
+    // saved, then removed). A set-up asks hundreds of names that a section lacks: the table keeps the hash each
+    // lookup worked out, in open slots over one buffer of the names' bytes, so that remembering a name makes no node
+    // of its own.
     class MissingNames {
     public:
         bool contains(const Key& key) const;
         // A name not in the table.
         void insert(const Key& key);
         void erase(const Key& key);
-        void clear();
+        // Forgets every name; keep: the slots and the buffer stay for the names learned next.
+        void clear(bool keep = false);
 
     private:
         static constexpr std::uint32_t EMPTY = UINT32_MAX;
@@ -255,12 +272,13 @@ private:
 
         std::string bytes;
         std::vector<Slot> slots;
-        // Slots not EMPTY.
+        // Slots not EMPTY, and of those the GONE ones.
         std::size_t used = 0;
+        std::size_t gone = 0;
     };
     MissingNames notStored;
-    // Counts what made the node forget, so that an answer that arrives after that is not kept.
-    std::uint64_t notStoredEpoch = 0;
+    // The storage's count of changes when the names known missing began to be learned, under valueMutex.
+    std::uint64_t notStoredAt = 0;
     util::Vector<Value> timers;
     util::Vector<Trigger> triggers;
     // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
@@ -277,23 +295,24 @@ private:
     std::shared_ptr<engine::DataRes> ownRes() const;
     std::shared_ptr<Value> own(const Key& key) const;
     std::shared_ptr<Value> own(std::string_view name) const { return own(Key(name)); }
-    // lookup with the name's hash worked out by the first node.
-    std::shared_ptr<Value> find(const Key& key, bool up, bool down);
+    // lookup with the name's hash worked out by the first node and the storage taken by the first that asks.
+    std::shared_ptr<Value> find(Walk& walk, bool up, bool down);
     // The first two steps of a lookup in this node, under one hold of its lock: the own value, else the stored
     // number, which then joins the table as a value. The storage is asked only for a name not yet found missing
     // there; a name it lacks is remembered as missing.
-    std::shared_ptr<Value> ownOrStored(const Key& key);
+    std::shared_ptr<Value> ownOrStored(Walk& walk);
+    // Forgets the names known missing when the storage has changed since they were learned. Under valueMutex;
+    // changes: the storage's count, read now.
+    void followStorageHeld(std::uint64_t changes);
     // Whether this node's section was found not to hold the name (and nothing has made the node forget since):
-    // asking the storage again would only repeat that answer. Under valueMutex.
-    bool knownMissingHeld(const Key& key) const;
-    bool knownMissing(const Key& key) const;
-    // Remembers that the section lacks the name, unless the node forgot since the ask (asked: the count then).
-    // Under valueMutex.
-    void rememberMissingHeld(const Key& key, std::uint64_t asked);
+    // asking the storage again would only repeat that answer.
+    bool knownMissing(const Key& key);
     std::vector<std::shared_ptr<Value>> snapshot() const;
     // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
     // damaged profile must not stop the game from loading the player's trees.
     std::optional<float> stored(const std::string& section, std::string_view name) const;
+    // The same through a storage already taken.
+    std::optional<float> stored(engine::Storage& storage, const std::string& section, std::string_view name) const;
     // Forgets the names known missing; with section set, the lookups' copy of the section follows it.
     void forgetMissing();
     void forgetMissing(const Text& section);

@@ -280,9 +280,12 @@ void Storage::closeLocked()
         return;
     Log::note("save&close profile : " + *name);
     saveLocked();
-    std::lock_guard guard(lock);
-    table.clear();
-    saveable = false;
+    {
+        std::lock_guard guard(lock);
+        table.clear();
+        saveable = false;
+    }
+    changed();
 }
 
 void Storage::deleteValue(const std::string& section, const std::string& key)
@@ -293,8 +296,11 @@ void Storage::deleteValue(const std::string& section, const std::string& key)
 void Storage::deleteSection(const std::string& section)
 {
     const std::string prefix = getKey(section, "");
-    std::lock_guard guard(lock);
-    std::erase_if(table, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+    {
+        std::lock_guard guard(lock);
+        std::erase_if(table, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+    }
+    changed();
 }
 
 std::optional<std::string> Storage::getProfile()
@@ -373,6 +379,7 @@ bool Storage::removeProfile(const std::string& name)
             saveable = false;
         }
     }
+    changed();
     const std::string path = playerFile(name);
     std::error_code error;
     if (!fs::is_regular_file(path, error))
@@ -449,6 +456,7 @@ bool Storage::loadProfile(const std::string& name)
         table.clear();
         saveable = false;
     }
+    changed();
     if (name.empty()) {
         Log::warning("empty profile name");
         return false;
@@ -465,20 +473,25 @@ bool Storage::loadProfile(const std::string& name)
         logFailure(failure);
         return false;
     }
-    std::lock_guard tableGuard(lock);
-    for (const std::string& key : read.names()) {
-        if (auto value = read.get(key))
-            table[key] = std::move(*value);
+    {
+        std::lock_guard tableGuard(lock);
+        for (const std::string& key : read.names()) {
+            if (auto value = read.get(key))
+                table[key] = std::move(*value);
+        }
+        saveable = true;
     }
-    saveable = true;
+    changed();
     return true;
 }
 
 std::optional<std::string> Storage::readObj(const std::string& section, const std::string& key)
 {
-    const std::string full = getKey(section, key);
+    // The full key is put together in a buffer that the reads share under the lock: a set-up asks hundreds of names
+    // its sections lack, and each would otherwise make a string of its own.
     std::lock_guard guard(lock);
-    const auto it = table.find(full);
+    readKey.assign(section).append(".").append(key);
+    const auto it = table.find(readKey);
     if (it == table.end())
         return std::nullopt;
     return it->second;
@@ -487,11 +500,14 @@ std::optional<std::string> Storage::readObj(const std::string& section, const st
 void Storage::writeObj(const std::string& section, const std::string& key, const std::optional<std::string>& value)
 {
     std::string full = getKey(section, key);
-    std::lock_guard guard(lock);
-    if (value)
-        table.insert_or_assign(std::move(full), *value);
-    else
-        table.erase(full);
+    {
+        std::lock_guard guard(lock);
+        if (value)
+            table.insert_or_assign(std::move(full), *value);
+        else
+            table.erase(full);
+    }
+    changed();
 }
 
 } // namespace lumo::se::engine

@@ -108,8 +108,10 @@ private:
     // of player, before table; writes happen one at a time, each with the table as it is when it starts.
     static std::recursive_mutex files;
 
-    mutable std::mutex lock; // the table, the name and the saving flag
+    mutable std::mutex lock; // the table, the name, the saving flag and the read buffer
     std::unordered_map<std::string, std::string> table;
+    // The full key of the read in progress.
+    std::string readKey;
     std::optional<std::string> profile;
     bool saveable = false;
 };

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace game::ho::game {
 namespace {
@@ -35,6 +39,40 @@ TEST_F(HOI1Test, ReloadReadsTheFirstEpisodeAndTask)
     EXPECT_EQ(HOI1::task()->getParent(), HOI1::episode());
     EXPECT_EQ(HOI1::game(), HOI1::root());
     EXPECT_EQ(HOI::getCurrentStats(), HOI1::episode());
+}
+
+// A thread keeps what it read of the trees while nothing was switched; once a switch is published, its next read
+// gives the trees in place, never the ones the switch dropped or replaced.
+TEST_F(HOI1Test, AThreadThatReadTheTreesBeforeASwitchReadsTheNewOnesAfterIt)
+{
+    using Read = std::vector<std::shared_ptr<Stats>>;
+    const auto readAll = [] { return Read{HOI1::root(), HOI1::bag(), HOI1::episode(), HOI1::task()}; };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"another task", [] { HOI1::loadTask(3, false); }},
+        {"another episode", [] { HOI1::loadEpisode(2, false); }},
+        {"the trees read again", [] { HOI1::reload(); }},
+    };
+    for (const auto& c : cases) {
+        std::promise<Read> first;
+        std::promise<void> switched;
+        Read second;
+        std::thread reader([&] {
+            first.set_value(readAll());
+            switched.get_future().wait();
+            second = readAll();
+        });
+        const Read before = first.get_future().get();
+        c.step();
+        switched.set_value();
+        reader.join();
+        const Read now = readAll();
+        EXPECT_EQ(second, now) << c.what;
+        EXPECT_NE(before[3], now[3]) << c.what << ": the task was replaced";
+    }
 }
 
 TEST_F(HOI1Test, TaskIndexIsClampedToTheEpisodesTaskNumbers)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumo::game::stats {
@@ -109,6 +111,8 @@ TEST_F(StatsTreeTest, LookupAsksEachSectionOnceInTreeOrder)
         if (c.section != nullptr)
             storage->write(c.section, c.name, std::string("7"));
     }
+    // A section no node has yet (a write after the lookups would make every node ask again).
+    storage->write("t3", "nowhere", std::string("9"));
     std::string buffer;
     for (const auto& c : cases) {
         buffer.assign(c.name);
@@ -129,7 +133,6 @@ TEST_F(StatsTreeTest, LookupAsksEachSectionOnceInTreeOrder)
     EXPECT_TRUE(storage->asked.empty()) << "asked again: " << storage->asked.size();
 
     // Another section holds the name that none held: the node that takes it asks that section.
-    storage->write("t3", "nowhere", std::string("9"));
     other->setStorage("t3");
     storage->asked.clear();
     const auto moved = episode->lookup("nowhere");
@@ -501,6 +504,81 @@ TEST_F(StatsStorageTest, NamesThatJoinedAndLeftAreAskedForAgainAndOnlyThey)
             root->lookup(name(i));
         EXPECT_EQ(storage->asked.size(), round == 0 ? static_cast<std::size_t>((names + 2) / 3) : 0u) << round;
     }
+}
+
+// A name found missing is asked for again once the storage has changed in any way, whoever changed it: a number
+// stored meanwhile is seen, and one removed is no longer read.
+TEST_F(StatsStorageTest, NameFoundMissingIsSeenOnceAnyoneStoresIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Stats& node)> store;
+    };
+    const Case cases[] = {
+        {"written to the storage", [](Stats&) { engine::Storage::set("s", "late", 4.0f); }},
+        {"saved by another node of the section",
+         [this](Stats&) {
+             const auto twin = root->createChild();
+             twin->setStorage("s");
+             twin->add("late")->set(4.0f);
+             twin->save(false);
+             root->removeChild(twin);
+         }},
+        {"another player's, switched to",
+         [this](Stats&) {
+             services.storage->setProfile("other");
+             services.storage->write("s", "late", std::string("4.0"));
+             services.storage->setProfile("default");
+             services.storage->setProfile("other");
+         }},
+        {"another storage installed",
+         [](Stats&) {
+             auto other = std::make_shared<lumo::test::MemoryStorage>();
+             other->write("s", "late", std::string("4.0"));
+             engine::Storage::Init(other);
+         }},
+    };
+    for (const auto& c : cases) {
+        engine::Storage::Init(services.storage);
+        services.storage->setProfile("default");
+        services.storage->deleteValue("s", "late");
+        const auto node = root->createChild();
+        node->setStorage("s");
+        EXPECT_EQ(node->lookup("late"), nullptr) << c.what;
+        EXPECT_EQ(node->get("late", -1.0f), -1.0f) << c.what << ": still missing";
+        c.store(*node);
+        EXPECT_EQ(node->get("late", -1.0f), 4.0f) << c.what;
+        root->removeChild(node);
+    }
+    engine::Storage::Init(services.storage);
+}
+
+// The profile storage that, once, lets another writer store a name just after its read found the name missing:
+// the write another thread makes while a lookup asks.
+class WriteDuringTheAsk : public lumo::test::MemoryStorage {
+public:
+    std::function<void()> during;
+
+    std::optional<std::string> read(const std::string& section, const std::string& key) override
+    {
+        std::optional<std::string> text = MemoryStorage::read(section, key);
+        if (during)
+            std::exchange(during, nullptr)();
+        return text;
+    }
+};
+
+// The answer the lookup gets is the one from before the write, but it is not kept: the next lookup reads the number.
+TEST_F(StatsStorageTest, AMissingAnswerOvertakenByAWriteIsNotKept)
+{
+    const auto storage = std::make_shared<WriteDuringTheAsk>();
+    engine::Storage::Init(storage);
+    root->setStorage("s");
+    storage->during = [&] { storage->write("s", "late", std::string("4.0")); };
+    EXPECT_EQ(root->lookup("late"), nullptr);
+    const auto value = root->lookup("late");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->get(), 4.0f);
 }
 
 TEST_F(StatsStorageTest, ReloadReadsTheFileAgainAndKeepsTheTimers)

@@ -2,10 +2,13 @@
 
 #include "StatsFixture.h"
 
+#include "lumo/engine/Storage.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace lumo::game::stats {
@@ -126,6 +129,41 @@ TEST_F(StatsThreads, ClimbingLookupsHoldTheParentTheMainThreadDrops)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(published->getParent(), nullptr);
     EXPECT_EQ(published->get("rootValue", -1.0f), -1.0f) << "a leaf whose parent is gone sees no ancestor";
+}
+
+// A worker looks up names that the main thread stores meanwhile (its statistics saved, a setting written): the
+// worker's lookups find a name or not, and once the main thread has stored them all, every one is found, whatever
+// the worker had learned missing on the way.
+TEST_F(StatsThreads, NamesStoredWhileAWorkerLooksThemUpAreAllSeenOnceStored)
+{
+    constexpr int names = 64;
+    const auto name = [](int i) { return "n" + std::to_string(i); };
+    root->setStorage("s");
+    std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
+    int wrong = 0;
+    std::thread worker([&] {
+        while (!done.load()) {
+            for (int i = 0; i < names; ++i) {
+                const float number = root->get(name(i), -1.0f);
+                if (number != -1.0f && number != static_cast<float>(i))
+                    ++wrong;
+            }
+            passes.fetch_add(1);
+        }
+    });
+    while (passes.load() == 0) // every name learned missing first
+        std::this_thread::yield();
+    for (int i = 0; i < names; ++i) {
+        engine::Storage::set("s", name(i), static_cast<float>(i));
+        std::this_thread::yield();
+    }
+    done.store(true);
+    worker.join();
+
+    EXPECT_EQ(wrong, 0);
+    for (int i = 0; i < names; ++i)
+        EXPECT_EQ(root->get(name(i), -1.0f), static_cast<float>(i)) << name(i);
 }
 
 } // namespace

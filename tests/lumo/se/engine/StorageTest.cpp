@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -224,6 +226,41 @@ TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
     lumo::engine::Storage::set("Media", "volume", 0.25f);
     EXPECT_EQ(storage->read("Media", "sounds.mute"), "true");
     EXPECT_EQ(lumo::engine::Storage::get("Media", "volume", 1.0f), 0.25f);
+}
+
+// Whoever keeps an answer of the storage (the statistics keep the names a section lacks) keeps it while the count
+// stands: every change of what the storage answers moves it, and nothing else does.
+TEST_F(StorageTest, EveryChangeOfWhatItAnswersMovesTheCountOfChanges)
+{
+    ASSERT_TRUE(storage->loadProfile("A"));
+    storage->write("s", "kept", std::string("1"));
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"read", [&] { (void)storage->read("s", "kept"); }, false},
+        {"read of bytes", [&] { (void)storage->readBytes("s", "kept"); }, false},
+        {"the profile asked for", [&] { (void)storage->getProfile(); }, false},
+        {"the players listed", [&] { (void)storage->getProfiles(); }, false},
+        {"save", [&] { storage->save(); }, false},
+        {"write", [&] { storage->write("s", "k", std::string("2")); }, true},
+        {"write of an absent text", [&] { storage->write("s", "k", std::nullopt); }, true},
+        {"bytes written", [&] { storage->writeBytes("s", "k", Storage::Bytes{1}); }, true},
+        {"value deleted", [&] { storage->deleteValue("s", "k"); }, true},
+        {"section deleted", [&] { storage->deleteSection("s"); }, true},
+        {"another player", [&] { storage->setProfile("B"); }, true},
+        {"the player read again", [&] { storage->load(); }, true},
+        {"close", [&] { storage->close(); }, true},
+        {"the current player removed", [&] { storage->removeProfile("B"); }, true},
+        {"another storage installed", [&] { lumo::engine::Storage::Init(storage); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = lumo::engine::Storage::changes();
+        c.step();
+        EXPECT_EQ(lumo::engine::Storage::changes() != before, c.moves) << c.what;
+    }
 }
 
 TEST_F(StorageTest, ProfileLifeCycle)

@@ -17,15 +17,21 @@ void MemoryStorage::close()
 
 void MemoryStorage::deleteValue(const std::string& section, const std::string& key)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    values.erase(keyOf(section, key));
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        values.erase(keyOf(section, key));
+    }
+    changed();
 }
 
 void MemoryStorage::deleteSection(const std::string& section)
 {
     const std::string prefix = keyOf(section, "");
-    std::lock_guard<std::mutex> guard(mutex);
-    std::erase_if(values, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::erase_if(values, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
+    }
+    changed();
 }
 
 std::optional<std::string> MemoryStorage::getProfile()
@@ -48,7 +54,8 @@ void MemoryStorage::load() {}
 std::optional<std::string> MemoryStorage::read(const std::string& section, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    const auto it = values.find(keyOf(section, key));
+    readKey.assign(section).append(".").append(key);
+    const auto it = values.find(readKey);
     if (it == values.end())
         return std::nullopt;
     return it->second;
@@ -64,13 +71,18 @@ std::optional<MemoryStorage::Bytes> MemoryStorage::readBytes(const std::string& 
 
 bool MemoryStorage::removeProfile(const std::string& name)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    if (current == name) {
-        values.clear();
-        current.reset();
-        saveable = false;
+    bool removed = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (current == name) {
+            values.clear();
+            current.reset();
+            saveable = false;
+        }
+        removed = stored.erase(name) > 0;
     }
-    return stored.erase(name) > 0;
+    changed();
+    return removed;
 }
 
 void MemoryStorage::save()
@@ -88,8 +100,13 @@ void MemoryStorage::saveLocked()
 
 bool MemoryStorage::setProfile(const std::string& name)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    return switchLocked(name);
+    bool loaded = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        loaded = switchLocked(name);
+    }
+    changed();
+    return loaded;
 }
 
 bool MemoryStorage::switchLocked(const std::string& name)
@@ -108,11 +125,14 @@ bool MemoryStorage::switchLocked(const std::string& name)
 
 void MemoryStorage::write(const std::string& section, const std::string& key, const std::optional<std::string>& text)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    if (text)
-        values[keyOf(section, key)] = *text;
-    else
-        values.erase(keyOf(section, key));
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (text)
+            values[keyOf(section, key)] = *text;
+        else
+            values.erase(keyOf(section, key));
+    }
+    changed();
 }
 
 void MemoryStorage::writeBytes(const std::string& section, const std::string& key, const std::optional<Bytes>& bytes)
@@ -132,7 +152,7 @@ void MemoryStorage::failSwitchTo(const std::string& name)
 MemoryStorage::Table MemoryStorage::table() const
 {
     std::lock_guard<std::mutex> guard(mutex);
-    return values;
+    return sorted(values);
 }
 
 std::optional<MemoryStorage::Table> MemoryStorage::saved(const std::string& name) const
@@ -141,7 +161,7 @@ std::optional<MemoryStorage::Table> MemoryStorage::saved(const std::string& name
     const auto it = stored.find(name);
     if (it == stored.end())
         return std::nullopt;
-    return it->second;
+    return sorted(it->second);
 }
 
 int MemoryStorage::saves() const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "lumo/engine/Storage.h"
+#include "lumo/util/NameHash.h"
 
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace lumo::test {
 
@@ -50,16 +52,25 @@ public:
     int saves() const;
 
 private:
+    // Hashed, as the host keeps its table: the benchmarks measure the game's reads through this storage.
+    struct KeyHash {
+        std::size_t operator()(const std::string& key) const { return util::NameHash::of(key); }
+    };
+    using Values = std::unordered_map<std::string, std::string, KeyHash>;
+
     void saveLocked();
     bool switchLocked(const std::string& name);
     static std::string keyOf(const std::string& section, const std::string& key) { return section + "." + key; }
+    static Table sorted(const Values& values) { return {values.begin(), values.end()}; }
 
     mutable std::mutex mutex;
-    Table values;
+    Values values;
+    // The full key of the read in progress, under mutex.
+    std::string readKey;
     std::optional<std::string> current;
     // Whether values belong to a loaded player and may be stored.
     bool saveable = false;
-    std::map<std::string, Table> stored;
+    std::map<std::string, Values> stored;
     std::set<std::string> failing;
     int saveCount = 0;
 };
