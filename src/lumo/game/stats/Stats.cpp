@@ -371,16 +371,19 @@ void Stats::put(const std::shared_ptr<Value>& value)
     put(value, Key(value->getName()));
 }
 
+void Stats::putInTable(const std::shared_ptr<Value>& value, const Key& key)
+{
+    std::lock_guard<std::mutex> guard(valueMutex);
+    notStored.erase(key);
+    if (const auto there = values.find(key); there != values.end())
+        there->second = value;
+    else
+        values.emplace(value->getName(), value);
+}
+
 void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
 {
-    {
-        std::lock_guard<std::mutex> guard(valueMutex);
-        notStored.erase(key);
-        if (const auto there = values.find(key); there != values.end())
-            there->second = value;
-        else
-            values.emplace(value->getName(), value);
-    }
+    putInTable(value, key);
     if (isTrigger(value.get())) {
         auto trigger = std::static_pointer_cast<Trigger>(value);
         std::lock_guard<std::recursive_mutex> guard(triggers.lock());
@@ -467,12 +470,8 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
         if (const auto number = stored(*sectionName, name))
             value->set(*number);
     }
-    // As put, in one look at the table; a plain value made here is no trigger to list.
-    std::lock_guard<std::mutex> guard(valueMutex);
-    notStored.erase(key);
-    ++notStoredEpoch;
-    if (const auto [there, added] = values.emplace(value->getName(), value); !added)
-        there->second = value;
+    // A plain value made here: no trigger to file.
+    putInTable(value, key);
     return value;
 }
 

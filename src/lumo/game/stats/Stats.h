@@ -320,6 +320,8 @@ private:
     // read.
     void put(const std::shared_ptr<Value>& value);
     void put(const std::shared_ptr<Value>& value, const Key& key);
+    // The table's part of put: all of it for a plain value, which files no trigger.
+    void putInTable(const std::shared_ptr<Value>& value, const Key& key);
 
     void processIncs(const xml::Attributes& params);
     void processSets(const xml::Attributes& params);
