@@ -147,7 +147,7 @@ protected:
             return names;
         for (const auto& sound : player->sounds()) {
             sound->update(); // what the player would carry out at its next frame
-            int& seen = starts[sound.get()];
+            int& seen = starts[sound];
             for (; seen < sound->count("START"); ++seen)
                 names.push_back(sound->getSrc());
         }
@@ -206,7 +206,8 @@ protected:
     const std::shared_ptr<lumo::test::MemoryStorage> profiles =
         std::make_shared<lumo::test::MemoryStorage>(std::nullopt);
     std::shared_ptr<lumo::test::FakeHostPlayer> host;
-    std::map<const void*, int> starts;
+    // Held, so that a sound made later cannot take a dropped one's address and its count.
+    std::map<std::shared_ptr<const void>, int> starts;
     std::int64_t now = 0;
 };
 
