@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -12,6 +13,12 @@ namespace lumo::util {
 class NameHash {
 public:
     NameHash() = delete;
+
+    // The hash of an unordered table keyed by names, looked up by any text form of a name.
+    struct Hasher {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return static_cast<std::size_t>(of(name)); }
+    };
 
     static std::uint64_t of(std::string_view name)
     {

@@ -147,12 +147,7 @@ ho::game::IVHOI* countable(VObject* object)
 }
 
 // The hash of the set-up's tables by item name: hundreds of lookups per set-up, of short names.
-struct ByName {
-    std::size_t operator()(std::string_view name) const noexcept
-    {
-        return static_cast<std::size_t>(lumo::util::NameHash::of(name));
-    }
-};
+using ByName = lumo::util::NameHash::Hasher;
 
 // The task's readings by name for one pass over a scene's items, hundreds of copies of a few dozen names: a name
 // is read once, with the task node of the pass's first reading. They hold while nothing can have changed the task.

@@ -208,9 +208,8 @@ private:
         std::shared_ptr<engine::Storage> taken;
         std::uint64_t takenAt = 0;
     };
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return util::NameHash::of(name); }
+    struct NameHash : util::NameHash::Hasher {
+        using Hasher::operator();
         std::size_t operator()(const Key& key) const { return key.hash; }
     };
     using Table = std::unordered_map<std::string, std::shared_ptr<Value>, NameHash, std::equal_to<>>;

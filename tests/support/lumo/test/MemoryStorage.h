@@ -53,10 +53,7 @@ public:
 
 private:
     // Hashed, as the host keeps its table: the benchmarks measure the game's reads through this storage.
-    struct KeyHash {
-        std::size_t operator()(const std::string& key) const { return util::NameHash::of(key); }
-    };
-    using Values = std::unordered_map<std::string, std::string, KeyHash>;
+    using Values = std::unordered_map<std::string, std::string, util::NameHash::Hasher>;
 
     void saveLocked();
     bool switchLocked(const std::string& name);
