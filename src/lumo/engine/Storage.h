@@ -30,6 +30,9 @@ public:
     virtual void deleteSection(const std::string& section) = 0;
     virtual std::optional<std::string> getProfile() = 0;
     virtual std::vector<std::string> getProfiles() = 0;
+    // The keys of the values under section (what follows section + "." in each full key that begins with it), in no
+    // set order: read answers for exactly these keys until the count of changes moves.
+    virtual std::vector<std::string> keys(const std::string& section) = 0;
     // (Re)loads the values of the current profile.
     virtual void load() = 0;
     // Default: readBytes decoded as UTF-8, a malformed byte becoming U+FFFD.

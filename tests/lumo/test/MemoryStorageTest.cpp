@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,6 +50,24 @@ TEST(MemoryStorage, StoresAPlayersValuesOnlyBySaveOrSwitch)
 
     ASSERT_TRUE(storage.setProfile("A"));
     EXPECT_EQ(storage.read("S", "k"), "a2");
+}
+
+// A section's keys are the rest of its full keys, dots and all, as read answers them: those of a section whose name
+// only begins alike are not among them, and they follow the player.
+TEST(MemoryStorage, KeysOfASectionAreThoseReadAnswers)
+{
+    MemoryStorage storage;
+    storage.write("ep1", "key1031.complete", std::string("1.0"));
+    storage.write("ep1", "loc", std::string("2.0"));
+    storage.write("ep10", "loc", std::string("3.0"));
+    std::vector<std::string> keys = storage.keys("ep1");
+    std::ranges::sort(keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"key1031.complete", "loc"}));
+    EXPECT_TRUE(storage.keys("ep").empty());
+    storage.deleteValue("ep1", "loc");
+    EXPECT_EQ(storage.keys("ep1"), std::vector<std::string>{"key1031.complete"});
+    ASSERT_TRUE(storage.setProfile("other"));
+    EXPECT_TRUE(storage.keys("ep1").empty());
 }
 
 struct SwitchCase {

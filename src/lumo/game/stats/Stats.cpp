@@ -77,6 +77,7 @@ std::shared_ptr<Stats> Stats::createChild()
     child->parent = self();
     child->attached.store(true, std::memory_order_release);
     refs.add(child);
+    childrenChanged();
     return child;
 }
 
@@ -84,10 +85,31 @@ bool Stats::removeChild(const std::shared_ptr<Stats>& child)
 {
     if (!child || !refs.removeElement(child))
         return false;
+    childrenChanged();
     const std::weak_ptr<Object> me = weak_from_this();
     if (!child->parent.owner_before(me) && !me.owner_before(child->parent))
         child->attached.store(false, std::memory_order_release);
     return true;
+}
+
+void Stats::childrenChanged()
+{
+    // Dropped under the lock after the change: a walk that made the list before it made it without the change, and
+    // the next walk makes it again.
+    std::shared_ptr<const Children> stale;
+    std::lock_guard<std::mutex> guard(childMutex);
+    childTotal.store(refs.size(), std::memory_order_release);
+    stale.swap(children);
+}
+
+std::shared_ptr<const Stats::Children> Stats::childList() const
+{
+    if (childTotal.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(childMutex);
+    if (!children)
+        children = std::make_shared<const Children>(refs.toVector());
+    return children;
 }
 
 std::shared_ptr<Stats> Stats::getParent() const
@@ -136,7 +158,7 @@ void Stats::setStorage(std::optional<std::string> value)
         persistent.store(text != nullptr, std::memory_order_release);
         storage = text;
     }
-    forgetMissing(text);
+    forgetKeys(text);
 }
 
 std::optional<std::string> Stats::getXmlFile() const
@@ -171,20 +193,29 @@ std::shared_ptr<Value> Stats::own(const Key& key) const
     return it != values.end() ? it->second : nullptr;
 }
 
-void Stats::followStorageHeld(std::uint64_t changes)
+bool Stats::holdsHeld(Walk& walk, std::uint64_t changes)
 {
-    if (changes == notStoredAt)
-        return;
-    // Kept for the names learned next: a change of the storage forgets them all, and the next lookups learn as many.
-    notStored.clear(true);
-    notStoredAt = changes;
+    if (!keysKnown || keysAt != changes) {
+        // Asked first, so that a storage that fails leaves the keys unknown rather than known empty.
+        const std::vector<std::string> keys = walk.storage(changes).keys(*lookupSection);
+        // The slots and the buffer stay for the keys read after the next change.
+        sectionKeys.clear(true);
+        keysKnown = true;
+        keysAt = changes;
+        for (const std::string& name : keys) {
+            if (!sectionKeys.insert(Key(name))) {
+                keysKnown = false;
+                break;
+            }
+        }
+    }
+    return !keysKnown || sectionKeys.contains(walk.key);
 }
 
-bool Stats::knownMissing(const Key& key)
+bool Stats::holds(Walk& walk)
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    followStorageHeld(Storage::changes());
-    return notStored.contains(key);
+    return lookupSection && holdsHeld(walk, Storage::changes());
 }
 
 engine::Storage& Stats::Walk::storage(std::uint64_t changes)
@@ -197,9 +228,9 @@ engine::Storage& Stats::Walk::storage(std::uint64_t changes)
     return *taken;
 }
 
-// --- the names known missing ---
+// --- the set of names ---
 
-const Stats::MissingNames::Slot* Stats::MissingNames::slotOf(const Key& key) const
+const Stats::NameSet::Slot* Stats::NameSet::slotOf(const Key& key) const
 {
     if (slots.empty())
         return nullptr;
@@ -214,18 +245,18 @@ const Stats::MissingNames::Slot* Stats::MissingNames::slotOf(const Key& key) con
     }
 }
 
-bool Stats::MissingNames::contains(const Key& key) const
+bool Stats::NameSet::contains(const Key& key) const
 {
     return slotOf(key) != nullptr;
 }
 
-void Stats::MissingNames::insert(const Key& key)
+bool Stats::NameSet::insert(const Key& key)
 {
-    // Offsets and lengths are 32 bits: a table that would pass them forgets all, and the names are asked again.
-    if (key.text.size() >= GONE || bytes.size() + key.text.size() >= EMPTY)
+    // Offsets and lengths are 32 bits: a set that would pass them cannot be kept.
+    if (key.text.size() >= GONE || bytes.size() + key.text.size() >= EMPTY) {
         clear();
-    if (key.text.size() >= GONE)
-        return;
+        return false;
+    }
     // At most half the slots in use, erased ones counted: every probe then meets an empty slot soon.
     if ((used + 1) * 2 > slots.size())
         rehash(16);
@@ -236,9 +267,10 @@ void Stats::MissingNames::insert(const Key& key)
     slots[i] = Slot{key.hash, static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(key.text.size())};
     bytes.append(key.text);
     ++used;
+    return true;
 }
 
-void Stats::MissingNames::erase(const Key& key)
+void Stats::NameSet::erase(const Key& key)
 {
     // Marked, not emptied: a name placed after it on the same probe must still be reached.
     if (const Slot* slot = slotOf(key)) {
@@ -247,7 +279,7 @@ void Stats::MissingNames::erase(const Key& key)
     }
 }
 
-void Stats::MissingNames::clear(bool keep)
+void Stats::NameSet::clear(bool keep)
 {
     if (keep) {
         bytes.clear();
@@ -260,7 +292,7 @@ void Stats::MissingNames::clear(bool keep)
     gone = 0;
 }
 
-void Stats::MissingNames::rehash(std::size_t count)
+void Stats::NameSet::rehash(std::size_t count)
 {
     // At least count slots, and enough for the names still known with room for as many again before the next
     // rehash; erased names leave the slots and the bytes here, so that a table that keeps learning and forgetting
@@ -336,14 +368,15 @@ std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
         return it->second;
     if (!lookupSection)
         return nullptr;
-    // Read before the ask: a change that the ask does not see moves the count past it, and the next lookup forgets.
+    // Read before the keys: a change that their read does not see moves the count past it, and the next lookup
+    // reads them again.
     const std::uint64_t changes = Storage::changes();
-    followStorageHeld(changes);
-    if (notStored.contains(key))
+    if (!holdsHeld(walk, changes))
         return nullptr;
     const std::optional<float> number = stored(walk.storage(changes), *lookupSection, key.text);
     if (!number) {
-        notStored.insert(key);
+        // Unreadable (and warned about), or removed since the keys were read: not read again until they are.
+        sectionKeys.erase(key);
         return nullptr;
     }
     // A plain value with a name the table lacks: it joins as put would file it, without its steps for a trigger or
@@ -353,17 +386,19 @@ std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
     return value;
 }
 
-void Stats::forgetMissing()
+void Stats::forgetKeys()
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    notStored.clear();
+    keysKnown = false;
+    sectionKeys.clear();
 }
 
-void Stats::forgetMissing(const Text& sectionName)
+void Stats::forgetKeys(const Text& sectionName)
 {
     std::lock_guard<std::mutex> guard(valueMutex);
     lookupSection = sectionName;
-    notStored.clear();
+    keysKnown = false;
+    sectionKeys.clear();
 }
 
 void Stats::put(const std::shared_ptr<Value>& value)
@@ -374,7 +409,6 @@ void Stats::put(const std::shared_ptr<Value>& value)
 void Stats::putInTable(const std::shared_ptr<Value>& value, const Key& key)
 {
     std::lock_guard<std::mutex> guard(valueMutex);
-    notStored.erase(key);
     if (const auto there = values.find(key); there != values.end())
         there->second = value;
     else
@@ -409,12 +443,11 @@ std::shared_ptr<Value> Stats::find(Walk& walk, bool up, bool down)
         }
     }
     if (down) {
-        for (std::int32_t i = 0;; ++i) {
-            const std::shared_ptr<Stats> child = elementAt(refs, i);
-            if (!child)
-                break;
-            if (auto value = child->find(walk, false, true))
-                return value;
+        if (const std::shared_ptr<const Children> list = childList()) {
+            for (const std::shared_ptr<Stats>& child : *list) {
+                if (auto value = child->find(walk, false, true))
+                    return value;
+            }
         }
     }
     return nullptr;
@@ -429,7 +462,7 @@ std::shared_ptr<Value> Stats::get(std::string_view name)
     // The lookup began with this node's own table and section: the value is made here without asking the table
     // again, and the section only when the lookup's answer was not kept.
     auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
-    if (const Text sectionName = section(); sectionName && !knownMissing(key)) {
+    if (const Text sectionName = section(); sectionName && holds(walk)) {
         if (const auto number = stored(*sectionName, name))
             value->set(*number);
     }
@@ -453,21 +486,23 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
 {
     // One look at the table settles both whether the value is there and whether the section is worth asking: a
     // find marks a copy or counts a find through here, making a value the node has never held.
-    const Key key(name);
+    Walk walk(name);
+    const Key& key = walk.key;
     const Text sectionName = section();
     bool ask = false;
+    std::uint64_t changes = 0;
     {
         std::lock_guard<std::mutex> guard(valueMutex);
         if (const auto there = values.find(key); there != values.end())
             return there->second;
-        if (sectionName) {
-            followStorageHeld(Storage::changes());
-            ask = !notStored.contains(key);
+        if (sectionName && lookupSection) {
+            changes = Storage::changes();
+            ask = holdsHeld(walk, changes);
         }
     }
     auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
     if (ask) {
-        if (const auto number = stored(*sectionName, name))
+        if (const auto number = stored(walk.storage(changes), *sectionName, name))
             value->set(*number);
     }
     // A plain value made here: no trigger to file.
@@ -479,10 +514,11 @@ std::shared_ptr<Value> Stats::add(const std::shared_ptr<Value>& value)
 {
     if (!value)
         throw core::NullPointerException(std::string("a statistics node cannot hold a null value"));
-    const Key key(value->getName());
+    Walk walk(value->getName());
+    const Key& key = walk.key;
     if (own(key) == value)
         return value;
-    if (const Text sectionName = section(); sectionName && !knownMissing(key)) {
+    if (const Text sectionName = section(); sectionName && holds(walk)) {
         if (const auto number = stored(*sectionName, value->getName()))
             value->set(*number);
     }
@@ -548,10 +584,10 @@ std::shared_ptr<Stats> Stats::getStats(std::optional<std::string_view> sectionNa
     };
     if (matches(*this))
         return self();
-    for (std::int32_t i = 0;; ++i) {
-        const std::shared_ptr<Stats> child = elementAt(refs, i);
-        if (!child)
-            break;
+    const std::shared_ptr<const Children> list = childList();
+    if (!list)
+        return nullptr;
+    for (const std::shared_ptr<Stats>& child : *list) {
         if (matches(*child))
             return child;
         if (recursive) {
@@ -585,7 +621,7 @@ std::shared_ptr<Stats> Stats::load(const std::string& file, const std::shared_pt
 
 void Stats::load()
 {
-    forgetMissing();
+    forgetKeys();
     if (const Text sectionName = section()) {
         for (const std::shared_ptr<Value>& value : snapshot()) {
             if (const auto number = stored(*sectionName, value->getName()))
@@ -601,7 +637,8 @@ void Stats::reload(bool recursive)
         {
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
-            notStored.clear();
+            keysKnown = false;
+            sectionKeys.clear();
         }
         {
             std::lock_guard<std::recursive_mutex> guard(triggers.lock());

@@ -33,8 +33,8 @@ class Value;
 // One node of the game's progress store: named float values, the values that run as timers and the one-shot
 // triggers, read from at most one statistics file. A node with a storage section keeps its numbers in the
 // current player's profile: they are read when a value joins the node, when a lookup falls through to the
-// section (a name the section lacks is asked for once, until the stored numbers are read again by load or reload,
-// or the storage changes) and by load(), and written only by save. The tree advances when its owner updates the root: children
+// section (whose keys are read once per change of the storage, so that only a name the section holds is read)
+// and by load(), and written only by save. The tree advances when its owner updates the root: children
 // first, then, once per period ("update.dt", 100 ms), the timers grow by the elapsed seconds and the triggers
 // are evaluated.
 //
@@ -228,6 +228,15 @@ private:
     std::atomic<bool> persistent{false};
 
     util::Vector<Stats> refs;
+    // The children as the lookups walk them down: a list kept whole from one change of the children to the next, so
+    // that a walk takes one lock for a node's children rather than one per step, holds every child without a copy
+    // of its pointer, and sees each child that stays even when one before it leaves meanwhile. Made again by the
+    // first walk after a change (null until then), under childMutex. childCount tells the walks of a leaf, the most
+    // common node, to take no lock at all.
+    using Children = std::vector<std::shared_ptr<Stats>>;
+    mutable std::mutex childMutex;
+    mutable std::shared_ptr<const Children> children;
+    std::atomic<std::int32_t> childTotal{0};
     // Weak, since the parent owns its children. Set before the node is handed out and never changed after, so every
     // lookup that climbs reads it without a lock; removeChild clears attached instead.
     std::weak_ptr<Stats> parent;
@@ -235,25 +244,26 @@ private:
 
     mutable std::mutex valueMutex;
     Table values;
-    // The section as a lookup reads it, under valueMutex with the table and the names known missing, so that a
-    // lookup takes each node's lock once to learn whether the node has the name, whether its section is worth
-    // asking, and to ask it. Follows storage (setStorage).
+    // The section as a lookup reads it, under valueMutex with the table and the section's keys, so that a lookup
+    // takes each node's lock once to learn whether the node has the name, whether its section holds it, and to read
+    // it. Follows storage (setStorage).
     Text lookupSection;
-    // Names this node's section was found not to hold, under valueMutex: a condition on an ancestor's value passes
-    // through every persistent node between, and a lookup from a node asks every node of its tree for a name none
-    // has, so each name is asked once. Forgotten with the section (setStorage, erase), when the stored numbers are
-    // read again (load, reload), when the storage's count of changes has moved since they were learned (a value
-    // stored by anyone, another player), and name by name when a value of that name joins the table (it may be
-    // saved, then removed). A set-up asks hundreds of names that a section lacks: the table keeps the hash each
-    // lookup worked out, in open slots over one buffer of the names' bytes, so that remembering a name makes no node
-    // of its own.
-    class MissingNames {
+    // The keys this node's section holds, under valueMutex: read from the storage in one ask, so that a name the
+    // section lacks (a condition on an ancestor's value passes through every persistent node between, and a lookup
+    // from a node asks every node of its tree for a name none has) is answered without asking the storage, and only
+    // a name the section holds is read. Read again when the storage's count of changes has moved since (a value
+    // stored or removed by anyone, another player, another storage), and after the section or the stored numbers
+    // are read anew (setStorage, erase, load, reload). A key whose stored text is unreadable leaves the set once
+    // warned about, until the keys are read again. The set keeps each key's hash in open slots over one buffer of the
+    // keys' bytes, so that reading a section's keys again makes no node per key.
+    class NameSet {
     public:
         bool contains(const Key& key) const;
-        // A name not in the table.
-        void insert(const Key& key);
+        // A name not in the set; false when the set cannot keep it (its length or the buffer past 32 bits), the set
+        // then emptied.
+        bool insert(const Key& key);
         void erase(const Key& key);
-        // Forgets every name; keep: the slots and the buffer stay for the names learned next.
+        // Forgets every name; keep: the slots and the buffer stay for the names read next.
         void clear(bool keep = false);
 
     private:
@@ -275,9 +285,10 @@ private:
         std::size_t used = 0;
         std::size_t gone = 0;
     };
-    MissingNames notStored;
-    // The storage's count of changes when the names known missing began to be learned, under valueMutex.
-    std::uint64_t notStoredAt = 0;
+    NameSet sectionKeys;
+    // Whether sectionKeys holds the section's keys as of the storage's count keysAt; under valueMutex.
+    bool keysKnown = false;
+    std::uint64_t keysAt = 0;
     util::Vector<Value> timers;
     util::Vector<Trigger> triggers;
     // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
@@ -294,27 +305,31 @@ private:
     std::shared_ptr<engine::DataRes> ownRes() const;
     std::shared_ptr<Value> own(const Key& key) const;
     std::shared_ptr<Value> own(std::string_view name) const { return own(Key(name)); }
+    // The children as of the last change, for a walk down; null for a node without children.
+    std::shared_ptr<const Children> childList() const;
+    // After each change of refs: the lookups' list is made again, and the count follows.
+    void childrenChanged();
     // lookup with the name's hash worked out by the first node and the storage taken by the first that asks.
     std::shared_ptr<Value> find(Walk& walk, bool up, bool down);
     // The first two steps of a lookup in this node, under one hold of its lock: the own value, else the stored
-    // number, which then joins the table as a value. The storage is asked only for a name not yet found missing
-    // there; a name it lacks is remembered as missing.
+    // number, which then joins the table as a value. The storage is read only for a name its section holds.
     std::shared_ptr<Value> ownOrStored(Walk& walk);
-    // Forgets the names known missing when the storage has changed since they were learned. Under valueMutex;
-    // changes: the storage's count, read now.
-    void followStorageHeld(std::uint64_t changes);
-    // Whether this node's section was found not to hold the name (and nothing has made the node forget since):
-    // asking the storage again would only repeat that answer.
-    bool knownMissing(const Key& key);
+    // Whether this node's section holds walk's name, by the section's keys as the storage held them at its count
+    // changes (read before), reading them first when they are not known as of that count. True also when the keys
+    // cannot be kept: the storage is then asked for the name. Under valueMutex, in a persistent node.
+    bool holdsHeld(Walk& walk, std::uint64_t changes);
+    // holdsHeld under the lock, with the count read now; false in a node without a section.
+    bool holds(Walk& walk);
     std::vector<std::shared_ptr<Value>> snapshot() const;
     // The readable stored number of name in section, or none. Unreadable text is logged and counts as none: a
     // damaged profile must not stop the game from loading the player's trees.
     std::optional<float> stored(const std::string& section, std::string_view name) const;
     // The same through a storage already taken.
     std::optional<float> stored(engine::Storage& storage, const std::string& section, std::string_view name) const;
-    // Forgets the names known missing; with section set, the lookups' copy of the section follows it.
-    void forgetMissing();
-    void forgetMissing(const Text& section);
+    // Forgets the section's keys, to be read again at the next lookup; with section set, the lookups' copy of the
+    // section follows it.
+    void forgetKeys();
+    void forgetKeys(const Text& section);
     // Puts value into the table under its name (key: the same name with its hash) and files a trigger; no storage
     // read.
     void put(const std::shared_ptr<Value>& value);

@@ -337,6 +337,18 @@ std::vector<std::string> Storage::getProfiles()
     return names;
 }
 
+std::vector<std::string> Storage::keys(const std::string& section)
+{
+    const std::string prefix = getKey(section, "");
+    std::vector<std::string> found;
+    std::lock_guard guard(lock);
+    for (const auto& entry : table) {
+        if (entry.first.starts_with(prefix))
+            found.push_back(entry.first.substr(prefix.size()));
+    }
+    return found;
+}
+
 void Storage::load()
 {
     std::optional<std::string> name = getProfile();

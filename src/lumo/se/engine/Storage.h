@@ -74,6 +74,7 @@ public:
     // The players whose files are in the profile folder, in the folder's order. Names that are not a file name
     // this store would write (dot-files, text that is not lower-case hex, bytes that are not UTF-8) are skipped.
     std::vector<std::string> getProfiles() override;
+    std::vector<std::string> keys(const std::string& section) override;
     // Loads the current player again (saving it first); nothing without a current player.
     void load() override;
     std::optional<std::string> read(const std::string& section, const std::string& key) override;

@@ -72,23 +72,36 @@ TEST_F(StatsTreeTest, GetSeesOwnStoredAncestorAndDescendantValuesOnly)
     EXPECT_EQ(other->get("inOther", -1.0f), 6.0f);
 }
 
-// The profile storage with the sections asked for, in order.
+// The profile storage with the sections whose keys were read, and those a value was read from, in order.
 class AskCountingStorage : public lumo::test::MemoryStorage {
 public:
+    std::vector<std::string> listed;
     std::vector<std::string> asked;
+
+    std::vector<std::string> keys(const std::string& section) override
+    {
+        listed.push_back(section);
+        return MemoryStorage::keys(section);
+    }
 
     std::optional<std::string> read(const std::string& section, const std::string& key) override
     {
         asked.push_back(section);
         return MemoryStorage::read(section, key);
     }
+
+    void clear()
+    {
+        listed.clear();
+        asked.clear();
+    }
 };
 
-// A lookup from the episode climbs to the root and then goes down into the tasks: each section on the way is
-// asked in that order until one holds the name, and asked no more for it once it was found not to; the name then
-// joins the node whose section holds it. Names met before in a reused buffer, and names that begin like them, are
-// told apart.
-TEST_F(StatsTreeTest, LookupAsksEachSectionOnceInTreeOrder)
+// A lookup from the episode climbs to the root and then goes down into the tasks: each section on the way has its
+// keys read once, in that order, and a value is read only from the section that holds the name, which then joins
+// that node. Nothing is read again until the storage changes. Names met before in a reused buffer, and names that
+// begin like them, are told apart.
+TEST_F(StatsTreeTest, LookupReadsEachSectionsKeysOnceInTreeOrder)
 {
     const auto storage = std::make_shared<AskCountingStorage>();
     engine::Storage::Reset();
@@ -97,47 +110,49 @@ TEST_F(StatsTreeTest, LookupAsksEachSectionOnceInTreeOrder)
         const char* name;
         const char* section; // where it is stored; null: nowhere
         std::shared_ptr<Stats> holder;
-        std::vector<std::string> firstAsks;
     };
     const Case cases[] = {
-        {"nowhere", nullptr, nullptr, {"e", "g", "t", "t2"}},
-        {"inRoot", "g", root, {"e", "g"}},
-        {"inEpisode", "e", episode, {"e"}},
-        {"inTask", "t", task, {"e", "g", "t"}},
-        {"inOther", "t2", other, {"e", "g", "t", "t2"}},
-        {"in", "t2", other, {"e", "g", "t", "t2"}},
+        {"nowhere", nullptr, nullptr}, {"inRoot", "g", root},    {"inEpisode", "e", episode},
+        {"inTask", "t", task},         {"inOther", "t2", other}, {"in", "t2", other},
     };
     for (const auto& c : cases) {
         if (c.section != nullptr)
             storage->write(c.section, c.name, std::string("7"));
     }
-    // A section no node has yet (a write after the lookups would make every node ask again).
+    // A section no node has yet (a write after the lookups would make every node read its keys again).
     storage->write("t3", "nowhere", std::string("9"));
     std::string buffer;
-    for (const auto& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         buffer.assign(c.name);
-        storage->asked.clear();
+        storage->clear();
         const auto value = episode->lookup(buffer);
-        EXPECT_EQ(storage->asked, c.firstAsks) << c.name;
+        EXPECT_EQ(storage->listed, i == 0 ? std::vector<std::string>{"e", "g", "t", "t2"} : std::vector<std::string>{})
+            << c.name;
         if (c.holder == nullptr) {
+            EXPECT_TRUE(storage->asked.empty()) << c.name;
             EXPECT_EQ(value, nullptr) << c.name;
             continue;
         }
+        EXPECT_EQ(storage->asked, std::vector<std::string>{c.section}) << c.name;
         ASSERT_NE(value, nullptr) << c.name;
         EXPECT_EQ(value->get(), 7.0f) << c.name;
         EXPECT_EQ(c.holder->lookup(c.name, false, false), value) << c.name;
     }
-    storage->asked.clear();
+    storage->clear();
     for (const auto& c : cases)
         episode->lookup(c.name);
-    EXPECT_TRUE(storage->asked.empty()) << "asked again: " << storage->asked.size();
+    EXPECT_TRUE(storage->listed.empty()) << "keys read again: " << storage->listed.size();
+    EXPECT_TRUE(storage->asked.empty()) << "read again: " << storage->asked.size();
 
-    // Another section holds the name that none held: the node that takes it asks that section.
+    // Another section holds the name that none held: the node that takes it reads that section's keys, then the
+    // value.
     other->setStorage("t3");
-    storage->asked.clear();
+    storage->clear();
     const auto moved = episode->lookup("nowhere");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->get(), 9.0f);
+    EXPECT_EQ(storage->listed, std::vector<std::string>{"t3"});
     EXPECT_EQ(storage->asked, std::vector<std::string>{"t3"});
 }
 
@@ -444,9 +459,8 @@ TEST_F(StatsStorageTest, NodeWithoutSectionNeverTouchesTheStorage)
     EXPECT_EQ(handler->events.size(), 1u);
 }
 
-// A lookup asks a persistent node's section once for a name it lacks (an evaluation passes through that node for
-// every condition on an ancestor's value); what reads the stored numbers again, or gives the node another section,
-// asks again, and so does a lookup after a value of that name has joined the node and left it.
+// A name a persistent node's section lacked is found once stored, whatever the node did between: read the stored
+// numbers again, took its section again, had a value of that name join and leave.
 TEST_F(StatsStorageTest, NameMissingFromTheSectionIsAskedForAgainOnceTheStoredNumbersAreReadAgain)
 {
     file("empty.xml", "<stats/>");
@@ -482,32 +496,39 @@ TEST_F(StatsStorageTest, NameMissingFromTheSectionIsAskedForAgainOnceTheStoredNu
     }
 }
 
-// Many names found missing, some of which join the node and leave it again: exactly those are asked for again, and
-// the others stay known however the names joined and left.
-TEST_F(StatsStorageTest, NamesThatJoinedAndLeftAreAskedForAgainAndOnlyThey)
+// Many names, half of them stored: a lookup reads only those the section holds, and a name that joined the node and
+// left it is read again only when the section holds it; the keys are read once, since nothing was stored meanwhile.
+TEST_F(StatsStorageTest, OnlyNamesTheSectionHoldsAreRead)
 {
     const auto storage = std::make_shared<AskCountingStorage>();
     engine::Storage::Reset();
     engine::Storage::Init(storage);
     constexpr int names = 100;
     const auto name = [](int i) { return "n" + std::to_string(i); };
-    for (int i = 0; i < names; ++i)
-        root->lookup(name(i));
-    ASSERT_EQ(storage->asked.size(), static_cast<std::size_t>(names));
+    for (int i = 0; i < names; i += 2)
+        storage->write("s", name(i), std::to_string(i));
+    for (int i = 0; i < names; ++i) {
+        const auto value = root->lookup(name(i));
+        EXPECT_EQ(value ? value->get() : -1.0f, i % 2 == 0 ? static_cast<float>(i) : -1.0f) << name(i);
+    }
+    EXPECT_EQ(storage->listed.size(), 1u);
+    EXPECT_EQ(storage->asked.size(), static_cast<std::size_t>(names / 2));
     for (int i = 0; i < names; i += 3) {
         root->add(name(i));
         root->remove(name(i));
     }
     for (int round = 0; round < 2; ++round) {
-        storage->asked.clear();
+        storage->clear();
         for (int i = 0; i < names; ++i)
             root->lookup(name(i));
-        EXPECT_EQ(storage->asked.size(), round == 0 ? static_cast<std::size_t>((names + 2) / 3) : 0u) << round;
+        EXPECT_TRUE(storage->listed.empty()) << round;
+        // The names both stored and joined and left: 0, 6, ..., 96.
+        EXPECT_EQ(storage->asked.size(), round == 0 ? 17u : 0u) << round;
     }
 }
 
-// A name found missing is asked for again once the storage has changed in any way, whoever changed it: a number
-// stored meanwhile is seen, and one removed is no longer read.
+// A name a section lacked is looked for again once the storage has changed in any way, whoever changed it: a number
+// stored meanwhile is seen.
 TEST_F(StatsStorageTest, NameFoundMissingIsSeenOnceAnyoneStoresIt)
 {
     struct Case {
@@ -553,22 +574,23 @@ TEST_F(StatsStorageTest, NameFoundMissingIsSeenOnceAnyoneStoresIt)
     engine::Storage::Init(services.storage);
 }
 
-// The profile storage that, once, lets another writer store a name just after its read found the name missing:
-// the write another thread makes while a lookup asks.
+// The profile storage that, once, lets another writer store a name just after a section's keys were read without
+// it: the write another thread makes while a lookup asks.
 class WriteDuringTheAsk : public lumo::test::MemoryStorage {
 public:
     std::function<void()> during;
 
-    std::optional<std::string> read(const std::string& section, const std::string& key) override
+    std::vector<std::string> keys(const std::string& section) override
     {
-        std::optional<std::string> text = MemoryStorage::read(section, key);
+        std::vector<std::string> found = MemoryStorage::keys(section);
         if (during)
             std::exchange(during, nullptr)();
-        return text;
+        return found;
     }
 };
 
-// The answer the lookup gets is the one from before the write, but it is not kept: the next lookup reads the number.
+// The answer the lookup gets is the one from before the write, but the keys are not kept: the next lookup reads
+// them again, and the number.
 TEST_F(StatsStorageTest, AMissingAnswerOvertakenByAWriteIsNotKept)
 {
     const auto storage = std::make_shared<WriteDuringTheAsk>();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lumo::game::stats {
 namespace {
@@ -164,6 +165,45 @@ TEST_F(StatsThreads, NamesStoredWhileAWorkerLooksThemUpAreAllSeenOnceStored)
     EXPECT_EQ(wrong, 0);
     for (int i = 0; i < names; ++i)
         EXPECT_EQ(root->get(name(i), -1.0f), static_cast<float>(i)) << name(i);
+}
+
+// A worker looks a name up from the root while the main thread takes out, one by one, the children before the one that
+// holds it, and then adds and removes children after it: the child that stays is reached by every lookup, wherever
+// the others' leaving moves it in the list.
+TEST_F(StatsThreads, LookupDownReachesAStayingChildWhileOthersComeAndGo)
+{
+    constexpr int leading = 100;
+    std::vector<std::shared_ptr<Stats>> before;
+    for (int i = 0; i < leading; ++i)
+        before.push_back(root->createChild());
+    root->createChild()->add("kept")->set(3.0f);
+    std::atomic<bool> done{false};
+    std::atomic<bool> reading{false};
+    int misses = 0;
+    std::thread worker([&] {
+        while (!done.load()) {
+            if (root->get("kept", -1.0f) != 3.0f)
+                ++misses;
+            reading.store(true);
+        }
+    });
+    while (!reading.load())
+        std::this_thread::yield();
+    for (const auto& node : before) {
+        root->removeChild(node);
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < leading; ++i) {
+        const auto extra = root->createChild();
+        extra->add("other");
+        std::this_thread::yield();
+        root->removeChild(extra);
+    }
+    done.store(true);
+    worker.join();
+
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(root->childCount(), 1);
 }
 
 } // namespace

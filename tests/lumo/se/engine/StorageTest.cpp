@@ -207,7 +207,14 @@ TEST_F(StorageTest, ValuesLiveUnderSectionDotKey)
     storage->write("ep1", "key1031.complete", std::string("1.0"));
     storage->write("ep1", "loc", std::string("2.0"));
     storage->write("ep10", "loc", std::string("3.0"));
+    // A section's keys are the rest of its full keys, dots and all: those of a section whose name only begins
+    // alike are not among them.
+    std::vector<std::string> keys = storage->keys("ep1");
+    std::ranges::sort(keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"key1031.complete", "loc"}));
+    EXPECT_TRUE(storage->keys("ep").empty());
     storage->deleteSection("ep1");
+    EXPECT_TRUE(storage->keys("ep1").empty());
     EXPECT_EQ(storage->read("ep1", "key1031.complete"), std::nullopt);
     EXPECT_EQ(storage->read("ep1", "loc"), std::nullopt);
     EXPECT_EQ(storage->read("ep10", "loc"), "3.0");

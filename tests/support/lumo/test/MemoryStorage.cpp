@@ -49,6 +49,18 @@ std::vector<std::string> MemoryStorage::getProfiles()
     return names;
 }
 
+std::vector<std::string> MemoryStorage::keys(const std::string& section)
+{
+    const std::string prefix = keyOf(section, "");
+    std::vector<std::string> found;
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const auto& entry : values) {
+        if (entry.first.starts_with(prefix))
+            found.push_back(entry.first.substr(prefix.size()));
+    }
+    return found;
+}
+
 void MemoryStorage::load() {}
 
 std::optional<std::string> MemoryStorage::read(const std::string& section, const std::string& key)

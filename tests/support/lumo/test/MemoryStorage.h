@@ -31,6 +31,7 @@ public:
     std::optional<std::string> getProfile() override;
     // The players with stored values, in name order.
     std::vector<std::string> getProfiles() override;
+    std::vector<std::string> keys(const std::string& section) override;
     void load() override;
     std::optional<std::string> read(const std::string& section, const std::string& key) override;
     std::optional<Bytes> readBytes(const std::string& section, const std::string& key) override;
