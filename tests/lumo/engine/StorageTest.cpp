@@ -64,6 +64,7 @@ public:
     void deleteSection(const std::string&) override {}
     std::optional<std::string> getProfile() override { return std::nullopt; }
     std::vector<std::string> getProfiles() override { return {}; }
+    std::vector<std::string> keys(const std::string&) override { return {}; }
     void load() override {}
     std::optional<Bytes> readBytes(const std::string& section, const std::string& key) override
     {

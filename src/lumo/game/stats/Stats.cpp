@@ -382,7 +382,7 @@ std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
     // A plain value with a name the table lacks: it joins as put would file it, without its steps for a trigger or
     // a name known missing.
     auto value = std::make_shared<Value>(std::string(key.text), *number, self());
-    values.emplace(value->getName(), value);
+    values.try_emplace(Named(value->getName(), key.hash), value);
     return value;
 }
 
@@ -412,7 +412,7 @@ void Stats::putInTable(const std::shared_ptr<Value>& value, const Key& key)
     if (const auto there = values.find(key); there != values.end())
         there->second = value;
     else
-        values.emplace(value->getName(), value);
+        values.try_emplace(Named(value->getName(), key.hash), value);
 }
 
 void Stats::put(const std::shared_ptr<Value>& value, const Key& key)

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace lumo::engine {
@@ -208,11 +209,23 @@ private:
         std::shared_ptr<engine::Storage> taken;
         std::uint64_t takenAt = 0;
     };
+    // A name as the table keeps it, with the hash its lookup worked out: a value that joins is filed by that hash,
+    // not by hashing its name again.
+    struct Named {
+        Named(std::string name, std::uint64_t nameHash) : text(std::move(name)), hash(nameHash) {}
+        friend bool operator==(const Named& a, const Named& b) { return a.hash == b.hash && a.text == b.text; }
+        friend bool operator==(const Named& stored, const Key& key) { return stored.text == key.text; }
+        friend bool operator==(const Named& stored, std::string_view name) { return stored.text == name; }
+
+        std::string text;
+        std::uint64_t hash = 0;
+    };
     struct NameHash : util::NameHash::Hasher {
         using Hasher::operator();
         std::size_t operator()(const Key& key) const { return key.hash; }
+        std::size_t operator()(const Named& named) const { return named.hash; }
     };
-    using Table = std::unordered_map<std::string, std::shared_ptr<Value>, NameHash, std::equal_to<>>;
+    using Table = std::unordered_map<Named, std::shared_ptr<Value>, NameHash, std::equal_to<>>;
     using Text = std::shared_ptr<const std::string>;
 
     // Set at construction; a child takes its parent's.
@@ -231,7 +244,7 @@ private:
     // The children as the lookups walk them down: a list kept whole from one change of the children to the next, so
     // that a walk takes one lock for a node's children rather than one per step, holds every child without a copy
     // of its pointer, and sees each child that stays even when one before it leaves meanwhile. Made again by the
-    // first walk after a change (null until then), under childMutex. childCount tells the walks of a leaf, the most
+    // first walk after a change (null until then), under childMutex. childTotal tells the walks of a leaf, the most
     // common node, to take no lock at all.
     using Children = std::vector<std::shared_ptr<Stats>>;
     mutable std::mutex childMutex;

@@ -127,8 +127,8 @@ TEST_F(StatsTreeTest, LookupReadsEachSectionsKeysOnceInTreeOrder)
         buffer.assign(c.name);
         storage->clear();
         const auto value = episode->lookup(buffer);
-        EXPECT_EQ(storage->listed, i == 0 ? std::vector<std::string>{"e", "g", "t", "t2"} : std::vector<std::string>{})
-            << c.name;
+        const std::vector<std::string> firstListing{"e", "g", "t", "t2"};
+        EXPECT_EQ(storage->listed, i == 0 ? firstListing : std::vector<std::string>()) << c.name;
         if (c.holder == nullptr) {
             EXPECT_TRUE(storage->asked.empty()) << c.name;
             EXPECT_EQ(value, nullptr) << c.name;
