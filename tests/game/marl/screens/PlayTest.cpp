@@ -379,8 +379,9 @@ TEST_F(PlayTest, SetUpFindsTheResultsAsALookupWould)
         const auto late = std::dynamic_pointer_cast<lumo::vo::VOList>(object("late"));
         ASSERT_TRUE(early && late && object("face"));
         EXPECT_FALSE(shown("face")) << "the person that joined during the set-up";
-        if (const auto after = std::dynamic_pointer_cast<lumo::vo::VOList>(object("after")))
+        if (const auto after = std::dynamic_pointer_cast<lumo::vo::VOList>(object("after"))) {
             EXPECT_TRUE(after->getByName("face")->visible()) << "the later object of the person's name";
+        }
         EXPECT_FALSE(early->getByName("twin")->visible()) << "the first of the name";
         EXPECT_TRUE(late->getByName("twin")->visible());
         EXPECT_EQ(std::ranges::count(play->getHolist(), vho("seal")), c.used ? 0 : 1);
