@@ -203,7 +203,7 @@ void Play::init()
         // disable (a scene whose tree a walk cannot list asks the screen for each).
         VHO::Finder find;
         if (indexed || indexScene())
-            find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)]; };
+            find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)].get(); };
         VHO::SetUp setUp(std::move(find));
         // Counted per name first, each name's count then stored once (in the order the names came).
         std::vector<float> counts;
