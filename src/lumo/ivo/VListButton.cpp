@@ -6,8 +6,6 @@
 #include "lumo/ivo/Interactive.h"
 #include "lumo/xml/Attributes.h"
 
-#include <string_view>
-
 namespace lumo::ivo {
 
 namespace {
@@ -93,10 +91,12 @@ void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
     VOList::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     // "eventid" wins over "event.id". The set is only read: it may be the reader's, or a definition others share.
-    const bool byEventID = a.hasValue("eventid");
-    const std::string_view eventName = byEventID ? "eventid" : "event.id";
-    if (byEventID || a.hasValue(eventName) || !event)
-        event = makeEvent(a.get(eventName, getID()));
+    // Each name is written out where it is asked for, so that its bits are constants (a set without it answers
+    // from them alone).
+    if (a.hasValue("eventid"))
+        event = makeEvent(a.get("eventid", getID()));
+    else if (!event || a.hasValue("event.id"))
+        event = makeEvent(a.get("event.id", getID()));
     if (a.hasValue("state.eventid"))
         stateEvent = makeEvent(a.get("state.eventid", getID()));
 }

@@ -50,12 +50,20 @@ std::string at(int i)
            std::to_string(i + 1) + "\"";
 }
 
-// The scene with its items as element (hoi, or list for the plain floor).
+// The scene with its items as element (hoi, or list for the plain floor), and what every location of the game
+// holds beside its own objects: the desk the entries slide up in with its two effects, the keeper's portrait with
+// its place, and the mission's text.
 std::string scene(const char* element)
 {
     std::string xml = R"(<list><param hintsCount="4"/><ref.hoi-hint class="localestring"/>)"
                       R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
-                      R"(<ref.h4 ax="750" ay="540"/><list id="hints"/>)";
+                      R"(<ref.h4 ax="750" ay="540"/><list id="desk"><list id="hints"/></list>)"
+                      R"(<ref.persone1 class="image" src="item.png"/><list id="person" ax="716" ay="8"/>)"
+                      R"(<list id="mission" ax="190" ay="-90"><localetext id="mission.task" aw="380" ah="60"/></list>)"
+                      R"(<commoneffect id="desk-up" started="false" loops="1" autokill="false" objects="desk")"
+                      R"( times="400" types="s" shifts="0:-78:0"/>)"
+                      R"(<commoneffect id="desk-dn" started="false" loops="1" autokill="false" objects="desk")"
+                      R"( times="400" types="q" shifts="0:78:0"/>)";
     // The last item shares the first item's name, the first on the desk, so that it can be found.
     for (int i = 0; i < ITEMS; ++i) {
         xml += std::string("<") + element + " id=\"item" + std::to_string(i) + "\" sid=\"name" +

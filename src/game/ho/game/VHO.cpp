@@ -219,10 +219,13 @@ lumo::screen::Screen* VHO::screen()
     return dynamic_cast<lumo::screen::Screen*>(getScreen());
 }
 
-std::shared_ptr<lumo::vo::VObject> VHO::sceneObject(lumo::screen::Screen* holder, const Finder& find,
-                                                    std::string_view name)
+lumo::vo::VObject* VHO::sceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name,
+                                    std::shared_ptr<lumo::vo::VObject>& kept)
 {
-    return find ? find(name) : holder->getByName(name);
+    if (find)
+        return find(name);
+    kept = holder->getByName(name);
+    return kept.get();
 }
 
 void VHO::commit(bool count, const Finder& find)
@@ -251,11 +254,13 @@ void VHO::applyResults(const std::shared_ptr<Stats>& episode, const Finder& find
     if (!find && holder == nullptr)
         return;
     forEachName("obj.show", "object", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
             object->setVisible(true);
     });
     forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name)) {
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept)) {
             object->setVisible(true);
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->enable();
@@ -264,7 +269,8 @@ void VHO::applyResults(const std::shared_ptr<Stats>& episode, const Finder& find
             episode->get(std::string("new.").append(name))->set(1.0f);
     });
     forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
             object->hide();
     });
 }
@@ -276,18 +282,21 @@ void VHO::rollback(const Finder& find)
     if (!find && holder == nullptr)
         return;
     forEachName("obj.show", "object", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
             object->hide();
     });
     forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name)) {
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept)) {
             object->hide();
             if (lumo::ivo::IVObject* interactive = object->asInteractive())
                 interactive->disable();
         }
     });
     forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
-        if (const std::shared_ptr<lumo::vo::VObject> object = sceneObject(holder, find, name))
+        std::shared_ptr<lumo::vo::VObject> kept;
+        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
             object->setVisible(true);
     });
 }

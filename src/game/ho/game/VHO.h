@@ -42,8 +42,9 @@ public:
     bool activate() override;
     // Whether it is used with that held item: one of its activators, or none held when it has none.
     bool canActivate(const std::optional<std::string>& item) const;
-    // The scene object of a name, as its screen's getByName gives it.
-    using Finder = std::function<std::shared_ptr<lumo::vo::VObject>(std::string_view name)>;
+    // The scene object of a name, as its screen's getByName gives it. Whoever answers keeps it alive while the
+    // caller uses it (the set-up's index holds a reference to every object), so a lookup takes none of its own.
+    using Finder = std::function<lumo::vo::VObject*(std::string_view name)>;
 
     // What the check of every object of a scene asks once rather than per object: the progress nodes, the task's
     // values of each name, and the scene's objects by name. Good for one pass over the scene's objects, during
@@ -124,9 +125,10 @@ private:
     void writeCompleteKey(std::string& key) const;
     // The same written into buffer when it fits, as a view of it.
     std::optional<std::string_view> writeCompleteKey(std::array<char, 64>& buffer) const;
-    // The object of that name through find when there is one, else on holder (then not null).
-    static std::shared_ptr<lumo::vo::VObject> sceneObject(lumo::screen::Screen* holder, const Finder& find,
-                                                          std::string_view name);
+    // The object of that name through find when there is one, else on holder (then not null), which kept holds
+    // while it is used.
+    static lumo::vo::VObject* sceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name,
+                                          std::shared_ptr<lumo::vo::VObject>& kept);
 
     static std::atomic<bool> enabledAll;
 

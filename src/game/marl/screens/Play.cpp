@@ -114,6 +114,23 @@ void Play::forgetIndex()
     sceneIndex.clear();
 }
 
+bool Play::indexJoined(VOList& subtree)
+{
+    for (std::int32_t i = 0; i < subtree.size(); ++i) {
+        const std::shared_ptr<VObject> child = subtree.get(i);
+        std::shared_ptr<VObject>* place = child ? sceneIndex.claim(child->getID()) : nullptr;
+        if (place == nullptr)
+            return false;
+        *place = child;
+        if (child->asContainer() != nullptr) {
+            VOList* list = child->asList();
+            if (list == nullptr || !indexJoined(*list))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<VObject> Play::getByID(std::int32_t id)
 {
     return indexed ? sceneIndex[id] : HOPlay::getByID(id);
@@ -157,11 +174,15 @@ void Play::init()
 
     if (auto* text = dynamic_cast<lumo::vo::VOLocaleText*>(required("mission.task").get()))
         text->setName("game.task" + std::to_string(task + 1));
-    // The person finds its holder before it joins it; only a holder makes the tree change.
-    const bool personJoins = dynamic_cast<VOList*>(getByName("person").get()) != nullptr;
+    // The person finds its holder before it joins it; only a holder makes the tree change. Into an empty holder
+    // the person only joins, and the index takes its objects in (the holder of the game's scenes is empty); the
+    // scene is indexed again when something left the tree or the person's objects share an id with others.
+    const std::shared_ptr<VObject> holder = getByName("person");
+    auto* personHolder = dynamic_cast<VOList*>(holder.get());
+    const bool joinsEmpty = personHolder != nullptr && personHolder->size() == 0;
     initPerson();
     forgetFound();
-    if (personJoins)
+    if (personHolder != nullptr && !(indexed && joinsEmpty && indexJoined(*personHolder)))
         forgetIndex();
 
     if (envSound)
@@ -182,7 +203,7 @@ void Play::init()
         // disable (a scene whose tree a walk cannot list asks the screen for each).
         VHO::Finder find;
         if (indexed || indexScene())
-            find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)]; };
+            find = [this](std::string_view name) { return sceneIndex[lumo::util::Utf8::hash(name)].get(); };
         VHO::SetUp setUp(std::move(find));
         // Counted per name first, each name's count then stored once (in the order the names came).
         std::vector<float> counts;

@@ -101,6 +101,10 @@ private:
     // Indexes the scene for the set-up's lookups; false, with nothing kept, for a tree a walk cannot list.
     bool indexScene();
     void forgetIndex();
+    // Adds the objects of a subtree that joined the indexed scene, depth first in index order; false (the index
+    // then partly updated) when one's id is indexed already, as the walk would meet the two in the tree's order,
+    // or the subtree holds a container that is not a list.
+    bool indexJoined(lumo::vo::VOList& subtree);
 
     // The scene's objects by id while indexed: from the set-up's walk until the tree changes.
     lumo::vo::VOList::Index sceneIndex;

@@ -340,26 +340,30 @@ TEST_F(PlayTest, SetUpReappliesAUseAndUndoesTheRest)
 }
 
 // The set-up answers the names in the objects' results as a lookup of the scene would at that moment: after the
-// person has joined it ("face" is the person), the first of two objects of one name, and in a scene with a
-// container that is not a list (a tile grid keeps what it holds to itself) too. An unused seal undoes showing
-// them, a used one hides them again: either way both end hidden and the later twin is left alone.
+// person has joined it ("face" is the person, met before a later object of its name when there is one), the first
+// of two objects of one name, and in a scene with a container that is not a list (a tile grid keeps what it holds
+// to itself) too. An unused seal undoes showing them, a used one hides them again: either way both end hidden and
+// the later twin is left alone.
 TEST_F(PlayTest, SetUpFindsTheResultsAsALookupWould)
 {
     struct Case {
         const char* what;
         const char* results;
         bool used;
-        const char* grid;
+        const char* extra;
     };
+    constexpr const char* laterFace = R"(<list id="after" z="3"><rect id="face" aw="5" ah="5"/></list>)";
     const Case cases[] = {
         {"unused", "obj.show", false, ""},
         {"used", "obj.hide", true, ""},
         {"unused, beside a tile grid", "obj.show", false, R"(<tiles id="grid" aw="10" ah="10"/>)"},
         {"used, beside a tile grid", "obj.hide", true, R"(<tiles id="grid" aw="10" ah="10"/>)"},
+        {"unused, a later object named as the person", "obj.show", false, laterFace},
+        {"used, a later object named as the person", "obj.hide", true, laterFace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene(with(std::string(c.grid) +
+        scene(with(std::string(c.extra) +
                    R"(<list id="early" z="1"><rect id="twin" aw="5" ah="5"/></list>)"
                    R"(<list id="late" z="2"><rect id="twin" aw="5" ah="5"/></list>)"
                    R"(<hoi id="seal" eventid="1000" )" +
@@ -375,6 +379,9 @@ TEST_F(PlayTest, SetUpFindsTheResultsAsALookupWould)
         const auto late = std::dynamic_pointer_cast<lumo::vo::VOList>(object("late"));
         ASSERT_TRUE(early && late && object("face"));
         EXPECT_FALSE(shown("face")) << "the person that joined during the set-up";
+        if (const auto after = std::dynamic_pointer_cast<lumo::vo::VOList>(object("after"))) {
+            EXPECT_TRUE(after->getByName("face")->visible()) << "the later object of the person's name";
+        }
         EXPECT_FALSE(early->getByName("twin")->visible()) << "the first of the name";
         EXPECT_TRUE(late->getByName("twin")->visible());
         EXPECT_EQ(std::ranges::count(play->getHolist(), vho("seal")), c.used ? 0 : 1);
