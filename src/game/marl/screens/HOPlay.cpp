@@ -66,6 +66,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace game::marl::screens {
@@ -710,9 +711,10 @@ bool HOPlay::dispatch(const std::shared_ptr<lumo::event::Event>& event)
 {
     if (!event)
         return false;
-    // Exactly a mouse event: wheel events and the like go their own way.
+    // Exactly a mouse event: wheel events and the like go their own way. The kind is asked first: the engine
+    // events a press sends up from its item need no comparison of type names.
     const lumo::event::Event& received = *event;
-    if (typeid(received) != typeid(lumo::event::MouseEvent))
+    if (!received.isMouseEvent() || typeid(received) != typeid(lumo::event::MouseEvent))
         return XMLScreen::dispatch(event);
     if (event->getID() == lumo::event::MouseEvent::MOUSE_RELEASED)
         return false;
@@ -740,13 +742,13 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
     // Every press passes here: the event's text is made only for a log that writes it.
     if (Log::isOn(Log::DEBUG))
         Log::debug(this, "LUMO : " + event->toString());
-    const std::shared_ptr<lumo::core::Object> source = event->getSource();
+    std::shared_ptr<lumo::core::Object> source = event->getSource();
     switch (event->getID()) {
     case EVENT_FOUND:
         if (isCursorDemolished() || GameCursor())
             missAction();
         else if (VObject* visual = visualOf(source.get()))
-            found(std::shared_ptr<VObject>(source, visual), true);
+            found(std::shared_ptr<VObject>(std::move(source), visual), true);
         return true;
     case EVENT_MAP: {
         playSound("sound.btnClick");
