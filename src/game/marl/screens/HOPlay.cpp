@@ -141,6 +141,8 @@ using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI
 using CaseKinds = lumo::core::KindTable<VObject, ho::game::CaseObject>;
 // A found item's picture, its first child, asked at every find.
 using PictureKinds = lumo::core::KindTable<VObject, lumo::ivo::VStateImage>;
+// A desk entry's text, whose count every find sets.
+using EntryKinds = lumo::core::KindTable<VObject, lumo::vo::VOLocaleString>;
 
 ho::game::IVHOI* countable(VObject* object)
 {
@@ -600,7 +602,7 @@ void HOPlay::createDesk()
 
 void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t n)
 {
-    auto* text = dynamic_cast<lumo::vo::VOLocaleString*>(&entry);
+    auto* text = std::get<0>(EntryKinds::find(&entry));
     if (text == nullptr)
         return;
     // A find changes only the count of the name an entry shows: its string's name is given again only when it
@@ -1039,12 +1041,15 @@ void HOPlay::decHoisValue()
         return;
     // The set-up looked the counter up in the whole tree: while the task node is the one it asked, a value it
     // found (still in a node) is the one, and with none the counter is made in the task node, where a lookup from
-    // here would make it, after only its own table and stored numbers. Only the first find pays for that.
-    if (hoisChecked.lock() != stTask)
+    // here would make it, after only its own table and stored numbers. Only the first find pays for that. The node
+    // is told by its owner, as a lock would tell it without raising and dropping a count: stTask holds its node
+    // alive, and a link to a node gone keeps that node's count block, which no later node shares.
+    if (hoisChecked.owner_before(stTask) || stTask.owner_before(hoisChecked)) {
         hois = stTask->get(hoisName());
-    else if (!hois || !hois->getStats())
+        hoisChecked = stTask;
+    } else if (!hois || !hois->getStats()) {
         hois = stTask->add(hoisName());
-    hoisChecked = stTask;
+    }
     hois->add(-1.0f);
 }
 
