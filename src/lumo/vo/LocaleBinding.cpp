@@ -3,6 +3,8 @@
 #include "lumo/engine/LocaleManager.h"
 #include "lumo/locale/Locale.h"
 
+#include <utility>
+
 namespace lumo::vo {
 
 void LocaleBinding::setName(const std::optional<std::string>& n)
@@ -15,6 +17,13 @@ void LocaleBinding::setName(const std::optional<std::string>& n)
 void LocaleBinding::setParams(const Params& p)
 {
     params = p;
+    locale.reset();
+    seen.reset();
+}
+
+void LocaleBinding::setParams(Params&& p)
+{
+    params = std::move(p);
     locale.reset();
     seen.reset();
 }

@@ -3,6 +3,8 @@
 #include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
+#include <utility>
+
 namespace lumo::vo {
 
 bool VOLocaleString::checkLocale()
@@ -24,6 +26,11 @@ void VOLocaleString::setName(const std::optional<std::string>& n)
 void VOLocaleString::setParams(const Params& p)
 {
     binding.setParams(p);
+}
+
+void VOLocaleString::setParams(Params&& p)
+{
+    binding.setParams(std::move(p));
 }
 
 void VOLocaleString::draw(core::Render& render, std::int32_t x, std::int32_t y)

@@ -23,6 +23,8 @@ public:
     virtual void set(const std::optional<std::string>& n, const Params& p);
     virtual void setName(const std::optional<std::string>& n);
     void setParams(const Params& p) override;
+    // The same, keeping the parameters given rather than a copy: a find sets the count its desk entry shows.
+    void setParams(Params&& p);
 
     using VOString::set;
 

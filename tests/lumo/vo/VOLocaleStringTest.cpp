@@ -82,6 +82,13 @@ TEST_F(VOLocaleStringTest, NewParametersOrNameApplyAtTheNextSizeQuery)
     EXPECT_EQ(s.getString(), std::string("Level 1 of 5"));
     EXPECT_EQ(s.getHeight(), 12);
     EXPECT_EQ(s.getString(), std::string("Level 2 of 5"));
+
+    // Parameters the caller keeps are copied, and apply alike.
+    const VOLocaleString::Params kept = Strings{"3", "5"};
+    s.setParams(kept);
+    EXPECT_EQ(s.getWidth(), 120);
+    EXPECT_EQ(s.getString(), std::string("Level 3 of 5"));
+    EXPECT_EQ(kept, (VOLocaleString::Params{Strings{"3", "5"}}));
 }
 
 TEST_F(VOLocaleStringTest, MissingNameKeepsTheTextAndWarns)

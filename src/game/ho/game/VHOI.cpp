@@ -162,8 +162,9 @@ void VHOI::markFound(const std::shared_ptr<Stats>& episode)
     // The set-up's check looked the mark up in this episode's whole tree. Its answer holds while the node is the
     // same: the value it met (still in a node), or none anywhere, so that the mark is made in this node, where a
     // lookup from here would make it; only this node's own table and stored numbers can have it by now (a
-    // completion marked since).
-    if (markChecked.lock() == episode) {
+    // completion marked since). The node is told by its owner, as a lock would tell it without raising and dropping
+    // a count: episode holds its node alive, and a link to a node gone keeps a count block no later node shares.
+    if (!markChecked.owner_before(episode) && !episode.owner_before(markChecked)) {
         if (const std::shared_ptr<lumo::game::stats::Value> known = mark.lock(); known && known->getStats()) {
             known->set(1.0f);
             return;

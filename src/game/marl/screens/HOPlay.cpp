@@ -66,6 +66,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace game::marl::screens {
@@ -140,6 +141,8 @@ using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI
 using CaseKinds = lumo::core::KindTable<VObject, ho::game::CaseObject>;
 // A found item's picture, its first child, asked at every find.
 using PictureKinds = lumo::core::KindTable<VObject, lumo::ivo::VStateImage>;
+// A desk entry's text, whose count every find sets.
+using EntryKinds = lumo::core::KindTable<VObject, lumo::vo::VOLocaleString>;
 
 ho::game::IVHOI* countable(VObject* object)
 {
@@ -599,7 +602,7 @@ void HOPlay::createDesk()
 
 void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t n)
 {
-    auto* text = dynamic_cast<lumo::vo::VOLocaleString*>(&entry);
+    auto* text = std::get<0>(EntryKinds::find(&entry));
     if (text == nullptr)
         return;
     // A find changes only the count of the name an entry shows: its string's name is given again only when it
@@ -710,9 +713,10 @@ bool HOPlay::dispatch(const std::shared_ptr<lumo::event::Event>& event)
 {
     if (!event)
         return false;
-    // Exactly a mouse event: wheel events and the like go their own way.
+    // Exactly a mouse event: wheel events and the like go their own way. The kind is asked first: the engine
+    // events a press sends up from its item need no comparison of type names.
     const lumo::event::Event& received = *event;
-    if (typeid(received) != typeid(lumo::event::MouseEvent))
+    if (!received.isMouseEvent() || typeid(received) != typeid(lumo::event::MouseEvent))
         return XMLScreen::dispatch(event);
     if (event->getID() == lumo::event::MouseEvent::MOUSE_RELEASED)
         return false;
@@ -740,13 +744,13 @@ bool HOPlay::process(const std::shared_ptr<lumo::event::Event>& event)
     // Every press passes here: the event's text is made only for a log that writes it.
     if (Log::isOn(Log::DEBUG))
         Log::debug(this, "LUMO : " + event->toString());
-    const std::shared_ptr<lumo::core::Object> source = event->getSource();
+    std::shared_ptr<lumo::core::Object> source = event->getSource();
     switch (event->getID()) {
     case EVENT_FOUND:
         if (isCursorDemolished() || GameCursor())
             missAction();
         else if (VObject* visual = visualOf(source.get()))
-            found(std::shared_ptr<VObject>(source, visual), true);
+            found(std::shared_ptr<VObject>(std::move(source), visual), true);
         return true;
     case EVENT_MAP: {
         playSound("sound.btnClick");
@@ -1037,12 +1041,15 @@ void HOPlay::decHoisValue()
         return;
     // The set-up looked the counter up in the whole tree: while the task node is the one it asked, a value it
     // found (still in a node) is the one, and with none the counter is made in the task node, where a lookup from
-    // here would make it, after only its own table and stored numbers. Only the first find pays for that.
-    if (hoisChecked.lock() != stTask)
+    // here would make it, after only its own table and stored numbers. Only the first find pays for that. The node
+    // is told by its owner, as a lock would tell it without raising and dropping a count: stTask holds its node
+    // alive, and a link to a node gone keeps that node's count block, which no later node shares.
+    if (hoisChecked.owner_before(stTask) || stTask.owner_before(hoisChecked)) {
         hois = stTask->get(hoisName());
-    else if (!hois || !hois->getStats())
+        hoisChecked = stTask;
+    } else if (!hois || !hois->getStats()) {
         hois = stTask->add(hoisName());
-    hoisChecked = stTask;
+    }
     hois->add(-1.0f);
 }
 

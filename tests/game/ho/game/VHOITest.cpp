@@ -122,7 +122,7 @@ TEST_F(VHOITest, AClickCountsOffTheTaskMarksThisCopyAndTellsTheScene)
 // episode node: whatever happened to it since the set-up's check, the click sets that one and makes no second.
 TEST_F(VHOITest, AClickSetsTheMarkALookupFinds)
 {
-    enum class Before { nothing, inEpisode, inGame, madeAfterCheck, renumbered, notChecked };
+    enum class Before { nothing, inEpisode, inGame, madeAfterCheck, renumbered, notChecked, nodesReread };
     struct Case {
         const char* what;
         Before before;
@@ -136,6 +136,8 @@ TEST_F(VHOITest, AClickSetsTheMarkALookupFinds)
         {"made in the episode after the check", Before::madeAfterCheck, "apple1031.complete", "episode"},
         {"a new number after the check", Before::renumbered, "apple1035.complete", "episode"},
         {"never checked", Before::notChecked, "apple1031.complete", "episode"},
+        // The checked node is gone (or another stands where it was): the click asks the new one.
+        {"the trees read again after the check", Before::nodesReread, "apple1031.complete", "episode"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +155,11 @@ TEST_F(VHOITest, AClickSetsTheMarkALookupFinds)
             earlier = episode()->get("apple1031.complete");
         if (c.before == Before::renumbered)
             apple->setUniqueNumber(1035);
+        const std::weak_ptr<lumo::game::stats::Stats> checked = episode();
+        if (c.before == Before::nodesReread) {
+            HOI1::reload();
+            ASSERT_NE(episode(), checked.lock());
+        }
 
         EXPECT_TRUE(click(15, 15));
         const auto mark = episode()->lookup(c.key);
