@@ -50,27 +50,30 @@ std::string at(int i)
            std::to_string(i + 1) + "\"";
 }
 
-// The scene with its items as element (hoi, or list for the plain floor), and what every location of the game
-// holds beside its own objects: the desk the entries slide up in with its two effects, the keeper's portrait with
-// its place, and the mission's text.
+// What every location of the game holds beside its own objects, after them and above them as the game's shared
+// file puts it: the desk the entries slide up in with its two effects, the keeper's portrait with its place, and
+// the mission's text.
+constexpr const char* SHARED_PART =
+    R"(<list id="ui" z="50"><ref.persone1 class="image" src="item.png"/><list id="person" ax="716" ay="8"/>)"
+    R"(<list id="mission" ax="190" ay="-90"><localetext id="mission.task" aw="380" ah="60"/></list>)"
+    R"(<commoneffect id="desk-up" started="false" loops="1" autokill="false" objects="desk")"
+    R"( times="400" types="s" shifts="0:-78:0"/>)"
+    R"(<commoneffect id="desk-dn" started="false" loops="1" autokill="false" objects="desk")"
+    R"( times="400" types="q" shifts="0:78:0"/></list>)";
+
+// The scene with its items as element (hoi, or list for the plain floor), then the part every location shares.
 std::string scene(const char* element)
 {
     std::string xml = R"(<list><param hintsCount="4"/><ref.hoi-hint class="localestring"/>)"
                       R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
-                      R"(<ref.h4 ax="750" ay="540"/><list id="desk"><list id="hints"/></list>)"
-                      R"(<ref.persone1 class="image" src="item.png"/><list id="person" ax="716" ay="8"/>)"
-                      R"(<list id="mission" ax="190" ay="-90"><localetext id="mission.task" aw="380" ah="60"/></list>)"
-                      R"(<commoneffect id="desk-up" started="false" loops="1" autokill="false" objects="desk")"
-                      R"( times="400" types="s" shifts="0:-78:0"/>)"
-                      R"(<commoneffect id="desk-dn" started="false" loops="1" autokill="false" objects="desk")"
-                      R"( times="400" types="q" shifts="0:78:0"/>)";
+                      R"(<ref.h4 ax="750" ay="540"/><list id="desk"><list id="hints"/></list>)";
     // The last item shares the first item's name, the first on the desk, so that it can be found.
     for (int i = 0; i < ITEMS; ++i) {
         xml += std::string("<") + element + " id=\"item" + std::to_string(i) + "\" sid=\"name" +
                std::to_string(i == ITEMS - 1 ? 0 : i % NAMES) + "\" eventid=\"1\"" + at(i) +
                R"(><stateimage src="item.png"/></)" + element + ">";
     }
-    return xml + "</list>";
+    return xml + SHARED_PART + "</list>";
 }
 
 std::string taskFile()

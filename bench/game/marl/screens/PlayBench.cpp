@@ -71,23 +71,26 @@ std::string objects(bool plain)
     return xml;
 }
 
-// What every location of the game holds beside its own objects comes with the scene: the desk the entries slide
-// up in with its two effects, the keeper's portrait with its place, and the mission's text.
+// What every location of the game holds beside its own objects, after them and above them as the game's shared
+// file puts it: the desk the entries slide up in with its two effects, the keeper's portrait with its place, and
+// the mission's text.
+constexpr const char* SHARED_PART =
+    R"(<list id="ui" z="50"><ref.persone1 class="image" src="item.png"/><list id="person" ax="716" ay="8"/>)"
+    R"(<list id="mission" ax="190" ay="-90"><localetext id="mission.task" aw="380" ah="60"/></list>)"
+    R"(<commoneffect id="desk-up" started="false" loops="1" autokill="false" objects="desk" times="400" types="s")"
+    R"( shifts="0:-78:0"/>)"
+    R"(<commoneffect id="desk-dn" started="false" loops="1" autokill="false" objects="desk" times="400" types="q")"
+    R"( shifts="0:78:0"/></list>)";
+
 std::string scene(bool plain)
 {
     std::string xml =
         R"(<list><param hintsCount="4" hints.inc.max="3" hints.inc.time="100000"/><ref.hoi-hint class="localestring"/>)"
         R"(<ref.h1 ax="600" ay="540"/><ref.h2 ax="650" ay="540"/><ref.h3 ax="700" ay="540"/>)"
         R"(<ref.h4 ax="750" ay="540"/><list id="desk"><list id="hints"/></list><list id="case"/>)"
-        R"(<ref.persone1 class="image" src="item.png"/><list id="person" ax="716" ay="8"/>)"
-        R"(<list id="mission" ax="190" ay="-90"><localetext id="mission.task" aw="380" ah="60"/></list>)"
-        R"(<commoneffect id="desk-up" started="false" loops="1" autokill="false" objects="desk" times="400" types="s")"
-        R"( shifts="0:-78:0"/>)"
-        R"(<commoneffect id="desk-dn" started="false" loops="1" autokill="false" objects="desk" times="400" types="q")"
-        R"( shifts="0:78:0"/>)"
         R"(<rect id="hint.progress" ax="70" ay="560" aw="10" ah="10"/>)"
         R"(<progressrect id="hint.progress.bar" ax="70" ay="580" aw="50" ah="5"/>)";
-    return xml + (plain ? "<list>" + objects(true) + "</list>" : objects(false)) + "</list>";
+    return xml + (plain ? "<list>" + objects(true) + "</list>" : objects(false)) + SHARED_PART + "</list>";
 }
 
 std::string taskFile()
