@@ -16,29 +16,85 @@ namespace lumo::xml {
 
 namespace {
 
+// Names are a few bytes long: compared here byte by byte rather than through a library call each.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Byte order, as std::string compares (bytes as unsigned).
+bool nameBefore(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
 // The first entry of the sorted range [first, last) whose name is not less than name.
 template <class It>
 It lowerBound(It first, It last, std::string_view name)
 {
     return std::lower_bound(first, last, name, [](const AttributeStore::Entry& entry, std::string_view key) {
-        return AttributeStore::nameBefore(entry.name, key);
+        return nameBefore(entry.name, key);
     });
 }
+
+// The fields' order by name, as indexes: a start tag holds a few, and a field is cheaper to point at than to
+// move. Fields copied in a sorted order cost one comparison each.
+class FieldOrder {
+public:
+    explicit FieldOrder(std::span<const AttributeStore::Field> fields)
+        : order(onStack.data(), std::min(fields.size(), few))
+    {
+        if (fields.size() > few) {
+            onHeap.resize(fields.size());
+            order = onHeap;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::size_t at = i;
+            for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
+                order[at] = order[at - 1];
+            order[at] = i;
+        }
+    }
+    FieldOrder(const FieldOrder&) = delete;
+    FieldOrder& operator=(const FieldOrder&) = delete;
+    FieldOrder(FieldOrder&&) = delete;
+    FieldOrder& operator=(FieldOrder&&) = delete;
+    ~FieldOrder() = default;
+
+    std::span<const std::size_t> indexes() const { return order; }
+
+private:
+    static constexpr std::size_t few = 32;
+    std::array<std::size_t, few> onStack{};
+    std::vector<std::size_t> onHeap{};
+    std::span<std::size_t> order{};
+};
 
 // The entries of fields (names distinct) merged with those of incoming (sorted) whose names the fields lack, in
 // name order: one table of the final size, each entry made in its place once.
 [[gnu::noinline]] AttributeStore::Table fieldsOver(std::span<const AttributeStore::Field> fields,
                                                    const AttributeStore::Table& incoming)
 {
-    const AttributeStore::FieldOrder order(fields);
+    const FieldOrder order(fields);
     AttributeStore::Table merged;
     merged.reserve(fields.size() + incoming.size());
     auto next = incoming.begin();
-    for (const std::uint32_t i : order.indexes()) {
+    for (const std::size_t i : order.indexes()) {
         const auto& [name, value] = fields[i];
-        for (; next != incoming.end() && AttributeStore::nameBefore(next->name, name); ++next)
+        for (; next != incoming.end() && nameBefore(next->name, name); ++next)
             merged.push_back(*next);
-        if (next != incoming.end() && AttributeStore::sameName(next->name, name))
+        if (next != incoming.end() && sameName(next->name, name))
             ++next; // the field's value wins
         merged.emplace_back(name, value);
     }
@@ -105,7 +161,7 @@ const AttributeStore::Entry* AttributeStore::findHere(std::string_view name, std
     if (entries.size() <= scanLimit) {
         const bool whole = keyIsName(name.size());
         for (const Entry& entry : entries) {
-            if (entry.key == key && (whole || AttributeStore::sameName(entry.name, name)))
+            if (entry.key == key && (whole || sameName(entry.name, name)))
                 return &entry;
         }
         return nullptr;
@@ -127,7 +183,7 @@ std::string_view AttributeStore::lookup(std::string_view name, std::uint64_t key
     if (!fields.empty()) {
         if ((fieldBits & bits) == bits) {
             for (const Field& field : fields) {
-                if (AttributeStore::sameName(field.first, name))
+                if (sameName(field.first, name))
                     return field.second.data() != nullptr ? field.second : std::string_view("");
             }
         }
@@ -153,7 +209,7 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
     if (!fields.empty()) {
         if ((fieldBits & bits) == bits) {
             for (const Field& field : fields) {
-                if (AttributeStore::sameName(field.first, name)) {
+                if (sameName(field.first, name)) {
                     reading = util::StringUtil::parseFloat(field.second);
                     return true;
                 }
@@ -189,7 +245,7 @@ void AttributeStore::gather(const SettingNames& names, Setting* found) const
                 continue;
             if (!fields.empty()) {
                 for (const Field& field : fields) {
-                    if (AttributeStore::sameName(field.first, name)) {
+                    if (sameName(field.first, name)) {
                         found[slot] = Setting(field);
                         break;
                     }
@@ -228,7 +284,7 @@ bool AttributeStore::hasOwn(std::string_view name) const
     if (fields.empty())
         return findHere(name) != nullptr;
     for (const Field& field : fields) {
-        if (AttributeStore::sameName(field.first, name))
+        if (sameName(field.first, name))
             return true;
     }
     return false;
@@ -246,7 +302,7 @@ std::optional<AttributeStore::Value> AttributeStore::valueOf(std::string_view na
     const Entry* entry = nullptr;
     if (!fields.empty()) {
         for (const Field& field : fields) {
-            if (AttributeStore::sameName(field.first, name))
+            if (sameName(field.first, name))
                 return std::optional<Value>(std::in_place, std::string(field.second));
         }
         if (base != nullptr)
@@ -269,12 +325,58 @@ std::size_t AttributeStore::size() const
     return count;
 }
 
+template <class Visit>
+void AttributeStore::inOrder(const Visit& visit) const
+{
+    // The base's entries merged in where the store's own names leave them, without a table of the merge.
+    std::span<const Entry> under;
+    if (base != nullptr)
+        under = base->entries;
+    std::size_t next = 0;
+    const auto upTo = [&](std::string_view name) {
+        for (; next < under.size() && nameBefore(under[next].name, name); ++next)
+            visit(std::string_view(under[next].name), nullptr, &under[next]);
+        if (next < under.size() && sameName(under[next].name, name))
+            ++next; // the store's own value wins
+    };
+    if (fields.empty()) {
+        for (const Entry& entry : entries) {
+            upTo(entry.name);
+            visit(std::string_view(entry.name), nullptr, &entry);
+        }
+    } else {
+        const FieldOrder order(fields);
+        for (const std::size_t i : order.indexes()) {
+            const Field& field = fields[i];
+            upTo(field.first);
+            visit(field.first, &field, nullptr);
+        }
+    }
+    for (; next < under.size(); ++next)
+        visit(std::string_view(under[next].name), nullptr, &under[next]);
+}
+
 std::vector<std::string> AttributeStore::names() const
 {
     std::vector<std::string> result;
     result.reserve(size());
     inOrder([&](std::string_view name, const Field* /*field*/, const Entry* /*entry*/) { result.emplace_back(name); });
     return result;
+}
+
+void AttributeStore::eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const
+{
+    inOrder([&](std::string_view name, const Field* field, const Entry* entry) {
+        if (field != nullptr) {
+            // A present text is never a view without a pointer.
+            each(name, field->second.data() != nullptr ? field->second : std::string_view(""));
+            return;
+        }
+        const auto* value = std::get_if<std::string>(&entry->value);
+        if (value == nullptr)
+            notText(name);
+        each(name, *value);
+    });
 }
 
 // --- tables ---
@@ -293,7 +395,7 @@ AttributeStore::Table AttributeStore::fieldTable() const
     copy.reserve(fields.size());
     for (const auto& [name, value] : fields) {
         auto at = copy.end();
-        while (at != copy.begin() && AttributeStore::nameBefore(name, std::prev(at)->name))
+        while (at != copy.begin() && nameBefore(name, std::prev(at)->name))
             --at;
         copy.emplace(at, name, value);
     }
@@ -315,9 +417,9 @@ AttributeStore::Table AttributeStore::mergeAbsent(Table mine, const Table& incom
     merged.reserve(mine.size() + incoming.size());
     auto at = mine.begin();
     for (const Entry& entry : incoming) {
-        while (at != mine.end() && AttributeStore::nameBefore(at->name, entry.name))
+        while (at != mine.end() && nameBefore(at->name, entry.name))
             merged.push_back(std::move(*at++));
-        if (at != mine.end() && AttributeStore::sameName(at->name, entry.name))
+        if (at != mine.end() && sameName(at->name, entry.name))
             merged.push_back(std::move(*at++));
         else
             merged.push_back(entry);

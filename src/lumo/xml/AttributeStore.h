@@ -2,7 +2,6 @@
 
 #include "lumo/core/Object.h"
 
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -175,19 +174,8 @@ public:
     std::vector<std::string> names() const;
     // Calls each(name, text) for every value in enumeration order, with views of the store's own names and texts
     // (good while the store is unchanged): nothing is copied into a table or a list of names first. A nested
-    // value is a ClassCastException. A template, so that each is called directly: a scene object hashes its
-    // attributes so at every build.
-    template <class Each>
-    void eachText(const Each& each) const
-    {
-        inOrder([&](std::string_view name, const Field* field, const Entry* entry) {
-            // A present text is never a view without a pointer.
-            if (field != nullptr)
-                each(name, field->second.data() != nullptr ? field->second : std::string_view(""));
-            else
-                each(name, textOf(*entry));
-        });
-    }
+    // value is a ClassCastException.
+    void eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const;
     // The values as entries in name order: the store's own, or a copy made in scratch when it holds fields or
     // reads through a shared store.
     const Table& readable(Table& scratch) const;
@@ -282,64 +270,6 @@ public:
             over(source, under, Shared(owner, &under), true);
     }
 
-    // --- name order: the enumeration's, and the tables' ---
-
-    // Byte order, as std::string compares (bytes as unsigned), byte by byte: names are a few bytes long, and a
-    // library call each costs more than the comparison.
-    static bool nameBefore(std::string_view a, std::string_view b) noexcept
-    {
-        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i])
-                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-        }
-        return a.size() < b.size();
-    }
-    static bool sameName(std::string_view a, std::string_view b) noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i] != b[i])
-                return false;
-        }
-        return true;
-    }
-
-    // The fields' order by name, as indexes: a start tag holds a few, and a field is cheaper to point at than to
-    // move. Fields copied in a sorted order cost one comparison each.
-    class FieldOrder {
-    public:
-        explicit FieldOrder(std::span<const Field> fields)
-        {
-            if (fields.size() > few) {
-                onHeap.resize(fields.size());
-                order = onHeap;
-            } else {
-                order = std::span<std::uint32_t>(onStack.data(), fields.size());
-            }
-            for (std::uint32_t i = 0; i < fields.size(); ++i) {
-                std::size_t at = i;
-                for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
-                    order[at] = order[at - 1];
-                order[at] = i;
-            }
-        }
-        FieldOrder(const FieldOrder&) = delete;
-        FieldOrder& operator=(const FieldOrder&) = delete;
-        FieldOrder(FieldOrder&&) = delete;
-        FieldOrder& operator=(FieldOrder&&) = delete;
-        ~FieldOrder() = default;
-
-        std::span<const std::uint32_t> indexes() const { return order; }
-
-    private:
-        static constexpr std::size_t few = 32;
-        std::array<std::uint32_t, few> onStack{};
-        std::vector<std::uint32_t> onHeap{};
-        std::span<std::uint32_t> order{};
-    };
-
 private:
     // Up to this many entries a lookup scans rather than bisects.
     static constexpr std::size_t scanLimit = 16;
@@ -386,35 +316,7 @@ private:
     // visit(name, field, entry) for every value in enumeration order, of a field (entry null) or an entry (field
     // null), the base's included.
     template <class Visit>
-    void inOrder(const Visit& visit) const
-    {
-        // The base's entries merged in where the store's own names leave them, without a table of the merge.
-        std::span<const Entry> under;
-        if (base != nullptr)
-            under = base->entries;
-        std::size_t next = 0;
-        const auto upTo = [&](std::string_view name) {
-            for (; next < under.size() && nameBefore(under[next].name, name); ++next)
-                visit(std::string_view(under[next].name), nullptr, &under[next]);
-            if (next < under.size() && sameName(under[next].name, name))
-                ++next; // the store's own value wins
-        };
-        if (fields.empty()) {
-            for (const Entry& entry : entries) {
-                upTo(entry.name);
-                visit(std::string_view(entry.name), nullptr, &entry);
-            }
-        } else {
-            const FieldOrder order(fields);
-            for (const std::uint32_t i : order.indexes()) {
-                const Field& field = fields[i];
-                upTo(field.first);
-                visit(field.first, &field, nullptr);
-            }
-        }
-        for (; next < under.size(); ++next)
-            visit(std::string_view(under[next].name), nullptr, &under[next]);
-    }
+    void inOrder(const Visit& visit) const;
     // Turns fields and the base into entries of the store's own, before a change.
     void own();
     // mine, with the entries of incoming whose names it lacks; both sorted, mine's entries moved.

@@ -136,8 +136,7 @@ public:
     std::vector<std::string> names() const { return store.names(); }
     // each(name, text) for every value in enumeration order, views good while the set is unchanged; a nested
     // value is a ClassCastException.
-    template <class Each>
-    void eachText(const Each& each) const
+    void eachText(const std::function<void(std::string_view name, std::string_view text)>& each) const
     {
         store.eachText(each);
     }
