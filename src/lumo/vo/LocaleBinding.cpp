@@ -14,14 +14,7 @@ void LocaleBinding::setName(const std::optional<std::string>& n)
     seen.reset();
 }
 
-void LocaleBinding::setParams(const Params& p)
-{
-    params = p;
-    locale.reset();
-    seen.reset();
-}
-
-void LocaleBinding::setParams(Params&& p)
+void LocaleBinding::setParams(Params p)
 {
     params = std::move(p);
     locale.reset();

@@ -25,8 +25,7 @@ public:
 
     // Both forget the fetched locale, so the change shows at the next refresh.
     void setName(const std::optional<std::string>& n);
-    void setParams(const Params& p);
-    void setParams(Params&& p);
+    void setParams(Params p);
 
     // When the current locale differs from the fetched one, sets target from the named string in it; true when
     // it did.

@@ -219,13 +219,15 @@ lumo::screen::Screen* VHO::screen()
     return dynamic_cast<lumo::screen::Screen*>(getScreen());
 }
 
-lumo::vo::VObject* VHO::sceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name,
-                                    std::shared_ptr<lumo::vo::VObject>& kept)
+template <class Use>
+void VHO::withSceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name, const Use& use)
 {
-    if (find)
-        return find(name);
-    kept = holder->getByName(name);
-    return kept.get();
+    if (find) {
+        if (lumo::vo::VObject* object = find(name))
+            use(*object);
+    } else if (const std::shared_ptr<lumo::vo::VObject> object = holder->getByName(name)) {
+        use(*object);
+    }
 }
 
 void VHO::commit(bool count, const Finder& find)
@@ -254,24 +256,19 @@ void VHO::applyResults(const std::shared_ptr<Stats>& episode, const Finder& find
     if (!find && holder == nullptr)
         return;
     forEachName("obj.show", "object", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
-            object->setVisible(true);
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) { object.setVisible(true); });
     });
     forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept)) {
-            object->setVisible(true);
-            if (lumo::ivo::IVObject* interactive = object->asInteractive())
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) {
+            object.setVisible(true);
+            if (lumo::ivo::IVObject* interactive = object.asInteractive())
                 interactive->enable();
-        }
+        });
         if (episode)
             episode->get(std::string("new.").append(name))->set(1.0f);
     });
     forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
-            object->hide();
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) { object.hide(); });
     });
 }
 
@@ -282,22 +279,17 @@ void VHO::rollback(const Finder& find)
     if (!find && holder == nullptr)
         return;
     forEachName("obj.show", "object", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
-            object->hide();
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) { object.hide(); });
     });
     forEachName("obj.enable", "interactive.object", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept)) {
-            object->hide();
-            if (lumo::ivo::IVObject* interactive = object->asInteractive())
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) {
+            object.hide();
+            if (lumo::ivo::IVObject* interactive = object.asInteractive())
                 interactive->disable();
-        }
+        });
     });
     forEachName("obj.hide", "hide.oncomplete", [&](std::string_view name) {
-        std::shared_ptr<lumo::vo::VObject> kept;
-        if (lumo::vo::VObject* object = sceneObject(holder, find, name, kept))
-            object->setVisible(true);
+        withSceneObject(holder, find, name, [](lumo::vo::VObject& object) { object.setVisible(true); });
     });
 }
 

@@ -125,10 +125,11 @@ private:
     void writeCompleteKey(std::string& key) const;
     // The same written into buffer when it fits, as a view of it.
     std::optional<std::string_view> writeCompleteKey(std::array<char, 64>& buffer) const;
-    // The object of that name through find when there is one, else on holder (then not null), which kept holds
-    // while it is used.
-    static lumo::vo::VObject* sceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name,
-                                          std::shared_ptr<lumo::vo::VObject>& kept);
+    // use(object) with the object of that name through find when there is one, else on holder (then not null);
+    // nothing when neither has it.
+    template <class Use>
+    static void withSceneObject(lumo::screen::Screen* holder, const Finder& find, std::string_view name,
+                                const Use& use);
 
     static std::atomic<bool> enabledAll;
 

@@ -8,6 +8,7 @@
 #include "lumo/game/stats/Stats.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/Owners.h"
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
@@ -162,9 +163,8 @@ void VHOI::markFound(const std::shared_ptr<Stats>& episode)
     // The set-up's check looked the mark up in this episode's whole tree. Its answer holds while the node is the
     // same: the value it met (still in a node), or none anywhere, so that the mark is made in this node, where a
     // lookup from here would make it; only this node's own table and stored numbers can have it by now (a
-    // completion marked since). The node is told by its owner, as a lock would tell it without raising and dropping
-    // a count: episode holds its node alive, and a link to a node gone keeps a count block no later node shares.
-    if (!markChecked.owner_before(episode) && !episode.owner_before(markChecked)) {
+    // completion marked since). The node is told by its owner (episode holds it alive).
+    if (lumo::util::Owners::same(markChecked, episode)) {
         if (const std::shared_ptr<lumo::game::stats::Value> known = mark.lock(); known && known->getStats()) {
             known->set(1.0f);
             return;

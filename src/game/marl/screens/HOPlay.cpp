@@ -38,6 +38,7 @@
 #include "lumo/util/FloatFormat.h"
 #include "lumo/util/NameHash.h"
 #include "lumo/util/Numeric.h"
+#include "lumo/util/Owners.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/vo/VCheckBox.h"
@@ -1042,9 +1043,8 @@ void HOPlay::decHoisValue()
     // The set-up looked the counter up in the whole tree: while the task node is the one it asked, a value it
     // found (still in a node) is the one, and with none the counter is made in the task node, where a lookup from
     // here would make it, after only its own table and stored numbers. Only the first find pays for that. The node
-    // is told by its owner, as a lock would tell it without raising and dropping a count: stTask holds its node
-    // alive, and a link to a node gone keeps that node's count block, which no later node shares.
-    if (hoisChecked.owner_before(stTask) || stTask.owner_before(hoisChecked)) {
+    // is told by its owner (stTask holds it alive).
+    if (!lumo::util::Owners::same(hoisChecked, stTask)) {
         hois = stTask->get(hoisName());
         hoisChecked = stTask;
     } else if (!hois || !hois->getStats()) {

@@ -10,6 +10,7 @@
 #include "lumo/game/stats/Trigger.h"
 #include "lumo/game/stats/Value.h"
 #include "lumo/game/stats/XMLStatsParser.h"
+#include "lumo/util/Owners.h"
 #include "lumo/util/StringUtil.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ bool Stats::removeChild(const std::shared_ptr<Stats>& child)
         return false;
     childrenChanged();
     const std::weak_ptr<Object> me = weak_from_this();
-    if (!child->parent.owner_before(me) && !me.owner_before(child->parent))
+    if (util::Owners::same(child->parent, me))
         child->attached.store(false, std::memory_order_release);
     return true;
 }
