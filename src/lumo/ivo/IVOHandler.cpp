@@ -294,8 +294,8 @@ static_assert(handlerSettings[STATES] == "states" && handlerSettings[STATES_ROW]
 
 } // namespace
 
-void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
-                      const std::shared_ptr<engine::DataRes>& /*resources*/)
+[[gnu::hot]] void IVOHandler::init(const std::shared_ptr<xml::Attributes>& attributes,
+                                   const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
     if (!attributes)
         throw core::NullPointerException("no attributes");

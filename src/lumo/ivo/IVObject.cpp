@@ -101,8 +101,8 @@ bool IVObject::deleteObject()
     return VObject::deleteObject();
 }
 
-void IVObject::init(const std::shared_ptr<xml::Attributes>& attributes,
-                    const std::shared_ptr<engine::DataRes>& resources)
+[[gnu::hot]] void IVObject::init(const std::shared_ptr<xml::Attributes>& attributes,
+                                 const std::shared_ptr<engine::DataRes>& resources)
 {
     VObject::init(attributes, resources);
     handler.init(attributes, resources);

@@ -39,7 +39,7 @@ ScreenXMLParser::Entry::Entry(std::shared_ptr<xml::Attributes> attributes) : kno
     object = std::move(attributes);
 }
 
-ScreenXMLParser::Entry& ScreenXMLParser::resolved(Entry& entry)
+[[gnu::hot]] ScreenXMLParser::Entry& ScreenXMLParser::resolved(Entry& entry)
 {
     if (!entry.known) {
         // Every object on the stack is complete: the screen, or one the registry made and initialised.
@@ -97,7 +97,7 @@ std::shared_ptr<engine::DataManager::Resource> ScreenXMLParser::getResource(cons
     return res->getResource(path);
 }
 
-void ScreenXMLParser::reportProgress()
+[[gnu::hot]] void ScreenXMLParser::reportProgress()
 {
     const float progress = parser.getProgress();
     if (progress > lastProgress) {
@@ -117,7 +117,7 @@ void ScreenXMLParser::endDocument()
     reportProgress();
 }
 
-void ScreenXMLParser::Text(const std::string& text)
+[[gnu::hot]] void ScreenXMLParser::Text(const std::string& text)
 {
     reportProgress();
     // Only multi-line texts take their element's text; the white space between other elements means nothing.
@@ -127,14 +127,14 @@ void ScreenXMLParser::Text(const std::string& text)
         textObject->set(text);
 }
 
-void ScreenXMLParser::endElement(const std::string& /*name*/)
+[[gnu::hot]] void ScreenXMLParser::endElement(const std::string& /*name*/)
 {
     reportProgress();
     if (!stack.empty())
         stack.pop_back();
 }
 
-void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& attributes)
+[[gnu::hot]] void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& attributes)
 {
     reportProgress();
     if (Utf8::equalsIgnoreCase(name, "res")) {
@@ -161,7 +161,7 @@ void ScreenXMLParser::startElement(const std::string& name, xml::Attributes& att
     }
 }
 
-void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attributes)
+[[gnu::hot]] void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attributes)
 {
     const Entry* parent = stack.empty() ? nullptr : &resolved(stack.back());
     vo::VOContainer* container = parent != nullptr ? parent->container : nullptr;
@@ -191,8 +191,8 @@ void ScreenXMLParser::startObject(const std::string& name, xml::Attributes& attr
     recycle(own);
 }
 
-void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& own, vo::VOContainer* container,
-                            xml::Attributes* set)
+[[gnu::hot]] void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& own,
+                                         vo::VOContainer* container, xml::Attributes* set)
 {
     // A copy of the attribute, not a view: the set may change while objects are made from it.
     const std::optional<std::string> classAttribute = own->get("class");
@@ -231,7 +231,7 @@ void ScreenXMLParser::build(RefName& parsed, std::shared_ptr<xml::Attributes>& o
     }
 }
 
-ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
+[[gnu::hot]] ScreenXMLParser::RefName& ScreenXMLParser::refName(std::string_view name)
 {
     const std::uint64_t hash = util::NameHash::of(name);
     if (!refSlots.empty()) {
@@ -278,7 +278,7 @@ void ScreenXMLParser::placeRefName(RefName& entry, std::uint64_t hash)
     refSlots[i] = RefSlot{hash, &entry};
 }
 
-const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
+[[gnu::hot]] const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergedRefs(RefName& parsed)
 {
     const std::uint64_t version = res->refsVersion();
     bool current = parsed.merged != nullptr && parsed.refsVersion == version;
@@ -314,8 +314,8 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergeRefs(RefName
     return parsed.merged;
 }
 
-std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes, RefName& parsed,
-                                                           bool borrow)
+[[gnu::hot]] std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes& attributes,
+                                                                        RefName& parsed, bool borrow)
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
     if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
@@ -343,8 +343,8 @@ std::shared_ptr<xml::Attributes> ScreenXMLParser::withRefs(const xml::Attributes
     return own;
 }
 
-std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
-                                                               const std::shared_ptr<xml::Attributes>& own)
+[[gnu::hot]] std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
+                                                                            const std::shared_ptr<xml::Attributes>& own)
 {
     const std::uint64_t version = xml::VOFactory::version();
     if (parsed.factoryVersion != version) {
@@ -354,7 +354,7 @@ std::shared_ptr<vo::VObject> ScreenXMLParser::createRegistered(RefName& parsed,
     return xml::VOFactory::CreateWith(parsed.factory, parsed.base, own, res);
 }
 
-void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
+[[gnu::hot]] void ScreenXMLParser::recycle(std::shared_ptr<xml::Attributes>& own)
 {
     // Nobody else holds the set (no object kept it, and sets are not watched through weak pointers): the next
     // element's set is made in it. Whoever does hold it reads it after the reader has moved on, so it copies the

@@ -209,7 +209,7 @@ void retire(Shelf& shelf, std::size_t sizeClass)
 
 } // namespace
 
-void* BlockPool::allocate(std::size_t size)
+[[gnu::hot]] void* BlockPool::allocate(std::size_t size)
 {
     if (size == 0)
         size = 1;
@@ -231,7 +231,7 @@ void* BlockPool::allocate(std::size_t size)
     return block;
 }
 
-void BlockPool::deallocate(void* block, std::size_t size) noexcept
+[[gnu::hot]] void BlockPool::deallocate(void* block, std::size_t size) noexcept
 {
     if (block == nullptr)
         return;

@@ -289,7 +289,7 @@ std::int64_t StringUtil::parseLong(std::string_view text)
 
 // The plain decimals of the screen files ("0.125") skip the trimming, sign, suffix and word checks, and the call
 // to the full rule with them: a text without them needs none of its work.
-float StringUtil::parseFloat(std::string_view text)
+[[gnu::hot]] float StringUtil::parseFloat(std::string_view text)
 {
     if (float exact = 0; exactDecimal(text, exact))
         return exact;

@@ -44,7 +44,7 @@ std::shared_ptr<VObject> lookDownFrom(core::Object* start, std::string_view name
 
 } // namespace
 
-VOList::VOList()
+[[gnu::hot]] VOList::VOList()
 {
     construct();
 }
@@ -99,7 +99,7 @@ VOList::~VOList() // NOLINT(bugprone-exception-escape)
 
 // --- membership ---
 
-bool VOList::add(const std::shared_ptr<VObject>& object)
+[[gnu::hot]] bool VOList::add(const std::shared_ptr<VObject>& object)
 {
     if (!object)
         throw core::NullPointerException(std::string("no object to add"));
@@ -567,7 +567,7 @@ geom::Rectangle& VOList::getBounds()
     return bounds;
 }
 
-void VOList::invalidate()
+[[gnu::hot]] void VOList::invalidate()
 {
     const bool kept = boundsKept || !bounds.isEmpty();
     boundsKept = false;
@@ -913,7 +913,8 @@ void VOList::dumpTree(const std::string& prefix, VOList& container)
     }
 }
 
-void VOList::init(const std::shared_ptr<xml::Attributes>& attributes, const std::shared_ptr<engine::DataRes>& resources)
+[[gnu::hot]] void VOList::init(const std::shared_ptr<xml::Attributes>& attributes,
+                               const std::shared_ptr<engine::DataRes>& resources)
 {
     IVObject::init(attributes, resources);
     if (attributes->get("init.clear", false))

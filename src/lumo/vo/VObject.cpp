@@ -60,7 +60,7 @@ VObject::VisualKinds::Found VObject::kinds()
     return VisualKinds::place(this, *own);
 }
 
-VObject::VObject() = default;
+[[gnu::hot]] VObject::VObject() = default;
 
 VObject::VObject(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : ZRect(x, y, z, w, h)
 {}
@@ -139,7 +139,7 @@ core::Object* VObject::getScreen()
     return parent != nullptr && parent->asEventHandler() != nullptr ? parent : nullptr;
 }
 
-void VObject::setID(std::string_view name)
+[[gnu::hot]] void VObject::setID(std::string_view name)
 {
     setID(util::Utf8::hash(name));
 }
@@ -223,12 +223,12 @@ ZPoint& VObject::getCenter(const VObject* rel)
     return absCC;
 }
 
-std::int32_t VObject::getWidth()
+[[gnu::hot]] std::int32_t VObject::getWidth()
 {
     return Numeric::toInt(static_cast<float>(getBounds().width) * scaleFactor.x);
 }
 
-std::int32_t VObject::getHeight()
+[[gnu::hot]] std::int32_t VObject::getHeight()
 {
     return Numeric::toInt(static_cast<float>(getBounds().height) * scaleFactor.y);
 }
@@ -257,7 +257,7 @@ bool VObject::hitAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 
 // --- appearance ---
 
-void VObject::setAlpha(float a)
+[[gnu::hot]] void VObject::setAlpha(float a)
 {
     const bool was = visible();
     if (a >= 1.0f)
@@ -456,7 +456,7 @@ void VObject::setY(std::int32_t value)
     changed();
 }
 
-void VObject::setWidth(std::int32_t w)
+[[gnu::hot]] void VObject::setWidth(std::int32_t w)
 {
     if (w == bounds.width)
         return;
@@ -464,7 +464,7 @@ void VObject::setWidth(std::int32_t w)
     changed();
 }
 
-void VObject::setHeight(std::int32_t h)
+[[gnu::hot]] void VObject::setHeight(std::int32_t h)
 {
     if (h == bounds.height)
         return;
@@ -597,8 +597,8 @@ float numberOr(const xml::Setting& setting, float absent)
 
 } // namespace
 
-void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
-                   const std::shared_ptr<engine::DataRes>& /*resources*/)
+[[gnu::hot]] void VObject::init(const std::shared_ptr<xml::Attributes>& attributes,
+                                const std::shared_ptr<engine::DataRes>& /*resources*/)
 {
     if (attributes == nullptr)
         throw core::NullPointerException("no attributes");

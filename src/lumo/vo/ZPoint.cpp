@@ -43,7 +43,7 @@ const void* ZPoint::orderFamily() const
     return &zPointFamily;
 }
 
-std::int32_t ZPoint::compareTo(const util::Comparable& other) const
+[[gnu::hot]] std::int32_t ZPoint::compareTo(const util::Comparable& other) const
 {
     // Sorting a container compares its children many times per frame; the family tag stands in for a cast.
     if (other.orderFamily() != &zPointFamily)
@@ -77,7 +77,7 @@ void ZPoint::init(const std::shared_ptr<xml::Attributes>& attributes,
     initPoint(found.data());
 }
 
-void ZPoint::initPoint(const xml::Setting* found)
+[[gnu::hot]] void ZPoint::initPoint(const xml::Setting* found)
 {
     // The screen size is read now, not when the class loads: the host may set it after start-up defaults.
     if (const xml::Setting& fx = found[X]) {

@@ -13,7 +13,7 @@ namespace lumo::vo {
 
 using util::Numeric;
 
-ZRect::ZRect() = default;
+[[gnu::hot]] ZRect::ZRect() = default;
 
 ZRect::ZRect(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w, std::int32_t h) : ZPoint(x, y, z)
 {
@@ -196,7 +196,7 @@ void ZRect::init(const std::shared_ptr<xml::Attributes>& attributes,
     initBox(found.data() + pointSettings.size());
 }
 
-void ZRect::initBox(const xml::Setting* found)
+[[gnu::hot]] void ZRect::initBox(const xml::Setting* found)
 {
     if (const xml::Setting& fw = found[W]) {
         const float f = fw.number();

@@ -230,7 +230,7 @@ bool AttributeStore::floatOf(std::string_view name, std::uint64_t key, std::uint
     return true;
 }
 
-void AttributeStore::gather(const SettingNames& names, Setting* found) const
+[[gnu::hot]] void AttributeStore::gather(const SettingNames& names, Setting* found) const
 {
     // Every slot emptied first, by the library's fill for a length known only here: a caller's clear of its
     // array of a known length was a string instruction, slow to start, on every object's init.

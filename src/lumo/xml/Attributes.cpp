@@ -200,7 +200,7 @@ void Attributes::addChild(std::shared_ptr<Attributes> child)
     ++changes;
 }
 
-void Attributes::clear()
+[[gnu::hot]] void Attributes::clear()
 {
     store.clear();
     dropChilds();
@@ -234,7 +234,7 @@ void Attributes::copyChildsOf(const Attributes& source)
         childs = source.childs->copy();
 }
 
-void Attributes::borrowFields(std::span<const Field> fields)
+[[gnu::hot]] void Attributes::borrowFields(std::span<const Field> fields)
 {
     store.borrowFields(fields);
     dropChilds();
@@ -250,7 +250,7 @@ void Attributes::copyOver(const Attributes& source, const std::shared_ptr<const 
     ++changes;
 }
 
-void Attributes::borrowOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
+[[gnu::hot]] void Attributes::borrowOver(const Attributes& source, const std::shared_ptr<const Attributes>& under)
 {
     if (!under)
         noUnder();

@@ -307,7 +307,7 @@ struct SAXParser::Document {
         return static_cast<int>(n);
     }
 
-    void flushText()
+    [[gnu::hot]] void flushText()
     {
         if (text.empty())
             return;
@@ -418,7 +418,7 @@ struct SAXParser::Document {
         table[i] = name;
     }
 
-    void startTag(const Name& tag, const xmlChar** atts)
+    [[gnu::hot]] void startTag(const Name& tag, const xmlChar** atts)
     {
         flushText();
         // The handler is shown libxml2's own attribute array: only a value that holds a reference, or whose name
@@ -501,7 +501,7 @@ struct SAXParser::Document {
         nested.read(handler, resource, key);
     }
 
-    void endTag()
+    [[gnu::hot]] void endTag()
     {
         flushText();
         if (depth == 0)
@@ -513,7 +513,7 @@ struct SAXParser::Document {
             handler.endElement(*name);
     }
 
-    static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
+    [[gnu::hot]] static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
     {
         Document& doc = of(data);
         doc.guard([&] {
@@ -527,13 +527,13 @@ struct SAXParser::Document {
         });
     }
 
-    static void onEndElement(void* data, const xmlChar* /*name*/)
+    [[gnu::hot]] static void onEndElement(void* data, const xmlChar* /*name*/)
     {
         Document& doc = of(data);
         doc.guard([&] { doc.endTag(); });
     }
 
-    static void onCharacters(void* data, const xmlChar* characters, int len)
+    [[gnu::hot]] static void onCharacters(void* data, const xmlChar* characters, int len)
     {
         Document& doc = of(data);
         if (doc.stopped || len <= 0)

@@ -31,9 +31,9 @@ std::uint64_t VOFactory::version()
     return table().version();
 }
 
-std::shared_ptr<vo::VObject> VOFactory::CreateWith(const Factory& factory, std::string_view name,
-                                                   const std::shared_ptr<Attributes>& attributes,
-                                                   const std::shared_ptr<engine::DataRes>& resources)
+[[gnu::hot]] std::shared_ptr<vo::VObject> VOFactory::CreateWith(const Factory& factory, std::string_view name,
+                                                                const std::shared_ptr<Attributes>& attributes,
+                                                                const std::shared_ptr<engine::DataRes>& resources)
 {
     return table().createWith(factory, name, attributes, resources);
 }
