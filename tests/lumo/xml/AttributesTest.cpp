@@ -583,6 +583,56 @@ TEST(Attributes, EachTextGivesEveryTextInNameOrderWhateverHoldsIt)
     EXPECT_EQ(before, (Pairs{{"a", "text"}}));
 }
 
+// A start tag's names come in any order and are enumerated in byte order (bytes unsigned), however much of them
+// they share: names alike in their first eight bytes or more, names that end where another goes on, bytes past
+// ASCII; alone, and merged with a shared set whose names fall between them.
+TEST(Attributes, FieldsAreEnumeratedInByteOrderWhateverTheyShare)
+{
+    const std::vector<std::string> names{"rotate.anchor.y",
+                                         "x",
+                                         "rotate.anchor.x",
+                                         "\xc3\xa9",
+                                         "rotate.anchor",
+                                         "Rotate",
+                                         "rotate",
+                                         "rotate.",
+                                         "a\xff",
+                                         "scale.x",
+                                         "a",
+                                         "e",
+                                         "a.b",
+                                         "rotate.anchor.xy",
+                                         "ab",
+                                         "scale",
+                                         "z"};
+    std::vector<Attributes::Field> fields;
+    for (const std::string& name : names)
+        fields.emplace_back(name, "v");
+    const std::vector<std::string> shared{"rotate.anchor.w", "rotate.b", "a\x80", "scale.w", "zz"};
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> sortedOver = names;
+    sortedOver.insert(sortedOver.end(), shared.begin(), shared.end());
+    std::sort(sortedOver.begin(), sortedOver.end());
+
+    Attributes borrowed;
+    borrowed.borrowFields(fields);
+    std::vector<std::string> seen;
+    borrowed.eachText([&seen](std::string_view name, std::string_view /*text*/) { seen.emplace_back(name); });
+    EXPECT_EQ(seen, sorted);
+    EXPECT_EQ(borrowed.names(), sorted);
+
+    const auto under = std::make_shared<Attributes>();
+    for (const std::string& name : shared)
+        under->set(name, "def");
+    Attributes over;
+    over.borrowOver(borrowed, under);
+    seen.clear();
+    over.eachText([&seen](std::string_view name, std::string_view /*text*/) { seen.emplace_back(name); });
+    EXPECT_EQ(seen, sortedOver);
+    EXPECT_EQ(over.clone()->names(), sortedOver);
+}
+
 // An element's own set over its merged definitions: the same as a clone with the definitions put under it,
 // whether the element's values are shown fields or entries of its own, in sorted order either way; and the same
 // again when made in a set that held another element's values (shown or stored, with children, over a shared
