@@ -25,6 +25,13 @@ LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t i
     addKinds(KIND_LUMO);
 }
 
+std::shared_ptr<LUMOEvent> LUMOEvent::make(std::weak_ptr<core::Object> source, std::int32_t id, std::int32_t voID)
+{
+    auto event = std::make_shared<LUMOEvent>(nullptr, id, voID);
+    event->source = std::move(source);
+    return event;
+}
+
 std::string LUMOEvent::voString() const // NOLINT(bugprone-virtual-near-miss)
 {
     return voID < 0 ? std::string() : " VO=" + std::to_string(voID);

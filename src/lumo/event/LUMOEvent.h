@@ -17,6 +17,10 @@ public:
     explicit LUMOEvent(const std::shared_ptr<core::Object>& source);
     LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t id);
     LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t id, std::int32_t voID);
+    // The same event from a weak reference to its source, as an object names itself (weak_from_this): the
+    // event holds its source weakly anyway, and going through a strong reference costs four reference-count
+    // changes more. An expired or empty source is no source.
+    static std::shared_ptr<LUMOEvent> make(std::weak_ptr<core::Object> source, std::int32_t id, std::int32_t voID);
 
     // The id of the visual object concerned, -1 when none.
     std::int32_t getVoID() const { return voID; }

@@ -4,6 +4,7 @@
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/LUMOEvent.h"
 #include "lumo/ivo/Interactive.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/xml/Attributes.h"
 
 namespace lumo::ivo {
@@ -82,7 +83,7 @@ bool VListButton::process(const std::shared_ptr<event::FocusEvent>& focusEvent)
 
 std::shared_ptr<event::LUMOEvent> VListButton::makeEvent(std::int32_t id)
 {
-    return std::make_shared<event::LUMOEvent>(weak_from_this().lock(), id, -1);
+    return event::LUMOEvent::make(weak_from_this(), id, -1);
 }
 
 void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
@@ -93,12 +94,13 @@ void VListButton::init(const std::shared_ptr<xml::Attributes>& attributes,
     // "eventid" wins over "event.id". The set is only read: it may be the reader's, or a definition others share.
     // Each name is written out where it is asked for, so that its bits are constants (a set without it answers
     // from them alone).
-    if (a.hasValue("eventid"))
-        event = makeEvent(a.get("eventid", getID()));
+    // A present name is read from the one lookup that found it, as get reads it.
+    if (const std::optional<std::string_view> id = a.view("eventid"))
+        event = makeEvent(util::StringUtil::parseInt(*id));
     else if (!event || a.hasValue("event.id"))
         event = makeEvent(a.get("event.id", getID()));
-    if (a.hasValue("state.eventid"))
-        stateEvent = makeEvent(a.get("state.eventid", getID()));
+    if (const std::optional<std::string_view> id = a.view("state.eventid"))
+        stateEvent = makeEvent(util::StringUtil::parseInt(*id));
 }
 
 } // namespace lumo::ivo

@@ -49,6 +49,46 @@ TEST(LUMOEvent, IdsAndVoIDsFromEachConstructor)
     EXPECT_EQ(withVo.paramString(), "LUMO id=7 VO=0"); // voID 0 is a real object
 }
 
+// An event made from a weak reference is the one made from a strong reference to the same source: an object
+// names itself so. A weak reference to nothing, or to a source gone, gives an event without a source.
+TEST(LUMOEvent, FromWeakSourceAsFromStrongOne)
+{
+    const auto source = std::make_shared<Named>(5);
+    std::weak_ptr<core::Object> gone;
+    {
+        const auto brief = std::make_shared<Named>(6);
+        gone = brief;
+    }
+    struct Case {
+        const char* what;
+        std::weak_ptr<core::Object> weak;
+        std::shared_ptr<core::Object> strong;
+    };
+    const Case cases[] = {
+        {"a living source", source, source},
+        {"no source", {}, nullptr},
+        {"a source gone", gone, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<LUMOEvent> made = LUMOEvent::make(c.weak, 42, 3);
+        const LUMOEvent expected(c.strong, 42, 3);
+        EXPECT_EQ(made->getSource(), c.strong);
+        EXPECT_EQ(made->getID(), 42);
+        EXPECT_EQ(made->getVoID(), 3);
+        EXPECT_TRUE(made->isLUMOEvent());
+        EXPECT_TRUE(made->isDownEvent());
+        EXPECT_EQ(made->toString(), expected.toString());
+    }
+
+    // Held weakly as any event's source.
+    auto owned = std::make_shared<Named>(7);
+    const std::shared_ptr<LUMOEvent> made = LUMOEvent::make(owned, 1, -1);
+    EXPECT_EQ(made->getSource(), owned);
+    owned.reset();
+    EXPECT_EQ(made->getSource(), nullptr);
+}
+
 TEST(LUMOEvent, IdFromAbsentSourceFails)
 {
     EXPECT_THROW(LUMOEvent(nullptr), core::NullPointerException);

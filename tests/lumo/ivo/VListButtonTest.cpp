@@ -1,6 +1,7 @@
 #include "lumo/ivo/VListButton.h"
 
 #include "lumo/core/EventHandler.h"
+#include "lumo/core/Exceptions.h"
 #include "lumo/engine/DataRes.h"
 #include "lumo/event/FocusEvent.h"
 #include "lumo/event/KeyCodes.h"
@@ -266,6 +267,9 @@ TEST_F(VListButtonTest, EventNamesAreReadWithoutChangingTheSet)
         {"event.id", {{"event.id", "6"}}, 6},
         {"both: eventid wins", {{"event.id", "6"}, {"eventid", "4"}}, 4},
         {"neither: the id", {{"id", "plain"}}, 0},
+        {"eventid in hexadecimal", {{"eventid", "0x10"}}, 16},
+        {"eventid negative", {{"eventid", "-3"}, {"event.id", "6"}}, -3},
+        {"eventid past 32 bits: its low bits", {{"eventid", "0x100000005"}}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -273,8 +277,42 @@ TEST_F(VListButtonTest, EventNamesAreReadWithoutChangingTheSet)
         const std::string before = a->toString();
         auto button = made<VListButton>(a);
         EXPECT_EQ(button->getEvent()->getID(), c.event != 0 ? c.event : button->getID());
+        EXPECT_EQ(button->getEvent()->getSource(), button);
         EXPECT_EQ(a->toString(), before);
     }
+
+    // A malformed number fails as the set's own reading of it does.
+    for (const char* name : {"eventid", "state.eventid"}) {
+        SCOPED_TRACE(name);
+        const auto a = attributes({{name, "4x"}});
+        EXPECT_THROW(static_cast<void>(a->get(name, std::int32_t{0})), lumo::core::NumberFormatException);
+        EXPECT_THROW(made<VListButton>(a), lumo::core::NumberFormatException);
+    }
+}
+
+// The button's events name it as their source without keeping it alive; a button no shared pointer owns makes
+// events without one.
+TEST_F(VListButtonTest, EventsNameTheButton)
+{
+    const auto a = attributes({{"eventid", "4"}, {"state.eventid", "7"}});
+    auto button = made<VListButton>(a);
+    const std::shared_ptr<lumo::event::LUMOEvent> event = button->getEvent();
+    const std::shared_ptr<lumo::event::LUMOEvent> stateEvent = button->getStateEvent();
+    ASSERT_TRUE(event && stateEvent);
+    EXPECT_EQ(event->getSource(), button);
+    EXPECT_EQ(stateEvent->getSource(), button);
+    EXPECT_EQ(stateEvent->getID(), 7);
+    EXPECT_EQ(event->getVoID(), -1);
+    EXPECT_EQ(event->toString(), "lumo::event::LUMOEvent[LUMO id=4] on " + button->toString());
+    button.reset();
+    EXPECT_EQ(event->getSource(), nullptr);
+    EXPECT_EQ(stateEvent->getSource(), nullptr);
+
+    VListButton unowned;
+    unowned.init(a, res);
+    ASSERT_TRUE(unowned.getEvent());
+    EXPECT_EQ(unowned.getEvent()->getSource(), nullptr);
+    EXPECT_EQ(unowned.getEvent()->getID(), 4);
 }
 
 // --- radio lists ---

@@ -6,6 +6,7 @@
 #include "lumo/game/stats/Value.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
 #include "lumo/xml/Attributes.h"
 
@@ -149,7 +150,10 @@ bool VHO::isSearchable() const
 {
     if (!attributes)
         return false;
-    return attributes->hasValue("searchable") ? attributes->get("searchable", false) : attributes->get("vhoi", false);
+    // One lookup tells whether "searchable" is there and what it says.
+    if (const std::optional<std::string_view> text = attributes->view("searchable"))
+        return lumo::util::StringUtil::parseBoolean(*text);
+    return attributes->get("vhoi", false);
 }
 
 bool VHO::isTarget() const
@@ -305,7 +309,7 @@ bool VHO::activate()
 void VHO::setID(std::string_view text)
 {
     VListButton::setID(text);
-    sid = std::string(text);
+    sid.assign(text);
     keysCurrent = false;
 }
 
@@ -324,8 +328,8 @@ void VHO::init(const std::shared_ptr<lumo::xml::Attributes>& attrs,
     // The number of the attributes as read, before any setting of the object's own is made.
     uid = textFormHash(*attributes);
     VListButton::init(attrs, resources);
-    if (std::optional<std::string> name = attributes->get("sid"))
-        sid = std::move(*name);
+    if (const std::optional<std::string_view> name = attributes->view("sid"))
+        sid.assign(*name);
     keysCurrent = false;
 }
 

@@ -117,18 +117,22 @@ void Play::forgetIndex()
 bool Play::indexJoined(VOList& subtree)
 {
     for (std::int32_t i = 0; i < subtree.size(); ++i) {
-        const std::shared_ptr<VObject> child = subtree.get(i);
-        std::shared_ptr<VObject>* place = child ? sceneIndex.claim(child->getID()) : nullptr;
-        if (place == nullptr)
+        if (!indexJoined(subtree.get(i)))
             return false;
-        *place = child;
-        if (child->asContainer() != nullptr) {
-            VOList* list = child->asList();
-            if (list == nullptr || !indexJoined(*list))
-                return false;
-        }
     }
     return true;
+}
+
+bool Play::indexJoined(const std::shared_ptr<VObject>& object)
+{
+    std::shared_ptr<VObject>* place = object ? sceneIndex.claim(object->getID()) : nullptr;
+    if (place == nullptr)
+        return false;
+    *place = object;
+    if (object->asContainer() == nullptr)
+        return true;
+    VOList* list = object->asList();
+    return list != nullptr && indexJoined(*list);
 }
 
 std::shared_ptr<VObject> Play::getByID(std::int32_t id)
@@ -207,15 +211,17 @@ void Play::init()
         VHO::SetUp setUp(std::move(find));
         // Counted per name first, each name's count then stored once (in the order the names came).
         std::vector<float> counts;
-        for (const std::shared_ptr<VHO>& object : objects) {
-            if (object->checkComplete(true, setUp) || !object->isTarget(setUp))
+        holist.reserve(objects.size());
+        for (std::shared_ptr<VHO>& found : objects) {
+            if (found->checkComplete(true, setUp) || !found->isTarget(setUp))
                 continue;
-            holist.push_back(object);
-            if (!object->isSearchable())
+            // The walk's reference moves into the list: the list outlives the walk's result.
+            const VHO& object = *holist.emplace_back(std::move(found));
+            if (!object.isSearchable())
                 continue;
-            const auto at = std::ranges::find(searchOrder, object->name());
+            const auto at = std::ranges::find(searchOrder, object.name());
             if (at == searchOrder.end()) {
-                searchOrder.push_back(object->name());
+                searchOrder.push_back(object.name());
                 counts.push_back(1.0f);
             } else {
                 counts[static_cast<std::size_t>(at - searchOrder.begin())] += 1.0f;
@@ -224,9 +230,10 @@ void Play::init()
         for (std::size_t i = 0; i < searchOrder.size(); ++i)
             stSearch->get(searchOrder[i])->add(counts[i]);
     }
-    // The desk and the bag bar add objects.
-    forgetIndex();
+    // The desk's entries join the index as they join the tree (its lookup of the desk's effect is answered from
+    // it); the bag bar's objects do not.
     createSearchDesk(true);
+    forgetIndex();
     createCase();
 }
 
@@ -277,8 +284,12 @@ void Play::createSearchDesk(bool clear)
         return;
     const std::shared_ptr<lumo::xml::Attributes> settings = params();
     const std::int32_t places = settings ? settings->get("hintsCount", 1) : 1;
-    if (clear)
+    if (clear) {
+        // Objects that leave the tree leave the set-up's index behind.
+        if (indexed && deskRoot->size() > 0)
+            forgetIndex();
         deskRoot->clear();
+    }
     std::int32_t entries = deskRoot->size();
     for (const std::string& name : searchOrder) {
         const std::int32_t count = searchCount(name);
@@ -289,7 +300,9 @@ void Play::createSearchDesk(bool clear)
             continue;
         }
         if (const std::shared_ptr<VObject> entry = makeEntry(name, count, entries + 1)) {
-            deskRoot->add(entry);
+            // An entry whose objects share a name with others is met where the tree has it: the walk answers.
+            if (!deskRoot->add(entry) || (indexed && !indexJoined(entry)))
+                forgetIndex();
             ++entries;
         }
     }

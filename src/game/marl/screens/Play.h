@@ -105,6 +105,8 @@ private:
     // then partly updated) when one's id is indexed already, as the walk would meet the two in the tree's order,
     // or the subtree holds a container that is not a list.
     bool indexJoined(lumo::vo::VOList& subtree);
+    // The same for one object that joined, and what it holds.
+    bool indexJoined(const std::shared_ptr<lumo::vo::VObject>& object);
 
     // The scene's objects by id while indexed: from the set-up's walk until the tree changes.
     lumo::vo::VOList::Index sceneIndex;

@@ -82,19 +82,36 @@ TEST_F(VHOTest, UniqueNumberFollowsTheDefinitionNotItsOrder)
 // the attributes changes nothing in them, so an object read twice keeps its number.
 TEST_F(VHOTest, UniqueNumberIsTheHashOfTheSortedTextForm)
 {
+    // Long texts too: one long value, and many values that begin and end outside ASCII.
+    const std::string longValue(300, 'v');
+    std::string manyAttributes;
+    std::string manyText;
+    for (char c = 'a'; c <= 'p'; ++c) {
+        const std::string name = std::string("n") + c;
+        const std::string value = "\xC3\xA9" + std::string(20, c) + "\xF0\x9F\x98\x80";
+        manyAttributes += " " + name + "=\"" + value + "\"";
+        manyText += name + "=\"" + value + "\" ";
+    }
     // Names and values outside ASCII too: the number is over the text's UTF-16 units.
     openScene(R"(<hoi id="a" sid="key" ax="1"/><hoi z="2" id="b" eventid="5"/>)"
               "<hoi id=\"c\" sid=\"caf\xC3\xA9\" hint=\"\xF0\x9F\x98\x80 \xD0\x9A\"/>"
-              "<hoi \xC3\xA9t\xC3\xA9=\"1\" id=\"d\"/>");
+              "<hoi \xC3\xA9t\xC3\xA9=\"1\" id=\"d\"/>"
+              "<hoi note=\"" +
+              longValue +
+              "\" id=\"e\"/>"
+              "<hoi" +
+              manyAttributes + " id=\"f\"/>");
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {"a", R"(ax="1" id="a" sid="key")"},
         {"b", R"(eventid="5" id="b" z="2")"},
         {"c", "hint=\"\xF0\x9F\x98\x80 \xD0\x9A\" id=\"c\" sid=\"caf\xC3\xA9\""},
         {"d", "id=\"d\" \xC3\xA9t\xC3\xA9=\"1\""}, // a name after "id" in byte order
+        {"e", "id=\"e\" note=\"" + longValue + "\""},
+        {"f", "id=\"f\" " + manyText.substr(0, manyText.size() - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +122,28 @@ TEST_F(VHOTest, UniqueNumberIsTheHashOfTheSortedTextForm)
         EXPECT_EQ(made->getUID(), lumo::util::Utf8::hash(c.text)) << "read again";
     }
     EXPECT_EQ(object("a")->completeKey(), "key." + std::to_string(object("a")->getUID()) + ".complete");
+}
+
+// "searchable" decides when it is there, in any letter case and also when false; else "vhoi" does.
+TEST_F(VHOTest, SearchableElseVhoi)
+{
+    openScene(R"(<hoi id="a" searchable="true"/><hoi id="b" searchable="TRUE" vhoi="false"/>
+                 <hoi id="c" searchable="false" vhoi="true"/><hoi id="d" searchable="" vhoi="true"/>
+                 <hoi id="e" vhoi="True"/><hoi id="f" vhoi="yes"/><hoi id="g"/>)");
+    struct Case {
+        const char* name;
+        bool searchable;
+    };
+    constexpr Case cases[] = {{"a", true}, {"b", true},  {"c", false}, {"d", false},
+                              {"e", true}, {"f", false}, {"g", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(object(c.name)->isSearchable(), c.searchable) << c.name;
+
+    // Read from the attributes as they are now.
+    object("g")->params()->set("searchable", "true");
+    EXPECT_TRUE(object("g")->isSearchable());
+    object("a")->params()->remove("searchable");
+    EXPECT_FALSE(object("a")->isSearchable());
 }
 
 TEST_F(VHOTest, NameIsTheSidElseTheId)

@@ -2,6 +2,7 @@
 
 #include "game/screen/ShellStage.h"
 
+#include "game/effects/MyEffect.h"
 #include "game/effects/VOSpeech.h"
 #include "game/ho/game/CaseObject.h"
 #include "game/ho/game/HOI1.h"
@@ -385,6 +386,47 @@ TEST_F(PlayTest, SetUpFindsTheResultsAsALookupWould)
         EXPECT_FALSE(early->getByName("twin")->visible()) << "the first of the name";
         EXPECT_TRUE(late->getByName("twin")->visible());
         EXPECT_EQ(std::ranges::count(play->getHolist(), vho("seal")), c.used ? 0 : 1);
+        manager->clear();
+    }
+}
+
+// The set-up's lookup of the desk's effect, made after the desk's entries joined, answers as a lookup of the
+// scene would: with the desk met first in the tree, an entry holding an object of the effect's name is what it
+// finds (the effect does not start), and an object of that name taken out of the desk by the set-up is not.
+TEST_F(PlayTest, TheDeskEffectIsFoundAsALookupWould)
+{
+    struct Case {
+        const char* what;
+        const char* entry;
+        const char* desk;
+        bool deskRises;
+    };
+    const Case cases[] = {
+        {"plain entries", R"(<ref.hoi-hint class="localestring"/>)", R"(<list id="hints" z="-1"/>)", true},
+        {"entries holding an object named as the effect",
+         R"(<ref.hoi-hint class="list"><rect id="desk-up" aw="1" ah="1"/></ref.hoi-hint>)",
+         R"(<list id="hints" z="-1"/>)", false},
+        {"an object named as the effect in the desk", R"(<ref.hoi-hint class="localestring"/>)",
+         R"(<list id="hints" z="-1"><rect id="desk-up" aw="1" ah="1"/></list>)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = SCENE;
+        const std::string_view emptyDesk = R"(<list id="hints"/>)";
+        text.erase(text.find(emptyDesk), emptyDesk.size());
+        const std::string_view hint = R"(<ref.hoi-hint class="localestring"/>)";
+        text.replace(text.find(hint), hint.size(), c.entry);
+        // The desk first in the tree, below the rest.
+        text.insert(text.find("<rectbutton "), c.desk);
+        scene(text);
+        openScene();
+        EXPECT_EQ(desk(), (Names{"cup", "pen"}));
+        frame();
+        std::vector<std::shared_ptr<game::effects::MyEffect>> effects;
+        lumo::vo::VOList::lookUp<game::effects::MyEffect>(*play->getRoot(), effects);
+        const auto rise = std::ranges::find_if(effects, [](const auto& effect) { return effect->isID("desk-up"); });
+        ASSERT_NE(rise, effects.end());
+        EXPECT_EQ((*rise)->isStarted(), c.deskRises);
         manager->clear();
     }
 }
