@@ -574,6 +574,41 @@ TEST_F(StatsStorageTest, NameFoundMissingIsSeenOnceAnyoneStoresIt)
     engine::Storage::Init(services.storage);
 }
 
+// A lookup that passes through a node skips it without its lock when the node surely lacks the name: whatever the
+// node has gained since it was last passed (a value, a stored name, another section) is met, and what it has lost
+// with its section is not.
+TEST_F(StatsStorageTest, ALookupPassingThroughANodeMeetsWhatTheNodeGained)
+{
+    const auto passed = root->createChild();
+    passed->setStorage("p");
+    store("p", "d", "4.0");
+    store("q", "c", "3.0");
+    store("q", "e", "5.0");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        float expected; // -1: none
+    };
+    const Case cases[] = {
+        {"nothing yet: the node's keys are read and the name is missing", [] {}, "a", -1.0f},
+        {"a value made in the node", [&] { passed->add("a")->set(1.0f); }, "a", 1.0f},
+        {"a name stored after the keys were read", [&] { store("p", "b", "2.0"); }, "b", 2.0f},
+        {"the value taken out of the table: read from the section again", [&] { passed->remove("b"); }, "b", 2.0f},
+        {"another section that holds the name", [&] { passed->setStorage("q"); }, "c", 3.0f},
+        {"a name of the former section only", [] {}, "d", -1.0f},
+        {"the node's section taken away", [&] { passed->setStorage(std::nullopt); }, "e", -1.0f},
+        {"the table's value stays", [] {}, "c", 3.0f},
+        {"the section given back: its keys are read again", [&] { passed->setStorage("q"); }, "e", 5.0f},
+        {"read again after the stored numbers are", [&] { passed->load(); }, "e", 5.0f},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(root->get(c.name, -1.0f), c.expected) << c.what;
+        EXPECT_EQ(root->lookup(c.name, false, false), nullptr) << c.what << ": nothing joins the asking node";
+    }
+}
+
 // The profile storage that, once, lets another writer store a name just after a section's keys were read without
 // it: the write another thread makes while a lookup asks.
 class WriteDuringTheAsk : public lumo::test::MemoryStorage {
@@ -639,6 +674,13 @@ TEST_F(StatsStorageTest, UnreadableStoredNumberIsLoggedAndIgnored)
     const Case cases[] = {
         {"add keeps the value's number",
          [](Stats& node) { return node.add(std::make_shared<Value>("bad", 7.0f, nullptr))->get(); }, 7.0f},
+        // The node's own table and section only: the parent's 4 is not met, and what is made stays made.
+        {"add by name makes the value with 0",
+         [](Stats& node) {
+             const auto made = node.add("bad");
+             return node.add("bad") == made && node.lookup("bad", false, false) == made ? made->get() : -1.0f;
+         },
+         0.0f},
         {"load() keeps the value's number",
          [](Stats& node) {
              node.setStorage(std::nullopt);
