@@ -497,7 +497,15 @@ std::shared_ptr<Value> Stats::get(std::string_view name)
 
 float Stats::get(std::string_view name, float defaultValue)
 {
-    const std::shared_ptr<Value> value = lookup(name, true, true);
+    Walk walk(name);
+    // The most common answer, a number of this node's own table, is read under the node's lock without taking the
+    // value; anything else is the lookup's, which asks the own table again (a read that changes nothing).
+    if (!surelyLacks(walk.key)) {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        if (const auto it = values.find(walk.key); it != values.end())
+            return it->second->get();
+    }
+    const std::shared_ptr<Value> value = find(walk, true, true);
     return value ? value->get() : defaultValue;
 }
 

@@ -164,11 +164,36 @@ TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
     EXPECT_EQ(value->get(), 3.0f);
 }
 
+// The number read with a default is the one the lookup finds, wherever it is (the node's own number is read without
+// the lookup), and a stored number joins its node as the lookup makes it join.
 TEST_F(StatsTreeTest, ReadingWithADefaultCreatesNothing)
 {
-    EXPECT_EQ(task->get("absent", 7.5f), 7.5f);
-    EXPECT_EQ(root->lookup("absent"), nullptr);
-    EXPECT_EQ(task->get("rootValue", 7.5f), 1.0f);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Stats> asker;
+        const char* name;
+        std::shared_ptr<Stats> holder; // whose table holds the value afterwards; null: none does
+        float number;
+    };
+    const Case cases[] = {
+        {"absent: the default", task, "absent", nullptr, 7.5f},
+        {"own", task, "taskValue", task, 2.0f},
+        {"stored in the own section", task, "saved", task, 3.0f},
+        {"an ancestor's", task, "rootValue", root, 1.0f},
+        {"a descendant's", root, "taskValue", task, 2.0f},
+        {"stored in a descendant's section", episode, "inOther", other, 6.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.asker->get(c.name, 7.5f), c.number) << c.what;
+        const auto found = root->lookup(c.name);
+        if (c.holder == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(c.holder->lookup(c.name, false, false), found) << c.what;
+        EXPECT_EQ(c.asker->get(c.name, 7.5f), c.number) << c.what << ", asked again";
+    }
 }
 
 TEST_F(StatsTreeTest, SectionsAreSearchedDownwardOnly)
