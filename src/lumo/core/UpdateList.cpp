@@ -9,8 +9,10 @@ void UpdateList::addElement(std::shared_ptr<Object> item)
 {
     if (item)
         static_cast<void>(item->asUpdatable());
+    // The list's own append, under the one hold of the lock that also marks the list filled.
     const Guard guard(lock());
-    Vector::addElement(std::move(item));
+    makeRoom();
+    elements.push_back(std::move(item));
     filled.store(true, std::memory_order_release);
 }
 

@@ -12,6 +12,7 @@
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -102,16 +103,27 @@ void VHOI::rekey(bool named)
     forgetMark();
 }
 
-const std::string& VHOI::completeKey() const
+std::string_view VHOI::completeKey() const
 {
     if (!doneKeyCurrent) {
         // The number written without a text of its own: a set-up makes hundreds of these.
         std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
         const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-        doneKey.assign(countName()).append(digits.data(), written.ptr).append(".complete");
+        const std::string_view parts[] = {countName(), std::string_view(digits.data(), written.ptr), ".complete"};
+        doneKeySize = 0;
+        for (const std::string_view part : parts)
+            doneKeySize += part.size();
+        if (doneKeySize <= doneKeyChars.size()) {
+            char* at = doneKeyChars.data();
+            for (const std::string_view part : parts)
+                at = std::copy(part.begin(), part.end(), at);
+        } else {
+            doneKeyText.assign(parts[0]).append(parts[1]).append(parts[2]);
+        }
         doneKeyCurrent = true;
     }
-    return doneKey;
+    return doneKeySize <= doneKeyChars.size() ? std::string_view(doneKeyChars.data(), doneKeySize)
+                                              : std::string_view(doneKeyText);
 }
 
 const std::string& VHOI::newKey() const

@@ -204,13 +204,31 @@ bool Stats::holdsHeld(Walk& walk, std::uint64_t changes)
         keysKnown = true;
         keysAt = changes;
         for (const std::string& name : keys) {
-            if (!sectionKeys.insert(Key(name))) {
+            const Key key(name);
+            if (!sectionKeys.insert(key)) {
                 keysKnown = false;
                 break;
             }
+            nameBits.add(key.hash);
         }
+        // After the keys' bits: a lookup that reads this count reads them too.
+        keysSeen.store(keysKnown ? changes + 1 : 0, std::memory_order_release);
     }
     return !keysKnown || sectionKeys.contains(walk.key);
+}
+
+bool Stats::surelyLacks(const Key& key) const
+{
+    // The section's part first: the bits of the keys it stands for were set before it was stored.
+    const std::uint64_t seen = keysSeen.load(std::memory_order_acquire);
+    if (seen != NO_SECTION && seen != Storage::changes() + 1)
+        return false;
+    return !nameBits.mayHold(key.hash);
+}
+
+void Stats::keysUnseen()
+{
+    keysSeen.store(lookupSection ? 0 : NO_SECTION, std::memory_order_release);
 }
 
 bool Stats::holds(Walk& walk)
@@ -362,6 +380,8 @@ std::optional<float> Stats::stored(engine::Storage& storage, const std::string& 
 std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
 {
     const Key& key = walk.key;
+    if (surelyLacks(key))
+        return nullptr;
     // The section is asked under the node's lock, so that the answer and what the node knows cannot part: the
     // storage's own lock is taken inside it, and the storage calls nothing of the trees.
     std::lock_guard<std::mutex> guard(valueMutex);
@@ -384,6 +404,7 @@ std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
     // a name known missing.
     auto value = std::make_shared<Value>(std::string(key.text), *number, self());
     values.try_emplace(Named(value->getName(), key.hash), value);
+    nameBits.add(key.hash);
     return value;
 }
 
@@ -391,6 +412,7 @@ void Stats::forgetKeys()
 {
     std::lock_guard<std::mutex> guard(valueMutex);
     keysKnown = false;
+    keysUnseen();
     sectionKeys.clear();
 }
 
@@ -399,6 +421,7 @@ void Stats::forgetKeys(const Text& sectionName)
     std::lock_guard<std::mutex> guard(valueMutex);
     lookupSection = sectionName;
     keysKnown = false;
+    keysUnseen();
     sectionKeys.clear();
 }
 
@@ -414,6 +437,7 @@ void Stats::putInTable(const std::shared_ptr<Value>& value, const Key& key)
         there->second = value;
     else
         values.try_emplace(Named(value->getName(), key.hash), value);
+    nameBits.add(key.hash);
 }
 
 void Stats::put(const std::shared_ptr<Value>& value, const Key& key)
@@ -473,7 +497,15 @@ std::shared_ptr<Value> Stats::get(std::string_view name)
 
 float Stats::get(std::string_view name, float defaultValue)
 {
-    const std::shared_ptr<Value> value = lookup(name, true, true);
+    Walk walk(name);
+    // The most common answer, a number of this node's own table, is read under the node's lock without taking the
+    // value; anything else is the lookup's, which asks the own table again (a read that changes nothing).
+    if (!surelyLacks(walk.key)) {
+        std::lock_guard<std::mutex> guard(valueMutex);
+        if (const auto it = values.find(walk.key); it != values.end())
+            return it->second->get();
+    }
+    const std::shared_ptr<Value> value = find(walk, true, true);
     return value ? value->get() : defaultValue;
 }
 
@@ -485,29 +517,25 @@ std::shared_ptr<Value> Stats::get(std::string_view sectionName, std::string_view
 
 std::shared_ptr<Value> Stats::add(std::string_view name)
 {
-    // One look at the table settles both whether the value is there and whether the section is worth asking: a
-    // find marks a copy or counts a find through here, making a value the node has never held.
+    // One hold of the node's lock settles whether the value is there, whether the section is worth asking, and
+    // files the new value: a find marks a copy or counts a find through here, making a value the node has never
+    // held. The section is the lookups' copy, asked under the lock as ownOrStored asks it.
     Walk walk(name);
     const Key& key = walk.key;
-    const Text sectionName = section();
-    bool ask = false;
-    std::uint64_t changes = 0;
-    {
-        std::lock_guard<std::mutex> guard(valueMutex);
-        if (const auto there = values.find(key); there != values.end())
-            return there->second;
-        if (sectionName && lookupSection) {
-            changes = Storage::changes();
-            ask = holdsHeld(walk, changes);
+    std::lock_guard<std::mutex> guard(valueMutex);
+    if (const auto there = values.find(key); there != values.end())
+        return there->second;
+    auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
+    if (lookupSection) {
+        const std::uint64_t changes = Storage::changes();
+        if (holdsHeld(walk, changes)) {
+            if (const auto number = stored(walk.storage(changes), *lookupSection, name))
+                value->set(*number);
         }
     }
-    auto value = std::make_shared<Value>(std::string(name), 0.0f, self());
-    if (ask) {
-        if (const auto number = stored(walk.storage(changes), *sectionName, name))
-            value->set(*number);
-    }
     // A plain value made here: no trigger to file.
-    putInTable(value, key);
+    values.try_emplace(Named(value->getName(), key.hash), value);
+    nameBits.add(key.hash);
     return value;
 }
 
@@ -639,6 +667,7 @@ void Stats::reload(bool recursive)
             std::lock_guard<std::mutex> guard(valueMutex);
             values.clear();
             keysKnown = false;
+            keysUnseen();
             sectionKeys.clear();
         }
         {

@@ -6,6 +6,7 @@
 #include "lumo/util/Vector.h"
 #include "lumo/xml/Attributes.h"
 
+#include <array>
 #include <atomic>
 #include <concepts>
 #include <cstdint>
@@ -302,6 +303,30 @@ private:
     // Whether sectionKeys holds the section's keys as of the storage's count keysAt; under valueMutex.
     bool keysKnown = false;
     std::uint64_t keysAt = 0;
+    // The names this node may have, for the lookups that pass through it without the name (most of the nodes a
+    // lookup climbs or descends through): a bit per name's hash, set under valueMutex once the name is in the table
+    // or among the section's keys that were read, and never cleared, so that a clear bit is a sure miss read without
+    // the lock. The section's keys count only as of keysSeen: the storage's count of changes + 1 once they are in,
+    // NO_SECTION for a node without a section, 0 while they are not known. Stored after the keys' bits, read before
+    // them.
+    class NameBits {
+    public:
+        void add(std::uint64_t hash)
+        {
+            words[(hash >> 6) % words.size()].fetch_or(std::uint64_t{1} << (hash & 63), std::memory_order_release);
+        }
+        bool mayHold(std::uint64_t hash) const
+        {
+            return (words[(hash >> 6) % words.size()].load(std::memory_order_acquire) &
+                    (std::uint64_t{1} << (hash & 63))) != 0;
+        }
+
+    private:
+        std::array<std::atomic<std::uint64_t>, 64> words{};
+    };
+    static constexpr std::uint64_t NO_SECTION = UINT64_MAX;
+    NameBits nameBits;
+    std::atomic<std::uint64_t> keysSeen{NO_SECTION};
     util::Vector<Value> timers;
     util::Vector<Trigger> triggers;
     // The triggers listed, under the list's lock: a file adds hundreds, and each must be listed once.
@@ -339,6 +364,12 @@ private:
     std::optional<float> stored(const std::string& section, std::string_view name) const;
     // The same through a storage already taken.
     std::optional<float> stored(engine::Storage& storage, const std::string& section, std::string_view name) const;
+    // Whether a lookup passing through may skip this node, by nameBits alone: the name is in neither its table nor
+    // its section's keys as of now.
+    bool surelyLacks(const Key& key) const;
+    // After the section or its keys are forgotten (under valueMutex): the section's part of nameBits no longer
+    // counts.
+    void keysUnseen();
     // Forgets the section's keys, to be read again at the next lookup; with section set, the lookups' copy of the
     // section follows it.
     void forgetKeys();

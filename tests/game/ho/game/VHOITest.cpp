@@ -261,6 +261,17 @@ TEST_F(VHOITest, KeysFollowALaterNameOrNumber)
         {"no name", [](VHOI& item) { item.setName(std::nullopt); }, "null"},
         {"another id", [](VHOI& item) { item.setID(std::string_view("plum")); }, "plum"},
         {"the number alone", [](VHOI& /*item*/) {}, "apple"},
+        // The key is kept in place up to 40 bytes, longer in a text of its own.
+        {"a name whose key just fits in place", [](VHOI& item) { item.setName(std::string(27, 'f')); },
+         std::string(27, 'f')},
+        {"a name whose key does not", [](VHOI& item) { item.setName(std::string(28, 'g')); }, std::string(28, 'g')},
+        {"a long name, then a short one",
+         [](VHOI& item) {
+             item.setName(std::string(60, 'h'));
+             static_cast<void>(item.completeKey());
+             item.setName("fig");
+         },
+         "fig"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

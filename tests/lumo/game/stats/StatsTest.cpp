@@ -164,11 +164,36 @@ TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
     EXPECT_EQ(value->get(), 3.0f);
 }
 
+// The number read with a default is the one the lookup finds, wherever it is (the node's own number is read without
+// the lookup), and a stored number joins its node as the lookup makes it join.
 TEST_F(StatsTreeTest, ReadingWithADefaultCreatesNothing)
 {
-    EXPECT_EQ(task->get("absent", 7.5f), 7.5f);
-    EXPECT_EQ(root->lookup("absent"), nullptr);
-    EXPECT_EQ(task->get("rootValue", 7.5f), 1.0f);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Stats> asker;
+        const char* name;
+        std::shared_ptr<Stats> holder; // whose table holds the value afterwards; null: none does
+        float number;
+    };
+    const Case cases[] = {
+        {"absent: the default", task, "absent", nullptr, 7.5f},
+        {"own", task, "taskValue", task, 2.0f},
+        {"stored in the own section", task, "saved", task, 3.0f},
+        {"an ancestor's", task, "rootValue", root, 1.0f},
+        {"a descendant's", root, "taskValue", task, 2.0f},
+        {"stored in a descendant's section", episode, "inOther", other, 6.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.asker->get(c.name, 7.5f), c.number) << c.what;
+        const auto found = root->lookup(c.name);
+        if (c.holder == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(c.holder->lookup(c.name, false, false), found) << c.what;
+        EXPECT_EQ(c.asker->get(c.name, 7.5f), c.number) << c.what << ", asked again";
+    }
 }
 
 TEST_F(StatsTreeTest, SectionsAreSearchedDownwardOnly)
@@ -574,6 +599,41 @@ TEST_F(StatsStorageTest, NameFoundMissingIsSeenOnceAnyoneStoresIt)
     engine::Storage::Init(services.storage);
 }
 
+// A lookup that passes through a node skips it without its lock when the node surely lacks the name: whatever the
+// node has gained since it was last passed (a value, a stored name, another section) is met, and what it has lost
+// with its section is not.
+TEST_F(StatsStorageTest, ALookupPassingThroughANodeMeetsWhatTheNodeGained)
+{
+    const auto passed = root->createChild();
+    passed->setStorage("p");
+    store("p", "d", "4.0");
+    store("q", "c", "3.0");
+    store("q", "e", "5.0");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        float expected; // -1: none
+    };
+    const Case cases[] = {
+        {"nothing yet: the node's keys are read and the name is missing", [] {}, "a", -1.0f},
+        {"a value made in the node", [&] { passed->add("a")->set(1.0f); }, "a", 1.0f},
+        {"a name stored after the keys were read", [&] { store("p", "b", "2.0"); }, "b", 2.0f},
+        {"the value taken out of the table: read from the section again", [&] { passed->remove("b"); }, "b", 2.0f},
+        {"another section that holds the name", [&] { passed->setStorage("q"); }, "c", 3.0f},
+        {"a name of the former section only", [] {}, "d", -1.0f},
+        {"the node's section taken away", [&] { passed->setStorage(std::nullopt); }, "e", -1.0f},
+        {"the table's value stays", [] {}, "c", 3.0f},
+        {"the section given back: its keys are read again", [&] { passed->setStorage("q"); }, "e", 5.0f},
+        {"read again after the stored numbers are", [&] { passed->load(); }, "e", 5.0f},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(root->get(c.name, -1.0f), c.expected) << c.what;
+        EXPECT_EQ(root->lookup(c.name, false, false), nullptr) << c.what << ": nothing joins the asking node";
+    }
+}
+
 // The profile storage that, once, lets another writer store a name just after a section's keys were read without
 // it: the write another thread makes while a lookup asks.
 class WriteDuringTheAsk : public lumo::test::MemoryStorage {
@@ -639,6 +699,13 @@ TEST_F(StatsStorageTest, UnreadableStoredNumberIsLoggedAndIgnored)
     const Case cases[] = {
         {"add keeps the value's number",
          [](Stats& node) { return node.add(std::make_shared<Value>("bad", 7.0f, nullptr))->get(); }, 7.0f},
+        // The node's own table and section only: the parent's 4 is not met, and what is made stays made.
+        {"add by name makes the value with 0",
+         [](Stats& node) {
+             const auto made = node.add("bad");
+             return node.add("bad") == made && node.lookup("bad", false, false) == made ? made->get() : -1.0f;
+         },
+         0.0f},
         {"load() keeps the value's number",
          [](Stats& node) {
              node.setStorage(std::nullopt);

@@ -206,5 +206,41 @@ TEST_F(StatsThreads, LookupDownReachesAStayingChildWhileOthersComeAndGo)
     EXPECT_EQ(root->childCount(), 1);
 }
 
+// A worker looks up from the root two names a child always has, one in its table and one in its section, while the
+// main thread makes the child gain other names, stores others (moving the storage's count, so that the child's keys
+// are read again), takes the section's name out of the table and has the child forget its keys: every lookup finds
+// both, whether it passes the child by its names' bits or asks it under its lock.
+TEST_F(StatsThreads, LookupsPassingAChangingNodeFindWhatItAlwaysHas)
+{
+    const auto child = root->createChild();
+    child->setStorage("c");
+    child->add("kept")->set(1.0f);
+    engine::Storage::set("c", "stored", 2.0f);
+    std::atomic<bool> done{false};
+    std::atomic<bool> reading{false};
+    int misses = 0;
+    std::thread worker([&] {
+        while (!done.load()) {
+            if (root->get("kept", -1.0f) != 1.0f || root->get("stored", -1.0f) != 2.0f)
+                ++misses;
+            reading.store(true);
+        }
+    });
+    while (!reading.load())
+        std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) {
+        child->add("made" + std::to_string(i));
+        engine::Storage::set("c", "other" + std::to_string(i), static_cast<float>(i));
+        child->remove("stored");
+        if (i % 10 == 0)
+            child->load();
+        std::this_thread::yield();
+    }
+    done.store(true);
+    worker.join();
+
+    EXPECT_EQ(misses, 0);
+}
+
 } // namespace
 } // namespace lumo::game::stats
