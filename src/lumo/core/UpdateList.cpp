@@ -9,10 +9,8 @@ void UpdateList::addElement(std::shared_ptr<Object> item)
 {
     if (item)
         static_cast<void>(item->asUpdatable());
-    // The list's own append, under the one hold of the lock that also marks the list filled.
     const Guard guard(lock());
-    makeRoom();
-    elements.push_back(std::move(item));
+    Vector::addElement(std::move(item));
     filled.store(true, std::memory_order_release);
 }
 

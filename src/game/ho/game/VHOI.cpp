@@ -12,7 +12,6 @@
 #include "lumo/vo/VOList.h"
 #include "lumo/xml/Attributes.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -103,27 +102,16 @@ void VHOI::rekey(bool named)
     forgetMark();
 }
 
-std::string_view VHOI::completeKey() const
+const std::string& VHOI::completeKey() const
 {
     if (!doneKeyCurrent) {
         // The number written without a text of its own: a set-up makes hundreds of these.
         std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
         const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-        const std::string_view parts[] = {countName(), std::string_view(digits.data(), written.ptr), ".complete"};
-        doneKeySize = 0;
-        for (const std::string_view part : parts)
-            doneKeySize += part.size();
-        if (doneKeySize <= doneKeyChars.size()) {
-            char* at = doneKeyChars.data();
-            for (const std::string_view part : parts)
-                at = std::copy(part.begin(), part.end(), at);
-        } else {
-            doneKeyText.assign(parts[0]).append(parts[1]).append(parts[2]);
-        }
+        doneKey.assign(countName()).append(digits.data(), written.ptr).append(".complete");
         doneKeyCurrent = true;
     }
-    return doneKeySize <= doneKeyChars.size() ? std::string_view(doneKeyChars.data(), doneKeySize)
-                                              : std::string_view(doneKeyText);
+    return doneKey;
 }
 
 const std::string& VHOI::newKey() const

@@ -3,7 +3,6 @@
 #include "game/ho/game/IVHOI.h"
 #include "lumo/ivo/VListButton.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,7 +40,7 @@ public:
     void setUniqueNumber(std::int32_t number) override;
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
-    std::string_view completeKey() const;
+    const std::string& completeKey() const;
     // The name the task counts this item under, without a copy.
     std::string_view countName() const;
 
@@ -96,11 +95,7 @@ private:
     std::optional<std::string> sid;
     std::int32_t uid = 0;
     // name + unique number + ".complete", and "new." + name, while current (made on demand by the const readers).
-    // The first in place when it fits, as nearly every one does: a set-up makes one for each of hundreds of copies.
-    // Past doneKeyChars' size it is doneKeyText.
-    mutable std::array<char, 40> doneKeyChars{};
-    mutable std::size_t doneKeySize = 0;
-    mutable std::string doneKeyText;
+    mutable std::string doneKey;
     mutable std::string newMark;
     mutable bool doneKeyCurrent = false;
     mutable bool newKeyCurrent = false;

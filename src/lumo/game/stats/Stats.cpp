@@ -403,8 +403,7 @@ std::shared_ptr<Value> Stats::ownOrStored(Walk& walk)
     // A plain value with a name the table lacks: it joins as put would file it, without its steps for a trigger or
     // a name known missing.
     auto value = std::make_shared<Value>(std::string(key.text), *number, self());
-    values.try_emplace(Named(value->getName(), key.hash), value);
-    nameBits.add(key.hash);
+    fileHeld(value, key);
     return value;
 }
 
@@ -436,7 +435,12 @@ void Stats::putInTable(const std::shared_ptr<Value>& value, const Key& key)
     if (const auto there = values.find(key); there != values.end())
         there->second = value;
     else
-        values.try_emplace(Named(value->getName(), key.hash), value);
+        fileHeld(value, key);
+}
+
+void Stats::fileHeld(const std::shared_ptr<Value>& value, const Key& key)
+{
+    values.try_emplace(Named(value->getName(), key.hash), value);
     nameBits.add(key.hash);
 }
 
@@ -534,8 +538,7 @@ std::shared_ptr<Value> Stats::add(std::string_view name)
         }
     }
     // A plain value made here: no trigger to file.
-    values.try_emplace(Named(value->getName(), key.hash), value);
-    nameBits.add(key.hash);
+    fileHeld(value, key);
     return value;
 }
 

@@ -380,6 +380,8 @@ private:
     void put(const std::shared_ptr<Value>& value, const Key& key);
     // The table's part of put: all of it for a plain value, which files no trigger.
     void putInTable(const std::shared_ptr<Value>& value, const Key& key);
+    // Files value, new to the table, under key and marks its name in nameBits; under valueMutex.
+    void fileHeld(const std::shared_ptr<Value>& value, const Key& key);
 
     void processIncs(const xml::Attributes& params);
     void processSets(const xml::Attributes& params);

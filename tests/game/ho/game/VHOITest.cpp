@@ -261,7 +261,7 @@ TEST_F(VHOITest, KeysFollowALaterNameOrNumber)
         {"no name", [](VHOI& item) { item.setName(std::nullopt); }, "null"},
         {"another id", [](VHOI& item) { item.setID(std::string_view("plum")); }, "plum"},
         {"the number alone", [](VHOI& /*item*/) {}, "apple"},
-        // The key is kept in place up to 40 bytes, longer in a text of its own.
+        // Keys of 40 and 41 bytes, and a short key after a long one.
         {"a name whose key just fits in place", [](VHOI& item) { item.setName(std::string(27, 'f')); },
          std::string(27, 'f')},
         {"a name whose key does not", [](VHOI& item) { item.setName(std::string(28, 'g')); }, std::string(28, 'g')},

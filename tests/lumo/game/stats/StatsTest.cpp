@@ -24,6 +24,16 @@ using test::StatsFixture;
 // The game's shape: root "g" with the bag and the episode, the episode with the task "t" and a second task.
 class StatsTreeTest : public StatsFixture {
 protected:
+    // A name asked of asker: the number it reads, and the node whose own table holds the value afterwards (null:
+    // none does).
+    struct ReadCase {
+        const char* what;
+        std::shared_ptr<Stats> asker;
+        const char* name;
+        std::shared_ptr<Stats> holder;
+        float number;
+    };
+
     std::shared_ptr<Stats> bag = root->createChild();
     std::shared_ptr<Stats> episode = root->createChild();
     std::shared_ptr<Stats> task = episode->createChild();
@@ -46,14 +56,7 @@ protected:
 
 TEST_F(StatsTreeTest, GetSeesOwnStoredAncestorAndDescendantValuesOnly)
 {
-    struct Case {
-        const char* what;
-        std::shared_ptr<Stats> asker;
-        const char* name;
-        std::shared_ptr<Stats> holder; // the node whose own table holds the value afterwards
-        float number;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"own", task, "taskValue", task, 2.0f},
         {"stored in the own section", task, "saved", task, 3.0f},
         {"an ancestor's, seen from below", task, "rootValue", root, 1.0f},
@@ -168,14 +171,7 @@ TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
 // the lookup), and a stored number joins its node as the lookup makes it join.
 TEST_F(StatsTreeTest, ReadingWithADefaultCreatesNothing)
 {
-    struct Case {
-        const char* what;
-        std::shared_ptr<Stats> asker;
-        const char* name;
-        std::shared_ptr<Stats> holder; // whose table holds the value afterwards; null: none does
-        float number;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"absent: the default", task, "absent", nullptr, 7.5f},
         {"own", task, "taskValue", task, 2.0f},
         {"stored in the own section", task, "saved", task, 3.0f},
