@@ -238,24 +238,32 @@ BENCHMARK(BM_ScenePressOnLastItem)->Unit(benchmark::kMicrosecond);
 void BM_ScenePressButtonsFloor(benchmark::State& state)
 {
     Stage stage;
-    const auto buttons = stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
     lumo::test::NullRender render;
-    stage.frame();
-    buttons->show(render);
-    stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
-    untimedDispatch();
+    // Prepared as the scene's press is, untimed: the screen opened anew, run and drawn, the pointer moved onto the
+    // button and the press posted; only its delivery is timed. A press timed again and again on one screen finds
+    // its code and the screen's objects in the cache, which a press after the screen's build does not.
     for (auto _ : state) {
-        stage.press(x, y);
-        lumo::event::Events::dispatch();
         state.PauseTiming();
+        ScreenManager::getInstance()->clear();
         lumo::event::Events::getList().clear();
+        const auto buttons = stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
+        stage.frame();
+        buttons->show(render);
+        stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+        untimedDispatch();
+        stage.press(x, y);
+        stage.now += FRAME_MS;
         state.ResumeTiming();
+        lumo::event::Events::dispatch();
     }
     ScreenManager::getInstance()->clear();
 }
 BENCHMARK(BM_ScenePressButtonsFloor)->Unit(benchmark::kMicrosecond);
+
+[[maybe_unused]] const bool pressAgainstFloor =
+    lumo::bench::requireFloorRatio("BM_ScenePressOnLastItem", "BM_ScenePressButtonsFloor", 4.0);
 
 // Each build starts from the player's trees as a fresh load leaves them. Reading them again is a change of player
 // (the profile screens do it), not a part of opening a scene, so it is done with the clean-up, untimed.
