@@ -139,6 +139,7 @@ lumo::vo::VOString::Params countParams(std::int32_t n)
 // item, and a cast per item costs more than the rest of the question.
 using CountableKinds = lumo::core::KindTable<VObject, ho::game::IVHOI>;
 using ItemKinds = lumo::core::KindTable<ho::game::IVHOI, VObject, ho::game::VHOI>;
+using ObjectItemKinds = lumo::core::KindTable<VObject, ho::game::IVHOI, ho::game::VHOI>;
 using CaseKinds = lumo::core::KindTable<VObject, ho::game::CaseObject>;
 // A found item's picture, its first child, asked at every find.
 using PictureKinds = lumo::core::KindTable<VObject, lumo::ivo::VStateImage>;
@@ -152,6 +153,16 @@ ho::game::IVHOI* countable(VObject* object)
 
 // The hash of the set-up's tables by item name: hundreds of lookups per set-up, of short names.
 using ByName = lumo::util::NameHash::Hasher;
+
+// The name an item counts under, as the set-up's tables are asked it: a plain item's own text, other kinds' copy
+// kept in other. The set-up asks it of each of hundreds of items, mostly plain ones.
+std::string_view nameOf(ho::game::IVHOI& item, const ho::game::VHOI* plain, std::string& other)
+{
+    if (plain != nullptr)
+        return plain->countName();
+    other = item.name();
+    return other;
+}
 
 // The task's readings by name for one pass over a scene's items, hundreds of copies of a few dozen names: a name
 // is read once, with the task node of the pass's first reading. They hold while nothing can have changed the task.
@@ -492,10 +503,11 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
     std::vector<std::shared_ptr<ho::game::IVHOI>> items;
     VOList::lookUp<ho::game::IVHOI>(*root, items);
     found.reserve(items.size());
-    for (const std::shared_ptr<ho::game::IVHOI>& item : items) {
-        const auto [object, plain] = ItemKinds::find(item.get());
+    for (std::shared_ptr<ho::game::IVHOI>& item : items) {
+        ho::game::IVHOI* const counted = item.get();
+        const auto [object, plain] = ItemKinds::find(counted);
         if (object != nullptr)
-            found.push_back(Countable{std::shared_ptr<VObject>(item, object), item.get(), plain, false});
+            found.push_back(Countable{std::shared_ptr<VObject>(std::move(item), object), counted, plain, false});
     }
     return found;
 }
@@ -503,13 +515,27 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
 void HOPlay::hideUsedItems(std::vector<Countable>& items)
 {
     // Copies met so far by name: a scene has hundreds of items of dozens of names.
-    std::unordered_map<std::string, std::int32_t, ByName> seen;
+    std::unordered_map<std::string, std::int32_t, ByName, std::equal_to<>> seen;
+    std::string other;
+    // The episode node the plain items are checked against, fetched once for a run of them.
+    std::shared_ptr<Stats> node;
     for (Countable& c : items) {
         if (!numbered) {
-            const std::int32_t copy = ++seen[c.item->name()];
-            c.item->setUniqueNumber(episode * 1000 + loc * 30 + copy);
+            const std::string_view name = nameOf(*c.item, c.plain, other);
+            auto at = seen.find(name);
+            if (at == seen.end())
+                at = seen.try_emplace(std::string(name), 0).first;
+            c.item->setUniqueNumber(episode * 1000 + loc * 30 + ++at->second);
         }
-        c.complete = c.item->checkComplete();
+        if (c.plain == nullptr) {
+            c.complete = c.item->checkComplete();
+            // Other kinds' checks may act: the episode node is fetched again after one.
+            node.reset();
+            continue;
+        }
+        if (!node)
+            node = ho::game::HOI1::episode();
+        c.complete = c.plain->checkComplete(node);
     }
     numbered = true;
     // A found copy that left its container is no longer met by a walk of the scene.
@@ -526,7 +552,8 @@ void HOPlay::initHOINames(const std::vector<Countable>& items)
 {
     stHints.clear();
     // Where each name's entry stands, so that each copy finds it at once.
-    std::unordered_map<std::string, std::size_t, ByName> entries;
+    std::unordered_map<std::string, std::size_t, ByName, std::equal_to<>> entries;
+    std::string other;
     TaskCounts counts;
     std::shared_ptr<Stats> counted;
     for (const Countable& c : items) {
@@ -546,17 +573,20 @@ void HOPlay::initHOINames(const std::vector<Countable>& items)
         }
         if (left <= 0)
             continue;
-        std::string name = c.item->name();
-        const auto [entry, added] = entries.try_emplace(name, stHints.size());
-        if (added)
-            stHints.push_back(Count{std::move(name), 1});
-        else
+        const std::string_view name = nameOf(*c.item, c.plain, other);
+        if (const auto entry = entries.find(name); entry != entries.end()) {
             ++stHints[entry->second].left;
+        } else {
+            entries.try_emplace(std::string(name), stHints.size());
+            stHints.push_back(Count{std::string(name), 1});
+        }
     }
-    std::string dump;
-    for (const Count& c : stHints)
-        dump += " " + c.name + "=" + std::to_string(c.left);
-    Log::debug(this, "HINTS :" + dump);
+    if (Log::isOn(Log::DEBUG)) {
+        std::string dump;
+        for (const Count& c : stHints)
+            dump += " " + c.name + "=" + std::to_string(c.left);
+        Log::debug(this, "HINTS :" + dump);
+    }
 }
 
 void HOPlay::createDesk()
@@ -634,11 +664,12 @@ void HOPlay::initVhois()
     std::vector<std::size_t> before(stHints.size() - first + 1, 0);
     std::vector<std::pair<std::size_t, VObject*>> grouped;
     grouped.reserve(vhois.size());
+    std::string other;
     for (const std::shared_ptr<VObject>& object : vhois) {
-        auto* item = countable(object.get());
+        const auto [item, plain] = ObjectItemKinds::find(object.get());
         if (item == nullptr)
             continue;
-        if (const auto entry = entryOf.find(item->name()); entry != entryOf.end()) {
+        if (const auto entry = entryOf.find(nameOf(*item, plain, other)); entry != entryOf.end()) {
             grouped.emplace_back(entry->second, object.get());
             ++before[entry->second + 1];
         }
