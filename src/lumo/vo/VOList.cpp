@@ -219,51 +219,108 @@ std::shared_ptr<VObject> VOList::getByID(std::int32_t id)
     return nullptr;
 }
 
+namespace {
+
+// An id's bit in a search's summary of the ids it still looks for: the top bits of its Fibonacci hash, since an id
+// is a string hash whose low bits follow the last characters alone.
+std::uint64_t idBit(std::int32_t id)
+{
+    return std::uint64_t{1} << ((static_cast<std::uint32_t>(id) * 0x9E3779B1U) >> 26U);
+}
+
+} // namespace
+
+// What getByIDs still looks for. A scene's walk meets hundreds of objects for a handful of ids: an object whose id
+// has no bit among the open ids' bits is passed over without a look at them.
+struct VOList::IdSearch {
+    IdSearch(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found) : ids(ids), found(found)
+    {
+        summarise();
+    }
+
+    // Each open result of id becomes object; false when there was none.
+    bool take(std::int32_t id, const std::shared_ptr<VObject>& object)
+    {
+        if ((open & idBit(id)) == 0)
+            return false;
+        bool taken = false;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == id && !found[i]) {
+                found[i] = object;
+                taken = true;
+            }
+        }
+        if (taken)
+            summarise();
+        return taken;
+    }
+
+    // The open results asked of a container that is not a list, through its getByID.
+    void ask(VOContainer& container)
+    {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!found[i])
+                found[i] = container.getByID(ids[i]);
+        }
+        summarise();
+    }
+
+    bool done() const { return left == 0; }
+
+    void summarise()
+    {
+        open = 0;
+        left = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!found[i]) {
+                open |= idBit(ids[i]);
+                ++left;
+            }
+        }
+    }
+
+    std::span<const std::int32_t> ids;
+    std::span<std::shared_ptr<VObject>> found;
+    // The bits of the ids still open, and their number.
+    std::uint64_t open = 0;
+    std::size_t left = 0;
+};
+
 void VOList::getByIDs(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found)
 {
     if (ids.size() != found.size())
         throw core::IllegalArgumentException("ids and results differ in size");
-    std::size_t open = 0;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!found[i] && ids[i] == getID())
-            found[i] = self<VObject>();
-        if (!found[i])
-            ++open;
-    }
-    if (open > 0)
-        findChildren(ids, found, open);
+    IdSearch search(ids, found);
+    // This container's own id first, as getByID asks it.
+    if (const std::int32_t own = getID(); !search.done() && std::ranges::find(ids, own) != ids.end())
+        search.take(own, self<VObject>());
+    if (!search.done())
+        findChildren(search);
 }
 
-void VOList::findChildren(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found,
-                          std::size_t& open)
+void VOList::findChildren(IdSearch& search)
 {
     // Depth first in index order, as getByID walks: each id takes the first object of the walk that has it. A
-    // child list is walked in the same way (its own id was asked here already); any other container answers
-    // through its getByID.
-    for (List::Walk walk(list); walk; walk.next()) {
-        VObject& child = *walk;
-        const std::int32_t id = child.getID();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (ids[i] == id && !found[i]) {
-                found[i] = walk.ref();
-                --open;
-            }
-        }
-        if (open == 0)
+    // child list is searched in the same way (its own id was asked here already); any other container answers
+    // through its getByID. The search changes no list, so the children are read by place under the list's lock,
+    // without a walk's upkeep for children that leave meanwhile; a container asked through its own getByID is
+    // held while it answers, and the count is read again after it.
+    const Guard guard(list.lock());
+    for (std::int32_t at = 0; at < list.sizeHeld(); ++at) {
+        const std::shared_ptr<VObject>& element = list.elementHeld(at);
+        VObject* child = element.get();
+        if (child == nullptr)
             return;
-        if (VOContainer* sub = child.asContainer()) {
-            if (VOList* subList = child.asList()) {
-                subList->findChildren(ids, found, open);
+        if (search.take(child->getID(), element) && search.done())
+            return;
+        if (VOContainer* sub = child->asContainer()) {
+            if (VOList* subList = child->asList()) {
+                subList->findChildren(search);
             } else {
-                for (std::size_t i = 0; i < ids.size(); ++i) {
-                    if (!found[i]) {
-                        found[i] = sub->getByID(ids[i]);
-                        if (found[i])
-                            --open;
-                    }
-                }
+                const std::shared_ptr<VObject> held = element;
+                search.ask(*sub);
             }
-            if (open == 0)
+            if (search.done())
                 return;
         }
     }

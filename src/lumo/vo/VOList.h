@@ -314,8 +314,9 @@ private:
 
     // indexByID for the children, depth first in index order, as getByID walks.
     bool indexChildren(Index& index);
-    // getByIDs for the children; open counts the results still null and ends the walk at 0.
-    void findChildren(std::span<const std::int32_t> ids, std::span<std::shared_ptr<VObject>> found, std::size_t& open);
+    // getByIDs for the children; the search ends once no result is open.
+    struct IdSearch;
+    void findChildren(IdSearch& search);
 
     void construct();
 };

@@ -542,6 +542,48 @@ TEST_F(VOListIds, ManyIdsInOneWalkFindWhatEachLookupFinds)
     EXPECT_THROW(root->getByIDs(ids, fewer), core::IllegalArgumentException);
 }
 
+TEST_F(VOListLookup, ManyIdsInABigTreeFindWhatEachLookupFinds)
+{
+    // Hundreds of objects in nested lists, names repeated across lists, asked a few at a time and many at once:
+    // most objects share some bits of their ids with the ids asked, and the answers must still be each lookup's.
+    constexpr int LISTS = 12;
+    constexpr int PER_LIST = 25;
+    for (int l = 0; l < LISTS; ++l) {
+        auto list = std::make_shared<VOList>(0, 0, l, 0, 0);
+        list->setID("list" + std::to_string(l));
+        for (int i = 0; i < PER_LIST; ++i) {
+            auto child = box("b", i);
+            child->setID("item" + std::to_string((l * PER_LIST + i) % 170));
+            list->add(child);
+        }
+        root->add(list);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"one late", {"item169"}},
+        {"a repeated name takes its first", {"item3", "item173"}},
+        {"lists, items and missing ones",
+         {"list11", "missing", "item99", "list0", "item0", "item150", "nothing", "item42", "list7", "item42"}},
+        {"many", {}},
+    };
+    for (Case c : cases) {
+        if (c.names.empty()) {
+            for (int i = 0; i < 60; ++i)
+                c.names.push_back("item" + std::to_string(i * 7 % 200));
+        }
+        std::vector<std::int32_t> ids;
+        for (const std::string& name : c.names)
+            ids.push_back(util::Utf8::hash(name));
+        std::vector<std::shared_ptr<VObject>> found(ids.size());
+        root->getByIDs(ids, found);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(found[i], root->getByID(ids[i])) << c.what << ": " << c.names[i];
+    }
+}
+
 TEST_F(VOListIds, IndexGivesWhatEachLookupFinds)
 {
     // A child named like the root, after the rest.

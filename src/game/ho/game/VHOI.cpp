@@ -29,7 +29,11 @@ constexpr const char* noName = "null";
 
 bool VHOI::checkComplete()
 {
-    const std::shared_ptr<Stats> episode = HOI1::episode();
+    return checkComplete(HOI1::episode());
+}
+
+bool VHOI::checkComplete(const std::shared_ptr<Stats>& episode)
+{
     if (!episode) {
         forgetMark();
         return false;

@@ -29,6 +29,8 @@ public:
     // Episode value name + unique number + ".complete" above 0: the item is hidden and leaves its container
     // (true); otherwise false.
     bool checkComplete() override;
+    // The same against the current episode node, fetched once by a caller that checks many items.
+    bool checkComplete(const std::shared_ptr<lumo::game::stats::Stats>& episode);
     // The whole part of task[name], 0 without a task.
     std::int32_t getCnt() override;
     void incCnt(std::int32_t n) override;

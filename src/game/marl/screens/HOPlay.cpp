@@ -153,21 +153,56 @@ ho::game::IVHOI* countable(VObject* object)
 // The hash of the set-up's tables by item name: hundreds of lookups per set-up, of short names.
 using ByName = lumo::util::NameHash::Hasher;
 
-// The task's readings by name for one pass over a scene's items, hundreds of copies of a few dozen names: a name
-// is read once, with the task node of the pass's first reading. They hold while nothing can have changed the task.
-// An item whose update changed its state may have sent its state event, which the screen acts on at once, and the
-// other kinds of countables answer through their own code: after either the pass forgets them all (clear).
-using TaskCounts = std::unordered_map<std::string_view, ho::game::VHOI::TaskCount, ByName>;
-
-const ho::game::VHOI::TaskCount& countOf(TaskCounts& counts, std::shared_ptr<Stats>& task, std::string_view name)
+// The name an item counts under, as the set-up's tables are asked it: a plain item's own text, other kinds' copy
+// kept in other. The set-up asks it of each of hundreds of items, mostly plain ones.
+std::string_view nameOf(ho::game::IVHOI& item, const ho::game::VHOI* plain, std::string& other)
 {
-    if (counts.empty())
-        task = ho::game::HOI1::task();
-    const auto [at, added] = counts.try_emplace(name);
-    if (added)
-        at->second = ho::game::VHOI::read(task.get(), name);
-    return at->second;
+    if (plain != nullptr)
+        return plain->countName();
+    other = item.name();
+    return other;
 }
+
+// The task's readings by name for one pass over a scene's items, hundreds of copies of a few dozen names: a name
+// is read once, with the task node of the pass's first reading, and kept under the name's number in the set-up.
+// They hold while nothing can have changed the task. An item whose update changed its state may have sent its state
+// event, which the screen acts on at once, and the other kinds of countables answer through their own code: after
+// either the pass forgets them all.
+class TaskReadings {
+public:
+    explicit TaskReadings(std::size_t names) : readings(names), readIn(names, 0) {}
+
+    // The reading of the name of that number, whose text is text.
+    const ho::game::VHOI::TaskCount& of(std::size_t name, std::string_view text)
+    {
+        if (fresh) {
+            task = ho::game::HOI1::task();
+            fresh = false;
+        }
+        if (readIn[name] != round) {
+            readings[name] = ho::game::VHOI::read(task.get(), text);
+            readIn[name] = round;
+        }
+        return readings[name];
+    }
+
+    void forget()
+    {
+        ++round;
+        fresh = true;
+    }
+
+private:
+    std::vector<ho::game::VHOI::TaskCount> readings;
+    // The round each reading was made in; a reading of an earlier round is forgotten.
+    std::vector<std::uint64_t> readIn;
+    std::uint64_t round = 1;
+    bool fresh = true;
+    std::shared_ptr<Stats> task;
+};
+
+// A name without an entry on the desk.
+constexpr std::size_t NO_ENTRY = std::numeric_limits<std::size_t>::max();
 
 // The visual object an event came from, through the table too: a cast from the root class is dear.
 using VisualKinds = lumo::core::KindTable<lumo::core::Object, VObject>;
@@ -344,7 +379,7 @@ void HOPlay::initTask()
 
     // One walk for the whole set-up: its steps change no countable's place in the scene.
     std::vector<Countable> items = countables();
-    hideUsedItems(items);
+    const std::size_t names = hideUsedItems(items);
     setGameCursor(nullptr);
 
     std::int32_t mission = stTask ? static_cast<std::int32_t>(stTask->get("mission.id", 0.0f)) : 0;
@@ -358,28 +393,33 @@ void HOPlay::initTask()
     hintsIsStrings = (hint ? hint->get("class", "image") : std::string("image")) == "localestring";
 
     vhois.clear();
-    TaskCounts counts;
-    std::shared_ptr<Stats> counted;
+    // The names of the items in vhois, by their numbers.
+    std::vector<std::size_t> vhoiNames;
+    TaskReadings readings(names);
     for (const Countable& c : items) {
         if (c.plain == nullptr) {
             c.item->update();
-            if (c.item->isNew())
+            if (c.item->isNew()) {
                 vhois.push_back(c.object);
-            counts.clear();
+                vhoiNames.push_back(c.name);
+            }
+            readings.forget();
             continue;
         }
         const std::int32_t state = c.plain->getState();
-        c.plain->update(countOf(counts, counted, c.plain->countName()));
+        c.plain->update(readings.of(c.name, c.plain->countName()));
         if (c.plain->getState() != state)
-            counts.clear();
-        if (c.plain->newAtUpdate())
+            readings.forget();
+        if (c.plain->newAtUpdate()) {
             vhois.push_back(c.object);
+            vhoiNames.push_back(c.name);
+        }
     }
     initInteractiveObjects();
 
-    initHOINames(items);
+    const std::vector<std::size_t> entries = initHOINames(items, names);
     createDesk();
-    initVhois();
+    initVhois(vhoiNames, entries);
     initVOs();
     {
         // The bar's rebuild and the location's rules ask for objects that most scenes lack, each a walk of the
@@ -492,28 +532,48 @@ std::vector<HOPlay::Countable> HOPlay::countables() const
     std::vector<std::shared_ptr<ho::game::IVHOI>> items;
     VOList::lookUp<ho::game::IVHOI>(*root, items);
     found.reserve(items.size());
-    for (const std::shared_ptr<ho::game::IVHOI>& item : items) {
-        const auto [object, plain] = ItemKinds::find(item.get());
+    for (std::shared_ptr<ho::game::IVHOI>& item : items) {
+        ho::game::IVHOI* const counted = item.get();
+        const auto [object, plain] = ItemKinds::find(counted);
         if (object != nullptr)
-            found.push_back(Countable{std::shared_ptr<VObject>(item, object), item.get(), plain, false});
+            found.push_back(Countable{std::shared_ptr<VObject>(std::move(item), object), counted, plain, false});
     }
     return found;
 }
 
-void HOPlay::hideUsedItems(std::vector<Countable>& items)
+std::size_t HOPlay::hideUsedItems(std::vector<Countable>& items)
 {
-    // Copies met so far by name: a scene has hundreds of items of dozens of names.
-    std::unordered_map<std::string, std::int32_t, ByName> seen;
+    // Each name met so far, with its number and its copies: a scene has hundreds of items of dozens of names.
+    struct Met {
+        std::size_t number = 0;
+        std::int32_t copies = 0;
+    };
+    std::unordered_map<std::string, Met, ByName, std::equal_to<>> seen;
+    std::string other;
+    // The episode node the plain items are checked against, fetched once for a run of them.
+    std::shared_ptr<Stats> node;
     for (Countable& c : items) {
-        if (!numbered) {
-            const std::int32_t copy = ++seen[c.item->name()];
-            c.item->setUniqueNumber(episode * 1000 + loc * 30 + copy);
+        const std::string_view name = nameOf(*c.item, c.plain, other);
+        auto at = seen.find(name);
+        if (at == seen.end())
+            at = seen.try_emplace(std::string(name), Met{seen.size(), 0}).first;
+        c.name = at->second.number;
+        if (!numbered)
+            c.item->setUniqueNumber(episode * 1000 + loc * 30 + ++at->second.copies);
+        if (c.plain == nullptr) {
+            c.complete = c.item->checkComplete();
+            // Other kinds' checks may act: the episode node is fetched again after one.
+            node.reset();
+            continue;
         }
-        c.complete = c.item->checkComplete();
+        if (!node)
+            node = ho::game::HOI1::episode();
+        c.complete = c.plain->checkComplete(node);
     }
     numbered = true;
     // A found copy that left its container is no longer met by a walk of the scene.
     std::erase_if(items, [](const Countable& c) { return c.complete && c.object->getParent() == nullptr; });
+    return seen.size();
 }
 
 HOPlay::Count* HOPlay::count(const std::string& name)
@@ -522,41 +582,44 @@ HOPlay::Count* HOPlay::count(const std::string& name)
     return at == stHints.end() ? nullptr : &*at;
 }
 
-void HOPlay::initHOINames(const std::vector<Countable>& items)
+std::vector<std::size_t> HOPlay::initHOINames(const std::vector<Countable>& items, std::size_t names)
 {
     stHints.clear();
-    // Where each name's entry stands, so that each copy finds it at once.
-    std::unordered_map<std::string, std::size_t, ByName> entries;
-    TaskCounts counts;
-    std::shared_ptr<Stats> counted;
+    // Where each name's entry stands, by the name's number, so that each copy finds it at once.
+    std::vector<std::size_t> entries(names, NO_ENTRY);
+    std::string other;
+    TaskReadings readings(names);
     for (const Countable& c : items) {
         std::int32_t left = 0;
         if (c.plain != nullptr) {
             // A plain item's mark was read by this set-up already.
-            const ho::game::VHOI::TaskCount& reading = countOf(counts, counted, c.plain->countName());
+            const ho::game::VHOI::TaskCount& reading = readings.of(c.name, c.plain->countName());
             if (!reading.isNew || c.complete)
                 continue;
             left = lumo::util::Numeric::saturate<std::int32_t>(reading.count);
         } else {
             // Other kinds check again, as their check may act.
-            counts.clear();
+            readings.forget();
             if (!c.item->isVHOI() || !c.item->isNew() || c.item->checkComplete())
                 continue;
             left = c.item->getCnt();
         }
         if (left <= 0)
             continue;
-        std::string name = c.item->name();
-        const auto [entry, added] = entries.try_emplace(name, stHints.size());
-        if (added)
-            stHints.push_back(Count{std::move(name), 1});
-        else
-            ++stHints[entry->second].left;
+        if (std::size_t& entry = entries[c.name]; entry != NO_ENTRY) {
+            ++stHints[entry].left;
+        } else {
+            entry = stHints.size();
+            stHints.push_back(Count{std::string(nameOf(*c.item, c.plain, other)), 1});
+        }
     }
-    std::string dump;
-    for (const Count& c : stHints)
-        dump += " " + c.name + "=" + std::to_string(c.left);
-    Log::debug(this, "HINTS :" + dump);
+    if (Log::isOn(Log::DEBUG)) {
+        std::string dump;
+        for (const Count& c : stHints)
+            dump += " " + c.name + "=" + std::to_string(c.left);
+        Log::debug(this, "HINTS :" + dump);
+    }
+    return entries;
 }
 
 void HOPlay::createDesk()
@@ -619,29 +682,23 @@ void HOPlay::setEntryCount(VObject& entry, const std::string& name, std::int32_t
         text->set(std::string(prefix) + name, countParams(n));
 }
 
-void HOPlay::initVhois()
+void HOPlay::initVhois(const std::vector<std::size_t>& names, const std::vector<std::size_t>& entries)
 {
     const auto first = static_cast<std::size_t>(std::max(nexti, 0));
     if (first >= stHints.size())
         return;
     // The items grouped by the entry of their name in one pass, so that a scene of hundreds of items and dozens of
-    // names is not walked once per name; each name's items keep their scene order. The entries' names key the
-    // grouping: they stay put while it runs.
-    std::unordered_map<std::string_view, std::size_t, ByName> entryOf;
-    for (std::size_t i = first; i < stHints.size(); ++i)
-        entryOf.try_emplace(stHints[i].name, i - first);
-    // Each item's entry, then the items placed by entry (a counting sort into one block).
+    // names is not walked once per name; each name's items keep their scene order. Each item's entry, then the
+    // items placed by entry (a counting sort into one block).
     std::vector<std::size_t> before(stHints.size() - first + 1, 0);
     std::vector<std::pair<std::size_t, VObject*>> grouped;
     grouped.reserve(vhois.size());
-    for (const std::shared_ptr<VObject>& object : vhois) {
-        auto* item = countable(object.get());
-        if (item == nullptr)
+    for (std::size_t v = 0; v < vhois.size(); ++v) {
+        const std::size_t entry = entries[names[v]];
+        if (entry == NO_ENTRY || entry < first)
             continue;
-        if (const auto entry = entryOf.find(item->name()); entry != entryOf.end()) {
-            grouped.emplace_back(entry->second, object.get());
-            ++before[entry->second + 1];
-        }
+        grouped.emplace_back(entry - first, vhois[v].get());
+        ++before[entry - first + 1];
     }
     for (std::size_t e = 1; e < before.size(); ++e)
         before[e] += before[e - 1];

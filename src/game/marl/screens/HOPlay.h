@@ -282,15 +282,20 @@ private:
         ho::game::VHOI* plain = nullptr;
         // Found in an earlier visit, as the set-up's check said.
         bool complete = false;
+        // Its name's number in the set-up (the names numbered in order of first appearance): the set-up's passes
+        // keep what they learn of a name under it.
+        std::size_t name = 0;
     };
 
     std::vector<Countable> countables() const;
-    // Numbers the copies (at the first set-up) and checks each countable once, dropping the found copies that
-    // left the scene.
-    void hideUsedItems(std::vector<Countable>& items);
-    void initHOINames(const std::vector<Countable>& items);
+    // Numbers the copies (at the first set-up) and the names, and checks each countable once, dropping the found
+    // copies that left the scene; the number of names.
+    std::size_t hideUsedItems(std::vector<Countable>& items);
+    // The names' entries in stHints by the names' numbers (NO_ENTRY: none).
+    std::vector<std::size_t> initHOINames(const std::vector<Countable>& items, std::size_t names);
     void createDesk();
-    void initVhois();
+    // Disables the new items (vhois, their names' numbers in names) whose names have no entry on the desk yet.
+    void initVhois(const std::vector<std::size_t>& names, const std::vector<std::size_t>& entries);
     void initVOs();
     void initInteractiveObjects();
     // addItemToCase with the item's "new." value of the bag already found (null: no bag), which it sets to 1.
