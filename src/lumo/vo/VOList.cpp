@@ -310,7 +310,7 @@ void VOList::findChildren(IdSearch& search)
         const std::shared_ptr<VObject>& element = list.elementHeld(at);
         VObject* child = element.get();
         if (child == nullptr)
-            return;
+            continue;
         if (search.take(child->getID(), element) && search.done())
             return;
         if (VOContainer* sub = child->asContainer()) {
