@@ -186,13 +186,26 @@ BENCHMARK(BM_SceneFramePlainFloor)->Unit(benchmark::kMicrosecond);
 [[maybe_unused]] const bool frameAgainstFloor =
     lumo::bench::requireFloorRatio("BM_SceneFrame", "BM_SceneFramePlainFloor", 2.0);
 
+// A screen just opened made ready for a press at (x, y), untimed, the same for a press and its floor: a screen the
+// player presses on has run and been drawn, and the pointer has moved onto the point (the containers' bounds are
+// known by then); the press is posted, and only its delivery is timed.
+void readyToPress(Stage& stage, lumo::screen::Screen& screen, std::int32_t x, std::int32_t y)
+{
+    lumo::test::NullRender render;
+    stage.frame();
+    screen.show(render);
+    stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
+    untimedDispatch();
+    stage.press(x, y);
+    stage.now += FRAME_MS;
+}
+
 // The item on top of the others, at the middle of its square; found and flown away, so a new scene is built
 // (untimed) for every press, on a fresh player: the closed scene stored the find, and the next build would leave
 // the found copy out, so that its press would be a wrong click.
 void BM_ScenePressOnLastItem(benchmark::State& state)
 {
     Stage stage;
-    lumo::test::NullRender render;
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
     // Each press is checked in the pause before the next one (and after the last), so that a press is timed
@@ -217,15 +230,7 @@ void BM_ScenePressOnLastItem(benchmark::State& state)
         game::ho::game::HOI1::reload();
         if (!left(8.0f, "the scene kept an earlier find"))
             break;
-        const auto play = stage.open(std::make_shared<HOPlay>(1, 1));
-        // A scene the player presses on has run and been drawn, and the pointer has moved onto the item: the
-        // containers' bounds are known by then.
-        stage.frame();
-        play->show(render);
-        stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
-        untimedDispatch();
-        stage.press(x, y);
-        stage.now += FRAME_MS;
+        readyToPress(stage, *stage.open(std::make_shared<HOPlay>(1, 1)), x, y);
         state.ResumeTiming();
         lumo::event::Events::dispatch();
     }
@@ -240,21 +245,13 @@ void BM_ScenePressButtonsFloor(benchmark::State& state)
     Stage stage;
     const std::int32_t x = ((ITEMS - 1) % 20) * 30 + 10;
     const std::int32_t y = ((ITEMS - 1) / 20) * 30 + 10;
-    lumo::test::NullRender render;
-    // Prepared as the scene's press is, untimed: the screen opened anew, run and drawn, the pointer moved onto the
-    // button and the press posted; only its delivery is timed. A press timed again and again on one screen finds
-    // its code and the screen's objects in the cache, which a press after the screen's build does not.
+    // Prepared as the scene's press is, on its screen opened anew: a press timed again and again on one screen
+    // finds its code and the screen's objects in the cache, which a press after the screen's build does not.
     for (auto _ : state) {
         state.PauseTiming();
         ScreenManager::getInstance()->clear();
         lumo::event::Events::getList().clear();
-        const auto buttons = stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE));
-        stage.frame();
-        buttons->show(render);
-        stage.mouse(lumo::event::MouseEvent::MOUSE_MOVED, x, y);
-        untimedDispatch();
-        stage.press(x, y);
-        stage.now += FRAME_MS;
+        readyToPress(stage, *stage.open(std::make_shared<lumo::screen::XMLScreen>(BUTTONS_FILE)), x, y);
         state.ResumeTiming();
         lumo::event::Events::dispatch();
     }
