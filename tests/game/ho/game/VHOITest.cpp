@@ -261,10 +261,11 @@ TEST_F(VHOITest, KeysFollowALaterNameOrNumber)
         {"no name", [](VHOI& item) { item.setName(std::nullopt); }, "null"},
         {"another id", [](VHOI& item) { item.setID(std::string_view("plum")); }, "plum"},
         {"the number alone", [](VHOI& /*item*/) {}, "apple"},
-        // Keys of 40 and 41 bytes, and a short key after a long one.
-        {"a name whose key just fits in place", [](VHOI& item) { item.setName(std::string(27, 'f')); },
+        // Long keys, of 40 and 41 bytes, and a short key after a long one.
+        {"a name whose key is 40 bytes long", [](VHOI& item) { item.setName(std::string(27, 'f')); },
          std::string(27, 'f')},
-        {"a name whose key does not", [](VHOI& item) { item.setName(std::string(28, 'g')); }, std::string(28, 'g')},
+        {"a name whose key is 41 bytes long", [](VHOI& item) { item.setName(std::string(28, 'g')); },
+         std::string(28, 'g')},
         {"a long name, then a short one",
          [](VHOI& item) {
              item.setName(std::string(60, 'h'));
