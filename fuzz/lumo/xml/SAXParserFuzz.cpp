@@ -21,6 +21,9 @@ class TouchingHandler : public lumo::xml::SAXHandler {
 public:
     std::string bytes;
     std::size_t sum = 0;
+    bool runs = false;
+
+    bool takesRuns() const override { return runs; }
 
     void startDocument() override { ++sum; }
     void endDocument() override { ++sum; }
@@ -66,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto source = installSource();
     TouchingHandler handler;
     handler.bytes.assign(reinterpret_cast<const char*>(data), size);
-    // A second document through the same reader shows whether replacements carried over stay sound.
+    // A second document through the same reader shows whether replacements carried over stay sound; it is taken
+    // in runs.
     lumo::xml::SAXParser parser;
     for (int round = 0; round < 2; ++round) {
+        handler.runs = round == 1;
         auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istringstream>(handler.bytes),
                                                                 static_cast<std::int64_t>(size), "input");
         try {

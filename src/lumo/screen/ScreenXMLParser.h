@@ -60,6 +60,8 @@ public:
     void startDocument() override;
     void endDocument() override;
     void startElement(const std::string& name, xml::Attributes& attributes) override;
+    // Building an object is far more work than reading its tag.
+    bool takesRuns() const override { return true; }
     void Text(const std::string& text) override;
     void endElement(const std::string& name) override;
 

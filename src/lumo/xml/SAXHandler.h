@@ -26,6 +26,12 @@ public:
 
     virtual void startDocument() {}
 
+    // Whether the reader may hold the events back and hand them over a run at a time, each as it would have come:
+    // in order, with the reader's progress of its time, an include or a replacement element acting where it
+    // stands. Worth it for a handler whose own work for an element is large: the reader's code and the handler's
+    // then take turns in the processor's caches a run at a time instead of an element at a time.
+    virtual bool takesRuns() const { return false; }
+
     // attributes is the reader's one reused set, emptied when this returns: copy (clone) what you keep. It shows
     // the reader's own buffers, so reading it copies nothing; the first change copies the element's attributes.
     virtual void startElement(const std::string& /*name*/, Attributes& /*attributes*/) {}

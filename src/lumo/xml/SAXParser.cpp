@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <span>
 
 namespace lumo::xml {
 
@@ -173,14 +174,49 @@ struct SAXParser::Document {
     std::string text;                      // the run of text since the last tag
     std::vector<Attributes::Field> fields; // the attributes of the start tag at hand, as the handler sees them
     std::vector<std::string> values;       // the values of those that had to be built anew
+    // stopped: libxml2 is told to stop, and nothing more it reports is taken; halted: nothing more reaches the
+    // handler either (a failure, a syntax error, or the reader's failure once what came before it is delivered).
     bool stopped = false;
+    bool halted = false;
     std::exception_ptr failure;
     int failureLine = 0;    // where the handler failed, for the log
     std::string_view piece; // the rest of the reader's last piece, not yet handed to libxml2
     std::optional<std::string> syntaxError;
     xmlEntity entity{}; // handed to libxml2 for one reference at a time
 
-    Document(SAXParser& parser, SAXHandler& handler) : parser(parser), handler(handler) {}
+    // Runs. For a handler that asks for them, what libxml2 reports is held and handed over a run at a time:
+    // libxml2's code that reads a tag and a handler's that builds what the tag names do not fit in the processor's
+    // instruction cache together, and taken tag by tag each pushes the other out on every element. A start tag is
+    // held as the handler would see it (references resolved, replacements made), its names and values copied,
+    // since libxml2 frees its own once the callback returns. A run is handed over when it is full, before an
+    // include or a replacement element (they act while the document is read), before a syntax error is reported,
+    // and at the end. Each event keeps the line and the reader's progress it came with; the handler sees them as
+    // it would have then.
+    enum class Kind : std::uint8_t { start, end, text, readFailure };
+    struct Held {
+        Kind kind;
+        Name name;                  // start; a name the dictionary does not hold comes without a text
+        std::string_view looseText; // start: such a name, in heldBytes
+        std::uint32_t first = 0;    // start: its first field in heldFields; text: its first byte in heldBytes
+        std::uint32_t count = 0;    // start: its fields; text: its bytes
+        int line = 0;
+        float progress = 0.0f;
+    };
+    static constexpr std::size_t runEvents = 128;
+    static constexpr std::size_t runBytes = 16384;
+    const bool runs;
+    std::vector<Held> held;
+    // The held start tags' fields: names in the name table's texts (or in heldBytes), values in heldBytes.
+    std::vector<Attributes::Field> heldFields;
+    // The held bytes, heldBytes[0, heldUsed). The store grows only while nothing is held, so the views into it
+    // stay good for as long as their events are held.
+    std::vector<char> heldBytes;
+    std::size_t heldUsed = 0;
+    std::exception_ptr heldFailure; // the reader's, held after the events that came before it
+    std::size_t heldRun = 0;        // the bytes of text held since the last tag: bounded as the handler's text is
+    const Held* current = nullptr;  // the event being delivered
+
+    Document(SAXParser& parser, SAXHandler& handler) : parser(parser), handler(handler), runs(handler.takesRuns()) {}
     ~Document()
     {
         if (ctxt == nullptr)
@@ -232,18 +268,22 @@ struct SAXParser::Document {
         xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
     }
 
-    void stop()
+    void halt()
     {
+        halted = true;
         stopped = true;
         xmlStopParser(ctxt);
     }
 
+    // A fault in what is read, found while libxml2 reads: it comes after everything held before it.
     void syntax(const std::string& message)
     {
-        if (!syntaxError)
-            syntaxError = message + " at line " + std::to_string(xmlSAX2GetLineNumber(ctxt)) + ", column " +
-                          std::to_string(xmlSAX2GetColumnNumber(ctxt));
-        stop();
+        deliver();
+        if (halted)
+            return;
+        syntaxError = message + " at line " + std::to_string(xmlSAX2GetLineNumber(ctxt)) + ", column " +
+                      std::to_string(xmlSAX2GetColumnNumber(ctxt));
+        halt();
     }
 
     // Takes libxml2's own verdict after a chunk.
@@ -259,26 +299,131 @@ struct SAXParser::Document {
         const int column = error != nullptr ? error->int2 : xmlSAX2GetColumnNumber(ctxt);
         syntaxError = message + " at line " + std::to_string(line) + ", column " + std::to_string(column);
         stopped = true;
+        halted = true;
     }
 
+    // Runs f for the handler; a failure ends the delivery and the reading.
     template <class F>
     void guard(F&& f)
+    {
+        if (halted)
+            return;
+        try {
+            f();
+        } catch (...) {
+            failure = std::current_exception();
+            failureLine = current != nullptr ? current->line : xmlSAX2GetLineNumber(ctxt);
+            halt();
+        }
+    }
+
+    // Holding an event fails only for want of memory: a failure after what is held before it.
+    template <class F>
+    void hold(F&& f)
     {
         if (stopped)
             return;
         try {
             f();
         } catch (...) {
-            failure = std::current_exception();
-            failureLine = xmlSAX2GetLineNumber(ctxt);
-            stop();
+            const std::exception_ptr thrown = std::current_exception();
+            deliver();
+            if (!halted) {
+                failure = thrown;
+                failureLine = xmlSAX2GetLineNumber(ctxt);
+                halt();
+            }
         }
+    }
+
+    // An event of the kind at libxml2's place, with the reader's progress.
+    Held eventHere(Kind kind) const
+    {
+        Held event{};
+        event.kind = kind;
+        event.line = ctxt->input != nullptr ? ctxt->input->line : 0;
+        event.progress = parser.progress;
+        return event;
+    }
+
+    Held& holdEvent(Kind kind) { return held.emplace_back(eventHere(kind)); }
+
+    // Makes room for n more held bytes: what is held is delivered first when they do not fit.
+    void roomFor(std::size_t n)
+    {
+        if (heldUsed + n <= heldBytes.size())
+            return;
+        deliver();
+        if (n > heldBytes.size())
+            heldBytes.resize(std::max(n, runBytes));
+    }
+
+    // Copies bytes into the room made for them.
+    std::string_view holdBytes(std::string_view bytes)
+    {
+        char* at = heldBytes.data() + heldUsed;
+        if (!bytes.empty())
+            std::memcpy(at, bytes.data(), bytes.size());
+        heldUsed += bytes.size();
+        return {at, bytes.size()};
+    }
+
+    void deliverIfFull()
+    {
+        if (held.size() >= runEvents)
+            deliver();
+    }
+
+    // Hands every held event to the handler in order and forgets them. libxml2 is not reading meanwhile: nothing
+    // is held while a run is delivered.
+    void deliver()
+    {
+        if (held.empty())
+            return;
+        const float progress = parser.progress;
+        for (const Held& event : held) {
+            if (halted)
+                break;
+            current = &event;
+            parser.progress = event.progress;
+            switch (event.kind) {
+            case Kind::start:
+                guard([&] { deliverStart(event); });
+                break;
+            case Kind::end:
+                guard([&] { endTag(); });
+                break;
+            case Kind::text:
+                guard([&] { text.append(heldBytes.data() + event.first, event.count); });
+                break;
+            case Kind::readFailure:
+                failure = heldFailure;
+                failureLine = event.line;
+                halted = true;
+                break;
+            }
+        }
+        current = nullptr;
+        parser.progress = progress;
+        held.clear();
+        heldFields.clear();
+        heldUsed = 0;
+        heldFailure = nullptr;
+    }
+
+    void deliverStart(const Held& event)
+    {
+        Name tag = event.name;
+        if (tag.text == nullptr)
+            tag = looseName(event.looseText);
+        startTag(tag, std::span<const Attributes::Field>(heldFields).subspan(event.first, event.count));
     }
 
     // Reads the whole document, pulling the input through onRead.
     void run()
     {
         xmlParseDocument(ctxt);
+        deliver();
         check();
     }
 
@@ -296,8 +441,22 @@ struct SAXParser::Document {
             }
         } catch (...) {
             doc.parser.progress = doc.parser.reader->getProgress();
-            doc.failure = std::current_exception();
-            doc.failureLine = doc.ctxt != nullptr ? xmlSAX2GetLineNumber(doc.ctxt) : 0;
+            if (doc.held.empty() || doc.ctxt == nullptr) {
+                doc.failure = std::current_exception();
+                doc.failureLine = doc.ctxt != nullptr ? xmlSAX2GetLineNumber(doc.ctxt) : 0;
+                doc.halted = true;
+            } else {
+                // After what is held, which came before it; delivered once libxml2 returns, not from inside its
+                // reading. Holding it may fail for want of memory: then the failure is that one.
+                try {
+                    doc.heldFailure = std::current_exception();
+                    doc.holdEvent(Kind::readFailure);
+                } catch (...) {
+                    doc.failure = std::current_exception();
+                    doc.failureLine = xmlSAX2GetLineNumber(doc.ctxt);
+                    doc.halted = true;
+                }
+            }
             doc.stopped = true;
             return -1;
         }
@@ -361,7 +520,7 @@ struct SAXParser::Document {
     }
 
     // The element name at key, met before or not.
-    Name nameOf(const xmlChar* key)
+    [[gnu::always_inline]] Name nameOf(const xmlChar* key)
     {
         if (!names.empty()) {
             const std::size_t mask = names.size() - 1;
@@ -382,18 +541,23 @@ struct SAXParser::Document {
         return Role::element;
     }
 
-    // nameOf for a name not met before.
+    // A name the dictionary does not hold, kept for its element alone at its depth.
+    Name looseName(std::string_view name)
+    {
+        while (loose.size() <= depth)
+            loose.push_back(std::make_unique<std::string>());
+        std::string& text = *loose[depth];
+        text.assign(name);
+        return Name{nullptr, &text, roleOf(text)};
+    }
+
+    // nameOf for a name not met before; one the dictionary does not hold comes without a text (see looseName).
     Name addName(const xmlChar* key)
     {
         // An address stands for its name only while the dictionary holds the name, which it then does for the
         // whole document.
-        if (ctxt == nullptr || ctxt->dict == nullptr || xmlDictOwns(ctxt->dict, key) != 1) {
-            while (loose.size() <= depth)
-                loose.push_back(std::make_unique<std::string>());
-            std::string& text = *loose[depth];
-            text.assign(chars(key));
-            return Name{key, &text, roleOf(text)};
-        }
+        if (ctxt == nullptr || ctxt->dict == nullptr || xmlDictOwns(ctxt->dict, key) != 1)
+            return Name{key, nullptr, roleOf(chars(key))};
         const std::string& text = nameTexts.emplace_back(chars(key));
         const Name name{key, &text, roleOf(text)};
         if ((nameCount + 1) * 2 > names.size()) {
@@ -418,11 +582,11 @@ struct SAXParser::Document {
         table[i] = name;
     }
 
-    [[gnu::hot]] void startTag(const Name& tag, const xmlChar** atts)
+    // The attributes of a start tag as the handler sees them, in fields: libxml2's own texts, and only a value that
+    // holds a reference, or whose name is listed for replacement, built anew in a scratch text of this document.
+    // False when the reading stops on one of them.
+    [[gnu::always_inline]] bool readFields(const xmlChar** atts)
     {
-        flushText();
-        // The handler is shown libxml2's own attribute array: only a value that holds a reference, or whose name
-        // is listed for replacement, is built anew, in a scratch text of this document.
         std::size_t count = 0;
         for (const xmlChar** a = atts; a != nullptr && *a != nullptr; a += 2)
             ++count;
@@ -437,7 +601,7 @@ struct SAXParser::Document {
             if (raw[plain] != 0) {
                 values[i] = attributeValue(raw);
                 if (stopped)
-                    return;
+                    return false;
                 value = values[i];
             }
             if (parser.needReplace(attrName)) {
@@ -446,8 +610,24 @@ struct SAXParser::Document {
             }
             fields.emplace_back(attrName, value);
         }
+        return true;
+    }
+
+    // The element's name goes to its place among the open elements' names: the handler and the end tag read it
+    // there.
+    void enter(const Name& tag)
+    {
+        if (depth == open.size())
+            open.emplace_back();
+        open[depth] = tag.text;
+    }
+
+    [[gnu::always_inline]] void startTag(const Name& tag, std::span<const Attributes::Field> tagFields)
+    {
+        flushText();
+        enter(tag);
         Attributes& attr = *parser.attr;
-        attr.borrowFields(fields);
+        attr.borrowFields(tagFields);
         ++depth; // the name is already in its place, open[depth]
         if (tag.role == Role::include) {
             open[depth - 1] = nullptr;
@@ -516,21 +696,90 @@ struct SAXParser::Document {
     [[gnu::hot]] static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
     {
         Document& doc = of(data);
-        doc.guard([&] {
-            // The name goes to its place among the open elements' names: the handler and the end tag read it
-            // there.
-            if (doc.depth == doc.open.size())
-                doc.open.emplace_back();
-            const Name tag = doc.nameOf(name);
-            doc.open[doc.depth] = tag.text;
-            doc.startTag(tag, atts);
+        if (doc.runs) {
+            doc.holdStart(name, atts);
+            return;
+        }
+        doc.guard([&] { doc.startNow(doc.nameOf(name), name, atts); });
+    }
+
+    // A start tag handed over as it is read.
+    [[gnu::hot]] void startNow(Name tag, const xmlChar* name, const xmlChar** atts)
+    {
+        if (tag.text == nullptr)
+            tag = looseName(chars(name));
+        if (readFields(atts))
+            startTag(tag, fields);
+    }
+
+    // A start tag read for a handler that takes runs.
+    [[gnu::hot, gnu::noinline]] void holdStart(const xmlChar* name, const xmlChar** atts)
+    {
+        Name tag;
+        hold([&] { tag = nameOf(name); });
+        if (stopped)
+            return;
+        if (tag.role != Role::element) {
+            // An include or a replacement acts now, after what came before it.
+            deliver();
+            heldRun = 0;
+            guard([&] { startNow(tag, name, atts); });
+            return;
+        }
+        hold([&] {
+            if (!readFields(atts))
+                return;
+            // Attribute names are the dictionary's, as element names are, and kept by the name table; the values
+            // are copied, and so is a name the dictionary does not hold.
+            const std::size_t count = fields.size();
+            std::size_t bytes = tag.text == nullptr ? std::strlen(chars(name)) : 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                Attributes::Field& field = fields[i];
+                const Name attrName = nameOf(atts[2 * i]);
+                if (attrName.text != nullptr)
+                    field.first = *attrName.text;
+                else
+                    bytes += field.first.size();
+                bytes += field.second.size();
+            }
+            roomFor(bytes);
+            // The event is held last, once all it refers to is.
+            Held event = eventHere(Kind::start);
+            event.name = tag;
+            if (tag.text == nullptr)
+                event.looseText = holdBytes(chars(name));
+            event.first = static_cast<std::uint32_t>(heldFields.size());
+            event.count = static_cast<std::uint32_t>(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const Attributes::Field& field = fields[i];
+                // A name still in libxml2's own text is one the table does not keep.
+                const bool keptName = field.first.data() != chars(atts[2 * i]);
+                heldFields.emplace_back(keptName ? field.first : holdBytes(field.first), holdBytes(field.second));
+            }
+            held.push_back(event);
+            heldRun = 0;
         });
+        deliverIfFull();
     }
 
     [[gnu::hot]] static void onEndElement(void* data, const xmlChar* /*name*/)
     {
         Document& doc = of(data);
+        if (doc.runs) {
+            doc.holdEnd();
+            return;
+        }
         doc.guard([&] { doc.endTag(); });
+    }
+
+    // An end tag read for a handler that takes runs.
+    [[gnu::noinline]] void holdEnd()
+    {
+        hold([&] {
+            holdEvent(Kind::end);
+            heldRun = 0;
+        });
+        deliverIfFull();
     }
 
     [[gnu::hot]] static void onCharacters(void* data, const xmlChar* characters, int len)
@@ -538,11 +787,42 @@ struct SAXParser::Document {
         Document& doc = of(data);
         if (doc.stopped || len <= 0)
             return;
-        if (doc.text.size() + static_cast<std::size_t>(len) > maxTextLength) {
+        const auto n = static_cast<std::size_t>(len);
+        if (doc.runs) {
+            doc.holdText(std::string_view(chars(characters), n));
+            return;
+        }
+        if (doc.text.size() + n > maxTextLength) {
             doc.syntax("text too long");
             return;
         }
-        doc.text.append(chars(characters), static_cast<std::size_t>(len));
+        doc.text.append(chars(characters), n);
+    }
+
+    // Text read for a handler that takes runs.
+    [[gnu::noinline]] void holdText(std::string_view piece)
+    {
+        const std::size_t n = piece.size();
+        if (heldRun + n > maxTextLength) {
+            syntax("text too long");
+            return;
+        }
+        hold([&] {
+            roomFor(n);
+            // A run of text in pieces is held as one piece: its bytes follow on.
+            if (!held.empty() && held.back().kind == Kind::text) {
+                holdBytes(piece);
+                held.back().count += static_cast<std::uint32_t>(n);
+            } else {
+                Held event = eventHere(Kind::text);
+                event.first = static_cast<std::uint32_t>(heldUsed);
+                event.count = static_cast<std::uint32_t>(n);
+                holdBytes(piece);
+                held.push_back(event);
+            }
+            heldRun += n;
+        });
+        deliverIfFull();
     }
 
     // Only the five predefined entities (resolved by libxml2 before it asks) and the texts defined by

@@ -32,6 +32,9 @@ public:
     std::set<const Attributes*> sets;         // every attribute set startElement was given
     bool emptyAfterReturn = true;
     std::string failOn; // an element name whose start throws
+    bool runs = false;  // whether the reader may hand the events over a run at a time
+
+    bool takesRuns() const override { return runs; }
 
     void startDocument() override { lines.push_back("startDocument"); }
     void endDocument() override { lines.push_back("endDocument"); }
@@ -62,12 +65,15 @@ std::shared_ptr<DataManager::Resource> resourceOf(const std::string& text, std::
                                                    size < 0 ? static_cast<std::int64_t>(text.size()) : size);
 }
 
-class SAXParserTest : public ::testing::Test {
+// Every case is read both ways: tag by tag, and by a handler that takes the events in runs.
+class SAXParserTest : public ::testing::TestWithParam<bool> {
 protected:
     InstalledSource source;
     LogCapture log;
     RecordingHandler handler;
     SAXParser parser;
+
+    SAXParserTest() { handler.runs = GetParam(); }
 
     bool parse(const std::string& xml) { return parser.parse(handler, resourceOf(xml)); }
 
@@ -125,10 +131,11 @@ const EventCase eventCases[] = {
     {"text after the root", "<a/>x", false, {"start a {}", "end a"}},
 };
 
-TEST_F(SAXParserTest, DeliversEventsInDocumentOrder)
+TEST_P(SAXParserTest, DeliversEventsInDocumentOrder)
 {
     for (const auto& c : eventCases) {
         RecordingHandler h;
+        h.runs = GetParam();
         SAXParser p;
         log.clear();
         EXPECT_EQ(p.parse(h, resourceOf(c.xml)), c.result) << c.name;
@@ -143,7 +150,7 @@ TEST_F(SAXParserTest, DeliversEventsInDocumentOrder)
     }
 }
 
-TEST_F(SAXParserTest, SyntaxErrorNamesLineAndColumn)
+TEST_P(SAXParserTest, SyntaxErrorNamesLineAndColumn)
 {
     EXPECT_FALSE(parse("<a>\n<b>&nope;</b></a>"));
     EXPECT_TRUE(logged("Entity 'nope' not defined at line 2, column")) << log.text();
@@ -160,7 +167,7 @@ TEST_F(SAXParserTest, SyntaxErrorNamesLineAndColumn)
     EXPECT_TRUE(logged("at line 3, column")) << log.text();
 }
 
-TEST_F(SAXParserTest, EveryNameOfALongDocumentReachesTheHandlerWhole)
+TEST_P(SAXParserTest, EveryNameOfALongDocumentReachesTheHandlerWhole)
 {
     // Hundreds of names, each met at several depths and again after many others, read by the including document
     // and by an included one made of the same names: each start and end carries its own element's name.
@@ -185,7 +192,7 @@ TEST_F(SAXParserTest, EveryNameOfALongDocumentReachesTheHandlerWhole)
     EXPECT_EQ(handler.lines, expected);
 }
 
-TEST_F(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
+TEST_P(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
 {
     class Keeping : public RecordingHandler {
     public:
@@ -197,13 +204,14 @@ TEST_F(SAXParserTest, AttributeSetIsReusedAndEmptiedAfterEachElement)
                 kept = attributes.clone();
         }
     } h;
+    h.runs = GetParam();
     EXPECT_TRUE(parser.parse(h, resourceOf("<a x=\"1\"><b y=\"2\"/></a>")));
     EXPECT_EQ(h.sets.size(), 1u);
     EXPECT_TRUE((*h.sets.begin())->isEmpty());
     EXPECT_EQ(h.kept->get("x"), "1");
 }
 
-TEST_F(SAXParserTest, ResourceWithoutStreamReadsNothing)
+TEST_P(SAXParserTest, ResourceWithoutStreamReadsNothing)
 {
     auto resource = resourceOf("<a/>");
     resource->setStream(nullptr);
@@ -212,7 +220,7 @@ TEST_F(SAXParserTest, ResourceWithoutStreamReadsNothing)
     EXPECT_TRUE(handler.lines.empty());
 }
 
-TEST_F(SAXParserTest, HandlerFailureEndsTheReadingAndReachesTheCaller)
+TEST_P(SAXParserTest, HandlerFailureEndsTheReadingAndReachesTheCaller)
 {
     handler.failOn = "b";
     EXPECT_THROW(parse("<a><b/><c/></a>"), IllegalArgumentException);
@@ -226,7 +234,7 @@ TEST_F(SAXParserTest, HandlerFailureEndsTheReadingAndReachesTheCaller)
     EXPECT_TRUE(logged("[E] : RuntimeException : no start")) << log.text();
 }
 
-TEST_F(SAXParserTest, ReplacesChosenAttributesLongestTextFirst)
+TEST_P(SAXParserTest, ReplacesChosenAttributesLongestTextFirst)
 {
     EXPECT_TRUE(parse("<r><replacement chars=\"a;bc\" to=\"x;y\" attrs=\"caption\"/>"
                       "<e caption=\"abcabc\" cap=\"abc\" other=\"abc\">abc</e></r>"));
@@ -234,7 +242,7 @@ TEST_F(SAXParserTest, ReplacesChosenAttributesLongestTextFirst)
     EXPECT_EQ(handler.lines[3], "text [abc]");
 }
 
-TEST_F(SAXParserTest, ReplacesTextWhenTextIsListed)
+TEST_P(SAXParserTest, ReplacesTextWhenTextIsListed)
 {
     // The shorter replacement sees the longer one's output, never its own.
     EXPECT_TRUE(parse("<r><replacement chars=\"ab\" to=\"b\" attrs=\"text\"/><replacement chars=\"b\" to=\"bb\"/>"
@@ -244,7 +252,7 @@ TEST_F(SAXParserTest, ReplacesTextWhenTextIsListed)
     EXPECT_FALSE(parser.needReplace("caption"));
 }
 
-TEST_F(SAXParserTest, ReplacementsLastForTheReaderEntitiesForOneDocument)
+TEST_P(SAXParserTest, ReplacementsLastForTheReaderEntitiesForOneDocument)
 {
     EXPECT_TRUE(parse("<r><replacement chars=\"o\" to=\"0\" attrs=\"v;text\"/>"
                       "<replacement entity=\"copy;o\" to=\"o;#0x6F\"/><e v=\"o&copy;\">&copy;&o;</e></r>"));
@@ -259,7 +267,7 @@ TEST_F(SAXParserTest, ReplacementsLastForTheReaderEntitiesForOneDocument)
     EXPECT_FALSE(parse("<e>&copy;</e>"));
 }
 
-TEST_F(SAXParserTest, EntityTextIsPlainCharactersInTextAndAttributes)
+TEST_P(SAXParserTest, EntityTextIsPlainCharactersInTextAndAttributes)
 {
     ASSERT_TRUE(parse("<r><replacement entity=\"copy;m\" to=\"#0xA9;&lt;b>&amp;\"/>"
                       "<e v=\"&copy;-&m;-&amp;\">&copy;&m;</e></r>"));
@@ -288,10 +296,11 @@ const ToCase toCases[] = {
     {"ab#", "ab#"},
 };
 
-TEST_F(SAXParserTest, ConvertsCodesInToItems)
+TEST_P(SAXParserTest, ConvertsCodesInToItems)
 {
     for (const auto& c : toCases) {
         RecordingHandler h;
+        h.runs = GetParam();
         SAXParser p;
         const std::string xml =
             std::string("<r><replacement chars=\"z\" to=\"") + c.to + "\" attrs=\"v\"/><e v=\"z\"/></r>";
@@ -305,7 +314,7 @@ TEST_F(SAXParserTest, ConvertsCodesInToItems)
     }
 }
 
-TEST_F(SAXParserTest, MalformedReplacementLists)
+TEST_P(SAXParserTest, MalformedReplacementLists)
 {
     EXPECT_TRUE(parse("<r><replacement chars=\"a;b\" to=\"x\" attrs=\"v\"/><e v=\"ab\"/></r>"));
     EXPECT_TRUE(logged("[E] : SAXParser : RuntimeException : invalid replacement size from:2 to:1")) << log.text();
@@ -321,21 +330,21 @@ TEST_F(SAXParserTest, MalformedReplacementLists)
     EXPECT_TRUE(logged("invalid replacement size from:2 to:1")) << log.text();
 }
 
-TEST_F(SAXParserTest, EmptyTextToReplaceMatchesNowhere)
+TEST_P(SAXParserTest, EmptyTextToReplaceMatchesNowhere)
 {
     EXPECT_TRUE(parse("<r><replacement chars=\";a\" to=\"x;y\" attrs=\"v\"/><e v=\"bab\"/></r>"));
     EXPECT_EQ(handler.lines[2], "start e {v=byb}");
     EXPECT_EQ(parser.replace(""), "");
 }
 
-TEST_F(SAXParserTest, ReplacementCannotGrowATextWithoutBound)
+TEST_P(SAXParserTest, ReplacementCannotGrowATextWithoutBound)
 {
     ASSERT_TRUE(SAXParser::setReplacement(parser, "a", std::string(1000, 'b'), "v"));
     EXPECT_EQ(parser.replace(std::string(100, 'a')).size(), 100'000u);
     EXPECT_THROW(parser.replace(std::string(SAXParser::maxTextLength / 1000 + 1, 'a')), RuntimeException);
 }
 
-TEST_F(SAXParserTest, IncludedDocumentReadsInPlace)
+TEST_P(SAXParserTest, IncludedDocumentReadsInPlace)
 {
     source->add("inc.xml", "<c v=\"a\">&e;</c>");
     handler.files["mine.xml"] = "<d/>";
@@ -350,14 +359,14 @@ TEST_F(SAXParserTest, IncludedDocumentReadsInPlace)
     EXPECT_EQ(source->requests(), (Lines{"inc.xml"}));
 }
 
-TEST_F(SAXParserTest, MissingIncludeIsWarnedAndSkipped)
+TEST_P(SAXParserTest, MissingIncludeIsWarnedAndSkipped)
 {
     EXPECT_TRUE(parse("<a><include path=\"gone.xml\"/><include/><b/></a>"));
     EXPECT_TRUE(logged("[W] : SAXParser : failed to resolve file name: gone.xml")) << log.text();
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "start b {}", "end b", "end a", "endDocument"}));
 }
 
-TEST_F(SAXParserTest, IncludeCyclesAreSkipped)
+TEST_P(SAXParserTest, IncludeCyclesAreSkipped)
 {
     source->add("self.xml", "<s><include path=\"self.xml\"/></s>");
     source->add("a.xml", "<x><include path=\"b.xml\"/></x>");
@@ -381,7 +390,7 @@ TEST_F(SAXParserTest, IncludeCyclesAreSkipped)
                                     "endDocument", "end t", "endDocument"}));
 }
 
-TEST_F(SAXParserTest, FailureInIncludedDocumentEndsTheIncludingOne)
+TEST_P(SAXParserTest, FailureInIncludedDocumentEndsTheIncludingOne)
 {
     source->add("inc.xml", "<c/>");
     handler.failOn = "c";
@@ -406,7 +415,7 @@ private:
 
 // The reader fails while libxml2 is asking for more input: the failure must not cross libxml2's frames, and
 // reaches the caller once libxml2 has returned, the events before it delivered.
-TEST_F(SAXParserTest, InputFailureMidDocumentReachesTheCaller)
+TEST_P(SAXParserTest, InputFailureMidDocumentReachesTheCaller)
 {
     FailingBuffer buffer("<a><b/>" + std::string(10000, ' ') + "<c>");
     auto resource = std::make_shared<DataManager::Resource>(std::make_unique<std::istream>(&buffer), 20000);
@@ -419,7 +428,7 @@ TEST_F(SAXParserTest, InputFailureMidDocumentReachesTheCaller)
     EXPECT_EQ(handler.lines, (Lines{"startDocument", "start a {}", "start b {}", "end b"}));
 }
 
-TEST_F(SAXParserTest, ProgressFollowsTheDecoder)
+TEST_P(SAXParserTest, ProgressFollowsTheDecoder)
 {
     EXPECT_EQ(parser.getProgress(), 0.0f);
     std::string xml = "<a>" + std::string(190, 'x') + "</a>\n";
@@ -429,6 +438,107 @@ TEST_F(SAXParserTest, ProgressFollowsTheDecoder)
     EXPECT_EQ(parser.getProgress(), 1.0f);
     EXPECT_TRUE(parser.parse(handler, resourceOf(xml, 0)));
     EXPECT_EQ(parser.getProgress(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(TagByTagAndInRuns, SAXParserTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InRuns" : "TagByTag"; });
+
+// A handler that also writes the reader's progress and line of every event it is given.
+class ProgressHandler : public RecordingHandler {
+public:
+    const SAXParser* reader = nullptr;
+
+    void startElement(const std::string& name, Attributes& attributes) override
+    {
+        lines.push_back(std::to_string(reader->getProgress()));
+        RecordingHandler::startElement(name, attributes);
+    }
+    void endElement(const std::string& name) override
+    {
+        lines.push_back(std::to_string(reader->getProgress()));
+        RecordingHandler::endElement(name);
+    }
+};
+
+struct RunCase {
+    const char* name;
+    std::string xml;
+    std::string failOn;
+    bool readFails; // the medium vanishes after the text
+};
+
+// Long documents, read in many pieces (so that the progress moves), with runs of text that cross the pieces and
+// faults after hundreds of events.
+std::vector<RunCase> runCases()
+{
+    std::string body;
+    for (int i = 0; i < 400; ++i) {
+        body += "<e" + std::to_string(i % 7) + " n=\"" + std::to_string(i) + "\" v=\"x&amp;" +
+                std::string(i % 13, 'y') + "\">t" + std::to_string(i) + "</e" + std::to_string(i % 7) + ">\n";
+        if (i == 150)
+            body += "<replacement chars=\"yy\" to=\"Y\" attrs=\"v;text\"/><replacement entity=\"ent\" to=\"Z\"/>";
+        if (i == 160)
+            body += "<include path=\"inc.xml\"/>" + std::string(9000, 'w') + "&ent;";
+        if (i > 160 && i % 50 == 0)
+            body += "<u v=\"&ent;\">yy&ent;</u>";
+    }
+    return {
+        {"whole", "<r>" + body + "</r>", "", false},
+        {"the handler fails late", "<r>" + body + "</r>", "e5", false},
+        {"an undefined entity late", "<r>" + body + "<b>&nope;</b></r>", "", false},
+        {"malformed late", "<r>" + body + "<b></c></r>", "", false},
+        {"the medium vanishes late", "<r>" + body, "", true},
+    };
+}
+
+TEST(SAXParserRunsTest, TheHandlerSeesRunsAsItSeesTagByTag)
+{
+    InstalledSource source;
+    source->add("inc.xml", "<i a=\"1\">inner</i>");
+    for (const RunCase& c : runCases()) {
+        std::string seen[2];
+        for (const bool runs : {false, true}) {
+            LogCapture log;
+            SAXParser parser;
+            ProgressHandler handler;
+            handler.runs = runs;
+            handler.reader = &parser;
+            // After "e5" the element starting at the 300th event throws; "e5" comes many times before.
+            if (!c.failOn.empty())
+                handler.failOn = c.failOn + "late";
+            std::string xml = c.xml;
+            if (!c.failOn.empty()) {
+                const std::size_t late = xml.find("<" + c.failOn, xml.size() / 2);
+                xml.replace(late, 1 + c.failOn.size(), "<" + c.failOn + "late");
+                const std::size_t end = xml.find("</" + c.failOn + ">", late);
+                xml.replace(end, 3 + c.failOn.size(), "</" + c.failOn + "late>");
+            }
+            std::string outcome;
+            try {
+                if (c.readFails) {
+                    FailingBuffer buffer(xml);
+                    outcome = std::to_string(parser.parse(
+                        handler, std::make_shared<DataManager::Resource>(std::make_unique<std::istream>(&buffer),
+                                                                         static_cast<std::int64_t>(xml.size()) * 2)));
+                } else {
+                    outcome = std::to_string(parser.parse(handler, resourceOf(xml)));
+                }
+            } catch (const RuntimeException& failure) {
+                outcome = std::string("failed: ") + failure.what();
+            }
+            EXPECT_GT(handler.lines.size(), 1000u) << c.name;
+            for (const std::string& line : handler.lines)
+                seen[runs] += line + "\n";
+            // The log's lines without the stack traces under them, which differ by the way taken.
+            seen[runs] += outcome + "\n";
+            std::istringstream logged(log.text());
+            for (std::string line; std::getline(logged, line);) {
+                if (!line.starts_with("\tat "))
+                    seen[runs] += line + "\n";
+            }
+        }
+        EXPECT_EQ(seen[true], seen[false]) << c.name;
+    }
 }
 
 } // namespace
