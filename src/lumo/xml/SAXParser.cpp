@@ -317,7 +317,8 @@ struct SAXParser::Document {
         }
     }
 
-    // Holding an event fails only for want of memory: a failure after what is held before it.
+    // Runs f to hold an event. A failure while holding one (want of memory, a replacement that would grow a value
+    // past its bound) comes after what is held before it.
     template <class F>
     void hold(F&& f)
     {
