@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using lumo::core::IllegalArgumentException;
 using lumo::core::NullPointerException;
@@ -443,51 +447,63 @@ TEST_P(SAXParserTest, ProgressFollowsTheDecoder)
 INSTANTIATE_TEST_SUITE_P(TagByTagAndInRuns, SAXParserTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InRuns" : "TagByTag"; });
 
-// A handler that also writes the reader's progress and line of every event it is given.
+// A handler that also writes the reader's progress at every element it is given.
 class ProgressHandler : public RecordingHandler {
 public:
     const SAXParser* reader = nullptr;
+    std::set<float> progress;
 
     void startElement(const std::string& name, Attributes& attributes) override
     {
-        lines.push_back(std::to_string(reader->getProgress()));
+        note();
         RecordingHandler::startElement(name, attributes);
     }
     void endElement(const std::string& name) override
     {
-        lines.push_back(std::to_string(reader->getProgress()));
+        note();
         RecordingHandler::endElement(name);
+    }
+
+private:
+    void note()
+    {
+        progress.insert(reader->getProgress());
+        lines.push_back(std::to_string(reader->getProgress()));
     }
 };
 
 struct RunCase {
     const char* name;
     std::string xml;
-    std::string failOn;
     bool readFails; // the medium vanishes after the text
 };
 
 // Long documents, read in many pieces (so that the progress moves), with runs of text that cross the pieces and
-// faults after hundreds of events.
+// faults after hundreds of events. An element named "late" makes the handler fail.
 std::vector<RunCase> runCases()
 {
-    std::string body;
-    for (int i = 0; i < 400; ++i) {
-        body += "<e" + std::to_string(i % 7) + " n=\"" + std::to_string(i) + "\" v=\"x&amp;" +
-                std::string(i % 13, 'y') + "\">t" + std::to_string(i) + "</e" + std::to_string(i % 7) + ">\n";
-        if (i == 150)
-            body += "<replacement chars=\"yy\" to=\"Y\" attrs=\"v;text\"/><replacement entity=\"ent\" to=\"Z\"/>";
-        if (i == 160)
-            body += "<include path=\"inc.xml\"/>" + std::string(9000, 'w') + "&ent;";
-        if (i > 160 && i % 50 == 0)
-            body += "<u v=\"&ent;\">yy&ent;</u>";
-    }
+    const auto body = [](bool late) {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            text += "<e" + std::to_string(i % 7) + " n=\"" + std::to_string(i) + "\" v=\"x&amp;" +
+                    std::string(i % 13, 'y') + "\">t" + std::to_string(i) + "</e" + std::to_string(i % 7) + ">\n";
+            if (i == 150)
+                text += "<replacement chars=\"yy\" to=\"Y\" attrs=\"v;text\"/><replacement entity=\"ent\" to=\"Z\"/>";
+            if (i == 160)
+                text += "<include path=\"inc.xml\"/>" + std::string(9000, 'w') + "&ent;";
+            if (i > 160 && i % 50 == 0)
+                text += "<u v=\"&ent;\">yy&ent;</u>";
+            if (late && i == 300)
+                text += "<late/>";
+        }
+        return text;
+    };
     return {
-        {"whole", "<r>" + body + "</r>", "", false},
-        {"the handler fails late", "<r>" + body + "</r>", "e5", false},
-        {"an undefined entity late", "<r>" + body + "<b>&nope;</b></r>", "", false},
-        {"malformed late", "<r>" + body + "<b></c></r>", "", false},
-        {"the medium vanishes late", "<r>" + body, "", true},
+        {"whole", "<r>" + body(false) + "</r>", false},
+        {"the handler fails late", "<r>" + body(true) + "</r>", false},
+        {"an undefined entity late", "<r>" + body(false) + "<b>&nope;</b></r>", false},
+        {"malformed late", "<r>" + body(false) + "<b></c></r>", false},
+        {"the medium vanishes late", "<r>" + body(false), true},
     };
 }
 
@@ -503,16 +519,8 @@ TEST(SAXParserRunsTest, TheHandlerSeesRunsAsItSeesTagByTag)
             ProgressHandler handler;
             handler.runs = runs;
             handler.reader = &parser;
-            // After "e5" the element starting at the 300th event throws; "e5" comes many times before.
-            if (!c.failOn.empty())
-                handler.failOn = c.failOn + "late";
-            std::string xml = c.xml;
-            if (!c.failOn.empty()) {
-                const std::size_t late = xml.find("<" + c.failOn, xml.size() / 2);
-                xml.replace(late, 1 + c.failOn.size(), "<" + c.failOn + "late");
-                const std::size_t end = xml.find("</" + c.failOn + ">", late);
-                xml.replace(end, 3 + c.failOn.size(), "</" + c.failOn + "late>");
-            }
+            handler.failOn = "late";
+            const std::string& xml = c.xml;
             std::string outcome;
             try {
                 if (c.readFails) {
@@ -527,6 +535,7 @@ TEST(SAXParserRunsTest, TheHandlerSeesRunsAsItSeesTagByTag)
                 outcome = std::string("failed: ") + failure.what();
             }
             EXPECT_GT(handler.lines.size(), 1000u) << c.name;
+            EXPECT_GT(handler.progress.size(), 3u) << c.name;
             for (const std::string& line : handler.lines)
                 seen[runs] += line + "\n";
             // The log's lines without the stack traces under them, which differ by the way taken.
