@@ -194,13 +194,15 @@ struct SAXParser::Document {
     // it would have then.
     enum class Kind : std::uint8_t { start, end, text, readFailure };
     struct Held {
-        Kind kind;
-        Name name;                  // start; a name the dictionary does not hold comes without a text
-        std::string_view looseText; // start: such a name, in heldBytes
-        std::uint32_t first = 0;    // start: its first field in heldFields; text: its first byte in heldBytes
-        std::uint32_t count = 0;    // start: its fields; text: its bytes
+        // start: the element's name; none for a name the dictionary does not hold, which is then the field in
+        // front of the element's first
+        const std::string* name = nullptr;
+        std::uint32_t first = 0; // start: its first field in heldFields; text: its first byte in heldBytes
+        std::uint32_t count = 0; // start: its fields; text: its bytes
         int line = 0;
         float progress = 0.0f;
+        Kind kind = Kind::start;
+        Role role = Role::element;
     };
     static constexpr std::size_t runEvents = 128;
     static constexpr std::size_t runBytes = 16384;
@@ -414,9 +416,9 @@ struct SAXParser::Document {
 
     void deliverStart(const Held& event)
     {
-        Name tag = event.name;
+        Name tag{nullptr, event.name, event.role};
         if (tag.text == nullptr)
-            tag = looseName(event.looseText);
+            tag = looseName(heldFields[event.first - 1].first);
         startTag(tag, std::span<const Attributes::Field>(heldFields).subspan(event.first, event.count));
     }
 
@@ -746,9 +748,10 @@ struct SAXParser::Document {
             roomFor(bytes);
             // The event is held last, once all it refers to is.
             Held event = eventHere(Kind::start);
-            event.name = tag;
+            event.name = tag.text;
+            event.role = tag.role;
             if (tag.text == nullptr)
-                event.looseText = holdBytes(chars(name));
+                heldFields.emplace_back(holdBytes(chars(name)), std::string_view());
             event.first = static_cast<std::uint32_t>(heldFields.size());
             event.count = static_cast<std::uint32_t>(count);
             for (std::size_t i = 0; i < count; ++i) {
