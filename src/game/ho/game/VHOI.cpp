@@ -29,18 +29,22 @@ constexpr const char* noName = "null";
 
 bool VHOI::checkComplete()
 {
-    return checkComplete(HOI1::episode());
+    return checkComplete(Stats::LookupPath(HOI1::episode()));
 }
 
-bool VHOI::checkComplete(const std::shared_ptr<Stats>& episode)
+bool VHOI::checkComplete(const Stats::LookupPath& episode)
 {
-    if (!episode) {
+    if (!episode.from()) {
         forgetMark();
         return false;
     }
-    const std::shared_ptr<lumo::game::stats::Value> found = episode->lookup(completeKey());
+    // A set-up checks hundreds of copies, nearly all of them once: the key is written into one text per thread, not
+    // made for each copy.
+    thread_local std::string key;
+    writeCompleteKey(key);
+    const std::shared_ptr<lumo::game::stats::Value> found = episode.lookup(key);
     mark = found;
-    markChecked = episode;
+    markChecked = episode.from();
     if (!found || found->get() <= 0.0f)
         return false;
     hide();
@@ -106,13 +110,18 @@ void VHOI::rekey(bool named)
     forgetMark();
 }
 
+void VHOI::writeCompleteKey(std::string& key) const
+{
+    // The number written without a text of its own.
+    std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
+    key.assign(countName()).append(digits.data(), written.ptr).append(".complete");
+}
+
 const std::string& VHOI::completeKey() const
 {
     if (!doneKeyCurrent) {
-        // The number written without a text of its own: a set-up makes hundreds of these.
-        std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
-        const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-        doneKey.assign(countName()).append(digits.data(), written.ptr).append(".complete");
+        writeCompleteKey(doneKey);
         doneKeyCurrent = true;
     }
     return doneKey;

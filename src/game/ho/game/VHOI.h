@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/ho/game/IVHOI.h"
+#include "lumo/game/stats/Stats.h"
 #include "lumo/ivo/VListButton.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <string_view>
 
 namespace lumo::game::stats {
-class Stats;
 class Value;
 } // namespace lumo::game::stats
 
@@ -29,8 +29,9 @@ public:
     // Episode value name + unique number + ".complete" above 0: the item is hidden and leaves its container
     // (true); otherwise false.
     bool checkComplete() override;
-    // The same against the current episode node, fetched once by a caller that checks many items.
-    bool checkComplete(const std::shared_ptr<lumo::game::stats::Stats>& episode);
+    // The same against the nodes a lookup from the current episode node asks, gathered once by a caller that
+    // checks many items.
+    bool checkComplete(const lumo::game::stats::Stats::LookupPath& episode);
     // The whole part of task[name], 0 without a task.
     std::int32_t getCnt() override;
     void incCnt(std::int32_t n) override;
@@ -89,6 +90,8 @@ private:
     // (a copy's name and number are set up to three times before a key is read), and what the last check learnt
     // under the old ones is forgotten.
     void rekey(bool named);
+    // name + unique number + ".complete", written into key.
+    void writeCompleteKey(std::string& key) const;
     const std::string& newKey() const;
     // Marks this copy found in the episode node, through what the last check learnt of the mark.
     void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
