@@ -38,11 +38,7 @@ bool VHOI::checkComplete(const Stats::LookupPath& episode)
         forgetMark();
         return false;
     }
-    // A set-up checks hundreds of copies, nearly all of them once: the key is written into one text per thread, not
-    // made for each copy.
-    thread_local std::string key;
-    writeCompleteKey(key);
-    const std::shared_ptr<lumo::game::stats::Value> found = episode.lookup(key);
+    const std::shared_ptr<lumo::game::stats::Value> found = episode.lookup(scratchKey());
     mark = found;
     markChecked = episode.from();
     if (!found || found->get() <= 0.0f)
@@ -104,27 +100,24 @@ void VHOI::setUniqueNumber(std::int32_t number)
 
 void VHOI::rekey(bool named)
 {
-    doneKeyCurrent = false;
     if (named)
         newKeyCurrent = false;
     forgetMark();
 }
 
-void VHOI::writeCompleteKey(std::string& key) const
+std::string VHOI::completeKey() const
 {
+    return scratchKey();
+}
+
+const std::string& VHOI::scratchKey() const
+{
+    thread_local std::string key;
     // The number written without a text of its own.
     std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
     const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
     key.assign(countName()).append(digits.data(), written.ptr).append(".complete");
-}
-
-const std::string& VHOI::completeKey() const
-{
-    if (!doneKeyCurrent) {
-        writeCompleteKey(doneKey);
-        doneKeyCurrent = true;
-    }
-    return doneKey;
+    return key;
 }
 
 const std::string& VHOI::newKey() const
@@ -183,11 +176,11 @@ void VHOI::markFound(const std::shared_ptr<Stats>& episode)
             return;
         }
         if (mark.expired()) {
-            episode->add(completeKey())->set(1.0f);
+            episode->add(scratchKey())->set(1.0f);
             return;
         }
     }
-    episode->get(completeKey())->set(1.0f);
+    episode->get(scratchKey())->set(1.0f);
 }
 
 void VHOI::forgetMark()
