@@ -459,6 +459,32 @@ void VOList::lookUp(VOList& container, std::string_view name, std::vector<std::s
     }
 }
 
+VOList::ObjectSet::ObjectSet(std::size_t most)
+{
+    if (most == 0)
+        return;
+    // At most half the slots taken: a probe meets an empty one soon.
+    std::size_t count = 16;
+    while (count < most * 2)
+        count *= 2;
+    slots.assign(count, nullptr);
+}
+
+bool VOList::ObjectSet::insert(const void* object)
+{
+    // The address's low bits are alignment: the multiply spreads the others over the top bits taken.
+    const std::size_t mask = slots.size() - 1;
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    for (std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 40) & mask;; i = (i + 1) & mask) {
+        if (slots[i] == object)
+            return false;
+        if (slots[i] == nullptr) {
+            slots[i] = object;
+            return true;
+        }
+    }
+}
+
 // --- tasks ---
 
 bool VOList::addTask(const std::shared_ptr<core::Object>& task)

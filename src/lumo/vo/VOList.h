@@ -312,6 +312,18 @@ protected:
 private:
     std::array<std::shared_ptr<event::FocusEvent>, event::FocusEvent::CHANGED + 1> focusEvents;
 
+    // The addresses a class lookUp has listed, in open slots of one block.
+    class ObjectSet {
+    public:
+        // Room for most addresses (none: nothing is inserted).
+        explicit ObjectSet(std::size_t most);
+        // False when the address is there already.
+        bool insert(const void* object);
+
+    private:
+        std::vector<const void*> slots;
+    };
+
     // indexByID for the children, depth first in index order, as getByID walks.
     bool indexChildren(Index& index);
     // getByIDs for the children; the search ends once no result is open.
@@ -327,36 +339,42 @@ void VOList::lookUp(VOList& container, std::vector<std::shared_ptr<T>>& result)
     // The class is asked through the table of kinds, not by a cast per object: a scene asks this of its hundreds
     // of objects at every set-up.
     using Kinds = core::KindTable<VObject, T>;
-    // Whether an object is in the result already: a search while the result is short, then a bisection of the
-    // addresses kept in order (one block, no allocation per object as a hash set would make).
-    constexpr std::size_t shortResult = 32;
-    std::vector<const T*> listed;
-    const auto known = [&result, &listed](const T* match) {
-        if (result.size() <= shortResult)
-            return std::ranges::any_of(result, [match](const std::shared_ptr<T>& r) { return r.get() == match; });
-        if (listed.empty()) {
-            listed.reserve(result.size() * 2);
-            for (const std::shared_ptr<T>& r : result)
-                listed.push_back(r.get());
-            std::ranges::sort(listed, std::less<>());
-        }
-        return std::ranges::binary_search(listed, match, std::less<>());
-    };
+    const std::size_t given = result.size();
     const auto walkIn = [&](const auto& self, VOList& list) -> void {
         for (List::Walk walk(list.list); walk; walk.next()) {
             VObject& child = *walk;
-            if (T* match = std::get<0>(Kinds::find(&child))) {
-                if (!known(match)) {
-                    result.push_back(std::shared_ptr<T>(walk.ref(), match));
-                    if (!listed.empty())
-                        listed.insert(std::ranges::upper_bound(listed, match, std::less<>()), match);
-                }
-            } else if (VOList* sub = child.asList()) {
+            if (T* match = std::get<0>(Kinds::find(&child)))
+                result.push_back(std::shared_ptr<T>(walk.ref(), match));
+            else if (VOList* sub = child.asList())
                 self(self, *sub);
-            }
         }
     };
     walkIn(walkIn, container);
+    // An object the walk met again (it stands in two lists), or one given in the result, is dropped after the walk
+    // in one pass: a walk of hundreds of matches mostly meets each once. A short result is searched, a long one
+    // kept in a set of addresses.
+    if (result.size() - given < 2 && given == 0)
+        return;
+    constexpr std::size_t shortResult = 32;
+    const bool few = result.size() <= shortResult;
+    ObjectSet seen(few ? 0 : result.size());
+    if (!few) {
+        for (std::size_t i = 0; i < given; ++i)
+            seen.insert(result[i].get());
+    }
+    std::size_t kept = given;
+    for (std::size_t i = given; i < result.size(); ++i) {
+        const T* object = result[i].get();
+        const bool again = few ? std::any_of(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(kept),
+                                             [object](const std::shared_ptr<T>& r) { return r.get() == object; })
+                               : !seen.insert(object);
+        if (again)
+            continue;
+        if (kept != i)
+            result[kept] = std::move(result[i]);
+        ++kept;
+    }
+    result.erase(result.begin() + static_cast<std::ptrdiff_t>(kept), result.end());
 }
 
 } // namespace lumo::vo

@@ -48,23 +48,38 @@ It lowerBound(It first, It last, std::string_view name)
     });
 }
 
+// The first eight bytes of a name as one number, the first byte highest; a shorter name is padded with zero bytes,
+// which orders it before every longer name it begins. Two names whose numbers differ are in the numbers' order.
+std::uint64_t leadOf(std::string_view name)
+{
+    std::uint64_t lead = 0;
+    const std::size_t bytes = std::min<std::size_t>(name.size(), 8);
+    for (std::size_t i = 0; i < bytes; ++i)
+        lead |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return lead;
+}
+
 // The fields' order by name, as indexes: a start tag holds a few, and a field is cheaper to point at than to
-// move. Fields copied in a sorted order cost one comparison each.
+// move. Fields copied in a sorted order cost one comparison each; names are compared by their first eight bytes as
+// one number, and whole only where those are alike.
 class FieldOrder {
 public:
-    explicit FieldOrder(std::span<const AttributeStore::Field> fields)
-        : order(onStack.data(), std::min(fields.size(), few))
+    // onStack is left as it is: the sort writes each place before it reads it.
+    explicit FieldOrder(std::span<const AttributeStore::Field> fields) // NOLINT(cppcoreguidelines-pro-type-member-init)
     {
+        Place* places = onStack;
         if (fields.size() > few) {
             onHeap.resize(fields.size());
-            order = onHeap;
+            places = onHeap.data();
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
+            const Place place{leadOf(fields[i].first), i};
             std::size_t at = i;
-            for (; at > 0 && nameBefore(fields[i].first, fields[order[at - 1]].first); --at)
-                order[at] = order[at - 1];
-            order[at] = i;
+            for (; at > 0 && before(place, places[at - 1], fields); --at)
+                places[at] = places[at - 1];
+            places[at] = place;
         }
+        order = std::span<const Place>(places, fields.size());
     }
     FieldOrder(const FieldOrder&) = delete;
     FieldOrder& operator=(const FieldOrder&) = delete;
@@ -72,13 +87,26 @@ public:
     FieldOrder& operator=(FieldOrder&&) = delete;
     ~FieldOrder() = default;
 
-    std::span<const std::size_t> indexes() const { return order; }
+    std::size_t size() const { return order.size(); }
+    // The index of the field at that place of the order.
+    std::size_t operator[](std::size_t place) const { return order[place].index; }
 
 private:
+    struct Place {
+        std::uint64_t lead;
+        std::size_t index;
+    };
+    static bool before(const Place& a, const Place& b, std::span<const AttributeStore::Field> fields)
+    {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        return nameBefore(fields[a.index].first, fields[b.index].first);
+    }
+
     static constexpr std::size_t few = 32;
-    std::array<std::size_t, few> onStack{};
-    std::vector<std::size_t> onHeap{};
-    std::span<std::size_t> order{};
+    Place onStack[few];
+    std::vector<Place> onHeap{};
+    std::span<const Place> order{};
 };
 
 // The entries of fields (names distinct) merged with those of incoming (sorted) whose names the fields lack, in
@@ -90,8 +118,8 @@ private:
     AttributeStore::Table merged;
     merged.reserve(fields.size() + incoming.size());
     auto next = incoming.begin();
-    for (const std::size_t i : order.indexes()) {
-        const auto& [name, value] = fields[i];
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        const auto& [name, value] = fields[order[place]];
         for (; next != incoming.end() && nameBefore(next->name, name); ++next)
             merged.push_back(*next);
         if (next != incoming.end() && sameName(next->name, name))
@@ -346,8 +374,8 @@ void AttributeStore::inOrder(const Visit& visit) const
         }
     } else {
         const FieldOrder order(fields);
-        for (const std::size_t i : order.indexes()) {
-            const Field& field = fields[i];
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            const Field& field = fields[order[place]];
             upTo(field.first);
             visit(field.first, &field, nullptr);
         }

@@ -464,14 +464,15 @@ TEST_F(VOListLookup, ByIdNameUpAndDown)
 TEST_F(VOListLookup, ClassLookupListsEachObjectOnceInWalkOrder)
 {
     // Two objects also stand in a later list, so the walk reaches them twice; one object may be in the result
-    // already. Short results and long ones (hundreds of scene items) alike keep the first place of each object.
+    // already, even twice (what was given stays as it was). Short results and long ones (hundreds of scene items)
+    // alike keep the first place of each object.
     struct Case {
         const char* what;
         int boxes;
-        bool given;
+        int given;
     };
-    const std::vector<Case> cases{
-        {"a few", 5, false}, {"a few, one given", 5, true}, {"many", 80, false}, {"many, one given", 80, true}};
+    const std::vector<Case> cases{{"a few", 5, 0}, {"a few, one given", 5, 1}, {"a few, one given twice", 5, 2},
+                                  {"many", 80, 0}, {"many, one given", 80, 1}, {"many, one given twice", 80, 2}};
     for (const Case& c : cases) {
         auto top = std::make_shared<VOList>();
         auto later = std::make_shared<VOList>(0, 0, 1000, 0, 0);
@@ -486,12 +487,12 @@ TEST_F(VOListLookup, ClassLookupListsEachObjectOnceInWalkOrder)
 
         std::vector<std::shared_ptr<Box>> found;
         std::vector<std::shared_ptr<Box>> expected;
-        if (c.given) {
+        for (int i = 0; i < c.given; ++i) {
             found.push_back(made[2]);
             expected.push_back(made[2]);
         }
         for (const std::shared_ptr<Box>& b : made) {
-            if (!c.given || b != made[2])
+            if (c.given == 0 || b != made[2])
                 expected.push_back(b);
         }
         VOList::lookUp<Box>(*top, found);

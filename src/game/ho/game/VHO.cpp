@@ -179,18 +179,18 @@ bool VHO::checkComplete(bool apply)
 bool VHO::checkComplete(bool apply, SetUp& setUp)
 {
     bool complete = false;
-    if (setUp.episode) {
+    if (setUp.episode.from()) {
         if (keysCurrent) {
-            complete = setUp.episode->get(completeMark, 0.0f) > 0.0f;
+            complete = setUp.episode.get(completeMark, 0.0f) > 0.0f;
         } else {
             // Asked once per object and mostly never again: the key is written on the stack when it fits.
             std::array<char, 64> buffer{};
             if (const std::optional<std::string_view> key = writeCompleteKey(buffer)) {
-                complete = setUp.episode->get(*key, 0.0f) > 0.0f;
+                complete = setUp.episode.get(*key, 0.0f) > 0.0f;
             } else {
                 thread_local std::string longKey;
                 writeCompleteKey(longKey);
-                complete = setUp.episode->get(longKey, 0.0f) > 0.0f;
+                complete = setUp.episode.get(longKey, 0.0f) > 0.0f;
             }
         }
     }
@@ -211,7 +211,7 @@ bool VHO::checkComplete(bool apply, SetUp& setUp)
     }
     if (apply) {
         if (complete)
-            applyResults(setUp.episode, setUp.find);
+            applyResults(setUp.episode.from(), setUp.find);
         else
             rollback(setUp.find);
     }

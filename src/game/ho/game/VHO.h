@@ -1,6 +1,8 @@
 #pragma once
 
+#include "lumo/game/stats/Stats.h"
 #include "lumo/ivo/VListButton.h"
+#include "lumo/util/NameHash.h"
 
 #include <array>
 #include <atomic>
@@ -13,7 +15,6 @@
 #include <unordered_map>
 
 namespace lumo::game::stats {
-class Stats;
 class Value;
 } // namespace lumo::game::stats
 namespace lumo::screen {
@@ -63,10 +64,11 @@ public:
         };
 
         Finder find{};
-        std::shared_ptr<lumo::game::stats::Stats> episode{};
+        // The nodes an episode lookup asks, its node first.
+        lumo::game::stats::Stats::LookupPath episode;
         std::shared_ptr<lumo::game::stats::Stats> task{};
         // By the objects' names, views of the names the objects keep (they outlive the pass).
-        std::unordered_map<std::string_view, Counts> byName{};
+        std::unordered_map<std::string_view, Counts, lumo::util::NameHash::Hasher, std::equal_to<>> byName{};
     };
 
     // Reads task[name] and task["new." + name]; an unused object is enabled exactly when new and shown while the

@@ -29,18 +29,18 @@ constexpr const char* noName = "null";
 
 bool VHOI::checkComplete()
 {
-    return checkComplete(HOI1::episode());
+    return checkComplete(Stats::LookupPath(HOI1::episode()));
 }
 
-bool VHOI::checkComplete(const std::shared_ptr<Stats>& episode)
+bool VHOI::checkComplete(const Stats::LookupPath& episode)
 {
-    if (!episode) {
+    if (!episode.from()) {
         forgetMark();
         return false;
     }
-    const std::shared_ptr<lumo::game::stats::Value> found = episode->lookup(completeKey());
+    const std::shared_ptr<lumo::game::stats::Value> found = episode.lookup(scratchKey());
     mark = found;
-    markChecked = episode;
+    markChecked = episode.from();
     if (!found || found->get() <= 0.0f)
         return false;
     hide();
@@ -100,22 +100,24 @@ void VHOI::setUniqueNumber(std::int32_t number)
 
 void VHOI::rekey(bool named)
 {
-    doneKeyCurrent = false;
     if (named)
         newKeyCurrent = false;
     forgetMark();
 }
 
-const std::string& VHOI::completeKey() const
+std::string VHOI::completeKey() const
 {
-    if (!doneKeyCurrent) {
-        // The number written without a text of its own: a set-up makes hundreds of these.
-        std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
-        const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
-        doneKey.assign(countName()).append(digits.data(), written.ptr).append(".complete");
-        doneKeyCurrent = true;
-    }
-    return doneKey;
+    return scratchKey();
+}
+
+const std::string& VHOI::scratchKey() const
+{
+    thread_local std::string key;
+    // The number written without a text of its own.
+    std::array<char, std::numeric_limits<std::int32_t>::digits10 + 2> digits{};
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), uid);
+    key.assign(countName()).append(digits.data(), written.ptr).append(".complete");
+    return key;
 }
 
 const std::string& VHOI::newKey() const
@@ -174,11 +176,11 @@ void VHOI::markFound(const std::shared_ptr<Stats>& episode)
             return;
         }
         if (mark.expired()) {
-            episode->add(completeKey())->set(1.0f);
+            episode->add(scratchKey())->set(1.0f);
             return;
         }
     }
-    episode->get(completeKey())->set(1.0f);
+    episode->get(scratchKey())->set(1.0f);
 }
 
 void VHOI::forgetMark()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/ho/game/IVHOI.h"
+#include "lumo/game/stats/Stats.h"
 #include "lumo/ivo/VListButton.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <string_view>
 
 namespace lumo::game::stats {
-class Stats;
 class Value;
 } // namespace lumo::game::stats
 
@@ -29,8 +29,9 @@ public:
     // Episode value name + unique number + ".complete" above 0: the item is hidden and leaves its container
     // (true); otherwise false.
     bool checkComplete() override;
-    // The same against the current episode node, fetched once by a caller that checks many items.
-    bool checkComplete(const std::shared_ptr<lumo::game::stats::Stats>& episode);
+    // The same against the nodes a lookup from the current episode node asks, gathered once by a caller that
+    // checks many items.
+    bool checkComplete(const lumo::game::stats::Stats::LookupPath& episode);
     // The whole part of task[name], 0 without a task.
     std::int32_t getCnt() override;
     void incCnt(std::int32_t n) override;
@@ -42,7 +43,7 @@ public:
     void setUniqueNumber(std::int32_t number) override;
     std::int32_t getUniqueNumber() const { return uid; }
     // The episode key that marks this copy found: name + unique number + ".complete".
-    const std::string& completeKey() const;
+    std::string completeKey() const;
     // The name the task counts this item under, without a copy.
     std::string_view countName() const;
 
@@ -85,10 +86,13 @@ public:
               const std::shared_ptr<lumo::engine::DataRes>& resources) override;
 
 private:
-    // After the name (named) or the unique number changed: the keys that hold them are made again when next asked
-    // (a copy's name and number are set up to three times before a key is read), and what the last check learnt
-    // under the old ones is forgotten.
+    // After the name (named) or the unique number changed: the new key of the name is made when next asked (a copy's
+    // name and number are set up to three times before a key is read), and what the last check learnt under the old
+    // ones is forgotten.
     void rekey(bool named);
+    // completeKey() written into one text per thread, good until the thread's next call: a set-up checks hundreds of
+    // copies, nearly all of them once, and a press marks one; neither keeps the key.
+    const std::string& scratchKey() const;
     const std::string& newKey() const;
     // Marks this copy found in the episode node, through what the last check learnt of the mark.
     void markFound(const std::shared_ptr<lumo::game::stats::Stats>& episode);
@@ -96,10 +100,8 @@ private:
 
     std::optional<std::string> sid;
     std::int32_t uid = 0;
-    // name + unique number + ".complete", and "new." + name, while current (made on demand by the const readers).
-    mutable std::string doneKey;
+    // "new." + name, while current (made on demand by the const readers).
     mutable std::string newMark;
-    mutable bool doneKeyCurrent = false;
     mutable bool newKeyCurrent = false;
     // The last check's answer for this copy's mark: the value it found (none: the tree had none), asked of that
     // episode node. A new name or number forgets it.

@@ -550,8 +550,8 @@ std::size_t HOPlay::hideUsedItems(std::vector<Countable>& items)
     };
     std::unordered_map<std::string, Met, ByName, std::equal_to<>> seen;
     std::string other;
-    // The episode node the plain items are checked against, fetched once for a run of them.
-    std::shared_ptr<Stats> node;
+    // The nodes the plain items are checked against, gathered once for a run of them.
+    std::optional<Stats::LookupPath> episodePath;
     for (Countable& c : items) {
         const std::string_view name = nameOf(*c.item, c.plain, other);
         auto at = seen.find(name);
@@ -562,13 +562,13 @@ std::size_t HOPlay::hideUsedItems(std::vector<Countable>& items)
             c.item->setUniqueNumber(episode * 1000 + loc * 30 + ++at->second.copies);
         if (c.plain == nullptr) {
             c.complete = c.item->checkComplete();
-            // Other kinds' checks may act: the episode node is fetched again after one.
-            node.reset();
+            // Other kinds' checks may act: the episode's nodes are gathered again after one.
+            episodePath.reset();
             continue;
         }
-        if (!node)
-            node = ho::game::HOI1::episode();
-        c.complete = c.plain->checkComplete(node);
+        if (!episodePath)
+            episodePath.emplace(ho::game::HOI1::episode());
+        c.complete = c.plain->checkComplete(*episodePath);
     }
     numbered = true;
     // A found copy that left its container is no longer met by a walk of the scene.

@@ -482,6 +482,41 @@ std::shared_ptr<Value> Stats::find(Walk& walk, bool up, bool down)
     return nullptr;
 }
 
+Stats::LookupPath::LookupPath(const std::shared_ptr<Stats>& from) : start(from)
+{
+    if (!from)
+        return;
+    nodes.push_back(from);
+    for (std::shared_ptr<Stats> above = from->getParent(); above; above = above->getParent())
+        nodes.push_back(above);
+    // The descendants in find's order: a node, then its own descendants, before its next sibling.
+    const auto down = [this](const auto& self, const Stats& node) -> void {
+        if (const std::shared_ptr<const Children> list = node.childList()) {
+            for (const std::shared_ptr<Stats>& child : *list) {
+                nodes.push_back(child);
+                self(self, *child);
+            }
+        }
+    };
+    down(down, *from);
+}
+
+std::shared_ptr<Value> Stats::LookupPath::lookup(std::string_view name) const
+{
+    Walk walk(name);
+    for (const std::shared_ptr<Stats>& node : nodes) {
+        if (auto value = node->ownOrStored(walk))
+            return value;
+    }
+    return nullptr;
+}
+
+float Stats::LookupPath::get(std::string_view name, float defaultValue) const
+{
+    const std::shared_ptr<Value> value = lookup(name);
+    return value ? value->get() : defaultValue;
+}
+
 std::shared_ptr<Value> Stats::get(std::string_view name)
 {
     Walk walk(name);

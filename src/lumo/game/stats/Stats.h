@@ -121,6 +121,28 @@ public:
     // get(name), no longer a timer of this node.
     std::shared_ptr<Value> stop(std::string_view name);
 
+    // The nodes a lookup from one node asks, in its order: the node, its ancestors nearest first, then its
+    // descendants depth first. Gathered once for a pass that asks many names, most of them missing (a scene's set-up
+    // asks one per object), so that each name takes no lock for a node's children and climbs to no parent of its
+    // own. Its answers are lookup's while no node joins or leaves the nodes it holds; the values themselves are read
+    // when asked, as lookup reads them.
+    class LookupPath {
+    public:
+        // Empty for a null node: nothing is found.
+        explicit LookupPath(const std::shared_ptr<Stats>& from);
+
+        // lookup(name) from the first node.
+        std::shared_ptr<Value> lookup(std::string_view name) const;
+        // get(name, defaultValue) from the first node: the number seen, or defaultValue; creates nothing.
+        float get(std::string_view name, float defaultValue) const;
+        // The node the lookups start from (null for none).
+        const std::shared_ptr<Stats>& from() const { return start; }
+
+    private:
+        std::shared_ptr<Stats> start;
+        std::vector<std::shared_ptr<Stats>> nodes;
+    };
+
     // --- sub-nodes ---
 
     std::shared_ptr<Stats> getStats(std::string_view section) { return getStats(section, std::nullopt, true); }

@@ -159,6 +159,38 @@ TEST_F(StatsTreeTest, LookupReadsEachSectionsKeysOnceInTreeOrder)
     EXPECT_EQ(storage->asked, std::vector<std::string>{"t3"});
 }
 
+// A path gathered once answers every name as a lookup from its first node does, from every node of the tree: the
+// own table and section first, the ancestors before the descendants, a child's descendants before its next sibling,
+// never another branch; a stored number joins its node as the lookup makes it join.
+TEST_F(StatsTreeTest, ALookupPathAnswersAsTheLookupFromItsNode)
+{
+    const std::shared_ptr<Stats> deep = task->createChild();
+    root->add("rootAndTask")->set(1.0f);
+    task->add("rootAndTask")->set(2.0f);
+    deep->add("deepAndOther")->set(3.0f);
+    other->add("deepAndOther")->set(4.0f);
+    other->add("inOtherTable")->set(5.0f);
+    bag->add("inBagTable")->set(6.0f);
+    const char* names[] = {"taskValue",   "rootValue",    "saved",        "inBag",      "inOther",
+                           "rootAndTask", "deepAndOther", "inOtherTable", "inBagTable", "missing"};
+    const std::pair<const char*, std::shared_ptr<Stats>> askers[] = {
+        {"root", root}, {"bag", bag}, {"episode", episode}, {"task", task}, {"other", other}, {"deep", deep}};
+    for (const auto& [what, asker] : askers) {
+        const Stats::LookupPath path(asker);
+        EXPECT_EQ(path.from(), asker);
+        for (const char* name : names) {
+            const std::shared_ptr<Value> seen = path.lookup(name);
+            EXPECT_EQ(seen, asker->lookup(name)) << what << " " << name;
+            EXPECT_EQ(path.get(name, -1.0f), asker->get(name, -1.0f)) << what << " " << name;
+        }
+    }
+    EXPECT_EQ(Stats::LookupPath(episode).lookup("rootAndTask")->get(), 1.0f);
+    EXPECT_EQ(Stats::LookupPath(episode).lookup("deepAndOther")->get(), 3.0f);
+    const Stats::LookupPath none(nullptr);
+    EXPECT_EQ(none.lookup("rootValue"), nullptr);
+    EXPECT_EQ(none.get("rootValue", -1.0f), -1.0f);
+}
+
 TEST_F(StatsTreeTest, StoredValueJoinsTheNodeOnce)
 {
     const auto value = task->get("saved");

@@ -80,9 +80,9 @@ TEST_F(StatsThreads, WorkerReadsWhileTheMainThreadRunsTheTree)
 }
 
 // A worker climbs from a leaf to its parent and the root while the main thread takes the parent out of the tree and
-// drops it, round after round, the drop coming as the worker starts: a lookup finds the value whole while it can
-// still reach the node that holds it and nothing once it cannot, never a node that is being destroyed (which ASan
-// and ThreadSanitizer see).
+// drops it, round after round, the drop coming as the worker starts: a lookup, and a lookup path gathered from the
+// leaf, finds the value whole while it can still reach the node that holds it and nothing once it cannot, never a
+// node that is being destroyed (which ASan and ThreadSanitizer see).
 TEST_F(StatsThreads, ClimbingLookupsHoldTheParentTheMainThreadDrops)
 {
     root->add("rootValue")->set(1.0f);
@@ -105,6 +105,10 @@ TEST_F(StatsThreads, ClimbingLookupsHoldTheParentTheMainThreadDrops)
             const float parentValue = leaf->get("parentValue", -1.0f);
             const float rootValue = leaf->get("rootValue", -1.0f);
             if ((parentValue != 2.0f && parentValue != -1.0f) || (rootValue != 1.0f && rootValue != -1.0f))
+                ++wrong;
+            const Stats::LookupPath path(leaf);
+            const float pathValue = path.get("parentValue", -1.0f);
+            if (pathValue != 2.0f && pathValue != -1.0f)
                 ++wrong;
             (void)leaf->getRes();
             (void)leaf->toString();
