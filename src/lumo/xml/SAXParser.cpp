@@ -237,10 +237,12 @@ struct SAXParser::Document {
     {
         xmlSAXHandler sax;
         std::memset(&sax, 0, sizeof sax);
+        // A handler that takes runs has callbacks of its own: the others' stay as short as they can be.
+        const charactersSAXFunc characters = runs ? &onHeldCharacters : &onCharacters;
         sax.getEntity = &onGetEntity;
-        sax.characters = &onCharacters;
-        sax.ignorableWhitespace = &onCharacters;
-        sax.cdataBlock = &onCharacters;
+        sax.characters = characters;
+        sax.ignorableWhitespace = characters;
+        sax.cdataBlock = characters;
         sax.warning = &silent;
         sax.error = &silent;
         sax.fatalError = &silent;
@@ -253,8 +255,8 @@ struct SAXParser::Document {
         // SAX1 keeps namespaces off; it replaces the element callbacks with libxml2's own, so ours go in after.
         // No XML_PARSE_NOENT and no external subset callback: nothing outside the document is ever loaded.
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_SAX1);
-        ctxt->sax->startElement = &onStartElement;
-        ctxt->sax->endElement = &onEndElement;
+        ctxt->sax->startElement = runs ? &onHeldStart : &onStartElement;
+        ctxt->sax->endElement = runs ? &onHeldEnd : &onEndElement;
         ctxt->sax->externalSubset = nullptr;
         ctxt->sax->internalSubset = nullptr;
         ctxt->sax->resolveEntity = nullptr;
@@ -699,12 +701,10 @@ struct SAXParser::Document {
     [[gnu::hot]] static void onStartElement(void* data, const xmlChar* name, const xmlChar** atts)
     {
         Document& doc = of(data);
-        if (doc.runs) {
-            doc.holdStart(name, atts);
-            return;
-        }
         doc.guard([&] { doc.startNow(doc.nameOf(name), name, atts); });
     }
+
+    static void onHeldStart(void* data, const xmlChar* name, const xmlChar** atts) { of(data).holdStart(name, atts); }
 
     // A start tag handed over as it is read.
     [[gnu::hot]] void startNow(Name tag, const xmlChar* name, const xmlChar** atts)
@@ -716,7 +716,7 @@ struct SAXParser::Document {
     }
 
     // A start tag read for a handler that takes runs.
-    [[gnu::hot, gnu::noinline]] void holdStart(const xmlChar* name, const xmlChar** atts)
+    void holdStart(const xmlChar* name, const xmlChar** atts)
     {
         Name tag;
         hold([&] { tag = nameOf(name); });
@@ -769,21 +769,17 @@ struct SAXParser::Document {
     [[gnu::hot]] static void onEndElement(void* data, const xmlChar* /*name*/)
     {
         Document& doc = of(data);
-        if (doc.runs) {
-            doc.holdEnd();
-            return;
-        }
         doc.guard([&] { doc.endTag(); });
     }
 
-    // An end tag read for a handler that takes runs.
-    [[gnu::noinline]] void holdEnd()
+    static void onHeldEnd(void* data, const xmlChar* /*name*/)
     {
-        hold([&] {
-            holdEvent(Kind::end);
-            heldRun = 0;
+        Document& doc = of(data);
+        doc.hold([&] {
+            doc.holdEvent(Kind::end);
+            doc.heldRun = 0;
         });
-        deliverIfFull();
+        doc.deliverIfFull();
     }
 
     [[gnu::hot]] static void onCharacters(void* data, const xmlChar* characters, int len)
@@ -791,42 +787,40 @@ struct SAXParser::Document {
         Document& doc = of(data);
         if (doc.stopped || len <= 0)
             return;
-        const auto n = static_cast<std::size_t>(len);
-        if (doc.runs) {
-            doc.holdText(std::string_view(chars(characters), n));
-            return;
-        }
-        if (doc.text.size() + n > maxTextLength) {
+        if (doc.text.size() + static_cast<std::size_t>(len) > maxTextLength) {
             doc.syntax("text too long");
             return;
         }
-        doc.text.append(chars(characters), n);
+        doc.text.append(chars(characters), static_cast<std::size_t>(len));
     }
 
-    // Text read for a handler that takes runs.
-    [[gnu::noinline]] void holdText(std::string_view piece)
+    static void onHeldCharacters(void* data, const xmlChar* characters, int len)
     {
+        Document& doc = of(data);
+        if (doc.stopped || len <= 0)
+            return;
+        const std::string_view piece(chars(characters), static_cast<std::size_t>(len));
         const std::size_t n = piece.size();
-        if (heldRun + n > maxTextLength) {
-            syntax("text too long");
+        if (doc.heldRun + n > maxTextLength) {
+            doc.syntax("text too long");
             return;
         }
-        hold([&] {
-            roomFor(n);
+        doc.hold([&] {
+            doc.roomFor(n);
             // A run of text in pieces is held as one piece: its bytes follow on.
-            if (!held.empty() && held.back().kind == Kind::text) {
-                holdBytes(piece);
-                held.back().count += static_cast<std::uint32_t>(n);
+            if (!doc.held.empty() && doc.held.back().kind == Kind::text) {
+                doc.holdBytes(piece);
+                doc.held.back().count += static_cast<std::uint32_t>(n);
             } else {
-                Held event = eventHere(Kind::text);
-                event.first = static_cast<std::uint32_t>(heldUsed);
+                Held event = doc.eventHere(Kind::text);
+                event.first = static_cast<std::uint32_t>(doc.heldUsed);
                 event.count = static_cast<std::uint32_t>(n);
-                holdBytes(piece);
-                held.push_back(event);
+                doc.holdBytes(piece);
+                doc.held.push_back(event);
             }
-            heldRun += n;
+            doc.heldRun += n;
         });
-        deliverIfFull();
+        doc.deliverIfFull();
     }
 
     // Only the five predefined entities (resolved by libxml2 before it asks) and the texts defined by
@@ -857,7 +851,8 @@ struct SAXParser::Document {
             // characters, so no markup in it is ever recognised.
             e.etype = XML_INTERNAL_PREDEFINED_ENTITY;
             const std::string& value = found->second;
-            onCharacters(data, reinterpret_cast<const xmlChar*>(value.data()), static_cast<int>(value.size()));
+            (doc.runs ? onHeldCharacters : onCharacters)(data, reinterpret_cast<const xmlChar*>(value.data()),
+                                                         static_cast<int>(value.size()));
         }
         return &e;
     }
