@@ -187,10 +187,10 @@ struct SAXParser::Document {
     // Runs. For a handler that asks for them, what libxml2 reports is held and handed over a run at a time:
     // libxml2's code that reads a tag and a handler's that builds what the tag names do not fit in the processor's
     // instruction cache together, and taken tag by tag each pushes the other out on every element. A start tag is
-    // held as the handler would see it (references resolved, replacements made), its names and values copied,
-    // since libxml2 frees its own once the callback returns. A run is handed over when it is full, before an
-    // include or a replacement element (they act while the document is read), before a syntax error is reported,
-    // and at the end. Each event keeps the line and the reader's progress it came with; the handler sees them as
+    // held as the handler would see it (references resolved, replacements made): its values copied, since libxml2
+    // frees its own once the callback returns, its names those of the name table. A run is handed over when it is
+    // full, before an include or a replacement element (they act while the document is read), before a syntax error
+    // is reported, and at the end. Each event keeps the line and the reader's progress it came with; the handler sees them as
     // it would have then.
     enum class Kind : std::uint8_t { start, end, text, readFailure };
     struct Held {

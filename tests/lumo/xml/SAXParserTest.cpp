@@ -467,8 +467,9 @@ public:
 private:
     void note()
     {
-        progress.insert(reader->getProgress());
-        lines.push_back(std::to_string(reader->getProgress()));
+        const float now = reader->getProgress();
+        progress.insert(now);
+        lines.push_back(std::to_string(now));
     }
 };
 
