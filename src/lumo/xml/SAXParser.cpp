@@ -190,8 +190,8 @@ struct SAXParser::Document {
     // held as the handler would see it (references resolved, replacements made): its values copied, since libxml2
     // frees its own once the callback returns, its names those of the name table. A run is handed over when it is
     // full, before an include or a replacement element (they act while the document is read), before a syntax error
-    // is reported, and at the end. Each event keeps the line and the reader's progress it came with; the handler sees them as
-    // it would have then.
+    // is reported, and at the end. Each event keeps the line and the reader's progress it came with; the handler
+    // sees them as it would have then.
     enum class Kind : std::uint8_t { start, end, text, readFailure };
     struct Held {
         // start: the element's name; none for a name the dictionary does not hold, which is then the field in
