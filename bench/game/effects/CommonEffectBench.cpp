@@ -132,7 +132,7 @@ void BM_CommonEffectFrame(benchmark::State& state)
     for (int e = 0; e < effectCount; ++e) {
         std::string names;
         for (int k = 0; k < objectsPerEffect; ++k) {
-            const std::string name = "o" + std::to_string(e * objectsPerEffect + k);
+            const std::string name = 'o' + std::to_string(e * objectsPerEffect + k);
             xml += rect(name, e * objectsPerEffect + k);
             names += (k > 0 ? " " : "") + name;
         }
@@ -192,11 +192,11 @@ void BM_CommonEffectRestart(benchmark::State& state)
 {
     std::string xml = "<list>";
     for (int i = 0; i < screenObjects; ++i)
-        xml += rect("n" + std::to_string(i), i);
+        xml += rect('n' + std::to_string(i), i);
     std::vector<std::string> names;
     // The named objects spread over the whole screen, so a lookup walks half of it on average.
     for (int i = 0; i < restarted * namesPerEffect; ++i)
-        names.push_back("n" + std::to_string((i * 7919) % screenObjects));
+        names.push_back('n' + std::to_string((i * 7919) % screenObjects));
     for (int e = 0; e < restarted; ++e) {
         std::string list;
         for (int k = 0; k < namesPerEffect; ++k)
@@ -212,7 +212,7 @@ void BM_CommonEffectRestart(benchmark::State& state)
     }
     std::vector<std::shared_ptr<VObject>> flat;
     for (int i = 0; i < screenObjects; ++i)
-        flat.push_back(stage.screen->getByName("n" + std::to_string(i)));
+        flat.push_back(stage.screen->getByName('n' + std::to_string(i)));
     std::vector<std::int32_t> ids;
     for (const std::string& name : names)
         ids.push_back(stage.screen->getByName(name)->getID());

@@ -31,7 +31,7 @@ void MultiShift::init(const std::shared_ptr<lumo::xml::Attributes>& attributes,
     total = 0;
     bool negative = false;
     for (std::int32_t i = 1; i <= count; ++i) {
-        const std::string name = "p" + std::to_string(i);
+        const std::string name = 'p' + std::to_string(i);
         const std::string text = attributes->get(name, "0:0:100");
         const std::vector<std::string> parts = StringUtil::split(text, ":");
         if (parts.size() != 3)

@@ -35,7 +35,7 @@ public:
         lumo::engine::ScreenManager::Reset();
         std::string game = R"(<stats><init storage="game"/><values episode="1" task="0")";
         for (int i = 0; i < valueCount; ++i)
-            game += " " + valueName(i) + "=\"" + std::to_string(i % 7) + "\"";
+            game += ' ' + valueName(i) + "=\"" + std::to_string(i % 7) + '"';
         services.source->add("game/stats/game.xml", game + "/></stats>");
         services.source->add("game/stats/bag.xml", R"(<stats><init storage="bag"/></stats>)");
         services.source->add("game/ho/episodes/ep1.xml",

@@ -55,7 +55,7 @@ std::string objects(bool plain)
 {
     std::string xml;
     for (int i = 0; i < OBJECTS; ++i) {
-        const std::string id = "o" + std::to_string(i);
+        const std::string id = 'o' + std::to_string(i);
         if (plain) {
             xml += "<listbutton id=\"" + id + "\" eventid=\"1\"" + at(i) + R"(><image src="item.png"/></listbutton>)";
             continue;
@@ -148,7 +148,7 @@ struct Stage : game::test::GameServices {
 void markUsed(Play& play)
 {
     for (int i = 0; i < OBJECTS; i += 10) {
-        if (const auto object = std::dynamic_pointer_cast<game::ho::game::VHO>(play.getByName("o" + std::to_string(i))))
+        if (const auto object = std::dynamic_pointer_cast<game::ho::game::VHO>(play.getByName('o' + std::to_string(i))))
             game::ho::game::HOI1::episode()->get(object->completeKey())->set(1.0f);
     }
 }

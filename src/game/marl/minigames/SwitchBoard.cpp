@@ -8,7 +8,8 @@ std::array<std::string, 6> SwitchBoard::lines(const Pair& pair)
 {
     std::array<std::string, 6> names;
     for (std::size_t k = 0; k < 3; ++k) {
-        names.at(k) = std::to_string(k + 1) + std::to_string(pair.i);
+        names.at(k) = std::to_string(k + 1);
+        names.at(k) += std::to_string(pair.i);
         names.at(k + 3) = std::to_string(pair.j) + std::to_string(k + 1);
     }
     return names;
