@@ -598,6 +598,7 @@ public:
     explicit HandlingScreen(bool answer) : answer(answer) {}
     int offered = 0;
 
+    using test::BareScreen::process;
     bool process(const std::shared_ptr<lumo::game::stats::StatsEvent>& /*event*/) override
     {
         ++offered;
