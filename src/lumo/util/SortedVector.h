@@ -424,6 +424,10 @@ protected:
     // Bisection on the open interval (from - 1, to + 1): order(element) is the element's order relative to the
     // sought one. Equal gives its position; otherwise the position of the first element ordering after. An
     // empty range gives from.
+    //
+    // A list is mostly built in its order (a screen file's objects by rising depth): when the sought element orders
+    // after the middle one, the last one is asked next, and an element after it needs no further probe. Where the
+    // bisection would go on, it goes on as if the last one had not been asked.
     template <class Order>
     Probe search(std::int32_t from, std::int32_t to, Order order) const
     {
@@ -439,16 +443,24 @@ protected:
             return {from, false};
         std::int64_t low = std::int64_t{from} - 1;
         std::int64_t high = std::int64_t{to} + 1;
+        bool lastAsked = false;
         while (high != low + 1) {
             const std::int64_t m = (low + high) >> 1;
             this->check(static_cast<std::int32_t>(m));
             const std::int32_t c = order(at(static_cast<std::int32_t>(m)));
             if (c == 0)
                 return {static_cast<std::int32_t>(m), true};
-            if (c > 0)
+            if (c > 0) {
                 high = m;
-            else
+            } else {
                 low = m;
+                if (!lastAsked && m < to) {
+                    lastAsked = true;
+                    this->check(to);
+                    if (order(at(to)) < 0)
+                        return {to + 1, false};
+                }
+            }
         }
         return {static_cast<std::int32_t>(high), false};
     }

@@ -58,6 +58,8 @@ const InsertionCase insertionCases[] = {
     {{1, 0, 1, 2, 1}, "BECAD", "E meets C at the first probe, before A"},
     {{4, 3, 2, 1}, "DCBA", "each new element goes first"},
     {{1, 2, 3, 4}, "ABCD", "each new element goes last"},
+    {{1, 2, 3, 4, 4}, "ABCED", "E equals the last element: the bisection goes on and meets D at its next probe"},
+    {{1, 2, 3, 4, 5, 4}, "ABCFDE", "F orders before the last element: the bisection goes on from the middle"},
 };
 
 TEST(SortedVector, OrderedInsertionPlacesEqualElementsWhereTheBisectionMeetsThem)
