@@ -1,6 +1,7 @@
 #include "lumo/event/LUMOEvent.h"
 
 #include "lumo/core/Exceptions.h"
+#include "lumo/util/BlockPool.h"
 
 namespace lumo::event {
 
@@ -27,7 +28,7 @@ LUMOEvent::LUMOEvent(const std::shared_ptr<core::Object>& source, std::int32_t i
 
 std::shared_ptr<LUMOEvent> LUMOEvent::make(std::weak_ptr<core::Object> source, std::int32_t id, std::int32_t voID)
 {
-    auto event = std::make_shared<LUMOEvent>(nullptr, id, voID);
+    auto event = util::BlockPool::makeShared<LUMOEvent>(nullptr, id, voID);
     event->source = std::move(source);
     return event;
 }

@@ -5,6 +5,7 @@
 #include "lumo/core/Render.h"
 #include "lumo/image/FramedImage.h"
 #include "lumo/ivo/IVOHandler.h"
+#include "lumo/util/BlockPool.h"
 #include "lumo/util/Numeric.h"
 #include "lumo/vo/AlphaHit.h"
 #include "lumo/xml/Attributes.h"
@@ -117,8 +118,8 @@ void VStateImage::init(const std::shared_ptr<xml::Attributes>& attributes,
     VObject::init(attributes, resources);
     const xml::Attributes& a = *attributes;
     if (a.hasValue("src")) {
-        setFrames(std::make_shared<image::FramedImage>(attributes, resources), !a.hasValue("w") && !a.hasValue("aw"),
-                  !a.hasValue("h") && !a.hasValue("ah"));
+        setFrames(util::BlockPool::makeShared<image::FramedImage>(attributes, resources),
+                  !a.hasValue("w") && !a.hasValue("aw"), !a.hasValue("h") && !a.hasValue("ah"));
     }
     // More than four groups has no default mapping; no group at all leaves nothing to divide by.
     states = std::clamp(a.get("states", states), 1, 4);

@@ -9,6 +9,7 @@
 #include "lumo/engine/DataRes.h"
 #include "lumo/ivo/IVObject.h"
 #include "lumo/screen/Screen.h"
+#include "lumo/util/BlockPool.h"
 #include "lumo/util/NameHash.h"
 #include "lumo/util/StringUtil.h"
 #include "lumo/util/Utf8.h"
@@ -319,7 +320,8 @@ const std::shared_ptr<const xml::Attributes>& ScreenXMLParser::mergeRefs(RefName
 {
     // Without child sets the definitions merge alike for every element of the name: once, then under each.
     if (const std::shared_ptr<const xml::Attributes>& merged = mergedRefs(parsed)) {
-        std::shared_ptr<xml::Attributes> own = spare ? std::move(spare) : std::make_shared<xml::Attributes>();
+        std::shared_ptr<xml::Attributes> own =
+            spare ? std::move(spare) : util::BlockPool::makeShared<xml::Attributes>();
         if (borrow)
             own->borrowOver(attributes, merged);
         else

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace lumo::util {
 
@@ -28,6 +30,50 @@ public:
     static void* allocate(std::size_t size);
     // Takes back a block that allocate(size) gave; null is ignored.
     static void deallocate(void* block, std::size_t size) noexcept;
+
+    // A new T made from args, with its count in one pooled block: std::make_shared over the pool, for the objects
+    // that come and go by the hundred with a screen's objects.
+    template <class T, class... Args>
+    static std::shared_ptr<T> makeShared(Args&&... args)
+    {
+        return std::allocate_shared<T>(Allocator<T>(), std::forward<Args>(args)...);
+    }
+
+    // One block of the pool and its size, given back when its owner lets it go: a buffer that an object keeps for
+    // as long as it lives. Empty when default-made or moved from.
+    class Block {
+    public:
+        Block() = default;
+        explicit Block(std::size_t size) : data(BlockPool::allocate(size)), bytes(size) {}
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        Block(Block&& other) noexcept : data(std::exchange(other.data, nullptr)), bytes(std::exchange(other.bytes, 0))
+        {}
+        Block& operator=(Block&& other) noexcept
+        {
+            if (this != &other) {
+                reset();
+                data = std::exchange(other.data, nullptr);
+                bytes = std::exchange(other.bytes, 0);
+            }
+            return *this;
+        }
+        ~Block() { reset(); }
+
+        void reset() noexcept
+        {
+            BlockPool::deallocate(data, bytes);
+            data = nullptr;
+            bytes = 0;
+        }
+        char* get() const { return static_cast<char*>(data); }
+        // The size asked for (0 when empty).
+        std::size_t size() const { return bytes; }
+
+    private:
+        void* data = nullptr;
+        std::size_t bytes = 0;
+    };
 
     // The standard allocator interface over the pool, for std::allocate_shared: the object and its control block
     // come as one pooled block. Types aligned beyond operator new's default are not taken.

@@ -2,6 +2,7 @@
 
 #include "lumo/core/Exceptions.h"
 #include "lumo/core/Object.h"
+#include "lumo/util/BlockPool.h"
 #include "lumo/util/Comparable.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ template <class T>
 class Vector {
 public:
     using Ref = std::shared_ptr<T>;
+    // The references in blocks of the pool: a screen's lists come and go with its objects, hundreds at a time.
+    using Storage = std::vector<Ref, BlockPool::Allocator<Ref>>;
 
     // Empty, with room for initialCapacity elements made at the first insertion: many lists (a container's
     // task list, most child lists) stay empty for their whole life and need no storage.
@@ -206,8 +209,8 @@ public:
     {
         Guard guard(mutex);
         std::shared_ptr<Vector> result = newEmpty();
-        // A fresh std::vector sized to the count: the copy's capacity is its count, not the initial 10.
-        result->elements = std::vector<Ref>(elements.begin(), elements.end());
+        // A fresh storage sized to the count: the copy's capacity is its count, not the initial 10.
+        result->elements = Storage(elements.begin(), elements.end());
         return result;
     }
 
@@ -242,7 +245,7 @@ public:
 
     // Moves every element into out (emptied first) and leaves this list empty, in one step under the lock. The
     // two buffers trade places, so a list drained every frame reuses its storage instead of allocating.
-    void drainTo(std::vector<Ref>& out)
+    void drainTo(Storage& out)
     {
         Guard guard(mutex);
         out.clear();
@@ -255,7 +258,7 @@ public:
     std::vector<Ref> toVector() const
     {
         Guard guard(mutex);
-        return elements;
+        return std::vector<Ref>(elements.begin(), elements.end());
     }
 
     // compareTo of two elements; a null element or one that is not Comparable is a failure.
@@ -284,7 +287,7 @@ protected:
     static constexpr std::size_t initialCapacity = 10;
 
     // The storage, for subclasses; touch it only under lock().
-    std::vector<Ref> elements;
+    Storage elements;
 
     // Open walks (see SortedVector::Walk) and the elements that left the list while one was open: kept alive
     // until the last walk ends, so that a walk may stand on an element without holding a reference to it. The

@@ -472,7 +472,6 @@ void AttributeStore::own()
         entries = fieldsOver(fields, base->entries);
     fields = {};
     fieldBlock.reset();
-    fieldBlockSize = 0;
     borrowed = false;
     fieldBits = ~std::uint64_t{0};
     base.reset();
@@ -551,11 +550,9 @@ void AttributeStore::over(const AttributeStore& source, const AttributeStore& un
         throw core::IllegalArgumentException("a set cannot be assigned over from itself");
     Shared kept = shared; // shared may be base, which clear drops
     // The block is kept for the next fields; everything else starts again.
-    std::unique_ptr<char[]> block = std::move(fieldBlock);
-    const std::size_t blockSize = fieldBlockSize;
+    util::BlockPool::Block block = std::move(fieldBlock);
     clear();
     fieldBlock = std::move(block);
-    fieldBlockSize = blockSize;
     source.copyInto(*this, under, std::move(kept), borrow);
 }
 
@@ -586,10 +583,8 @@ void AttributeStore::copyFieldsInto(AttributeStore& store) const
     for (const auto& [name, value] : fields)
         bytes += name.size() + value.size();
     // One block: the fields first (so they are aligned as the block is), then their texts.
-    if (store.fieldBlock == nullptr || store.fieldBlockSize < bytes) {
-        store.fieldBlock = std::make_unique_for_overwrite<char[]>(bytes);
-        store.fieldBlockSize = bytes;
-    }
+    if (store.fieldBlock.get() == nullptr || store.fieldBlock.size() < bytes)
+        store.fieldBlock = util::BlockPool::Block(bytes);
     auto* kept = reinterpret_cast<Field*>(store.fieldBlock.get());
     char* text = store.fieldBlock.get() + fields.size() * sizeof(Field);
     const auto copy = [&](std::string_view from) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/core/Object.h"
+#include "lumo/util/BlockPool.h"
 
 #include <atomic>
 #include <bit>
@@ -199,10 +200,8 @@ public:
         if (!entries.empty())
             entries.clear();
         fields = {};
-        if (fieldBlock != nullptr) {
+        if (fieldBlock.get() != nullptr)
             fieldBlock.reset();
-            fieldBlockSize = 0;
-        }
         borrowed = false;
         fieldBits = ~std::uint64_t{0};
         if (base != nullptr)
@@ -219,7 +218,7 @@ public:
     void borrowFields(std::span<const Field> borrowedFields)
     {
         // The reader empties its store after each element, so there is mostly nothing to drop.
-        if (!entries.empty() || fieldBlock != nullptr || base != nullptr)
+        if (!entries.empty() || fieldBlock.get() != nullptr || base != nullptr)
             clear();
         std::uint64_t bits = 0; // worked out in a register, not in the member
         for (const Field& field : borrowedFields)
@@ -277,8 +276,7 @@ private:
     Table entries;
     std::span<const Field> fields; // shown in place of entries while not empty (entries are empty then), unsorted
     // The fields and their texts in one block when the store copied them in; null while they are borrowed.
-    std::unique_ptr<char[]> fieldBlock;
-    std::size_t fieldBlockSize = 0;
+    util::BlockPool::Block fieldBlock;
     // The fields lie in someone else's buffers: copyBorrowedIn copies them into the block.
     bool borrowed = false;
     // At least the bits of the fields' names (all bits when not worked out): a store over a shared one reads

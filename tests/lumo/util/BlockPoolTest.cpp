@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumo::util {
@@ -79,6 +80,31 @@ TEST(BlockPool, GivenBackBlockServesTheNextOfItsClass)
     void* second = BlockPool::allocate(290); // the same class of 304 bytes
     EXPECT_EQ(second, first);
     BlockPool::deallocate(second, 290);
+}
+
+// An owned block is given back once, by whoever owns it last: moved along (construction and assignment), it serves
+// the next request of its class only after its last owner lets it go, and an assignment gives back the block it
+// replaces. (A block given back twice, or never, fails the sanitized build.)
+TEST(BlockPool, OwnedBlockIsGivenBackByItsLastOwner)
+{
+    BlockPool::Block block(300);
+    char* const first = block.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(block.size(), 300u);
+    BlockPool::Block moved(std::move(block));
+    EXPECT_EQ(block.get(), nullptr);
+    EXPECT_EQ(block.size(), 0u);
+    EXPECT_EQ(moved.get(), first);
+    BlockPool::Block other(40);
+    char* const small = other.get();
+    other = std::move(moved); // gives back the small one
+    EXPECT_EQ(other.get(), first);
+    BlockPool::Block again(40);
+    EXPECT_EQ(again.get(), small);
+    other.reset();
+    EXPECT_EQ(other.get(), nullptr);
+    BlockPool::Block next(290); // the class of 304 bytes
+    EXPECT_EQ(next.get(), first);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
