@@ -62,6 +62,8 @@ public:
 
         void reset() noexcept
         {
+            if (data == nullptr)
+                return;
             BlockPool::deallocate(data, bytes);
             data = nullptr;
             bytes = 0;

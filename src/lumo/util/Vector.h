@@ -23,8 +23,6 @@ template <class T>
 class Vector {
 public:
     using Ref = std::shared_ptr<T>;
-    // The references in blocks of the pool: a screen's lists come and go with its objects, hundreds at a time.
-    using Storage = std::vector<Ref, BlockPool::Allocator<Ref>>;
 
     // Empty, with room for initialCapacity elements made at the first insertion: many lists (a container's
     // task list, most child lists) stay empty for their whole life and need no storage.
@@ -243,17 +241,6 @@ public:
         }
     }
 
-    // Moves every element into out (emptied first) and leaves this list empty, in one step under the lock. The
-    // two buffers trade places, so a list drained every frame reuses its storage instead of allocating.
-    void drainTo(Storage& out)
-    {
-        Guard guard(mutex);
-        out.clear();
-        elements.swap(out);
-        if (walks > 0)
-            retired.insert(retired.end(), out.begin(), out.end());
-    }
-
     // A snapshot of the references, for walks that must not hold the lock.
     std::vector<Ref> toVector() const
     {
@@ -286,6 +273,8 @@ protected:
 
     static constexpr std::size_t initialCapacity = 10;
 
+    // The references in blocks of the pool: a screen's lists come and go with its objects, hundreds at a time.
+    using Storage = std::vector<Ref, BlockPool::Allocator<Ref>>;
     // The storage, for subclasses; touch it only under lock().
     Storage elements;
 

@@ -200,8 +200,7 @@ public:
         if (!entries.empty())
             entries.clear();
         fields = {};
-        if (fieldBlock.get() != nullptr)
-            fieldBlock.reset();
+        fieldBlock.reset();
         borrowed = false;
         fieldBits = ~std::uint64_t{0};
         if (base != nullptr)
